@@ -1,0 +1,45 @@
+#include "platform/textcodec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <atomic>
+
+namespace rz {
+
+namespace {
+std::atomic<CodePage> currentPage{CodePage::Windows1252};
+
+const char* codecName(CodePage page)
+{
+    return page == CodePage::Windows1250 ? "windows-1250" : "windows-1252";
+}
+} // namespace
+
+void setUiCodePage(CodePage page) { currentPage = page; }
+CodePage uiCodePage() { return currentPage; }
+CodePage codePageOfLanguage(int language)
+{
+    return language == 0 ? CodePage::Windows1250 : CodePage::Windows1252;
+}
+
+QString toUi(const QByteArray& text) { return toUi(text, currentPage); }
+
+QString toUi(const QByteArray& text, CodePage page)
+{
+    QStringDecoder decoder(codecName(page));
+    if (!decoder.isValid())
+        return QString::fromLatin1(text);
+    return decoder.decode(text);
+}
+
+QByteArray fromUi(const QString& text) { return fromUi(text, currentPage); }
+
+QByteArray fromUi(const QString& text, CodePage page)
+{
+    QStringEncoder encoder(codecName(page));
+    if (!encoder.isValid())
+        return text.toLatin1();
+    return encoder.encode(text);
+}
+
+} // namespace rz

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace rz {
+
+// Gateway answers, commands and INI values are 8-bit texts in the Windows code
+// page of the chosen language; they become QString only where a widget shows
+// them. Czech uses Windows-1250, English Windows-1252.
+enum class CodePage { Windows1250, Windows1252 };
+
+void setUiCodePage(CodePage page);
+CodePage uiCodePage();
+// Code page of a language number of the label table (0 Czech, 1 English).
+CodePage codePageOfLanguage(int language);
+
+QString toUi(const QByteArray& text);
+QString toUi(const QByteArray& text, CodePage page);
+QByteArray fromUi(const QString& text);
+QByteArray fromUi(const QString& text, CodePage page);
+
+} // namespace rz
