@@ -1,0 +1,152 @@
+#include "platform/serialport.h"
+
+#include "platform/waits.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QThread>
+
+namespace rz {
+
+SerialPort::SerialPort() = default;
+
+SerialPort::~SerialPort()
+{
+    if (port_)
+        port_->close();
+}
+
+bool SerialPort::inOwnerThread() const { return QThread::currentThread() == thread(); }
+
+// Runs `work` in the port's own thread and hands back its result.
+#define RZ_IN_OWNER_THREAD(type, expr)                                                                     \
+    if (!inOwnerThread()) {                                                                                \
+        type result{};                                                                                     \
+        QMetaObject::invokeMethod(                                                                         \
+            this, [&] { result = (expr); }, Qt::BlockingQueuedConnection);                                \
+        return result;                                                                                     \
+    }
+
+bool SerialPort::open(const QString& device, qint32 baudRate)
+{
+    close();
+    device_ = device;
+    port_ = std::make_unique<QSerialPort>();
+    port_->setPortName(device);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        error_ = port_->errorString();
+        port_.reset();
+        return false;
+    }
+    const bool lineSet = port_->setBaudRate(baudRate) && port_->setDataBits(QSerialPort::Data8) &&
+                         port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
+                         port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!lineSet) {
+        error_ = port_->errorString();
+        port_->close();
+        port_.reset();
+        return false;
+    }
+    // A pseudo-terminal refuses the modem lines; that is no reason to fail.
+    port_->setDataTerminalReady(true);
+    port_->setRequestToSend(true);
+    port_->clearError();
+    return true;
+}
+
+void SerialPort::close()
+{
+    if (port_ && !inOwnerThread()) {
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    if (port_)
+        port_->close();
+    port_.reset();
+}
+
+bool SerialPort::isOpen() const { return port_ && port_->isOpen(); }
+
+bool SerialPort::setBaudRate(qint32 baudRate)
+{
+    RZ_IN_OWNER_THREAD(bool, setBaudRate(baudRate));
+    return port_ && port_->setBaudRate(baudRate);
+}
+
+bool SerialPort::setDataTerminalReady(bool on)
+{
+    RZ_IN_OWNER_THREAD(bool, setDataTerminalReady(on));
+    return port_ && port_->setDataTerminalReady(on);
+}
+
+void SerialPort::setReadTimeouts(const ReadTimeouts& timeouts) { timeouts_ = timeouts; }
+
+qint64 SerialPort::write(const QByteArray& data)
+{
+    RZ_IN_OWNER_THREAD(qint64, write(data));
+    if (!isOpen() || data.isEmpty())
+        return 0;
+    const qint64 written = port_->write(data);
+    if (written <= 0)
+        return 0;
+    QDeadlineTimer deadline(2000 + data.size());
+    while (port_->bytesToWrite() > 0 && !deadline.hasExpired()) {
+        if (!port_->waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+    }
+    return written - port_->bytesToWrite();
+}
+
+bool SerialPort::waitForData(int ms)
+{
+    if (port_->bytesAvailable() > 0)
+        return true;
+    if (ms <= 0)
+        return false;
+    // In the window's thread keep the window alive; elsewhere block.
+    if (inGuiThread())
+        return waitFor([this] { return !port_ || port_->bytesAvailable() > 0 || !port_->isOpen(); }, ms) &&
+               port_ && port_->bytesAvailable() > 0;
+    return port_->waitForReadyRead(ms) || port_->bytesAvailable() > 0;
+}
+
+QByteArray SerialPort::read(int count)
+{
+    RZ_IN_OWNER_THREAD(QByteArray, read(count));
+    QByteArray data;
+    if (!isOpen() || count <= 0)
+        return data;
+    QDeadlineTimer total(timeouts_.totalConstantMs + qint64(count) * timeouts_.totalMultiplierMs);
+    while (data.size() < count) {
+        const int interval = data.isEmpty() ? int(total.remainingTime()) : timeouts_.intervalMs;
+        const int wait = int(qMin<qint64>(interval, total.remainingTime()));
+        if (!waitForData(wait))
+            break;
+        data += port_->read(count - data.size());
+        if (total.hasExpired())
+            break;
+    }
+    return data;
+}
+
+QByteArray SerialPort::readAvailable(int count, int ms)
+{
+    RZ_IN_OWNER_THREAD(QByteArray, readAvailable(count, ms));
+    if (!isOpen() || count <= 0 || !waitForData(ms))
+        return {};
+    return port_->read(count);
+}
+
+void SerialPort::clearInput()
+{
+    if (!inOwnerThread()) {
+        QMetaObject::invokeMethod(this, [this] { clearInput(); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    if (isOpen()) {
+        port_->clear(QSerialPort::Input);
+        port_->readAll();
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,116 @@
+#include "platform/telnetclient.h"
+
+#include <QTcpSocket>
+#include <QThread>
+#include <libtelnet.h>
+
+namespace rz {
+
+namespace {
+// What we agree to: the server echoes and suppresses go-ahead; we report
+// our terminal type when asked.
+const telnet_telopt_t kOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_TTYPE, TELNET_WILL, TELNET_DONT},
+    {-1, 0, 0},
+};
+const char kTerminalType[] = "dumb";
+} // namespace
+
+TelnetClient::TelnetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
+{
+    connect(socket_, &QTcpSocket::connected, this, &TelnetClient::connected);
+    connect(socket_, &QTcpSocket::disconnected, this, &TelnetClient::disconnected);
+    connect(socket_, &QTcpSocket::readyRead, this, &TelnetClient::readSocket);
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (socket_->state() != QAbstractSocket::ConnectedState)
+            emit failed(socket_->errorString());
+    });
+}
+
+TelnetClient::~TelnetClient()
+{
+    socket_->abort();
+    if (telnet_)
+        telnet_free(telnet_);
+}
+
+void TelnetClient::resetProtocol()
+{
+    if (telnet_)
+        telnet_free(telnet_);
+    telnet_ = telnet_init(kOptions, &TelnetClient::onTelnetEvent, 0, this);
+}
+
+void TelnetClient::connectToHost(const QString& host, quint16 port)
+{
+    socket_->abort();
+    resetProtocol();
+    socket_->connectToHost(host, port);
+}
+
+bool TelnetClient::isConnected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+
+void TelnetClient::disconnectFromHost()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { disconnectFromHost(); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    // abort(): no waiting for unsent data of a link we are giving up on.
+    socket_->abort();
+}
+
+QString TelnetClient::errorString() const { return socket_->errorString(); }
+
+bool TelnetClient::sendText(const QByteArray& text)
+{
+    if (QThread::currentThread() != thread()) {
+        bool sent = false;
+        QMetaObject::invokeMethod(this, [&] { sent = sendText(text); }, Qt::BlockingQueuedConnection);
+        return sent;
+    }
+    if (!isConnected() || !telnet_)
+        return false;
+    sendFailed_ = false;
+    telnet_send(telnet_, text.constData(), size_t(text.size()));
+    socket_->flush();
+    return !sendFailed_ && isConnected();
+}
+
+void TelnetClient::readSocket()
+{
+    const QByteArray bytes = socket_->readAll();
+    if (telnet_ && !bytes.isEmpty())
+        telnet_recv(telnet_, bytes.constData(), size_t(bytes.size()));
+}
+
+void TelnetClient::onTelnetEvent(telnet_t*, telnet_event_t* event, void* userData)
+{
+    static_cast<TelnetClient*>(userData)->handleEvent(event);
+}
+
+void TelnetClient::handleEvent(telnet_event_t* event)
+{
+    switch (event->type) {
+    case TELNET_EV_DATA:
+        emit dataReceived(QByteArray(event->data.buffer, qsizetype(event->data.size)));
+        break;
+    case TELNET_EV_SEND:
+        if (socket_->write(event->data.buffer, qint64(event->data.size)) != qint64(event->data.size))
+            sendFailed_ = true;
+        break;
+    case TELNET_EV_TTYPE:
+        if (event->ttype.cmd == TELNET_TTYPE_SEND)
+            telnet_ttype_is(telnet_, kTerminalType);
+        break;
+    case TELNET_EV_ERROR:
+        socket_->abort();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+struct telnet_t;
+union telnet_event_t;
+
+namespace rz {
+
+// A Telnet client: a TCP socket with the Telnet option negotiation done by
+// libtelnet. It announces the terminal type "dumb", lets the server echo and
+// suppress go-ahead, and hands received text on through dataReceived() in
+// the thread that owns it. Sends from another thread are carried out in the
+// owner's thread.
+class TelnetClient : public QObject {
+    Q_OBJECT
+public:
+    explicit TelnetClient(QObject* parent = nullptr);
+    ~TelnetClient() override;
+
+    // Starts connecting; connected() or failed() follows.
+    void connectToHost(const QString& host, quint16 port);
+    bool isConnected() const;
+    void disconnectFromHost();
+    QString errorString() const;
+
+    // Sends the bytes (IAC doubled by the protocol layer). False when the
+    // link is not open or the socket refused the data.
+    bool sendText(const QByteArray& text);
+    bool sendChar(char c) { return sendText(QByteArray(1, c)); }
+
+signals:
+    void connected();
+    void failed(const QString& reason);
+    void disconnected();
+    void dataReceived(const QByteArray& text);
+
+private:
+    static void onTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* userData);
+    void handleEvent(telnet_event_t* event);
+    void readSocket();
+    void resetProtocol();
+
+    QTcpSocket* socket_;
+    telnet_t* telnet_ = nullptr;
+    bool sendFailed_ = false;
+};
+
+} // namespace rz

@@ -1,0 +1,56 @@
+#include "platform/waits.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace rz {
+
+qint64 secondsClock() { return QDateTime::currentSecsSinceEpoch(); }
+
+bool inGuiThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void sleepProcessing(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (!inGuiThread()) {
+        QThread::msleep(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms < 0 ? 0 : ms);
+    if (!inGuiThread()) {
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(qMin<qint64>(5, qMax<qint64>(1, deadline.remainingTime())));
+        }
+        return true;
+    }
+    // Received data and clicks wake the loop at once; the short timer also
+    // catches the deadline and conditions changed by other threads.
+    QTimer wake;
+    wake.start(10);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+} // namespace rz

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+namespace rz {
+
+// The link's clock of whole seconds: a limit of N seconds is reached when
+// more than N seconds lie between the start value and the current value.
+qint64 secondsClock();
+
+// True in the thread that owns the windows; waits there keep processing
+// events so that the window never freezes and received data arrive.
+bool inGuiThread();
+
+// Sleeps `ms` milliseconds; in the GUI thread pending events are processed
+// meanwhile.
+void sleepProcessing(int ms);
+
+// Waits until `done()` holds or `ms` milliseconds have passed, processing
+// events in the GUI thread (a plain short sleep loop elsewhere). Ends as soon
+// as the condition holds. Returns the last value of `done()`.
+bool waitFor(const std::function<bool()>& done, int ms);
+
+} // namespace rz
