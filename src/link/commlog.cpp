@@ -27,6 +27,8 @@ QByteArray maskLineValues(QByteArray text, const QByteArray& key)
             continue;
         }
         ++pos;
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
         qsizetype end = pos;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;

@@ -1,0 +1,80 @@
+#include "link/commlog.h"
+#include "link/link.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(CommLog, RecordsWritesWithTimeStampAndReadsAsTheyCame)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    rz::CommLog log;
+    ASSERT_TRUE(log.open(path));
+    log.recordWrite("AT\r\n");
+    log.recordRead("\r\nOK\r\n");
+    log.recordRead("");
+    log.recordWrite(QByteArray("\0", 1));
+    const QString text = QString::fromLatin1(readAll(path));
+    const QRegularExpression format(QStringLiteral("^->\\[[^\\]\\r\\n]+ \\d\\d:\\d\\d:\\d\\d\\]\\r\\nAT\\r\\n<-\\r\\nOK\\r\\n$"));
+    EXPECT_TRUE(format.match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST(CommLog, OpeningAgainAppendsInsteadOfEmptying)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    {
+        rz::CommLog log;
+        ASSERT_TRUE(log.open(path));
+        log.recordRead("first");
+    }
+    rz::CommLog log;
+    ASSERT_TRUE(log.open(path));
+    log.recordRead("second");
+    EXPECT_EQ(readAll(path), "<-first<-second");
+}
+
+TEST(CommLog, SecretsNeverReachTheFile)
+{
+    rz::CommLog log;
+    log.rememberSecret("s3cret\r");
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Password: s3cret\r\n", "Password: ****\r\n"},
+        {"S70=10.0.0.1\r\nS98=0123\r\nOK\r\n", "S70=10.0.0.1\r\nS98=****\r\nOK\r\n"},
+        {"AT%E80=user/pass\r\n\r\nOK\r\n", "AT%E80=****\r\n\r\nOK\r\n"},
+        {"X80 = admin,pw\r\n", "X80 = ****\r\n"},
+        {"AT%M03=office/o1/pw,123,1,0\r\n", "AT%M03=office/o1/****,123,1,0\r\n"},
+        {"idx name/user/password dial cfgbits\r\n  0 office/o1/pw 123 3\r\n",
+         "idx name/user/password dial cfgbits\r\n  0 office/o1/**** 123 3\r\n"},
+        {"S70=1.2.3.4\r\n", "S70=1.2.3.4\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(log.masked(c.in), QByteArray(c.out)) << c.in;
+}
+
+TEST(CommLog, PasswordWriteLeavesNoRecordAndItsEchoIsMasked)
+{
+    QTemporaryDir dir;
+    rz::Link link;
+    link.comm.linkType = rz::LinkSerial; // no port open: the write fails but is still recorded
+    link.comm.logEnabled = true;
+    link.comm.logFile = std::make_shared<rz::CommLog>();
+    ASSERT_TRUE(link.comm.logFile->open(dir.filePath("log.txt")));
+    link.commWrite(link.comm, "hunter2\r", true);
+    link.logRead("hunter2\r\n");
+    EXPECT_EQ(readAll(dir.filePath("log.txt")), "<-****\r\n");
+}
