@@ -1,0 +1,78 @@
+#include "params/paramsections.h"
+#include "params/sectionio.h"
+
+namespace rz
+{
+
+namespace
+{
+
+const QByteArray kSection = "Groups assignment";
+const QByteArray kDefaultMap = "11,111111,111111,111111,111111,111111";
+
+// Groups 1..8 outgoing and 1..4 incoming, held 0-based.
+constexpr int kOutgoingGroups = 8;
+constexpr int kIncomingGroups = 4;
+
+// One digit per channel: two, then a comma before channels 3, 9, 15, 21
+// and 27. A value outside the valid groups is written as group 1, so that
+// every channel stays one digit.
+QByteArray mapValue(const std::array<qint32, 32>& map, int channels, int groups)
+{
+    QByteArray value;
+    for (int channel = 1; channel <= channels && channel <= 32; ++channel) {
+        if (channel >= 3 && (channel - 3) % 6 == 0)
+            value += ',';
+        const qint32 group = map[channel - 1];
+        value += char('1' + (group >= 0 && group < groups ? group : 0));
+    }
+    return value;
+}
+
+// Reads one map by character position. A character that is not the digit
+// of a valid group gives group 1 (the default) and makes the section fail
+// once the whole section has been read.
+void readMap(const SectionReader& r, const QByteArray& key, int groups, std::array<qint32, 32>& map,
+             bool& invalid)
+{
+    const QByteArray value = r.value(key, kDefaultMap);
+    if (value.size() < 2)
+        throw FieldError{key + " is shorter than two characters"};
+    auto store = [&](int channel, char c) {
+        if (c >= '1' && c < '1' + groups) {
+            map[channel] = c - '1';
+        } else {
+            map[channel] = 0;
+            invalid = true;
+        }
+    };
+    store(0, value[0]);
+    store(1, value[1]);
+    int channel = 2;
+    for (int pos = 4; pos <= value.size() && channel < 32; ++pos) {
+        if ((pos - 3) % 7 == 0)
+            continue;
+        store(channel++, value[pos - 1]);
+    }
+}
+
+} // namespace
+
+void writeGroupsSection(IniFile& ini, const TParametres& p, int channels)
+{
+    SectionWriter w(ini, kSection);
+    w.text("G00", mapValue(p.outgoingAssignment, channels, kOutgoingGroups));
+    w.text("G90", mapValue(p.incomingAssignment, channels, kIncomingGroups));
+}
+
+void readGroupsSection(const IniFile& ini, TParametres& p)
+{
+    const SectionReader r(ini, kSection);
+    bool invalid = false;
+    readMap(r, "G90", kIncomingGroups, p.incomingAssignment, invalid);
+    readMap(r, "G00", kOutgoingGroups, p.outgoingAssignment, invalid);
+    if (invalid)
+        throw FieldError{"a channel holds no valid group"};
+}
+
+} // namespace rz

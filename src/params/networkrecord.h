@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace rz
+{
+
+// One network list.
+struct TNetwork {
+    QList<QByteArray> prefixes;
+    QList<QByteArray> replacedPrefixes; // each a prefix, "/" and its replacement
+    QByteArray networkId;
+    qint32 defaultDigits = 0;
+
+    bool operator==(const TNetwork&) const = default;
+};
+
+} // namespace rz

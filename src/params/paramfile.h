@@ -1,0 +1,55 @@
+#pragma once
+
+#include "params/gatewayidentity.h"
+#include "params/parametres.h"
+
+#include <QString>
+
+namespace rz
+{
+
+class ParamMessages;
+
+// Shipped value of the PIN that the reader gives a file without S98.
+constexpr qint32 kShippedDefaultPin = 9475;
+
+// The parameter file: an INI file with one section per configuration area.
+// saveToFile writes [Gate] and the sections that the mask selects, updating
+// their keys in place and leaving every other line of the file as it was;
+// loadFromFile reads the selected sections, each inside its own guard, so a
+// damaged section fails alone while the others load.
+class ParamFile
+{
+  public:
+    // `messages` may be null (no message boxes); `lastCommandOk`, the result
+    // of the last gateway command, may be null too.
+    ParamFile(GatewayIdentity& identity, ParamMessages* messages, bool* lastCommandOk = nullptr);
+
+    void setDefaultPin(qint32 pin) { defaultPin_ = pin; }
+    qint32 defaultPin() const { return defaultPin_; }
+
+    // Writes the file atomically, readable by its owner only when it is
+    // created (it holds the PIN and the SIP and extension passwords). False
+    // when the file could not be written; the old file is then unchanged.
+    bool saveToFile(const TParametres& p, const QString& path, int sectionMask);
+
+    // A missing file, section or key gives the built-in defaults. Only a
+    // whole-file load (every section selected) reads the identification in
+    // [Gate]. False when a section failed; otherwise lastCommandOk as it
+    // stood (true without one).
+    bool loadFromFile(TParametres& p, const QString& path, int sectionMask);
+
+    // Why the last save failed.
+    QString errorString() const { return error_; }
+
+  private:
+    void reportSectionError(const QByteArray& text);
+
+    GatewayIdentity& identity_;
+    ParamMessages* messages_;
+    bool* lastCommandOk_;
+    qint32 defaultPin_ = kShippedDefaultPin;
+    QString error_;
+};
+
+} // namespace rz
