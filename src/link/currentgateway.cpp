@@ -1,0 +1,202 @@
+#include "link/currentgateway.h"
+
+#include "link/commsettingsfile.h"
+#include "link/gatewaylist.h"
+#include "link/gatewayname.h"
+#include "platform/secretstore.h"
+#include "platform/textcodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace rz
+{
+
+namespace
+{
+// A host interface that does nothing, for a state built without a window.
+class NoHost final : public GatewayHost
+{
+  public:
+    QByteArray label(int) const override { return {}; }
+    QByteArray labelOrDefault(int, const QByteArray& fallback) const override { return fallback; }
+    int voiceTypeIndex() const override { return 0; }
+    void setGatewayStatus(const QByteArray&) override {}
+    void setMainCaption(const QByteArray&) override {}
+    void proposeFileNames(const ProposedFileNames&) override {}
+    void selectVoiceRead() override {}
+    void loadUnnamedDefaults() override {}
+    void loadParameterFile(const TGateway&) override {}
+    void loadAllDefaults() override {}
+};
+
+GatewayHost& hostOrNone(GatewayHost* host)
+{
+    static NoHost none;
+    return host ? *host : none;
+}
+
+struct VoiceLabel {
+    int label;
+    const char* fallback;
+};
+constexpr VoiceLabel voiceLabels[] = {
+    {185, "Disa"},        {186, "Hello"},        {187, "Mobility extension"},
+    {176, "Dial number"}, {189, "Text message"}, {190, "Activated"},
+    {191, "Deactivated"}, {192, "Hold"},         {193, "Back"}};
+
+QString join(const QString& folder, const QString& file)
+{
+    return QDir(folder).filePath(file);
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+} // namespace
+
+CurrentGateway::CurrentGateway(const QString& documentsFolder, const QString& appDataFolder,
+                               SecretStore& secrets, GatewayHost* host)
+    : documentsFolder_(documentsFolder), appDataFolder_(appDataFolder), secrets_(secrets), host_(host)
+{
+    // As the main window's creation leaves it until "unnamed" is selected.
+    currentGateway.name = unnamedGatewayName;
+    currentGateway.host = "__0.__0.__0.__0";
+    gatewayFolder = documentsFolder_;
+}
+
+QString CurrentGateway::defaultParamFile() const
+{
+    return join(documentsFolder_, "unnamed.ini");
+}
+QString CurrentGateway::gatewayListPath() const
+{
+    return join(appDataFolder_, "gtws.ini");
+}
+QString CurrentGateway::settingsPath() const
+{
+    return join(appDataFolder_, "settings.ini");
+}
+
+TGateway CurrentGateway::unnamedGateway() const
+{
+    TGateway gateway;
+    gateway.name = unnamedGatewayName;
+    gateway.port = defaultTelnetPort;
+    gateway.firmwarePort = defaultFirmwarePort;
+    gateway.file = filePathBytes(defaultParamFile());
+    return gateway;
+}
+
+QByteArray CurrentGateway::voiceName() const
+{
+    const GatewayHost& host = hostOrNone(host_);
+    const int item = host.voiceTypeIndex();
+    if (item < 0 || item >= int(std::size(voiceLabels)))
+        return {};
+    return host.labelOrDefault(voiceLabels[item].label, voiceLabels[item].fallback);
+}
+
+ProposedFileNames CurrentGateway::unnamedFileNames() const
+{
+    ProposedFileNames names;
+    names.logFile = join(documentsFolder_, "LOG file.txt");
+    names.callFile = join(documentsFolder_, "Call data.txt");
+    names.statFile = join(documentsFolder_, "Statistics.txt");
+    names.tracFile = join(documentsFolder_, "Tracing.txt");
+    names.dynamicClipFile = join(documentsFolder_, "ClipRouting.txt");
+    names.voiceFile = join(documentsFolder_, toUi(voiceName()) + ".wav");
+    return names;
+}
+
+TGateway CurrentGateway::resetToUnnamedGateway()
+{
+    GatewayHost& host = hostOrNone(host_);
+    currentGateway = unnamedGateway();
+    host.setGatewayStatus(statusText(currentGateway.name));
+    host.setMainCaption(captionText(currentGateway.file));
+    host.proposeFileNames(unnamedFileNames());
+    host.loadUnnamedDefaults();
+    CommSettingsFile(settingsPath()).writeGatewayName(unnamedGatewayName);
+    return currentGateway;
+}
+
+TGateway CurrentGateway::selectGateway(const QByteArray& name, TGateway record)
+{
+    GatewayHost& host = hostOrNone(host_);
+    GatewayListFile list(gatewayListPath(), secrets_);
+    if (!list.accessible())
+        return record;
+    const bool unnamed = name == unnamedGatewayName;
+    if (!unnamed && (name == "0" || !list.contains(name)))
+        return resetToUnnamedGateway();
+
+    if (unnamed) {
+        record.username.clear();
+        record.password.clear();
+        record.file = filePathBytes(defaultParamFile());
+    } else {
+        const TGateway stored = list.readGateway(name);
+        record.name = name;
+        record.host = stored.host;
+        record.port = stored.port;
+        record.phoneNumber = stored.phoneNumber;
+        record.firmwarePort = stored.firmwarePort;
+        record.username = stored.username;
+        record.password = stored.password;
+        record.file = parameterFileOf(name, stored.file);
+    }
+    host.setGatewayStatus(statusText(record.name));
+    host.setMainCaption(captionText(record.file));
+    CommSettingsFile(settingsPath()).writeGatewayName(record.name);
+
+    const QFileInfo file(filePathOf(record));
+    QDir().mkdir(file.absolutePath());
+    gatewayFolder = file.absoluteDir().exists() ? file.absolutePath() : documentsFolder_;
+
+    host.selectVoiceRead();
+    ProposedFileNames names;
+    names.logFile = join(gatewayFolder, "Log file.txt");
+    names.callFile = join(gatewayFolder, "Call data.txt");
+    names.statFile = join(gatewayFolder, "Statistics.txt");
+    names.tracFile = join(gatewayFolder, "Tracing.txt");
+    names.testCallFile = join(gatewayFolder, "Test calls.txt");
+    names.dynamicClipFile = join(gatewayFolder, "ClipRouting.txt");
+    names.voiceFile = join(gatewayFolder, toUi(voiceName()) + ".wav");
+    host.proposeFileNames(names);
+
+    if (file.exists())
+        host.loadParameterFile(record);
+    else
+        host.loadAllDefaults();
+    savedGateway = record;
+    return record;
+}
+
+QByteArray CurrentGateway::statusText(const QByteArray& name) const
+{
+    return name + " : " + hostOrNone(host_).label(214);
+}
+
+QByteArray CurrentGateway::captionText(const QByteArray& file) const
+{
+    return hostOrNone(host_).label(418) + " " + fromUi(QFile::decodeName(file));
+}
+
+QByteArray CurrentGateway::parameterFileOf(const QByteArray& name, const QByteArray& stored) const
+{
+    // Save writes the configuration there: it must never be one of the program's own files.
+    const QString path = QFile::decodeName(stored);
+    const bool usable = !stored.isEmpty() && !samePath(path, gatewayListPath()) &&
+                        !samePath(path, settingsPath()) && !samePath(path, secrets_.keyFilePath());
+    if (usable)
+        return stored;
+    if (gatewayNameProblem(name) != GatewayNameProblem::None)
+        return filePathBytes(defaultParamFile());
+    const QString folderName = toUi(name);
+    return filePathBytes(join(join(documentsFolder_, folderName), folderName + ".ini"));
+}
+
+} // namespace rz

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "link/gateway.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace rz
+{
+
+// Default names of the export files proposed when a gateway becomes current.
+struct ProposedFileNames {
+    QString logFile;                     // edLogFile
+    QString callFile;                    // edCallFile
+    QString statFile;                    // edStatFile
+    QString tracFile;                    // edTracFile
+    std::optional<QString> testCallFile; // edFile; left alone when empty
+    QString dynamicClipFile;             // edDynamicClipFile
+    QString voiceFile;                   // edVoiceFile
+};
+
+// What making a gateway current needs of the main window: its labels,
+// caption, status bar and pages. The link never reaches the window otherwise.
+class GatewayHost
+{
+  public:
+    virtual ~GatewayHost() = default;
+
+    virtual QByteArray label(int number) const = 0;
+    virtual QByteArray labelOrDefault(int number, const QByteArray& fallback) const = 0;
+    // The selected item of the voice page's type box (cbVoiceType).
+    virtual int voiceTypeIndex() const = 0;
+
+    virtual void setGatewayStatus(const QByteArray& text) = 0; // status bar panel 0
+    virtual void setMainCaption(const QByteArray& text) = 0;
+    virtual void proposeFileNames(const ProposedFileNames& names) = 0;
+    // Checks rbVoiceRead and clears voiceFileChosen.
+    virtual void selectVoiceRead() = 0;
+
+    // The Defaults buttons of the seven pages of "unnamed", then empty lists
+    // of the LCR, extension and autorouting tables.
+    virtual void loadUnnamedDefaults() = 0;
+    // tbLoadParams: the whole parameter file into the record and the pages.
+    virtual void loadParameterFile(const TGateway& gateway) = 0;
+    // mDefaultClick: every page takes its defaults.
+    virtual void loadAllDefaults() = 0;
+};
+
+} // namespace rz

@@ -1,0 +1,202 @@
+#include "link/currentgateway.h"
+#include "link/gatewaylist.h"
+#include "platform/inifile.h"
+#include "platform/secretstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Records what making a gateway current asks of the main window.
+class FakeHost : public rz::GatewayHost
+{
+  public:
+    QByteArray label(int number) const override { return "L" + QByteArray::number(number); }
+    QByteArray labelOrDefault(int number, const QByteArray& fallback) const override
+    {
+        return number == 186 ? QByteArray("Ahoj") : fallback;
+    }
+    int voiceTypeIndex() const override { return voiceType; }
+    void setGatewayStatus(const QByteArray& text) override { status = text; }
+    void setMainCaption(const QByteArray& text) override { caption = text; }
+    void proposeFileNames(const rz::ProposedFileNames& names) override { proposed = names; }
+    void selectVoiceRead() override { calls << "voiceRead"; }
+    void loadUnnamedDefaults() override { calls << "unnamedDefaults"; }
+    void loadParameterFile(const rz::TGateway& gateway) override { calls << "load:" + gateway.file; }
+    void loadAllDefaults() override { calls << "allDefaults"; }
+
+    int voiceType = 0;
+    QByteArray status, caption;
+    rz::ProposedFileNames proposed;
+    QList<QByteArray> calls;
+};
+
+class CurrentGatewayTest : public ::testing::Test
+{
+  protected:
+    QString documents() const { return QDir(dir.path()).filePath("docs"); }
+    QString appData() const { return QDir(dir.path()).filePath("appdata"); }
+    QString docPath(const QString& name) const { return QDir(documents()).filePath(name); }
+    void SetUp() override
+    {
+        QDir().mkpath(documents());
+        QDir().mkpath(appData());
+    }
+    void addGateway(const rz::GatewayEntry& entry)
+    {
+        ASSERT_TRUE(rz::GatewayListFile(state.gatewayListPath(), secrets).writeEntry(entry));
+    }
+    QByteArray storedGatewayName() const
+    {
+        return rz::IniFile(state.settingsPath()).readString("main", "gateway", "<none>");
+    }
+
+    QTemporaryDir dir;
+    rz::SecretStore secrets{QDir(dir.path()).filePath("appdata/gtws.key")};
+    FakeHost host;
+    rz::CurrentGateway state{documents(), appData(), secrets, &host};
+};
+
+TEST_F(CurrentGatewayTest, StartsAsTheWindowCreationLeavesIt)
+{
+    EXPECT_EQ(state.currentGateway.name, "unnamed");
+    EXPECT_EQ(state.currentGateway.host, "__0.__0.__0.__0");
+    EXPECT_EQ(state.currentGateway.port, 23);
+    EXPECT_EQ(state.currentGateway.firmwarePort, 2222);
+    EXPECT_FALSE(state.useSelectedGateway);
+}
+
+TEST_F(CurrentGatewayTest, ResetMakesUnnamedCurrentWithPageDefaults)
+{
+    state.currentGateway = {"Old", "1.2.3.4", 99, "u", "p", "/x.ini", "555", 7};
+    host.voiceType = 1;
+    const rz::TGateway result = state.resetToUnnamedGateway();
+
+    EXPECT_EQ(result.name, "unnamed");
+    EXPECT_TRUE(result.host.isEmpty());
+    EXPECT_TRUE(result.username.isEmpty() && result.password.isEmpty() && result.phoneNumber.isEmpty());
+    EXPECT_EQ(result.port, 23);
+    EXPECT_EQ(result.firmwarePort, 2222);
+    EXPECT_EQ(rz::filePathOf(result), state.defaultParamFile());
+    EXPECT_EQ(state.currentGateway.name, "unnamed");
+
+    EXPECT_EQ(host.status, "unnamed : L214");
+    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(state.defaultParamFile()));
+    EXPECT_EQ(host.proposed.logFile, docPath("LOG file.txt"));
+    EXPECT_EQ(host.proposed.dynamicClipFile, docPath("ClipRouting.txt"));
+    EXPECT_EQ(host.proposed.voiceFile, docPath("Ahoj.wav"));
+    EXPECT_FALSE(host.proposed.testCallFile.has_value());
+    EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
+    EXPECT_EQ(storedGatewayName(), "unnamed");
+}
+
+TEST_F(CurrentGatewayTest, NameZeroOrUnknownNameResetsToUnnamed)
+{
+    addGateway({"0", "1.1.1.1", "23", "2222", "u", "p", "/tmp/zero.ini", ""});
+    for (const QByteArray& name : {QByteArray("0"), QByteArray("Nowhere")}) {
+        host.calls.clear();
+        rz::IniFile settings(state.settingsPath());
+        settings.writeString("main", "Gateway", "before");
+        ASSERT_TRUE(settings.save());
+
+        const rz::TGateway result = state.selectGateway(name, state.currentGateway);
+        EXPECT_EQ(result.name, "unnamed") << name.constData();
+        EXPECT_EQ(result.firmwarePort, 2222);
+        EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
+        EXPECT_EQ(storedGatewayName(), "unnamed");
+    }
+}
+
+TEST_F(CurrentGatewayTest, SelectingUnnamedKeepsTheAddressAndDropsTheLogin)
+{
+    rz::TGateway record = state.currentGateway;
+    record.username = "user";
+    record.password = "pass";
+    record.phoneNumber = "777";
+
+    rz::TGateway result = state.selectGateway("unnamed", record);
+    EXPECT_EQ(result.host, "__0.__0.__0.__0");
+    EXPECT_EQ(result.port, 23);
+    EXPECT_EQ(result.phoneNumber, "777");
+    EXPECT_TRUE(result.username.isEmpty() && result.password.isEmpty());
+    EXPECT_EQ(rz::filePathOf(result), state.defaultParamFile());
+    EXPECT_EQ(host.calls, (QList<QByteArray>{"voiceRead", "allDefaults"}));
+    EXPECT_EQ(state.gatewayFolder, QDir(documents()).absolutePath());
+
+    QFile unnamed(state.defaultParamFile());
+    ASSERT_TRUE(unnamed.open(QIODevice::WriteOnly));
+    unnamed.close();
+    host.calls.clear();
+    result = state.selectGateway("unnamed", record);
+    EXPECT_EQ(host.calls.last(), "load:" + QFile::encodeName(state.defaultParamFile()));
+    EXPECT_EQ(state.savedGateway.name, "unnamed");
+}
+
+TEST_F(CurrentGatewayTest, SelectingAGatewayReadsItAndProposesNamesInItsFolder)
+{
+    const QString file = docPath("Brno/Brno.ini");
+    addGateway({"Brno", "10.  0.  0. 12", "8023", "3333", "admin", "pw", QFile::encodeName(file), "420123"});
+
+    const rz::TGateway result = state.selectGateway("brno", state.currentGateway);
+    EXPECT_EQ(result.name, "brno");
+    EXPECT_EQ(result.host, "10.0.0.12");
+    EXPECT_EQ(result.port, 8023);
+    EXPECT_EQ(result.firmwarePort, 3333);
+    EXPECT_EQ(result.username, "admin");
+    EXPECT_EQ(result.password, "pw");
+    EXPECT_EQ(result.phoneNumber, "420123");
+    EXPECT_EQ(rz::filePathOf(result), file);
+
+    EXPECT_TRUE(QDir(docPath("Brno")).exists()); // one level created
+    EXPECT_EQ(state.gatewayFolder, docPath("Brno"));
+    EXPECT_EQ(host.status, "brno : L214");
+    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(file));
+    EXPECT_EQ(host.proposed.logFile, docPath("Brno/Log file.txt"));
+    EXPECT_EQ(host.proposed.testCallFile.value_or(""), docPath("Brno/Test calls.txt"));
+    EXPECT_EQ(host.proposed.voiceFile, docPath("Brno/Disa.wav"));
+    EXPECT_EQ(host.calls, (QList<QByteArray>{"voiceRead", "allDefaults"}));
+    EXPECT_EQ(storedGatewayName(), "brno");
+    EXPECT_EQ(state.savedGateway.host, result.host);
+    EXPECT_EQ(state.savedGateway.password, "pw");
+}
+
+TEST_F(CurrentGatewayTest, FolderThatCannotBeMadeLeavesNamesInDocuments)
+{
+    const QString file = QDir(dir.path()).filePath("no/such/level/g.ini");
+    addGateway({"G", "1.2.3.4", "23", "2222", "u", "p", QFile::encodeName(file), ""});
+    state.selectGateway("G", state.currentGateway);
+    EXPECT_EQ(state.gatewayFolder, documents());
+    EXPECT_EQ(host.proposed.callFile, docPath("Call data.txt"));
+}
+
+TEST_F(CurrentGatewayTest, MissingOrDangerousFileKeyGivesTheGatewaysOwnFile)
+{
+    addGateway({"NoFile", "1.2.3.4", "23", "2222", "u", "p", "x", ""});
+    addGateway({"Clash", "1.2.3.4", "23", "2222", "u", "p", QFile::encodeName(state.gatewayListPath()), ""});
+    {
+        rz::IniFile list(state.gatewayListPath());
+        list.deleteKey("NoFile", "File");
+        ASSERT_TRUE(list.save());
+    }
+    EXPECT_EQ(rz::filePathOf(state.selectGateway("NoFile", state.currentGateway)),
+              docPath("NoFile/NoFile.ini"));
+    EXPECT_EQ(rz::filePathOf(state.selectGateway("Clash", state.currentGateway)), docPath("Clash/Clash.ini"));
+}
+
+TEST_F(CurrentGatewayTest, UnreadableListChangesNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(state.gatewayListPath()));
+    rz::TGateway record = state.currentGateway;
+    record.username = "kept";
+    const rz::TGateway result = state.selectGateway("Any", record);
+    EXPECT_EQ(result.username, "kept");
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_TRUE(host.status.isEmpty());
+}
+
+} // namespace
