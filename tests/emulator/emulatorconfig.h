@@ -1,0 +1,48 @@
+#pragma once
+
+#include "emulator/gatewayidentity.h"
+#include "emulator/gatewaykind.h"
+
+#include <QByteArray>
+
+namespace rz::emu
+{
+
+// How the gateway greets a new session.
+enum class LoginVariant {
+    Prompt,        // "ZQ login: ", "Password: ", then "OK" or "Login incorrect" and the prompt again
+    PasswordFirst, // starts at "Password: "; the first line brings the login prompt
+    NoPrompt,      // no login at all: commands are taken at once
+    RejectAll,     // prompts as usual but refuses every user name and password
+};
+
+// What answers the boot-mode probe of the serial port search.
+enum class ProbeVariant {
+    Normal,        // the gateway: it echoes what it gets (when serial echo is on)
+    EchoingDevice, // answers the probe with exactly "ffff:020000050000F915", then acts as the gateway
+    BootLoader,    // the boot loader: ".\r\n" for HEX records, "[ BOOT ]\r\n" for ":00000012EE"
+    Mute,          // nothing answers at all
+};
+
+struct EmulatorConfig {
+    GatewayKind kind = GatewayKind::ZQ;
+    // No built-in account: with an empty user name every login is refused.
+    QByteArray user;
+    QByteArray password;
+    LoginVariant loginVariant = LoginVariant::Prompt;
+    // The serial console is normally logged in already; when set, the serial
+    // session asks for a login like Telnet does (prompt on the first line and
+    // after every restart).
+    bool serialLoginRequired = false;
+    ProbeVariant probeVariant = ProbeVariant::Normal;
+    // The gateway echoes every character it gets, a CR as CR LF.
+    bool telnetEcho = true;
+    bool serialEcho = true;
+    // Settings of unknown registers answer ERROR instead of creating them.
+    bool strictRegisters = false;
+    // How long a restart keeps the gateway away.
+    int restartDelayMs = 3000;
+    GatewayIdentity identity;
+};
+
+} // namespace rz::emu

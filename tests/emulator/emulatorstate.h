@@ -1,0 +1,54 @@
+#pragma once
+
+#include "emulator/commandtable.h"
+#include "emulator/emulatorconfig.h"
+#include "emulator/faultrules.h"
+#include "emulator/receivedlog.h"
+#include "emulator/registerstore.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+
+namespace rz::emu
+{
+
+// Everything one emulated gateway keeps, shared by the public API (any thread)
+// and the sessions (the emulator's thread). Thread-safe.
+class EmulatorState
+{
+  public:
+    EmulatorConfig config() const;
+    void updateConfig(const std::function<void(EmulatorConfig&)>& change);
+
+    RegisterStore& registers() { return registers_; }
+    CommandTable& commands() { return commands_; }
+    FaultRules& faults() { return faults_; }
+    ReceivedLog& received() { return received_; }
+
+    void setTelnetPort(quint16 port);
+    quint16 telnetPort() const;
+    void setSerialPath(const QString& path);
+    QString serialPath() const;
+    void setTerminalType(const QByteArray& type);
+    QByteArray terminalType() const;
+    void countTelnetConnection();
+    int telnetConnections() const;
+
+  private:
+    mutable QMutex mutex_;
+    EmulatorConfig config_;
+    quint16 telnetPort_ = 0;
+    QString serialPath_;
+    QByteArray terminalType_;
+    int telnetConnections_ = 0;
+
+    RegisterStore registers_;
+    CommandTable commands_;
+    FaultRules faults_;
+    ReceivedLog received_;
+};
+
+} // namespace rz::emu

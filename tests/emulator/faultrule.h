@@ -1,0 +1,26 @@
+#pragma once
+
+#include "emulator/commandpattern.h"
+
+namespace rz::emu
+{
+
+enum class FaultKind {
+    Silent,        // no answer at all (the echo still comes)
+    Slow,          // the first half of the answer, a pause of pauseMs, then the rest
+    Drop,          // the first half of the answer, then the connection is dropped
+    Error,         // "\r\nERROR\r\n" instead of the answer
+    OkInsideWord,  // "\r\nBOOK\r\nERROR\r\n": "OK" only inside a word
+    Restart,       // the answer, then the gateway restarts (boot time pauseMs, or the configured one)
+    StopListening, // the answer, then the Telnet session drops and connects are refused
+};
+
+// A fault that hits the commands matching `pattern` (every command by default).
+struct FaultRule {
+    FaultKind kind = FaultKind::Silent;
+    CommandPattern pattern = CommandPattern::any();
+    int pauseMs = 0;
+    int times = -1; // how many commands it hits; -1 for all of them
+};
+
+} // namespace rz::emu

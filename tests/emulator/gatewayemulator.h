@@ -1,0 +1,141 @@
+#pragma once
+
+#include "emulator/commandpattern.h"
+#include "emulator/commandtable.h"
+#include "emulator/emulatorconfig.h"
+#include "emulator/emulatorstate.h"
+#include "emulator/faultrule.h"
+#include "emulator/gatewayidentity.h"
+#include "emulator/gatewaykind.h"
+#include "emulator/reply.h"
+#include "emulator/session.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThread;
+
+namespace rz::emu
+{
+
+class EmulatorWorker;
+
+// An emulated gateway for tests and for trying the tool by hand.
+//
+// It runs in a thread of its own (the tool under test blocks its thread in
+// serial reads and local event loops) and serves one gateway session per
+// Telnet connection on 127.0.0.1 and one on a pseudo-terminal that the tool
+// opens as its serial port. Every public member may be called from any thread.
+//
+// Session behaviour (Telnet and serial alike, unless said otherwise):
+// - Telnet: the gateway offers WILL ECHO (when the Telnet echo is on), WILL
+//   SUPPRESS-GO-AHEAD and DO TERMINAL-TYPE, and records the terminal type the
+//   client names (terminalType()). Answers escape IAC bytes.
+// - Login (LoginVariant): Telnet shows "ZQ login: " (by kind) on connect and
+//   again for every empty line; a user name brings "Password: "; the right
+//   pair gives "\r\nOK\r\n", a wrong one "\r\nLogin incorrect\r\n\r\n" and the
+//   prompt again. The serial line is logged in already unless
+//   setSerialLoginRequired(true); then it prompts on the first line.
+// - Lines end with CR; LF and NUL are ignored; Backspace/DEL erase. Every
+//   character is echoed as it comes (CR as CR LF) when echo is on; password
+//   characters never are.
+// - An answer is the echo, then the reply: body lines "...\r\n" and
+//   "\r\nOK\r\n" or "\r\nERROR\r\n". Unknown commands get "\r\nERROR\r\n".
+//   Paged listings end each page but the last with "\r\n<SPACE>\r\n"; one
+//   blank (no line end) brings the next page, anything else ends the listing.
+// - Standard commands: "AT" and "AT&M0" -> OK; "ATI3" and "ATI4" (any case)
+//   -> GatewayIdentity's bodies for the kind; "AT&V..." -> the listing table
+//   of the register store ("AT&V" without a table row lists every register),
+//   ERROR for an unknown listing; "AT%NAME=values" -> stored, OK (ERROR for an
+//   unknown register in strict mode); "AT&BSYS=RESET" -> OK and a restart;
+//   "AT&FRES" -> factory registers back, OK and a restart.
+// - Restart: Telnet sessions are dropped and connects refused for the boot
+//   time (setRestartDelay), then the listener comes back on the same port; the
+//   serial line ignores input meanwhile and then prints "\r\nInit: OK\r\n"
+//   (and the login prompt when the serial login is required).
+// - receivedCommands(): every complete line in order, login lines included;
+//   a password line shows as "<password>" (empty when it was empty); a blank
+//   asking for the next page as " "; boot-loader records as received.
+class GatewayEmulator
+{
+  public:
+    GatewayEmulator();
+    ~GatewayEmulator();
+    GatewayEmulator(const GatewayEmulator&) = delete;
+    GatewayEmulator& operator=(const GatewayEmulator&) = delete;
+
+    // Starts the thread, the Telnet listener (port 0 = a free port) and the pty.
+    bool start(quint16 telnetPort = 0);
+    // Not from inside a handler (it waits for the emulator's thread to end).
+    void stop();
+    bool isRunning() const;
+    quint16 telnetPort() const;
+    QString serialPath() const;
+
+    // Configuration; takes effect for the next session or line, as it applies.
+    void setKind(GatewayKind kind);
+    GatewayKind kind() const;
+    // There is no built-in account: until this is called every login fails.
+    void setCredentials(const QByteArray& user, const QByteArray& password);
+    void setLoginVariant(LoginVariant variant);
+    void setSerialLoginRequired(bool required);
+    void setProbeVariant(ProbeVariant variant);
+    void setEcho(bool telnet, bool serial);
+    void setStrictRegisters(bool strict);
+    void setRestartDelay(int ms);
+    void setIdentity(const GatewayIdentity& identity);
+    EmulatorConfig config() const;
+
+    // Registers and listings.
+    void setRegister(const QByteArray& name, const QByteArray& value);
+    std::optional<QByteArray> registerValue(const QByteArray& name) const;
+    bool hasRegister(const QByteArray& name) const;
+    void removeRegister(const QByteArray& name);
+    QList<RegisterStore::Entry> registers() const;
+    void setListing(const QByteArray& command, const QList<QByteArray>& names);
+    // "AT&FRES" brings back the registers as they are now.
+    void keepAsFactoryDefaults();
+
+    // Adds a command row; it wins over earlier rows for the lines it matches.
+    // The handler runs in the emulator's thread.
+    void addHandler(const CommandPattern& pattern, CommandHandler handler);
+
+    // Faults; the first matching rule hits a command. Silent, Error and
+    // OkInsideWord leave the command undone; the others carry it out.
+    void addFault(const FaultRule& rule);
+    void addFault(FaultKind kind, const CommandPattern& pattern = CommandPattern::any(), int pauseMs = 0,
+                  int times = -1);
+    void clearFaults();
+    // Stop listening (connects are refused) or listen again; open sessions stay.
+    void setRefuseConnections(bool refuse);
+
+    // Restarts the gateway now (bootMs < 0: the configured boot time).
+    void restart(int bootMs = -1);
+    // Sends unsolicited text to every open session.
+    void push(const QByteArray& text);
+
+    QList<QByteArray> receivedCommands() const;
+    void clearReceived();
+    bool waitForCommand(const QByteArray& line, int timeoutMs = 5000) const;
+    bool waitForCommandCount(qsizetype count, int timeoutMs = 5000) const;
+    QByteArray terminalType() const;
+    int telnetConnections() const;
+
+    // The shared state, for handlers and helpers that need more.
+    EmulatorState& state() { return *state_; }
+
+  private:
+    // Runs fn in the emulator's thread and waits for it.
+    void inWorker(const std::function<void()>& fn) const;
+
+    std::unique_ptr<EmulatorState> state_;
+    QThread* thread_ = nullptr;
+    EmulatorWorker* worker_ = nullptr;
+};
+
+} // namespace rz::emu

@@ -1,0 +1,56 @@
+#include "emulator/proberesponder.h"
+
+namespace rz::emu
+{
+
+namespace
+{
+// What the port search writes ("fff", then a HEX record) and what an echoing
+// device has to give back for the search to take it for one.
+const QByteArray probeText = "fff:020000050000F915";
+const QByteArray probeEcho = "ffff:020000050000F915";
+} // namespace
+
+ProbeResponder::Result ProbeResponder::take(ProbeVariant variant, const QByteArray& bytes)
+{
+    Result result;
+    switch (variant) {
+    case ProbeVariant::Normal:
+        result.toSession = held_ + bytes;
+        held_.clear();
+        break;
+    case ProbeVariant::Mute:
+        held_.clear();
+        break;
+    case ProbeVariant::BootLoader:
+        held_.clear();
+        result.answer = bootLoader_.take(bytes, result.records);
+        break;
+    case ProbeVariant::EchoingDevice:
+        for (char c : bytes)
+            takeEchoProbe(c, result);
+        break;
+    }
+    return result;
+}
+
+void ProbeResponder::takeEchoProbe(char c, Result& result)
+{
+    const QByteArray candidate = held_ + c;
+    if (probeText.startsWith(candidate)) {
+        held_ = candidate;
+        if (held_ == probeText) {
+            result.answer += probeEcho;
+            held_.clear();
+        }
+        return;
+    }
+    result.toSession += held_;
+    held_.clear();
+    if (probeText.startsWith(c))
+        held_ = QByteArray(1, c);
+    else
+        result.toSession += c;
+}
+
+} // namespace rz::emu

@@ -1,0 +1,123 @@
+#include "emulator/ptyline.h"
+
+#include "emulator/emulatorstate.h"
+#include "emulator/session.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace rz::emu
+{
+
+namespace
+{
+// Output nobody reads is dropped beyond this, as a real line would lose it.
+constexpr qsizetype maxPendingOutput = 1 << 20;
+} // namespace
+
+PtyLine::PtyLine(EmulatorState& state, GatewayControl& control, QObject* parent)
+    : QObject(parent), state_(state), session_(new Session(state, *this, control, Channel::Serial, this))
+{
+}
+
+PtyLine::~PtyLine()
+{
+    close();
+}
+
+bool PtyLine::open()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0)
+        return false;
+    char name[128] = {};
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+        close();
+        return false;
+    }
+    path_ = QString::fromLocal8Bit(name);
+    slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    if (slave_ < 0) {
+        close();
+        return false;
+    }
+    // Raw line: no echo by the terminal driver, no CR/LF translation.
+    termios settings{};
+    if (tcgetattr(slave_, &settings) == 0) {
+        cfmakeraw(&settings);
+        cfsetispeed(&settings, B57600);
+        cfsetospeed(&settings, B57600);
+        tcsetattr(slave_, TCSANOW, &settings);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    readNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &PtyLine::readMaster);
+    writeNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_, &QSocketNotifier::activated, this, &PtyLine::flushOutput);
+    return true;
+}
+
+void PtyLine::close()
+{
+    delete readNotifier_;
+    readNotifier_ = nullptr;
+    delete writeNotifier_;
+    writeNotifier_ = nullptr;
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
+    slave_ = master_ = -1;
+}
+
+void PtyLine::readMaster()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(master_, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        const ProbeResponder::Result result =
+            probe_.take(state_.config().probeVariant, QByteArray(buffer, static_cast<qsizetype>(count)));
+        for (const QByteArray& record : result.records)
+            state_.received().append(record);
+        send(result.answer);
+        if (!result.toSession.isEmpty())
+            session_->feed(result.toSession);
+    }
+}
+
+void PtyLine::send(const QByteArray& bytes)
+{
+    if (master_ < 0 || bytes.isEmpty())
+        return;
+    if (output_.size() + bytes.size() > maxPendingOutput)
+        return;
+    output_ += bytes;
+    flushOutput();
+}
+
+void PtyLine::flushOutput()
+{
+    while (!output_.isEmpty()) {
+        const ssize_t count = ::write(master_, output_.constData(), static_cast<size_t>(output_.size()));
+        if (count <= 0)
+            break;
+        output_.remove(0, count);
+    }
+    if (writeNotifier_)
+        writeNotifier_->setEnabled(!output_.isEmpty());
+}
+
+bool PtyLine::hangUp()
+{
+    return false;
+}
+
+} // namespace rz::emu

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "emulator/proberesponder.h"
+#include "emulator/sessionlink.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+namespace rz::emu
+{
+
+class EmulatorState;
+class GatewayControl;
+class Session;
+
+// The gateway's serial line: a pseudo-terminal whose slave path the tool opens
+// as its serial port. The emulator keeps a slave descriptor open itself, so
+// the master sees no hang-up while the tool closes and reopens the port.
+class PtyLine : public QObject, public SessionLink
+{
+    Q_OBJECT
+
+  public:
+    PtyLine(EmulatorState& state, GatewayControl& control, QObject* parent = nullptr);
+    ~PtyLine() override;
+
+    bool open();
+    QString path() const { return path_; }
+    Session& session() { return *session_; }
+
+    void send(const QByteArray& bytes) override;
+    bool hangUp() override;
+
+  private:
+    void close();
+    void readMaster();
+    void flushOutput();
+
+    EmulatorState& state_;
+    Session* session_;
+    ProbeResponder probe_;
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+    QSocketNotifier* readNotifier_ = nullptr;
+    QSocketNotifier* writeNotifier_ = nullptr;
+    QByteArray output_;
+};
+
+} // namespace rz::emu

@@ -1,0 +1,297 @@
+#include "emulator/session.h"
+
+#include "emulator/emulatorstate.h"
+#include "emulator/gatewaycontrol.h"
+#include "emulator/sessionlink.h"
+
+#include <QTimer>
+
+namespace rz::emu
+{
+
+namespace
+{
+constexpr qsizetype maxLineLength = 4096;
+const QByteArray passwordMark = "<password>";
+} // namespace
+
+Session::Session(EmulatorState& state, SessionLink& link, GatewayControl& control, Channel channel,
+                 QObject* parent)
+    : QObject(parent), state_(state), link_(link), control_(control), channel_(channel)
+{
+}
+
+bool Session::loginWanted() const
+{
+    const EmulatorConfig config = state_.config();
+    if (config.loginVariant == LoginVariant::NoPrompt)
+        return false;
+    return channel_ == Channel::Telnet || config.serialLoginRequired;
+}
+
+bool Session::echoOn() const
+{
+    const EmulatorConfig config = state_.config();
+    return channel_ == Channel::Telnet ? config.telnetEcho : config.serialEcho;
+}
+
+QByteArray Session::prompt() const
+{
+    return kindCode(state_.config().kind) + " login: ";
+}
+
+// The stage is taken from the configuration when the session starts, so a
+// test may change it between sessions.
+void Session::begin()
+{
+    started_ = true;
+    line_.clear();
+    laterPages_.clear();
+    user_.clear();
+    haveUser_ = false;
+    if (!loginWanted())
+        stage_ = Stage::Commands;
+    else if (state_.config().loginVariant == LoginVariant::PasswordFirst)
+        stage_ = Stage::Password;
+    else
+        stage_ = Stage::User;
+}
+
+void Session::greet()
+{
+    begin();
+    if (stage_ == Stage::User)
+        send(prompt());
+    else if (stage_ == Stage::Password)
+        send("Password: ");
+}
+
+void Session::detach()
+{
+    gone_ = true;
+    input_.clear();
+}
+
+void Session::reboot(bool showPrompt)
+{
+    ++generation_;
+    booting_ = false;
+    busy_ = false;
+    input_.clear();
+    begin();
+    if (showPrompt && stage_ != Stage::Commands)
+        send(stage_ == Stage::User ? prompt() : QByteArray("Password: "));
+}
+
+void Session::setBooting(bool booting)
+{
+    booting_ = booting;
+    if (booting) {
+        ++generation_;
+        busy_ = false;
+        input_.clear();
+        laterPages_.clear();
+    }
+}
+
+void Session::push(const QByteArray& text)
+{
+    send(text);
+}
+
+void Session::send(const QByteArray& bytes)
+{
+    if (!gone_ && !bytes.isEmpty())
+        link_.send(bytes);
+}
+
+void Session::feed(const QByteArray& bytes)
+{
+    if (gone_ || booting_)
+        return;
+    if (!started_)
+        begin();
+    input_ += bytes;
+    processInput();
+}
+
+void Session::processInput()
+{
+    qsizetype used = 0;
+    while (used < input_.size() && !busy_ && !gone_ && !booting_)
+        takeByte(input_[used++]);
+    if (gone_ || booting_)
+        input_.clear();
+    else
+        input_.remove(0, used);
+}
+
+void Session::takeByte(char c)
+{
+    if (!laterPages_.isEmpty()) {
+        // One blank asks for the next page; anything else ends the listing.
+        if (c == ' ') {
+            state_.received().append(" ");
+            send(laterPages_.takeFirst());
+            return;
+        }
+        laterPages_.clear();
+    }
+    const bool echo = echoOn();
+    switch (c) {
+    case '\0':
+    case '\n':
+        return;
+    case '\r':
+        if (echo)
+            send("\r\n");
+        endLine();
+        return;
+    case '\b':
+    case '\x7f':
+        if (!line_.isEmpty()) {
+            line_.chop(1);
+            if (echo && stage_ != Stage::Password)
+                send("\b \b");
+        }
+        return;
+    default:
+        if (line_.size() >= maxLineLength)
+            return;
+        line_ += c;
+        if (echo && stage_ != Stage::Password)
+            send(QByteArray(1, c));
+    }
+}
+
+void Session::endLine()
+{
+    const QByteArray line = line_;
+    line_.clear();
+    switch (stage_) {
+    case Stage::User:
+        loginUser(line);
+        return;
+    case Stage::Password:
+        loginPassword(line);
+        return;
+    case Stage::Commands:
+        state_.received().append(line);
+        if (!line.isEmpty())
+            runCommand(line);
+        return;
+    }
+}
+
+void Session::loginUser(const QByteArray& line)
+{
+    state_.received().append(line);
+    if (line.isEmpty()) {
+        send(prompt());
+        return;
+    }
+    user_ = line;
+    haveUser_ = true;
+    stage_ = Stage::Password;
+    send("Password: ");
+}
+
+void Session::loginPassword(const QByteArray& line)
+{
+    // The password itself never goes into the log.
+    state_.received().append(line.isEmpty() ? QByteArray() : passwordMark);
+    if (!haveUser_) {
+        // Started at "Password:" without a user name: back to the login prompt.
+        stage_ = Stage::User;
+        send(prompt());
+        return;
+    }
+    const EmulatorConfig config = state_.config();
+    const bool accepted = config.loginVariant != LoginVariant::RejectAll && !config.user.isEmpty() &&
+                          user_ == config.user && line == config.password;
+    user_.clear();
+    haveUser_ = false;
+    if (accepted) {
+        stage_ = Stage::Commands;
+        send("\r\nOK\r\n");
+    } else {
+        stage_ = Stage::User;
+        send("\r\nLogin incorrect\r\n\r\n" + prompt());
+    }
+}
+
+void Session::runCommand(const QByteArray& line)
+{
+    const std::optional<FaultRule> fault = state_.faults().take(line);
+    // A command that is lost or refused is not carried out.
+    if (fault && (fault->kind == FaultKind::Silent || fault->kind == FaultKind::Error ||
+                  fault->kind == FaultKind::OkInsideWord)) {
+        deliver(Reply::none(), fault);
+        return;
+    }
+    const std::optional<CommandHandler> handler = state_.commands().find(line);
+    deliver(handler ? (*handler)(*this, line) : Reply::error(), fault);
+}
+
+void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
+{
+    if (!fault) {
+        finish(reply);
+        return;
+    }
+    const qsizetype half = reply.text.size() / 2;
+    switch (fault->kind) {
+    case FaultKind::Silent:
+        return;
+    case FaultKind::Error:
+        finish(Reply::error());
+        return;
+    case FaultKind::OkInsideWord:
+        finish(Reply::raw("\r\nBOOK\r\nERROR\r\n"));
+        return;
+    case FaultKind::Slow: {
+        send(reply.text.left(half));
+        reply.text = reply.text.mid(half);
+        busy_ = true;
+        QTimer::singleShot(fault->pauseMs, this, [this, reply, generation = generation_] {
+            if (generation != generation_)
+                return;
+            busy_ = false;
+            finish(reply);
+            processInput();
+        });
+        return;
+    }
+    case FaultKind::Drop:
+        send(reply.text.left(half));
+        gone_ = link_.hangUp();
+        return;
+    case FaultKind::Restart:
+        send(reply.text);
+        control_.restartGateway(fault->pauseMs > 0 ? fault->pauseMs : state_.config().restartDelayMs);
+        return;
+    case FaultKind::StopListening:
+        send(reply.text);
+        control_.refuseConnections(true);
+        gone_ = link_.hangUp();
+        return;
+    }
+}
+
+void Session::finish(const Reply& reply)
+{
+    send(reply.text);
+    laterPages_ = reply.laterPages;
+    switch (reply.after) {
+    case Reply::After::Nothing:
+        return;
+    case Reply::After::Restart:
+        control_.restartGateway(state_.config().restartDelayMs);
+        return;
+    case Reply::After::HangUp:
+        gone_ = link_.hangUp();
+        return;
+    }
+}
+
+} // namespace rz::emu

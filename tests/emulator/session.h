@@ -1,0 +1,84 @@
+#pragma once
+
+#include "emulator/faultrule.h"
+#include "emulator/reply.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+namespace rz::emu
+{
+
+class EmulatorState;
+class GatewayControl;
+class SessionLink;
+
+enum class Channel { Telnet, Serial };
+
+// One gateway session over one transport: login, echo, command lines ended by
+// CR (LF and NUL ignored), the command table, paged listings and faults.
+// Lives in the emulator's thread.
+class Session : public QObject
+{
+    Q_OBJECT
+
+  public:
+    Session(EmulatorState& state, SessionLink& link, GatewayControl& control, Channel channel,
+            QObject* parent = nullptr);
+
+    // A new Telnet connection: show the login prompt when a login is wanted.
+    void greet();
+    void feed(const QByteArray& bytes);
+    // Unsolicited text, such as a boot message.
+    void push(const QByteArray& text);
+    // While booting every input byte is lost.
+    void setBooting(bool booting);
+    // Back to a fresh session after a restart; the prompt shows when a login is wanted.
+    void reboot(bool showPrompt);
+    // The connection is gone: nothing more is taken or sent.
+    void detach();
+
+    EmulatorState& state() { return state_; }
+    Channel channel() const { return channel_; }
+    bool isSerial() const { return channel_ == Channel::Serial; }
+    bool loggedIn() const { return stage_ == Stage::Commands; }
+
+  private:
+    enum class Stage { User, Password, Commands };
+
+    void begin();
+    void processInput();
+    void takeByte(char c);
+    void endLine();
+    void loginUser(const QByteArray& line);
+    void loginPassword(const QByteArray& line);
+    void runCommand(const QByteArray& line);
+    void deliver(Reply reply, const std::optional<FaultRule>& fault);
+    void finish(const Reply& reply);
+    void send(const QByteArray& bytes);
+    bool loginWanted() const;
+    bool echoOn() const;
+    QByteArray prompt() const;
+
+    EmulatorState& state_;
+    SessionLink& link_;
+    GatewayControl& control_;
+    Channel channel_;
+
+    bool started_ = false;
+    Stage stage_ = Stage::Commands;
+    QByteArray line_;
+    QByteArray input_;
+    QList<QByteArray> laterPages_;
+    QByteArray user_;
+    bool haveUser_ = false;
+    bool busy_ = false; // a slow answer is still going out; input waits
+    bool booting_ = false;
+    bool gone_ = false;  // the connection was dropped
+    int generation_ = 0; // a restart makes a slow answer still under way void
+};
+
+} // namespace rz::emu

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace rz::emu
+{
+
+// The transport under one gateway session.
+class SessionLink
+{
+  public:
+    virtual ~SessionLink() = default;
+    virtual void send(const QByteArray& bytes) = 0;
+    // Drops the connection. Returns false where the link cannot be dropped (a
+    // serial line only goes quiet) and the session goes on.
+    virtual bool hangUp() = 0;
+};
+
+} // namespace rz::emu
