@@ -77,11 +77,11 @@ QByteArray GatewayListFile::fileOf(const QByteArray& name) const
     return ini_->valueExists(name, "File") ? ini_->readString(name, "File") : QByteArray();
 }
 
-bool GatewayListFile::writeEntry(const GatewayEntry& entry, const QByteArray& oldName)
+GatewayListFile::WriteResult GatewayListFile::writeEntry(const GatewayEntry& entry, const QByteArray& oldName)
 {
     QByteArray username, password;
     if (!secrets_.seal(entry.username, &username) || !secrets_.seal(entry.password, &password))
-        return false;
+        return WriteResult::NoSecretKey;
     if (!oldName.isEmpty() && oldName != entry.name)
         ini_->eraseSection(oldName);
     ini_->writeString(entry.name, "Host", entry.host);
@@ -91,7 +91,7 @@ bool GatewayListFile::writeEntry(const GatewayEntry& entry, const QByteArray& ol
     ini_->writeString(entry.name, "Password", password);
     ini_->writeString(entry.name, "File", entry.file);
     ini_->writeString(entry.name, "PhoneNumber", entry.phoneNumber);
-    return save();
+    return save() ? WriteResult::Written : WriteResult::NotSaved;
 }
 
 bool GatewayListFile::erase(const QByteArray& name)

@@ -51,11 +51,12 @@ class GatewayListFile
     // The File key, or an empty text when the section has none.
     QByteArray fileOf(const QByteArray& name) const;
 
+    enum class WriteResult { Written, NoSecretKey, NotSaved };
     // Writes the entry's section (new keys in the order Host, Port, FPort,
     // Username, Password, File, PhoneNumber; existing keys where they stand).
     // A different `oldName` is removed, so a rename leaves no stale section.
-    // False when a secret cannot be sealed or the file cannot be saved.
-    bool writeEntry(const GatewayEntry& entry, const QByteArray& oldName = {});
+    // Nothing is written when a secret cannot be sealed.
+    WriteResult writeEntry(const GatewayEntry& entry, const QByteArray& oldName = {});
     bool erase(const QByteArray& name);
 
     // Legacy stored form: the byte at 1-based position i was stored as byte + i.

@@ -12,6 +12,8 @@
 namespace
 {
 
+constexpr auto Written = rz::GatewayListFile::WriteResult::Written;
+
 // Records what making a gateway current asks of the main window.
 class FakeHost : public rz::GatewayHost
 {
@@ -49,7 +51,7 @@ class CurrentGatewayTest : public ::testing::Test
     }
     void addGateway(const rz::GatewayEntry& entry)
     {
-        ASSERT_TRUE(rz::GatewayListFile(state.gatewayListPath(), secrets).writeEntry(entry));
+        ASSERT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets).writeEntry(entry), Written);
     }
     QByteArray storedGatewayName() const
     {

@@ -13,6 +13,8 @@
 namespace
 {
 
+constexpr auto Written = rz::GatewayListFile::WriteResult::Written;
+
 class GatewayListTest : public ::testing::Test
 {
   protected:
@@ -40,7 +42,7 @@ class GatewayListTest : public ::testing::Test
 TEST_F(GatewayListTest, NewSectionHasEveryKeyInOrderWithSealedLogin)
 {
     rz::GatewayListFile list(listPath(), secrets);
-    ASSERT_TRUE(list.writeEntry(entry("Prague")));
+    ASSERT_EQ(list.writeEntry(entry("Prague")), Written);
 
     const QList<QByteArray> lines = listBytes().split('\n');
     ASSERT_GE(lines.size(), 8);
@@ -154,19 +156,19 @@ TEST(GatewayHost, BlanksBecomeZerosAndGroupsReadAsDecimal)
 TEST_F(GatewayListTest, ExistingSectionIsUpdatedInPlaceAndRenameDropsTheOldOne)
 {
     rz::GatewayListFile list(listPath(), secrets);
-    ASSERT_TRUE(list.writeEntry(entry("A")));
-    ASSERT_TRUE(list.writeEntry(entry("B")));
-    ASSERT_TRUE(list.writeEntry(entry("C")));
+    ASSERT_EQ(list.writeEntry(entry("A")), Written);
+    ASSERT_EQ(list.writeEntry(entry("B")), Written);
+    ASSERT_EQ(list.writeEntry(entry("C")), Written);
 
     rz::GatewayEntry changed = entry("b");
     changed.host = "10.9.9.9";
-    ASSERT_TRUE(list.writeEntry(changed, "B"));
+    ASSERT_EQ(list.writeEntry(changed, "B"), Written);
     // A change of letter case alone is a rename too: the section takes the new spelling.
     EXPECT_EQ(rz::GatewayListFile(listPath(), secrets).names(), (QList<QByteArray>{"A", "C", "b"}));
 
     rz::GatewayEntry same = entry("A");
     same.phoneNumber = "999";
-    ASSERT_TRUE(list.writeEntry(same, "A"));
+    ASSERT_EQ(list.writeEntry(same, "A"), Written);
     rz::GatewayListFile again(listPath(), secrets);
     EXPECT_EQ(again.names(), (QList<QByteArray>{"A", "C", "b"}));
     EXPECT_EQ(again.readEntry("A").phoneNumber, "999");
@@ -186,7 +188,7 @@ TEST_F(GatewayListTest, UnreadableFileIsNeverOverwritten)
     rz::GatewayListFile list(listPath(), secrets);
     EXPECT_FALSE(list.accessible());
     EXPECT_TRUE(list.names().isEmpty());
-    EXPECT_FALSE(list.writeEntry(entry("A")));
+    EXPECT_EQ(list.writeEntry(entry("A")), rz::GatewayListFile::WriteResult::NotSaved);
 }
 
 TEST(GatewayName, NamesThatLeaveTheFolderOrBreakTheFileAreRefused)
