@@ -13,7 +13,8 @@ struct TSystem {
     QByteArray subnetMask;
     QByteArray ipRouter;
     qint32 cdrMode = 0;
-    qint32 pin = 0;
+    // A digit string: leading zeros belong to the PIN.
+    QByteArray pin;
     QByteArray winterTimeDate;
     QByteArray summerTimeDate;
     QByteArray s81Text; // no page shows it; the file keeps it

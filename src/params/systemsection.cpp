@@ -1,5 +1,6 @@
 #include "params/paramsections.h"
 #include "params/sectionio.h"
+#include "link/parsers.h"
 
 namespace rz
 {
@@ -18,7 +19,7 @@ void writeSystemSection(IniFile& ini, const TSystem& s)
     w.text("S81", s.s81Text);
     w.numbers("S91", {s.cdrMode, s.gateId});
     w.integer("S93", s.simSelection);
-    w.integer("S98", s.pin);
+    w.text("S98", s.pin);
     w.numbers("X00", {s.logOutHour, s.logInHour, s.minLoggedInModules});
     w.list("X20", {s.winterTimeDate, s.summerTimeDate});
     w.integer("X24", s.upgradePort);
@@ -38,7 +39,10 @@ void readSystemSection(const IniFile& ini, TSystem& s, qint32 defaultPin)
     s.cdrMode = s91.integer(0);
     s.gateId = s91.integer(1);
 
-    s.pin = r.integer("S98", QByteArray::number(defaultPin));
+    const QByteArray pin = r.value("S98", QByteArray::number(defaultPin));
+    if (pin.isEmpty() || !isAllDigits(pin))
+        throw FieldError{"S98 is not a PIN"};
+    s.pin = pin;
     s.s81Text = r.value("S81", "");
     s.simSelection = r.integer("S93", "0");
     s.remoteNumber1 = r.value("I11", "");
