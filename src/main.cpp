@@ -1,12 +1,14 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/shell.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Radozir");
-    QMainWindow window;
-    window.setWindowTitle("Radozir");
-    window.show();
-    return app.exec();
+    rz::Application app(argc, argv);
+    rz::Shell shell;
+    QObject::connect(&shell.mainWindow(), &rz::TfMain::terminateRequested, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    shell.mainWindow().show();
+    app.exec();
+    return 0;
 }

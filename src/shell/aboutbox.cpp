@@ -1,0 +1,81 @@
+#include "shell/aboutbox.h"
+
+#include "shell/version.h"
+#include "texts/labels.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace rz {
+
+TfHelp::TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent)
+    : QDialog(parent), mainWindow_(mainWindow)
+{
+    setObjectName("fHelp");
+    setWindowTitle("About");
+    auto* layout = new QVBoxLayout(this);
+    auto line = [&](const char* name, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(label);
+        return label;
+    };
+    lb1_ = line("lb1", "Radozir");
+    QFont titleFont = lb1_->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    lb1_->setFont(titleFont);
+    lb2_ = line("lb2", "Radozir");
+    lb3_ = line("lb3", QString("Program version :  ") + programVersion);
+    lb4_ = line("lb4", QString("For firmware :  ") + minFirmwareVersion);
+    auto* picture = new QLabel(this);
+    picture->setObjectName("imLogo");
+    picture->setAlignment(Qt::AlignHCenter);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    layout->addWidget(picture);
+    // The link line opens the program's folder of parameter files and exports.
+    const QString url = QUrl::fromLocalFile(link).toString();
+    lbLink_ = line("lbLink", QString("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), link.toHtmlEscaped()));
+    lbLink_->setTextFormat(Qt::RichText);
+    lbLink_->setOpenExternalLinks(true);
+    sbOk_ = new QPushButton("OK", this);
+    sbOk_->setObjectName("sbOk");
+    sbOk_->setDefault(true);
+    layout->addWidget(sbOk_, 0, Qt::AlignHCenter);
+    connect(sbOk_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfHelp::showAbout()
+{
+    show();
+    raise();
+    activateWindow();
+    sbOk_->setFocus();
+    if (mainWindow_)
+        mainWindow_->setEnabled(false);
+}
+
+void TfHelp::applyLabels(const Tlabels& labels)
+{
+    lb2_->setText(plainCaption(uiLabel(labels, 418, "Radozir")));
+    lb3_->setText(plainCaption(uiLabel(labels, 419, "Program version : ") + QLatin1Char(' ') + programVersion));
+    lb4_->setText(plainCaption(uiLabel(labels, 420, "For firmware : ") + QLatin1Char(' ') + minFirmwareVersion));
+}
+
+void TfHelp::applyCaption(const Tlabels& labels) { setWindowTitle(uiLabel(labels, 426, "About")); }
+
+void TfHelp::done(int result)
+{
+    QDialog::done(result);
+    if (mainWindow_) {
+        mainWindow_->setEnabled(true);
+        mainWindow_->activateWindow();
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace rz {
+
+class Tlabels;
+
+// The About box (fHelp). Shown without being modal while the main window is
+// disabled; closing it in any way gives the main window back.
+class TfHelp : public QDialog {
+    Q_OBJECT
+public:
+    // `mainWindow` is disabled while the box shows; `link` is the target of the link line.
+    TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent = nullptr);
+
+    void showAbout();
+    void applyLabels(const Tlabels& labels);
+    void applyCaption(const Tlabels& labels);
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget* mainWindow_;
+    QLabel* lb1_;
+    QLabel* lb2_;
+    QLabel* lb3_;
+    QLabel* lb4_;
+    QLabel* lbLink_;
+    QPushButton* sbOk_;
+};
+
+} // namespace rz

@@ -1,0 +1,91 @@
+#include "shell/busybox.h"
+
+#include "shell/shellstate.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rz {
+
+namespace {
+struct KindTexts {
+    int captionLabel;
+    const char* caption;
+    int textLabel;
+    const char* text;
+};
+
+constexpr KindTexts kindTexts[] = {
+    {112, "Saving parametres", 113, "Saving parametres ... please wait"},
+    {114, "Loading parametres", 115, "Loading parametres ... please wait"},
+    {110, "Reading information", 111, "Reading information about gateway ... please wait"},
+    {221, "Loading from gateway", 222, "Loading from gateway ... please wait"},
+};
+} // namespace
+
+TfParam::TfParam(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
+{
+    setObjectName("fParam");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle("Parametres");
+    lb1_ = new QLabel(this);
+    lb1_->setObjectName("lb1");
+    lb1_->setFixedWidth(313);
+    button1_ = new QPushButton("Cancel", this);
+    button1_->setObjectName("Button1");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lb1_);
+    layout->addWidget(button1_, 0, Qt::AlignHCenter);
+    connect(button1_, &QPushButton::clicked, this, [this] {
+        if (cancelMethod_)
+            cancelMethod_();
+    });
+}
+
+QString TfParam::text() const { return lb1_->text(); }
+
+void TfParam::showBusy(int kind, QWidget* caller)
+{
+    if (kind >= 0 && kind <= 3) {
+        const KindTexts& t = kindTexts[kind];
+        setWindowTitle(uiLabel(state_.labels, t.captionLabel, t.caption));
+        lb1_->setText(uiLabel(state_.labels, t.textLabel, t.text));
+    }
+    state_.busyShown = true;
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    show();
+    lb1_->repaint();
+    repaint();
+    if (caller)
+        caller->repaint();
+    activateWindow();
+    if (caller)
+        caller->setEnabled(false);
+    button1_->hide();
+}
+
+void TfParam::showBusyWithButton(int kind, QWidget* caller, bool showCancel, std::function<void()> cancelMethod)
+{
+    showBusy(kind, caller);
+    cancelMethod_ = std::move(cancelMethod);
+    button1_->setVisible(showCancel);
+    repaint();
+}
+
+void TfParam::hideBusy(QWidget* caller)
+{
+    state_.busyShown = false;
+    hide();
+    if (caller) {
+        caller->setEnabled(true);
+        caller->setFocus();
+    }
+}
+
+// The box goes away only through hideBusy.
+void TfParam::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+} // namespace rz

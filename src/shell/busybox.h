@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace rz {
+
+struct ShellState;
+
+// The non-modal "please wait" box (fParam). While it shows, the calling
+// control is disabled and busyShown is set.
+class TfParam : public QDialog {
+    Q_OBJECT
+public:
+    enum Kind { SavingParameters = 0, LoadingParameters = 1, ReadingInformation = 2, LoadingFromGateway = 3 };
+
+    TfParam(ShellState& state, QWidget* parent = nullptr);
+
+    void showBusy(int kind, QWidget* caller);
+    void showBusyWithButton(int kind, QWidget* caller, bool showCancel, std::function<void()> cancelMethod);
+    void hideBusy(QWidget* caller);
+
+    QString text() const;
+    QPushButton* cancelButton() const { return button1_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override {}
+
+private:
+    ShellState& state_;
+    QLabel* lb1_;
+    QPushButton* button1_;
+    std::function<void()> cancelMethod_;
+};
+
+} // namespace rz

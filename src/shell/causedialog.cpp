@@ -1,0 +1,145 @@
+#include "shell/causedialog.h"
+
+#include "shell/spinedit.h"
+#include "texts/labels.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+namespace rz {
+
+namespace {
+
+const char* const helpHeading = "ISDN/VoIP Cause -->                                            SIP Response";
+
+struct CauseLine {
+    int cause;
+    const char* name;
+    const char* response;
+};
+
+constexpr CauseLine causeLines[] = {
+    {1, "Unallocated (unassigned) number", "410 Gone"},
+    {3, "No route to destination", "404 Not Found"},
+    {6, "Channel unacceptable", "503 Service Unavailable"},
+    {16, "Normal call clearing", "480 Temporarily Unavailable"},
+    {17, "User busy", "486 Busy Here"},
+    {18, "No user responding", "480 Temporarily Unavailable"},
+    {19, "No answer from user", "480 Temporarily Unavailable"},
+    {21, "Call rejected", "603 Declined"},
+    {22, "Number changed", "410 Gone"},
+    {27, "Destination out of order", "404 Not Found"},
+    {28, "Invalid number format", "484 Address Incomplete"},
+    {29, "Facilities rejected", "501 Not Implemented"},
+    {31, "Normal, unspecified", "404 Not Found"},
+    {34, "No circuit/channel available", "503 Service Unavailable"},
+    {38, "Network out of order", "503 Service Unavailable"},
+    {41, "Temporary failure", "503 Service Unavailable"},
+    {42, "Switching equipment congestion", "503 Service Unavailable"},
+    {44, "Requested circuit/channel not available", "503 Service Unavailable"},
+    {47, "Resource unavailable, unspecified", "503 Service Unavailable"},
+    {50, "Requested facility not subscribed", "503 Service Unavailable"},
+    {55, "Incoming calls barred within CUG", "603 Declined"},
+    {57, "Bearer capability not authorized", "501 Not Implemented"},
+    {58, "Bearer capability not presently available", "501 Not Implemented"},
+    {63, "Service or option not available, unspec.", "503 Service Unavailable"},
+    {65, "Bearer capability not implemented", "501 Not Implemented"},
+    {79, "Service or option not implemented, unspec.", "501 Not Implemented"},
+    {87, "User not a member of CUG", "603 Declined"},
+    {88, "Incompatible destination", "400 Bad Request"},
+    {95, "Invalid message, unspecified", "400 Bad Request"},
+    {102, "Recovery on timer expiry", "408 Request Timeout"},
+};
+
+// The SIP response column starts where the heading's "SIP Response" does.
+constexpr int responseColumn = 63;
+
+QString helpText()
+{
+    QStringList lines{QString::fromLatin1(helpHeading), QString()};
+    for (const CauseLine& c : causeLines) {
+        const QString left = QString("%1  %2").arg(c.cause, 3).arg(QLatin1String(c.name));
+        lines << left.leftJustified(responseColumn, QLatin1Char(' ')) + QLatin1String(c.response);
+    }
+    lines << QString();
+    lines << QStringLiteral("All others up to 127").leftJustified(responseColumn, QLatin1Char(' ')) +
+                 QStringLiteral("500 Internal Server Error");
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TfCause::TfCause(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("fCause");
+    setWindowTitle("Cause");
+    lb1_ = new QLabel("ISDN/VoIP cause :", this);
+    lb1_->setObjectName("lb1");
+    lb2_ = new QLabel("Tranfer to cause :", this);
+    lb2_->setObjectName("lb2");
+    auto spin = [this](const char* name) {
+        auto* s = new SpinEdit(this);
+        s->setObjectName(name);
+        s->setRange(1, 127);
+        s->setValue(1);
+        s->setDigitsOnly(true);
+        return s;
+    };
+    se1_ = spin("se1");
+    se2_ = spin("se2");
+    sbOk_ = new QPushButton("OK", this);
+    sbOk_->setObjectName("sbOk");
+    sbOk_->setDefault(true);
+    sbCancel_ = new QPushButton("Cancel", this);
+    sbCancel_->setObjectName("sbCancel");
+    bitBtn1_ = new QPushButton("?", this);
+    bitBtn1_->setObjectName("BitBtn1");
+    memo1_ = new QPlainTextEdit(this);
+    memo1_->setObjectName("Memo1");
+    memo1_->setReadOnly(true);
+    memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memo1_->setPlainText(helpText());
+    memo1_->hide();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lb1_, 0, 0);
+    grid->addWidget(se1_, 0, 1);
+    grid->addWidget(lb2_, 1, 0);
+    grid->addWidget(se2_, 1, 1);
+    grid->addWidget(sbOk_, 0, 2);
+    grid->addWidget(sbCancel_, 1, 2);
+    grid->addWidget(bitBtn1_, 2, 2);
+    grid->addWidget(memo1_, 3, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+    resize(620, heightWithoutHelp);
+
+    connect(sbOk_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bitBtn1_, &QPushButton::clicked, this, &TfCause::toggleHelp);
+}
+
+void TfCause::toggleHelp()
+{
+    const bool show = memo1_->isHidden();
+    memo1_->setVisible(show);
+    resize(width(), show ? heightWithHelp : heightWithoutHelp);
+}
+
+void TfCause::applyLabels(const Tlabels& labels)
+{
+    lb1_->setText(plainCaption(uiLabel(labels, 466, "ISDN/VoIP cause :")));
+    lb2_->setText(plainCaption(uiLabel(labels, 467, "Tranfer to cause :")));
+    // Only the heading line changes; the cause table stays.
+    QStringList lines = memo1_->toPlainText().split(QLatin1Char('\n'));
+    if (lines.isEmpty())
+        lines << QString();
+    lines[0] = uiLabel(labels, 850, QString::fromLatin1(helpHeading));
+    memo1_->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+} // namespace rz

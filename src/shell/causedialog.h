@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace rz {
+
+class SpinEdit;
+class Tlabels;
+
+// One cause-transfer pair (fCause): an ISDN/VoIP cause and the cause it is
+// transferred to, each 1 to 127, with a "?" help list of the causes.
+class TfCause : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfCause(QWidget* parent = nullptr);
+
+    SpinEdit* se1() const { return se1_; }
+    SpinEdit* se2() const { return se2_; }
+    QPushButton* sbCancel() const { return sbCancel_; }
+    QPlainTextEdit* memo1() const { return memo1_; }
+
+    void applyLabels(const Tlabels& labels);
+    void toggleHelp();
+
+    static constexpr int heightWithHelp = 360;
+    static constexpr int heightWithoutHelp = 150;
+
+private:
+    QLabel* lb1_;
+    QLabel* lb2_;
+    SpinEdit* se1_;
+    SpinEdit* se2_;
+    QPushButton* sbOk_;
+    QPushButton* sbCancel_;
+    QPushButton* bitBtn1_;
+    QPlainTextEdit* memo1_;
+};
+
+} // namespace rz

@@ -1,0 +1,45 @@
+#include "shell/closeguard.h"
+
+#include "shell/msgbox.h"
+#include "shell/shellhooks.h"
+#include "shell/shellstate.h"
+#include "shell/workerregistry.h"
+
+#include <QAction>
+#include <QDateTime>
+
+namespace rz {
+
+bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QAction* disconnect)
+{
+    const Tlabels& labels = state.labels;
+    if (QDateTime::currentSecsSinceEpoch() - state.connectCancelTime < closeRefusalSeconds) {
+        msgBox(labels[859], labels[54], mb::Ok | mb::IconInformation);
+        return false;
+    }
+
+    if (hooks.beforeStopWorkers)
+        hooks.beforeStopWorkers();
+    workers.stopAll();
+
+    // Taken before the link closes: closing it puts the saved gateway back.
+    const QString file = hooks.currentParameterFile ? hooks.currentParameterFile() : state.defaultParamFile;
+    if (hooks.isConnected && hooks.isConnected() && disconnect)
+        disconnect->trigger();
+
+    if (hooks.anyPageChanged && hooks.anyPageChanged()) {
+        switch (msgBox(labels[456], labels[54], mb::YesNoCancel | mb::IconQuestion)) {
+        case id::Cancel:
+            return false;
+        case id::Yes:
+            if (!hooks.savePagesToFile || !hooks.savePagesToFile(file))
+                msgBox(labels[60], labels[47], mb::Ok | mb::IconError);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace rz

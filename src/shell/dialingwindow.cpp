@@ -1,0 +1,46 @@
+#include "shell/dialingwindow.h"
+
+#include "shell/shellstate.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rz {
+
+TfDialing::TfDialing(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
+{
+    setObjectName("fDialing");
+    setWindowTitle("Dialing ... ");
+    lb1_ = new QListWidget(this);
+    lb1_->setObjectName("lb1");
+    lb1_->setMinimumSize(360, 180);
+    sbClose_ = new QPushButton("Close", this);
+    sbClose_->setObjectName("sbClose");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lb1_);
+    layout->addWidget(sbClose_, 0, Qt::AlignRight);
+    connect(sbClose_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QString TfDialing::dialingCaption() const { return uiLabel(state_.labels, 714, "Dialing..."); }
+
+void TfDialing::applyLabels(const Tlabels& labels)
+{
+    setWindowTitle(uiLabel(labels, 714, "Dialing..."));
+    sbClose_->setText(uiLabel(labels, 571, "Close"));
+}
+
+void TfDialing::done(int result)
+{
+    // Compared with the caption as shown, so that an empty label 714 still
+    // lets the operator stop a dial.
+    if (windowTitle() == dialingCaption()) {
+        if (onDialCancelled_)
+            onDialCancelled_();
+        state_.dialCancelled = true;
+    }
+    QDialog::done(result);
+}
+
+} // namespace rz

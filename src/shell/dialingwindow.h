@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+namespace rz {
+
+class Tlabels;
+struct ShellState;
+
+// The dialing list window (fDialing): a log of lines with a Close button.
+// Closing it while it shows the dialling caption cancels a running modem dial.
+class TfDialing : public QDialog {
+    Q_OBJECT
+public:
+    TfDialing(ShellState& state, QWidget* parent = nullptr);
+
+    QListWidget* lb1() const { return lb1_; }
+    QPushButton* sbClose() const { return sbClose_; }
+
+    void applyLabels(const Tlabels& labels);
+    // The caption of a modem dial (label 714 or its built-in text).
+    QString dialingCaption() const;
+    // Clears the connected flag of the link when a dial is cancelled.
+    void setDialCancelHandler(std::function<void()> handler) { onDialCancelled_ = std::move(handler); }
+
+    // Every way of closing (Close, Esc, the close box) ends here.
+    void done(int result) override;
+
+private:
+    ShellState& state_;
+    QListWidget* lb1_;
+    QPushButton* sbClose_;
+    std::function<void()> onDialCancelled_;
+};
+
+} // namespace rz

@@ -1,0 +1,27 @@
+#include "shell/filedialogs.h"
+
+#include "shell/prompts.h"
+
+#include <QFileDialog>
+
+namespace rz {
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                     const QString& filter)
+{
+    PromptScript& script = PromptScript::instance();
+    if (script.active())
+        return script.takeFileName({PromptScript::Prompt::OpenFile, startPath, caption, 0});
+    return QFileDialog::getOpenFileName(parent, caption, startPath, filter);
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                     const QString& filter)
+{
+    PromptScript& script = PromptScript::instance();
+    if (script.active())
+        return script.takeFileName({PromptScript::Prompt::SaveFile, startPath, caption, 0});
+    return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
+}
+
+} // namespace rz

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "shell/topicnavigator.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+
+namespace rz {
+
+class PageArea;
+class Tlabels;
+class TopicTree;
+class WorkerRegistry;
+struct SharedWindows;
+struct ShellHooks;
+struct ShellState;
+
+// The main window's frame (fMain): menus, toolbar, status bar, the topic
+// tree and glossary, the page title and the page area. Pages register
+// themselves and their topic work; the frame owns no page.
+class TfMain : public QMainWindow {
+    Q_OBJECT
+public:
+    TfMain(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // The other windows, once they exist (they are created after this one).
+    void setWindows(const SharedWindows* windows) { windows_ = windows; }
+
+    // --- pages and topics ---------------------------------------------------
+    void registerPage(int topicLabel, QWidget* page);
+    void addPage(QWidget* page);
+    QWidget* page(int topicLabel) const;
+    TopicNavigator& navigator() { return *navigator_; }
+    // Selects the tree node of a topic and runs the switch once (menu and
+    // toolbar jumps).
+    void jumpToTopic(int topicLabel);
+    // The switch for the node selected in the tree (tvTopicClick).
+    void tvTopicClick();
+    // Pictures of the gateway-control topics: 3 with a link, 4 without.
+    void setGatewayTopicsImage(int image);
+
+    // --- texts ----------------------------------------------------------------
+    // Puts the texts of a label table on every window (setLabels). The areas
+    // run in their fixed order (steps 1 to 25); windows of other subsystems add
+    // their texts to a step.
+    void setLabels(const Tlabels& labels);
+    void addLabelStep(int step, std::function<void(const Tlabels&)> apply);
+    // The language switch of the tool buttons and the menu (0 Czech, 1 English).
+    void switchLanguage(int language);
+
+    // --- status bar -----------------------------------------------------------
+    QString statusPanel(int panel) const;
+    void setStatusPanel(int panel, const QString& text);
+
+    // --- start-up and close ---------------------------------------------------
+    // FormActivate: the start-up sequence on the first activation.
+    void formActivate();
+
+    QAction* action(const char* name) const { return actions_.value(name); }
+    QToolButton* toolButton(const char* name) const { return tools_.value(name); }
+    TopicTree* topicTree() const { return tvTopic_; }
+    TopicTree* glossary() const { return tvAlpha_; }
+
+signals:
+    // The program must end (languages.ini is missing).
+    void terminateRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildNavigation();
+    void buildStatusBar();
+    void runFirstActivation();
+    void showLanguage(int language);
+    void storeLanguage(int language);
+    void runSwitchForSelection();
+    void glossaryChosen();
+    void selectTopicNodes(int identity);
+
+    void applyStatusTexts(const Tlabels& labels);
+    void applyMenuTexts(const Tlabels& labels);
+    void applyNavigationTexts(const Tlabels& labels);
+    void applyHints(const Tlabels& labels);
+    void applyOwnWindowTexts(int step, const Tlabels& labels);
+    void sortGlossary();
+
+    ShellState& state_;
+    ShellHooks& hooks_;
+    WorkerRegistry& workers_;
+    const SharedWindows* windows_ = nullptr;
+
+    QHash<QByteArray, QAction*> actions_;
+    QHash<QByteArray, QMenu*> menus_;
+    QHash<QByteArray, QToolButton*> tools_;
+    QLabel* panels_[3] = {};
+    QTabWidget* pcMain_ = nullptr;
+    TopicTree* tvTopic_ = nullptr;
+    TopicTree* tvAlpha_ = nullptr;
+    QLabel* lbMain_ = nullptr;
+    PageArea* pages_ = nullptr;
+    std::unique_ptr<TopicNavigator> navigator_;
+    QMap<int, QList<std::function<void(const Tlabels&)>>> labelSteps_;
+
+    bool selectingByCode_ = false;
+    bool startupRunning_ = false;
+    bool terminating_ = false;
+};
+
+} // namespace rz

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace rz {
+
+// What the status bar and the caption show of the link and the current
+// gateway.
+struct LinkStatus {
+    bool connected = false;
+    int linkType = 0; // 1 serial, 2 LAN, 3 dial-up modem, 4 ISDN modem
+    QByteArray portName;
+    QByteArray host;
+    QByteArray tapiModemName;
+    QByteArray isdnModemName;
+    QByteArray gatewayName = "unnamed";
+    QString parameterFile;
+};
+
+// The services of the link, the gateway list and the parameter record that
+// the shell calls. Each may be left empty: the shell then does without it.
+struct ShellHooks {
+    // First activation: the link settings of settings.ini into the link
+    // record and the communication settings dialog.
+    std::function<void()> applyStartSettings;
+    // First activation: the gateway "unnamed" becomes current and its
+    // parameter file (or the page defaults) fills the pages.
+    std::function<void()> selectStartGateway;
+    // First activation, last step: the communication settings' own set-up.
+    std::function<void()> afterStart;
+
+    std::function<LinkStatus()> linkStatus;
+    // The identification text of the status bar, rebuilt in the current
+    // language from the two raw identification answers.
+    std::function<QByteArray(const QByteArray& ati3, const QByteArray& ati4)> rebuildIdentification;
+
+    // Closing: whether a link is open, the current gateway's parameter file,
+    // the changed flags of the twelve pages, and writing all pages to a file
+    // (false when the file could not be written).
+    std::function<bool()> isConnected;
+    std::function<QString()> currentParameterFile;
+    std::function<bool()> anyPageChanged;
+    std::function<bool(const QString& file)> savePagesToFile;
+    // The changed flags of the pages System to ISDN (not Port modes).
+    std::function<void()> clearChangedFlags;
+    // Before the workers are stopped at close (the voice page's Stop).
+    std::function<void()> beforeStopWorkers;
+};
+
+} // namespace rz

@@ -1,0 +1,94 @@
+#include "shell/spinedit.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rz {
+
+SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
+{
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName("edit");
+    up_ = new QToolButton(this);
+    up_->setObjectName("up");
+    up_->setArrowType(Qt::UpArrow);
+    down_ = new QToolButton(this);
+    down_->setObjectName("down");
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up_, down_}) {
+        b->setAutoRepeat(true);
+        b->setFixedSize(16, 11);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    buttons->addWidget(up_);
+    buttons->addWidget(down_);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(edit_);
+    layout->addLayout(buttons);
+    setFocusProxy(edit_);
+    edit_->setText("0");
+    edit_->installEventFilter(this);
+    connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::textChanged);
+    connect(up_, &QToolButton::clicked, this, &SpinEdit::stepUp);
+    connect(down_, &QToolButton::clicked, this, &SpinEdit::stepDown);
+}
+
+void SpinEdit::setRange(int minimum, int maximum)
+{
+    min_ = minimum;
+    max_ = maximum;
+}
+
+int SpinEdit::value() const
+{
+    bool ok = false;
+    const int v = edit_->text().trimmed().toInt(&ok);
+    return ok ? v : min_;
+}
+
+void SpinEdit::setValue(int value)
+{
+    if (min_ != max_)
+        value = qBound(min_, value, max_);
+    setText(QString::number(value));
+}
+
+QString SpinEdit::text() const { return edit_->text(); }
+void SpinEdit::setText(const QString& text) { edit_->setText(text); }
+
+bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            key->key() == Qt::Key_Up ? stepUp() : stepDown();
+            return true;
+        }
+        if (digitsOnly_ && !key->text().isEmpty()) {
+            const QChar c = key->text().at(0);
+            const bool allowed = c.isDigit() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+            return !allowed;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpinEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        up_->setEnabled(isEnabled());
+        down_->setEnabled(isEnabled());
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace rz

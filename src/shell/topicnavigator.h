@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <functional>
+
+class QLabel;
+
+namespace rz {
+
+class PageArea;
+struct ShellState;
+
+// The topic switch: visits the topics in their fixed order, hides every page
+// but the chosen one, runs the leave work of the others and the entry work
+// of the chosen one. Pages add their work as they are built.
+class TopicNavigator {
+public:
+    // What an entry work asks of the switch after it ran.
+    enum class Entry {
+        ShowPage,   // show the topic's page and go on
+        KeepHidden, // the page stays hidden (no link), the switch goes on
+        Stop,       // end the switch here (a failed exchange)
+    };
+    using EnterWork = std::function<Entry()>;
+    // Returns false to end the switch before the page is hidden.
+    using LeaveWork = std::function<bool()>;
+
+    static constexpr int noSelection = -1;
+
+    TopicNavigator(ShellState& state, QLabel* title, PageArea* pages);
+
+    // The entry work of a topic; without one its page is simply shown.
+    void setEnterWork(int topicLabel, EnterWork work);
+    // Leave work runs in the order added, before the page is hidden.
+    void addLeaveWork(int topicLabel, LeaveWork work);
+    // Runs first in every switch (stopping a running online console).
+    void addPrologue(std::function<void()> work);
+
+    // The switch for the chosen node, named by its identity (its label
+    // number); noSelection when no node is selected. A group's identity
+    // matches no topic, so every page is left.
+    void run(int chosenLabel);
+
+    bool running() const { return running_; }
+
+private:
+    ShellState& state_;
+    QLabel* title_;
+    PageArea* pages_;
+    QHash<int, EnterWork> enterWork_;
+    QHash<int, QList<LeaveWork>> leaveWork_;
+    QList<std::function<void()>> prologue_;
+    bool running_ = false;
+};
+
+} // namespace rz

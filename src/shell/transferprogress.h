@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+namespace rz {
+
+// The transfer progress window (fFirm) of the voice-message transfers and
+// the serial firmware upgrade: a status line and a bar. Only its users hide it.
+class TfFirm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfFirm(QWidget* parent = nullptr);
+
+    QLabel* lbFirmStatus() const { return lbFirmStatus_; }
+    QProgressBar* pbStatus() const { return pbStatus_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override {}
+
+private:
+    QLabel* lbFirmStatus_;
+    QProgressBar* pbStatus_;
+};
+
+} // namespace rz

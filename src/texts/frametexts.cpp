@@ -1,0 +1,38 @@
+#include "texts/frametexts.h"
+
+#include "platform/textcodec.h"
+
+namespace rz {
+
+QString connectionStatusText(const LinkStatus& status, const Tlabels& labels)
+{
+    QByteArray connection;
+    if (!status.connected) {
+        connection = labels[214];
+    } else {
+        switch (status.linkType) {
+        case 1:
+            connection = "[" + status.portName + "] " + labels[213];
+            break;
+        case 2:
+            connection = "[" + status.host + "] " + labels[213];
+            break;
+        case 3:
+            connection = labels[213] + ", " + status.tapiModemName;
+            break;
+        case 4:
+            connection = labels[213] + ", " + status.isdnModemName;
+            break;
+        default:
+            break;
+        }
+    }
+    return toUi(status.gatewayName + " : " + connection);
+}
+
+QString mainCaptionText(const LinkStatus& status, const Tlabels& labels)
+{
+    return toUi(labels[418]) + QLatin1Char(' ') + status.parameterFile;
+}
+
+} // namespace rz

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/shellhooks.h"
+#include "texts/labels.h"
+
+#include <QString>
+
+namespace rz {
+
+// Status bar panel 0: the gateway's name, " : " and the connection text.
+QString connectionStatusText(const LinkStatus& status, const Tlabels& labels);
+// The main window's caption: label 418, a blank and the parameter file.
+QString mainCaptionText(const LinkStatus& status, const Tlabels& labels);
+
+} // namespace rz
