@@ -77,11 +77,13 @@ void EmulatorWorker::forget(TelnetConnection* connection)
         connection->deleteLater();
 }
 
-void EmulatorWorker::push(const QByteArray& text)
+void EmulatorWorker::push(const QByteArray& text, std::optional<Channel> only)
 {
-    for (TelnetConnection* connection : std::as_const(connections_))
-        connection->session().push(text);
-    if (serial_)
+    if (!only || *only == Channel::Telnet) {
+        for (TelnetConnection* connection : std::as_const(connections_))
+            connection->session().push(text);
+    }
+    if (serial_ && (!only || *only == Channel::Serial))
         serial_->session().push(text);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "emulator/gatewaycontrol.h"
+#include "emulator/session.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+
+#include <optional>
 
 class QTcpServer;
 class QTimer;
@@ -30,7 +33,7 @@ class EmulatorWorker : public QObject, public GatewayControl
     // Port 0 takes a free port. False when the listener or the pty failed.
     bool startTransports(quint16 port);
     void stopTransports();
-    void push(const QByteArray& text);
+    void push(const QByteArray& text, std::optional<Channel> only);
 
     void restartGateway(int bootMs) override;
     void refuseConnections(bool refuse) override;

@@ -208,9 +208,9 @@ void GatewayEmulator::restart(int bootMs)
     inWorker([=, this] { worker_->restartGateway(ms); });
 }
 
-void GatewayEmulator::push(const QByteArray& text)
+void GatewayEmulator::push(const QByteArray& text, std::optional<Channel> only)
 {
-    inWorker([&, this] { worker_->push(text); });
+    inWorker([&, this] { worker_->push(text, only); });
 }
 
 QList<QByteArray> GatewayEmulator::receivedCommands() const

@@ -116,8 +116,9 @@ class GatewayEmulator
 
     // Restarts the gateway now (bootMs < 0: the configured boot time).
     void restart(int bootMs = -1);
-    // Sends unsolicited text to every open session.
-    void push(const QByteArray& text);
+    // Sends unsolicited text to every open session, or to those of one channel
+    // (a login prompt on the serial line, as after a modem call came up).
+    void push(const QByteArray& text, std::optional<Channel> only = std::nullopt);
 
     QList<QByteArray> receivedCommands() const;
     void clearReceived();

@@ -301,6 +301,24 @@ TEST_F(EmulatorTest, SerialSettingThenListing)
     EXPECT_EQ(emulator.receivedCommands().first(), "AT%S70=10.1.2.3");
 }
 
+TEST_F(EmulatorTest, SerialLoginWhenRequired)
+{
+    emulator.setSerialLoginRequired(true);
+    PtyPeer serial(emulator.serialPath());
+    emulator.push("ZQ login: ", Channel::Serial);
+    EXPECT_EQ(serial.readUntil("login: "), "ZQ login: ");
+    serial.send("admin\r\n");
+    EXPECT_EQ(serial.readUntil("Password: "), "admin\r\nPassword: ");
+    serial.send("s3cret\r\n");
+    EXPECT_EQ(serial.readUntil("OK\r\n"), "\r\n\r\nOK\r\n");
+    serial.send("AT\r\n");
+    EXPECT_EQ(serial.readUntil("OK\r\n"), "AT\r\n\r\nOK\r\n");
+
+    // After a restart the boot message comes with the prompt again.
+    emulator.restart(50);
+    EXPECT_TRUE(serial.readUntil("login: ").endsWith("Init: OK\r\nZQ login: "));
+}
+
 TEST_F(EmulatorTest, SerialPortReopensWithQSerialPort)
 {
     for (int round = 0; round < 2; ++round) {
