@@ -1,0 +1,182 @@
+#include "pages/interface/configpage.h"
+
+#include "pages/interface/pagehost.h"
+#include "params/paramstate.h"
+#include "shell/msgbox.h"
+#include "texts/labels.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace rz {
+
+namespace {
+
+// Hides the busy box however the routine ends, so that the main window is
+// never left disabled.
+class BusyScope {
+public:
+    BusyScope(PageHost& host, int kind) : host_(host) { host_.showBusy(kind); }
+    ~BusyScope() { host_.hideBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    PageHost& host_;
+};
+
+constexpr int BusySaving = 0;
+constexpr int BusyLoading = 1;
+
+} // namespace
+
+ConfigPage::ConfigPage(PageHost& host, Section section, QWidget* parent)
+    : QWidget(parent), host_(host), section_(std::move(section))
+{
+    buttonRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(buttonRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    const QByteArray& prefix = section_.buttonPrefix;
+    auto makeButton = [&](const QByteArray& suffix) {
+        auto* button = new QPushButton(buttonRow_);
+        button->setObjectName(QString::fromLatin1("sb" + prefix + suffix));
+        button->setAutoDefault(false);
+        row->addWidget(button);
+        return button;
+    };
+    saveButton_ = makeButton("Save");
+    loadButton_ = makeButton("Load");
+    defaultButton_ = makeButton("Default");
+    saveFileButton_ = makeButton("SaveFile");
+    row->addStretch(1);
+    connect(saveButton_, &QPushButton::clicked, this, &ConfigPage::saveToGateClick);
+    connect(loadButton_, &QPushButton::clicked, this, &ConfigPage::loadFromGateClick);
+    connect(defaultButton_, &QPushButton::clicked, this, &ConfigPage::defaultsClick);
+    connect(saveFileButton_, &QPushButton::clicked, this, &ConfigPage::saveToFileClick);
+    applyButtonLabels();
+}
+
+void ConfigPage::applyButtonLabels()
+{
+    const Tlabels& labels = host_.labels();
+    saveButton_->setText(uiLabel(labels, pagelabel::SaveToGate, QStringLiteral("Save to gate")));
+    loadButton_->setText(uiLabel(labels, pagelabel::LoadFromGate, QStringLiteral("Load from gate")));
+    defaultButton_->setText(uiLabel(labels, pagelabel::Defaults, QStringLiteral("Defaults")));
+    saveFileButton_->setText(uiLabel(labels, pagelabel::SaveToFile, QStringLiteral("Save to file")));
+}
+
+void ConfigPage::markDirty() { host_.params().sectionDirty[section_.dirtyIndex] = true; }
+
+bool ConfigPage::isDirty() const { return host_.params().sectionDirty[section_.dirtyIndex]; }
+
+void ConfigPage::addCheckProblem(const QByteArray& line)
+{
+    if (!checkProblems_.contains(line))
+        checkProblems_ += line;
+}
+
+void ConfigPage::message(int textLabel, int captionLabel, int flags, const QByteArray& tail)
+{
+    const Tlabels& labels = host_.labels();
+    host_.msgBox(labels[textLabel] + tail, labels[captionLabel], flags);
+}
+
+bool ConfigPage::runGuarded(bool (ConfigPage::*routine)())
+{
+    try {
+        return (this->*routine)();
+    } catch (...) {
+        // A routine that raises still reports through the error list.
+        QByteArray& errors = host_.params().sectionErrors;
+        if (!errors.contains(section_.sectionLine))
+            errors += section_.sectionLine;
+        return false;
+    }
+}
+
+bool ConfigPage::runLoad() { return runGuarded(&ConfigPage::pageLoad); }
+bool ConfigPage::runSave() { return runGuarded(&ConfigPage::pageSave); }
+
+bool ConfigPage::checkOrRefuse(bool wanted)
+{
+    if (!wanted)
+        return true;
+    checkProblems_.clear();
+    if (pageValid())
+        return true;
+    QByteArray tail;
+    if (!checkProblems_.isEmpty())
+        tail = "\n" + checkProblems_;
+    message(pagelabel::CheckFailed, pagelabel::CaptionError, mb::Ok | mb::IconError, tail);
+    return false;
+}
+
+void ConfigPage::loadFromGateClick()
+{
+    if (!host_.connectLink(0))
+        return;
+    ParamState& params = host_.params();
+    params.sectionErrors.clear();
+    {
+        BusyScope busy(host_, BusyLoading);
+        runLoad();
+    }
+    markDirty();
+    if (params.sectionErrors.isEmpty())
+        message(pagelabel::Loaded, pagelabel::CaptionInformation, mb::Ok | mb::IconInformation);
+    else
+        message(pagelabel::LoadProblems, pagelabel::CaptionWarning, mb::Ok | mb::IconWarning,
+                "\n" + params.sectionErrors);
+}
+
+void ConfigPage::saveToGateClick()
+{
+    if (!checkOrRefuse(section_.checkBeforeGate))
+        return;
+    if (!host_.connectLink(0))
+        return;
+    ParamState& params = host_.params();
+    params.sectionErrors.clear();
+    {
+        BusyScope busy(host_, BusySaving);
+        runSave();
+    }
+    if (params.sectionErrors.isEmpty())
+        message(pagelabel::Saved, pagelabel::CaptionInformation, mb::Ok | mb::IconInformation);
+    else
+        message(pagelabel::SaveProblems, pagelabel::CaptionWarning, mb::Ok | mb::IconWarning,
+                "\n" + params.sectionErrors);
+}
+
+void ConfigPage::saveToFileClick()
+{
+    if (!checkOrRefuse(section_.checkBeforeFile))
+        return;
+    pageSaveFile();
+    if (host_.saveToFile(section_.mask)) {
+        host_.params().sectionDirty[section_.dirtyIndex] = false;
+        message(pagelabel::SavedToFile, pagelabel::CaptionInformation, mb::Ok | mb::IconInformation);
+    } else {
+        message(pagelabel::NotSavedToFile, pagelabel::CaptionInformation, mb::Ok | mb::IconError);
+    }
+}
+
+void ConfigPage::defaultsClick()
+{
+    host_.loadFromFile(host_.defaultsFile(), section_.mask);
+    pageLoadFile();
+    markDirty();
+}
+
+void paintRed(QWidget* field)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::red);
+    field->setPalette(palette);
+}
+
+void paintWindowColour(QWidget* field) { field->setPalette(QPalette()); }
+
+bool isPaintedRed(const QWidget* field) { return field->palette().color(QPalette::Base) == QColor(Qt::red); }
+
+} // namespace rz

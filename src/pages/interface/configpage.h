@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+class QPushButton;
+
+namespace rz {
+
+class PageHost;
+
+// Label numbers of the messages the page buttons show.
+namespace pagelabel {
+constexpr int CaptionWarning = 45;
+constexpr int CaptionError = 47;
+constexpr int CaptionInformation = 54;
+constexpr int NotSavedToFile = 60;
+constexpr int Loaded = 61;
+constexpr int Saved = 66;
+constexpr int SavedToFile = 75;
+constexpr int CheckFailed = 204;
+constexpr int LoadProblems = 218;
+constexpr int SaveProblems = 219;
+constexpr int InvalidAddress = 480;
+constexpr int SaveToGate = 127;
+constexpr int LoadFromGate = 128;
+constexpr int Defaults = 154;
+constexpr int SaveToFile = 156;
+} // namespace pagelabel
+
+// A configuration page that mirrors one section of the gateway's
+// configuration: its five routines (gateway to page, page to gateway, check,
+// page to record, record to page) and the four buttons under it that run
+// them with the same steps, messages and changed-flag rules on every page.
+class ConfigPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Section {
+        QByteArray buttonPrefix; // "System" names sbSystemSave, sbSystemLoad ...
+        int dirtyIndex = 0;      // its flag in sectionDirty
+        int mask = 0;            // its bit of the parameter file's section mask
+        bool checkBeforeGate = false;
+        bool checkBeforeFile = false;
+        // The page's line for the whole section, e.g. "System settings - All parametres\n".
+        QByteArray sectionLine;
+    };
+
+    ConfigPage(PageHost& host, Section section, QWidget* parent = nullptr);
+
+    // The five routines. The load and save routines talk over the open link
+    // and append their failures to sectionErrors.
+    virtual bool pageLoad() = 0;
+    virtual bool pageSave() = 0;
+    virtual bool pageValid() { return true; }
+    virtual void pageSaveFile() = 0;
+    virtual void pageLoadFile() = 0;
+
+    // The four buttons.
+    void loadFromGateClick();
+    void saveToGateClick();
+    void defaultsClick();
+    void saveToFileClick();
+
+    // A load or save routine run so that nothing it raises escapes: a raised
+    // failure becomes the page's section line in sectionErrors.
+    bool runLoad();
+    bool runSave();
+
+    void markDirty();
+    bool isDirty() const;
+    const Section& section() const { return section_; }
+
+    QPushButton* saveToGateButton() const { return saveButton_; }
+    QPushButton* loadFromGateButton() const { return loadButton_; }
+    QPushButton* defaultsButton() const { return defaultButton_; }
+    QPushButton* saveToFileButton() const { return saveFileButton_; }
+
+protected:
+    // The row of the four buttons, to be placed under the page's controls.
+    QWidget* buttonRow() const { return buttonRow_; }
+    void applyButtonLabels();
+
+    // Lines telling what a failed check found beyond the red fields (for
+    // example a character that cannot be sent); shown after label 204.
+    void addCheckProblem(const QByteArray& line);
+    void clearCheckProblems() { checkProblems_.clear(); }
+
+    PageHost& host_;
+
+private:
+    bool runGuarded(bool (ConfigPage::*routine)());
+    bool checkOrRefuse(bool wanted);
+    void message(int textLabel, int captionLabel, int flags, const QByteArray& tail = QByteArray());
+
+    Section section_;
+    QWidget* buttonRow_;
+    QPushButton* saveButton_;
+    QPushButton* loadButton_;
+    QPushButton* defaultButton_;
+    QPushButton* saveFileButton_;
+    QByteArray checkProblems_;
+};
+
+// The colours of required fields: red after a failed check, the window
+// colour again once the field holds text.
+void paintRed(QWidget* field);
+void paintWindowColour(QWidget* field);
+bool isPaintedRed(const QWidget* field);
+
+} // namespace rz

@@ -1,0 +1,159 @@
+#include "pages/interface/fieldfilters.h"
+
+#include "link/parsers.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace rz {
+
+namespace {
+
+constexpr char16_t kBackspace = 8;
+constexpr char16_t kCopy = 3;
+constexpr char16_t kPaste = 22;
+constexpr char16_t kCut = 24;
+
+// The character a key types, as the edit's key-press handler would get it;
+// 0 for a key that types none.
+char16_t typedCharacter(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Copy))
+        return kCopy;
+    if (event.matches(QKeySequence::Paste))
+        return kPaste;
+    if (event.matches(QKeySequence::Cut))
+        return kCut;
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        return kBackspace;
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // Editing and navigation keys, not typed characters.
+        return 0;
+    default:
+        break;
+    }
+    const QString text = event.text();
+    if (text.isEmpty())
+        return 0;
+    const char16_t c = text.at(0).unicode();
+    // A key that types a control character the filters do not know (Ctrl+A,
+    // Ctrl+Z) is judged as that character and refused.
+    if (event.modifiers() & Qt::ControlModifier && c >= 'a' && c <= 'z')
+        return char16_t(c - 'a' + 1);
+    return c;
+}
+
+bool characterPasses(KeyFilter filter, char16_t c)
+{
+    if ((c >= '0' && c <= '9') || c == kBackspace)
+        return true;
+    if (filter == KeyFilter::Digits)
+        return false;
+    if (c == kCopy || c == kPaste)
+        return true;
+    return filter == KeyFilter::Address && c == '.';
+}
+
+// Keys of an address field that keep their effect without typing a character.
+bool addressKeyKeepsEffect(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
+           key == Qt::Key_Control;
+}
+
+class KeyFilterObject : public QObject {
+public:
+    KeyFilterObject(KeyFilter filter, QObject* parent) : QObject(parent), filter_(filter) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !keyPasses(filter_, *static_cast<QKeyEvent*>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    KeyFilter filter_;
+};
+
+class AddressExitObject : public QObject {
+public:
+    AddressExitObject(QLineEdit* edit, std::function<void()> refuse)
+        : QObject(edit), edit_(edit), refuse_(std::move(refuse))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == edit_ && event->type() == QEvent::FocusOut && !checking_) {
+            // Only a move to another control of the window leaves the field;
+            // the window losing the focus does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                leave();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void leave()
+    {
+        const QByteArray text = edit_->text().toLatin1();
+        if (isValidIpv4(text)) {
+            if (text.isEmpty())
+                edit_->setText(QStringLiteral("0.0.0.0"));
+            return;
+        }
+        checking_ = true;
+        if (refuse_)
+            refuse_();
+        checking_ = false;
+        QPointer<QLineEdit> edit = edit_;
+        QTimer::singleShot(0, edit_, [edit] {
+            if (edit)
+                edit->setFocus(Qt::OtherFocusReason);
+        });
+    }
+
+    QLineEdit* edit_;
+    std::function<void()> refuse_;
+    bool checking_ = false;
+};
+
+} // namespace
+
+bool keyPasses(KeyFilter filter, const QKeyEvent& event)
+{
+    const char16_t c = typedCharacter(event);
+    if (c == 0)
+        return filter != KeyFilter::Address || addressKeyKeepsEffect(event.key());
+    if (c == kCut)
+        return false;
+    return characterPasses(filter, c);
+}
+
+void installKeyFilter(QLineEdit* edit, KeyFilter filter)
+{
+    edit->installEventFilter(new KeyFilterObject(filter, edit));
+}
+
+void installAddressField(QLineEdit* edit, std::function<void()> refuse)
+{
+    edit->setMaxLength(15);
+    installKeyFilter(edit, KeyFilter::Address);
+    edit->installEventFilter(new AddressExitObject(edit, std::move(refuse)));
+}
+
+} // namespace rz

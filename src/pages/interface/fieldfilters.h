@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QChar>
+#include <functional>
+
+class QLineEdit;
+class QKeyEvent;
+
+namespace rz {
+
+// The key filters of the page fields. A filter judges the character a key
+// types; a key that types no character (an arrow, Home) is left alone,
+// except in address fields, where only Left, Right, Backspace and Delete
+// keep their effect.
+enum class KeyFilter {
+    Digits,          // 0-9 and Backspace
+    DigitsCopyPaste, // as Digits, plus Ctrl+C and Ctrl+V
+    Address,         // as DigitsCopyPaste, plus "."
+};
+
+// True when the filter lets the key event through.
+bool keyPasses(KeyFilter filter, const QKeyEvent& event);
+
+// Installs the filter on an edit (for the life of the edit).
+void installKeyFilter(QLineEdit* edit, KeyFilter filter);
+
+// An IPv4 address field: the address key filter, and a check when the
+// operator leaves it. An address that is not valid is reported through
+// `refuse` and the focus goes back to the field, the text kept; an empty
+// field becomes "0.0.0.0".
+void installAddressField(QLineEdit* edit, std::function<void()> refuse);
+
+} // namespace rz

@@ -1,0 +1,75 @@
+#include "pages/interface/pageexchange.h"
+
+#include "link/commlog.h"
+#include "link/link.h"
+#include "pages/interface/pagehost.h"
+#include "params/paramstate.h"
+#include "platform/waits.h"
+
+namespace rz {
+
+void PageExchange::appendError(const QByteArray& line)
+{
+    QByteArray& errors = host_.params().sectionErrors;
+    if (!errors.contains(line))
+        errors += line;
+}
+
+void PageExchange::showOnProgressLine(const QByteArray& command)
+{
+    QByteArray line = command;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    host_.showProgress(maskSecretRegisters(line));
+}
+
+bool PageExchange::listing(const QByteArray& command, const QByteArray& errorLine, bool onProgressLine)
+{
+    Link& link = host_.link();
+    if (onProgressLine)
+        showOnProgressLine(command);
+    answer_.clear();
+    if (link.commWrite(link.comm, command) < command.size()) {
+        appendError(errorLine);
+        return false;
+    }
+    sleepProcessing(10);
+    answer_ = link.readAnswer(listingSize);
+    if (!Link::isOkAnswer(answer_)) {
+        appendError(errorLine);
+        return false;
+    }
+    return true;
+}
+
+bool PageExchange::writeAndRead(const QByteArray& command, bool secret)
+{
+    Link& link = host_.link();
+    answer_.clear();
+    const bool written = link.commWrite(link.comm, command, secret) >= command.size();
+    showOnProgressLine(command);
+    if (!written)
+        return false;
+    sleepProcessing(10);
+    answer_ = link.readAnswer(answerSize);
+    return true;
+}
+
+bool PageExchange::inlineCommand(const QByteArray& command, const QByteArray& errorLine, bool secret)
+{
+    // A command that did not go out whole gets no answer worth waiting for.
+    if (!writeAndRead(command, secret) || !Link::isOkAnswer(answer_)) {
+        appendError(errorLine);
+        return false;
+    }
+    return true;
+}
+
+bool PageExchange::retried(const QByteArray& command, const QByteArray& errorLine, bool secret)
+{
+    Link& link = host_.link();
+    QByteArray& errors = host_.params().sectionErrors;
+    return link.sendWithRetry(command, answer_, answerSize, errors, errorLine, secret);
+}
+
+} // namespace rz

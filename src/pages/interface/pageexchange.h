@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace rz {
+
+class PageHost;
+
+// The exchanges of the page routines over the open link. Every failure
+// appends its fixed line to sectionErrors; the answer of the last exchange
+// stays in answer().
+class PageExchange {
+public:
+    explicit PageExchange(PageHost& host) : host_(host) {}
+
+    // Writes a listing command and reads its complete answer; false (and the
+    // line appended) after a short write or an answer without "OK".
+    bool listing(const QByteArray& command, const QByteArray& errorLine, bool onProgressLine = true);
+    // Writes a command, shows it on the progress line, reads the answer;
+    // false (and the line appended) after a short write or without "OK".
+    // A secret command is kept out of the LOG and masked on the progress line.
+    bool inlineCommand(const QByteArray& command, const QByteArray& errorLine, bool secret = false);
+    // Up to three attempts until the answer holds "OK"; the line is appended
+    // once on failure.
+    bool retried(const QByteArray& command, const QByteArray& errorLine, bool secret = false);
+    // Writes, shows, reads the answer; true when the whole command was
+    // written (the answer is not judged).
+    bool writeAndRead(const QByteArray& command, bool secret = false);
+
+    const QByteArray& answer() const { return answer_; }
+    void appendError(const QByteArray& line);
+
+    static constexpr int answerSize = 1024;
+    static constexpr int listingSize = 4096;
+
+private:
+    void showOnProgressLine(const QByteArray& command);
+
+    PageHost& host_;
+    QByteArray answer_;
+};
+
+} // namespace rz

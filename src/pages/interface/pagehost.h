@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+namespace rz {
+
+class Link;
+class Tlabels;
+struct ParamState;
+
+// What the configuration pages need of the main window and its neighbours:
+// the link, the parameter record, the label table, the message and busy
+// boxes, the parameter files and the reconnect after a gateway restart. The
+// main window provides the real one; tests provide their own.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    virtual Link& link() = 0;
+    virtual ParamState& params() = 0;
+    virtual const Tlabels& labels() const = 0;
+    // The window the pages live in; its enabled state is noted and restored.
+    virtual QWidget* mainWindow() = 0;
+
+    // Opens the link when none is open (the connect routine's own dialogs
+    // and messages); true when a link is connected afterwards.
+    virtual bool connectLink(int mode) = 0;
+
+    // The one message box: returns the button pressed.
+    virtual int msgBox(const QByteArray& text, const QByteArray& caption, int flags) = 0;
+
+    // The busy box of a kind (0 saving, 1 loading parameters, 3 loading from
+    // the gateway); disables the main window while it shows.
+    virtual void showBusy(int kind) = 0;
+    virtual void hideBusy() = 0;
+
+    // The line of the load progress window (the command under way).
+    virtual void showProgress(const QByteArray& line) = 0;
+    // The load progress window of a whole-configuration run.
+    virtual bool loadProgressShown() const = 0;
+    virtual void focusLoadProgress() = 0;
+    // Shows it again with the focus, main window disabled (after a restart).
+    virtual void showLoadProgressAgain() = 0;
+
+    // The current parameter file and the defaults file beside the program.
+    virtual QString parameterFile() const = 0;
+    virtual QString defaultsFile() const = 0;
+    // Writes the sections of `mask` of the record into the current parameter
+    // file; false when the file could not be written.
+    virtual bool saveToFile(int mask) = 0;
+    // Reads the sections of `mask` of a parameter file into the record.
+    virtual void loadFromFile(const QString& path, int mask) = 0;
+
+    // After a gateway restart on a serial, modem or ISDN-modem link: answers
+    // the login prompt again; false when the login failed.
+    virtual bool loginAgain(const QByteArray& answerSoFar) = 0;
+    // After a gateway restart on a LAN link: closes the link and opens a new
+    // one to the same gateway with the same address and login.
+    virtual void reconnectAfterRestart() = 0;
+    // The gateway-reset wait window.
+    virtual void showResetWait(bool shown) = 0;
+};
+
+} // namespace rz

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace rz::pagelabel {
+
+// Messages of the page checks that refuse a value the gateway cannot take.
+constexpr int PinNotDigits = 1070;
+constexpr int ControlCharacter = 1071;
+constexpr int ValueSeparator = 1072;
+constexpr int InvalidDateTime = 1073;
+
+} // namespace rz::pagelabel
