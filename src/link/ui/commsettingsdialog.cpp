@@ -1,0 +1,367 @@
+#include "link/ui/commsettingsdialog.h"
+
+#include "link/comm.h"
+#include "link/commsettingsfile.h"
+#include "link/currentgateway.h"
+#include "link/isdnmodems.h"
+#include "link/serialportorder.h"
+#include "link/ui/keypressfilter.h"
+#include "link/ui/linkmessages.h"
+#include "platform/textcodec.h"
+#include "shell/msgbox.h"
+#include "texts/labels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace rz
+{
+
+namespace
+{
+enum TypeItem { ItemSerial = 0, ItemLan = 1, ItemModem = 2, ItemIsdnModem = 3 };
+
+QStringList isdnModemsIn(const QString& folder)
+{
+    const QString path = isdnModemFile(folder);
+    const int count = isdnModemCount(path);
+    if (count < 0) {
+        // Not a whole number of records: the list is unusable, but kept aside, not lost.
+        isdnModemSetAside(path);
+        return {};
+    }
+    QList<QByteArray> names;
+    if (count == 0 || !isdnModemNames(path, names))
+        return {};
+    QStringList items;
+    for (const QByteArray& name : names)
+        items << toUi(name);
+    return items;
+}
+
+// A time-out is a whole decimal number of at least 1.
+bool parseTimeout(const QString& text, qint32* value)
+{
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    const qint64 number = text.toLongLong();
+    if (number < 1 || number > std::numeric_limits<qint32>::max())
+        return false;
+    *value = qint32(number);
+    return true;
+}
+} // namespace
+
+TfCommSettings::TfCommSettings(TComm& comm, CurrentGateway& gateways, const Tlabels& labels, QWidget* parent)
+    : QDialog(parent), comm_(comm), gateways_(gateways), labels_(labels)
+{
+    setObjectName("fCommSettings");
+    listPorts_ = presentSerialPorts;
+    listModems_ = [] { return QStringList(); };
+    listIsdnModems_ = [this] { return isdnModemsIn(gateways_.appDataFolder()); };
+    buildControls();
+    applyLabels();
+}
+
+void TfCommSettings::buildControls()
+{
+    gbComm_ = new QGroupBox(this);
+    gbComm_->setObjectName("gbComm");
+    lbCommType_ = new QLabel(gbComm_);
+    lbCommType_->setObjectName("lbCommType");
+    cbCommType_ = new QComboBox(gbComm_);
+    cbCommType_->setObjectName("cbCommType");
+    cbCommType_->addItems({"Serial", "LAN", "Modem", "ISDN modem"});
+    auto* commLayout = new QHBoxLayout(gbComm_);
+    commLayout->addWidget(lbCommType_);
+    commLayout->addWidget(cbCommType_, 1);
+
+    gSett_ = new QGroupBox(this);
+    gSett_->setObjectName("gSett");
+    lbSettings1_ = new QLabel(gSett_);
+    lbSettings1_->setObjectName("lbSettings1");
+    cbComPorts_ = new QComboBox(gSett_);
+    cbComPorts_->setObjectName("cbComPorts");
+    cbModems_ = new QComboBox(gSett_);
+    cbModems_->setObjectName("cbModems");
+    cbIsdnModems_ = new QComboBox(gSett_);
+    cbIsdnModems_->setObjectName("cbIsdnModems");
+    lbSettings2_ = new QLabel(gSett_);
+    lbSettings2_->setObjectName("lbSettings2");
+    eTimeResponse_ = new QLineEdit("5000", gSett_);
+    eTimeResponse_->setObjectName("eTimeResponse");
+    KeyPressFilter::install(eTimeResponse_, KeyPressFilter::digits());
+    auto* settLayout = new QGridLayout(gSett_);
+    settLayout->addWidget(lbSettings1_, 0, 0);
+    settLayout->addWidget(cbComPorts_, 0, 1);
+    settLayout->addWidget(cbModems_, 0, 1);
+    settLayout->addWidget(cbIsdnModems_, 0, 1);
+    settLayout->addWidget(lbSettings2_, 1, 0);
+    settLayout->addWidget(eTimeResponse_, 1, 1);
+    settLayout->setColumnStretch(1, 1);
+
+    gbLog_ = new QGroupBox(this);
+    gbLog_->setObjectName("gbLog");
+    cbSaveLog_ = new QCheckBox(gbLog_);
+    cbSaveLog_->setObjectName("cbSaveLog");
+    cbSaveLog_->setChecked(true);
+    cbAppendLog_ = new QCheckBox(gbLog_);
+    cbAppendLog_->setObjectName("cbAppendLog");
+    cbAppendLog_->setChecked(true);
+    auto* logLayout = new QVBoxLayout(gbLog_);
+    logLayout->addWidget(cbSaveLog_);
+    logLayout->addWidget(cbAppendLog_);
+
+    sbOk_ = new QPushButton(this);
+    sbOk_->setObjectName("sbOk");
+    sbOk_->setDefault(true);
+    sbCancel_ = new QPushButton(this);
+    sbCancel_->setObjectName("sbCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(sbOk_);
+    buttons->addWidget(sbCancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(gbComm_);
+    layout->addWidget(gSett_);
+    layout->addWidget(gbLog_);
+    layout->addLayout(buttons);
+
+    connect(cbCommType_, &QComboBox::activated, this, [this] { cbCommTypeChange(); });
+    connect(sbOk_, &QPushButton::clicked, this, [this] { sbOkClick(); });
+    connect(sbCancel_, &QPushButton::clicked, this, [this] { sbCancelClick(); });
+    for (QComboBox* list : {cbComPorts_, cbModems_, cbIsdnModems_}) {
+        list->installEventFilter(this);
+        connect(list, &QComboBox::activated, this, [this] { comPortTouched_ = true; });
+    }
+}
+
+QString TfCommSettings::label(int number, const char* builtIn) const
+{
+    return uiLabel(labels_, number, QString::fromLatin1(builtIn));
+}
+
+void TfCommSettings::applyLabels()
+{
+    setWindowTitle(label(879, "Communication settings"));
+    gbComm_->setTitle(label(79, "Type of communication"));
+    lbCommType_->setText(label(79, "Type of communication"));
+    const int selected = cbCommType_->currentIndex();
+    cbCommType_->setItemText(ItemSerial, label(80, "Serial"));
+    cbCommType_->setItemText(ItemLan, label(81, "LAN"));
+    cbCommType_->setItemText(ItemModem, label(647, "Modem"));
+    cbCommType_->setItemText(ItemIsdnModem, label(648, "ISDN modem"));
+    cbCommType_->setCurrentIndex(selected);
+    gbLog_->setTitle(label(82, "Communication LOG"));
+    cbSaveLog_->setText(label(83, "Save communication LOG to a file"));
+    cbAppendLog_->setText(label(84, "Append LOG file"));
+    lbSettings2_->setText(label(733, "Timeout for sending commands to gate [s] :"));
+    switch (selected) {
+    case ItemSerial:
+        gSett_->setTitle(label(86, "Serial communication settings : "));
+        lbSettings1_->setText(label(87, "Serial communication settings : "));
+        break;
+    case ItemLan:
+        gSett_->setTitle(label(85, "LAN communication settings : "));
+        lbSettings2_->setText(label(88, "LAN communication settings : "));
+        break;
+    case ItemModem:
+        gSett_->setTitle(label(649, "Modem communication settings : "));
+        lbSettings1_->setText(label(651, "Modem communication settings : "));
+        break;
+    case ItemIsdnModem:
+        gSett_->setTitle(label(650, "ISDN modem communication settings : "));
+        lbSettings1_->setText(label(652, "ISDN modem communication settings : "));
+        break;
+    default:
+        break;
+    }
+    sbOk_->setText(label(89, "OK"));
+    sbCancel_->setText(label(90, "Cancel"));
+}
+
+void TfCommSettings::showFrom(QWidget* mainWindow)
+{
+    mainWindow_ = mainWindow;
+    show();
+    raise();
+    activateWindow();
+    if (mainWindow_)
+        mainWindow_->setEnabled(false);
+}
+
+void TfCommSettings::setLogOptions(bool appendLog, bool saveLog)
+{
+    cbAppendLog_->setChecked(appendLog);
+    cbSaveLog_->setChecked(saveLog);
+}
+
+void TfCommSettings::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TfCommSettings::FormActivate()
+{
+    cbModems_->clear();
+    cbModems_->addItems(listModems_());
+    cbModems_->setCurrentIndex(comm_.tapiModemIndex < cbModems_->count() ? comm_.tapiModemIndex : -1);
+
+    const PortChoice ports = choosePort(listPorts_(), comm_.portName);
+    cbComPorts_->clear();
+    cbComPorts_->addItems(ports.items);
+    cbComPorts_->setCurrentIndex(ports.selected);
+    comm_.searchPorts = ports.searchPorts;
+    comm_.portName = ports.portName;
+    if (ports.items.isEmpty())
+        cbCommType_->setCurrentIndex(ItemLan);
+
+    cbIsdnModems_->clear();
+    cbIsdnModems_->addItems(listIsdnModems_());
+    cbIsdnModems_->setCurrentIndex(cbIsdnModems_->count() > 0 ? 0 : -1);
+    for (int i = 0; i < cbIsdnModems_->count(); ++i) {
+        if (cbIsdnModems_->itemText(i) == comm_.isdnModemName)
+            cbIsdnModems_->setCurrentIndex(i);
+    }
+
+    if (comm_.linkType >= LinkSerial && comm_.linkType <= LinkIsdnModem)
+        cbCommType_->setCurrentIndex(comm_.linkType - 1);
+    if (comm_.linkType == LinkIsdnModem)
+        cbIsdnModems_->setCurrentIndex(comm_.isdnModemIndex < cbIsdnModems_->count() ? comm_.isdnModemIndex
+                                                                                     : -1);
+    cbCommTypeChange();
+}
+
+void TfCommSettings::cbCommTypeChange()
+{
+    const int item = cbCommType_->currentIndex();
+    if (item < ItemSerial || item > ItemIsdnModem)
+        return;
+    cbComPorts_->setVisible(item == ItemSerial);
+    cbModems_->setVisible(item == ItemModem);
+    cbIsdnModems_->setVisible(item == ItemIsdnModem);
+    lbSettings1_->setVisible(item != ItemLan);
+    lbSettings2_->setVisible(item != ItemSerial);
+    eTimeResponse_->setVisible(item != ItemSerial);
+    switch (item) {
+    case ItemSerial:
+        gSett_->setTitle(label(86, "Serial communication settings : "));
+        lbSettings1_->setText(label(87, "Serial communication settings : "));
+        break;
+    case ItemLan:
+        gSett_->setTitle(label(85, "LAN communication settings : "));
+        lbSettings2_->setText(label(88, "LAN communication settings : "));
+        eTimeResponse_->setText(QString::number(comm_.lanTimeout));
+        break;
+    case ItemModem:
+        gSett_->setTitle(label(649, "Modem communication settings : "));
+        lbSettings1_->setText(label(651, "Modem communication settings : "));
+        lbSettings2_->setText(label(733, "Timeout for sending commands to gate [s] :"));
+        eTimeResponse_->setText(QString::number(comm_.tapiTimeout));
+        break;
+    default:
+        gSett_->setTitle(label(650, "ISDN modem communication settings : "));
+        lbSettings1_->setText(label(652, "ISDN modem communication settings : "));
+        lbSettings2_->setText(label(733, "Timeout for sending commands to gate [s] :"));
+        eTimeResponse_->setText(QString::number(comm_.isdnTimeout));
+        break;
+    }
+}
+
+void TfCommSettings::sbOkClick()
+{
+    // Everything is checked before anything changes, so a bad time-out leaves
+    // the link record and settings.ini as they were.
+    const int item = cbCommType_->currentIndex();
+    qint32 timeout = 0;
+    if ((item == ItemLan || item == ItemModem || item == ItemIsdnModem) &&
+        !parseTimeout(eTimeResponse_->text(), &timeout)) {
+        msgBox(labelOrDefault(labels_[msgBadTimeout.label], msgBadTimeout.builtIn), labels_[47],
+               mb::IconError);
+        eTimeResponse_->setFocus();
+        return;
+    }
+    switch (item) {
+    case ItemSerial:
+        comm_.linkType = LinkSerial;
+        if (cbComPorts_->count() > 0 && comPortTouched_ && cbComPorts_->currentIndex() >= 0) {
+            comm_.searchPorts = exchangeToFront(comm_.searchPorts, cbComPorts_->currentText());
+            comm_.portName = cbComPorts_->currentText();
+        }
+        break;
+    case ItemLan:
+        comm_.linkType = LinkLan;
+        comm_.lanTimeout = quint32(timeout);
+        break;
+    case ItemModem:
+        comm_.tapiTimeout = timeout;
+        comm_.tapiModemIndex = cbModems_->currentIndex();
+        comm_.tapiModemName = cbModems_->currentText();
+        comm_.linkType = LinkModem;
+        break;
+    case ItemIsdnModem:
+        comm_.linkType = LinkIsdnModem;
+        comm_.isdnModemIndex = cbIsdnModems_->currentIndex();
+        comm_.isdnTimeout = timeout;
+        comm_.isdnModemName = cbIsdnModems_->currentText();
+        break;
+    default:
+        break;
+    }
+    comm_.logAppend = cbAppendLog_->isChecked();
+    comm_.logEnabled = cbSaveLog_->isChecked();
+    CommSettingsFile(gateways_.settingsPath()).writeCommSettings(comm_, gateways_.currentGateway.name);
+    accept();
+}
+
+void TfCommSettings::sbCancelClick()
+{
+    cbAppendLog_->setChecked(comm_.logAppend);
+    cbSaveLog_->setChecked(comm_.logEnabled);
+    close();
+}
+
+void TfCommSettings::done(int result)
+{
+    QDialog::done(result);
+    if (mainWindow_) {
+        mainWindow_->setEnabled(true);
+        mainWindow_->activateWindow();
+        mainWindow_->setFocus();
+    }
+}
+
+bool TfCommSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+    case QEvent::Wheel:
+        comPortTouched_ = true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace rz

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rz
+{
+
+struct TComm;
+class CurrentGateway;
+class Tlabels;
+
+// The communication settings: link type, the device and time-out of that
+// type, and the LOG options. OK puts them into the link record and stores
+// them in settings.ini. Shown non-modally while the main window is disabled.
+class TfCommSettings : public QDialog
+{
+    Q_OBJECT
+  public:
+    TfCommSettings(TComm& comm, CurrentGateway& gateways, const Tlabels& labels, QWidget* parent = nullptr);
+
+    // Where the device lists come from; tests and platforms without a modem
+    // service put their own in.
+    void setPortLister(std::function<QStringList()> lister) { listPorts_ = std::move(lister); }
+    void setModemLister(std::function<QStringList()> lister) { listModems_ = std::move(lister); }
+    void setIsdnModemLister(std::function<QStringList()> lister) { listIsdnModems_ = std::move(lister); }
+
+    // Shows the dialog non-modally, focused, with the main window disabled
+    // until it closes.
+    void showFrom(QWidget* mainWindow);
+    // The stored LOG options, put into the two boxes at start-up.
+    void setLogOptions(bool appendLog, bool saveLog);
+
+    // Rebuilds the device lists from what is present and the link record;
+    // runs on every showing, and once at start-up without showing.
+    void FormActivate();
+    void cbCommTypeChange();
+    void sbOkClick();
+    void sbCancelClick();
+
+    // The texts of the chosen language.
+    void applyLabels();
+
+    bool comPortTouched() const { return comPortTouched_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    QString label(int number, const char* builtIn) const;
+
+    TComm& comm_;
+    CurrentGateway& gateways_;
+    const Tlabels& labels_;
+    QWidget* mainWindow_ = nullptr;
+    bool comPortTouched_ = false;
+    std::function<QStringList()> listPorts_;
+    std::function<QStringList()> listModems_;
+    std::function<QStringList()> listIsdnModems_;
+
+    QGroupBox* gbComm_ = nullptr;
+    QLabel* lbCommType_ = nullptr;
+    QComboBox* cbCommType_ = nullptr;
+    QGroupBox* gSett_ = nullptr;
+    QLabel* lbSettings1_ = nullptr;
+    QComboBox* cbComPorts_ = nullptr;
+    QComboBox* cbModems_ = nullptr;
+    QComboBox* cbIsdnModems_ = nullptr;
+    QLabel* lbSettings2_ = nullptr;
+    QLineEdit* eTimeResponse_ = nullptr;
+    QGroupBox* gbLog_ = nullptr;
+    QCheckBox* cbSaveLog_ = nullptr;
+    QCheckBox* cbAppendLog_ = nullptr;
+    QPushButton* sbOk_ = nullptr;
+    QPushButton* sbCancel_ = nullptr;
+};
+
+} // namespace rz

@@ -1,0 +1,249 @@
+#include "link/ui/gatewaylistdialog.h"
+
+#include "link/currentgateway.h"
+#include "link/gatewaylist.h"
+#include "link/ui/newgatewaydialog.h"
+#include "platform/textcodec.h"
+#include "shell/msgbox.h"
+#include "texts/labels.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+TfGatewayList::TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Tlabels& labels,
+                             QWidget* parent)
+    : QDialog(parent), gateways_(gateways), newGateway_(newGateway), labels_(labels)
+{
+    setObjectName("fGatewayList");
+    buildControls();
+    applyLabels();
+    connect(&newGateway_, &TfNewGateway::gatewayStored, this,
+            [this](const QByteArray& name) { gatewayStored(name); });
+    connect(&newGateway_, &TfNewGateway::closedForOpener, this,
+            [this](QWidget* opener) { newGatewayClosed(opener); });
+}
+
+void TfGatewayList::buildControls()
+{
+    lbGateways_ = new QListWidget(this);
+    lbGateways_->setObjectName("lbGateways");
+    lbGateways_->viewport()->installEventFilter(this);
+    auto makeButton = [this](const char* name) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(name);
+        return button;
+    };
+    sbNew_ = makeButton("sbNew");
+    sbEdit_ = makeButton("sbEdit");
+    sbRemove_ = makeButton("sbRemove");
+    sbRemoveAll_ = makeButton("sbRemoveAll");
+    sbConnect_ = makeButton("sbConnect");
+    sbQuit_ = makeButton("sbQuit");
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {sbNew_, sbEdit_, sbRemove_, sbRemoveAll_, sbConnect_})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(sbQuit_);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(lbGateways_, 1);
+    layout->addLayout(buttons);
+
+    connect(lbGateways_, &QListWidget::currentRowChanged, this, [this] {
+        if (!filling_)
+            lbGatewaysClick();
+    });
+    connect(sbNew_, &QPushButton::clicked, this, [this] { sbNewClick(); });
+    connect(sbEdit_, &QPushButton::clicked, this, [this] { sbEditClick(); });
+    connect(sbRemove_, &QPushButton::clicked, this, [this] { sbRemoveClick(); });
+    connect(sbRemoveAll_, &QPushButton::clicked, this, [this] { sbRemoveAllClick(); });
+    connect(sbConnect_, &QPushButton::clicked, this, [this] { sbConnectClick(); });
+    connect(sbQuit_, &QPushButton::clicked, this, [this] { sbQuitClick(); });
+}
+
+QString TfGatewayList::label(int number, const char* builtIn) const
+{
+    return uiLabel(labels_, number, QString::fromLatin1(builtIn));
+}
+
+void TfGatewayList::applyLabels()
+{
+    sbNew_->setText(label(91, "New"));
+    sbEdit_->setText(label(92, "Edit"));
+    sbRemove_->setText(label(93, "Remove"));
+    sbRemoveAll_->setText(label(94, "Remove all"));
+    sbConnect_->setText(label(96, "Connect"));
+    setWindowTitle(label(97, "Gateway list"));
+    sbQuit_->setText(label(90, "Cancel"));
+}
+
+void TfGatewayList::showFrom(QWidget* mainWindow)
+{
+    mainWindow_ = mainWindow;
+    show();
+    raise();
+    activateWindow();
+    if (mainWindow_)
+        mainWindow_->setEnabled(false);
+}
+
+void TfGatewayList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TfGatewayList::FormActivate()
+{
+    const GatewayListFile list(gateways_.gatewayListPath(), gateways_.secrets());
+    if (!list.accessible())
+        return;
+    filling_ = true;
+    lbGateways_->clear();
+    for (const QByteArray& name : list.names())
+        lbGateways_->addItem(toUi(name));
+    lbGateways_->setCurrentRow(
+        gatewayListIndex >= 0 && gatewayListIndex < lbGateways_->count() ? gatewayListIndex : -1);
+    filling_ = false;
+}
+
+QByteArray TfGatewayList::selectedName() const
+{
+    const QListWidgetItem* item = lbGateways_->currentItem();
+    return item && lbGateways_->currentRow() >= 0 ? fromUi(item->text()) : QByteArray();
+}
+
+void TfGatewayList::lbGatewaysClick()
+{
+    gatewayListIndex = lbGateways_->currentRow();
+}
+
+void TfGatewayList::lbGatewaysDblClick()
+{
+    sbConnectClick();
+}
+
+void TfGatewayList::sbNewClick()
+{
+    GatewayEntry fields;
+    fields.name = "Gate";
+    fields.port = "23";
+    fields.firmwarePort = "2222";
+    fields.file =
+        QFile::encodeName(QDir(QDir(gateways_.documentsFolder()).filePath("Gate")).filePath("Gate.ini"));
+    newGateway_.prepareNew(fields);
+    newGateway_.showFrom(this);
+}
+
+void TfGatewayList::sbEditClick()
+{
+    const QByteArray name = selectedName();
+    if (name.isEmpty())
+        return;
+    GatewayListFile list(gateways_.gatewayListPath(), gateways_.secrets());
+    newGateway_.prepareEdit(list.readEntry(name));
+    newGateway_.showFrom(this);
+}
+
+void TfGatewayList::sbRemoveClick()
+{
+    const QByteArray name = selectedName();
+    if (name.isEmpty())
+        return;
+    GatewayListFile list(gateways_.gatewayListPath(), gateways_.secrets());
+    if (!list.accessible())
+        return;
+    list.erase(name);
+    if (name.compare(gateways_.currentGateway.name, Qt::CaseInsensitive) == 0)
+        gateways_.currentGateway = gateways_.resetToUnnamedGateway();
+    filling_ = true;
+    delete lbGateways_->takeItem(lbGateways_->currentRow());
+    lbGateways_->setCurrentRow(-1);
+    filling_ = false;
+}
+
+void TfGatewayList::sbRemoveAllClick()
+{
+    if (msgBox(labels_[858], labels_[54], mb::YesNo | mb::IconQuestion) != id::Yes)
+        return;
+    filling_ = true;
+    lbGateways_->clear();
+    filling_ = false;
+    QFile::remove(gateways_.gatewayListPath());
+    gateways_.currentGateway = gateways_.resetToUnnamedGateway();
+}
+
+void TfGatewayList::sbSelectClick()
+{
+    const QByteArray name = selectedName();
+    if (name.isEmpty())
+        return;
+    gateways_.currentGateway = gateways_.selectGateway(name, gateways_.currentGateway);
+    if (topicRefresh_)
+        topicRefresh_();
+}
+
+void TfGatewayList::sbConnectClick()
+{
+    gateways_.useSelectedGateway = true;
+    sbSelectClick();
+    close();
+    if (connectGateway_)
+        connectGateway_();
+}
+
+void TfGatewayList::sbQuitClick()
+{
+    close();
+}
+
+void TfGatewayList::done(int result)
+{
+    QDialog::done(result);
+    if (mainWindow_) {
+        mainWindow_->setEnabled(true);
+        mainWindow_->activateWindow();
+        mainWindow_->setFocus();
+    }
+}
+
+void TfGatewayList::gatewayStored(const QByteArray& name)
+{
+    const GatewayListFile list(gateways_.gatewayListPath(), gateways_.secrets());
+    const QList<QByteArray> names = list.names();
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            gatewayListIndex = i;
+    }
+    FormActivate();
+}
+
+void TfGatewayList::newGatewayClosed(QWidget* opener)
+{
+    if (opener != this)
+        return;
+    // The list becomes the active window again.
+    FormActivate();
+    lbGateways_->setFocus();
+}
+
+bool TfGatewayList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbGateways_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        lbGatewaysDblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace rz

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+namespace rz
+{
+
+class CurrentGateway;
+class TfNewGateway;
+class Tlabels;
+
+// The list of gateways of gtws.ini: add, edit, remove, select and connect.
+// Shown non-modally while the main window is disabled.
+class TfGatewayList : public QDialog
+{
+    Q_OBJECT
+  public:
+    TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Tlabels& labels,
+                  QWidget* parent = nullptr);
+
+    // What the main window does after a gateway was selected (the click
+    // handler of the topic selected in the tree) and to connect.
+    void setTopicRefresh(std::function<void()> refresh) { topicRefresh_ = std::move(refresh); }
+    void setConnectGateway(std::function<void()> connect) { connectGateway_ = std::move(connect); }
+
+    // The remembered position in the list, applied on every refill.
+    int gatewayListIndex = 0;
+
+    void showFrom(QWidget* mainWindow);
+
+    void FormActivate();
+    void lbGatewaysClick();
+    void lbGatewaysDblClick();
+    void sbNewClick();
+    void sbEditClick();
+    void sbRemoveClick();
+    void sbRemoveAllClick();
+    void sbSelectClick();
+    void sbConnectClick();
+    void sbQuitClick();
+    void applyLabels();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    QString label(int number, const char* builtIn) const;
+    QByteArray selectedName() const;
+    void gatewayStored(const QByteArray& name);
+    void newGatewayClosed(QWidget* opener);
+
+    CurrentGateway& gateways_;
+    TfNewGateway& newGateway_;
+    const Tlabels& labels_;
+    QWidget* mainWindow_ = nullptr;
+    bool filling_ = false;
+    std::function<void()> topicRefresh_;
+    std::function<void()> connectGateway_;
+
+    QListWidget* lbGateways_ = nullptr;
+    QPushButton *sbNew_, *sbEdit_, *sbRemove_, *sbRemoveAll_, *sbConnect_, *sbQuit_;
+};
+
+} // namespace rz

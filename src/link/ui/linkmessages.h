@@ -1,0 +1,22 @@
+#pragma once
+
+namespace rz
+{
+
+// Messages of the gateway and link dialogs that have a built-in English text,
+// for label numbers that older language files do not hold.
+struct LinkMessage {
+    int label;
+    const char* builtIn;
+};
+
+inline constexpr LinkMessage msgUnsafeGatewayName{
+    960, "The gateway name must not contain \"/\", \"\\\", \"..\", \"[\", \"]\", \"=\" or control "
+         "characters, nor begin or end with a blank."};
+inline constexpr LinkMessage msgPortOutOfRange{961, "Ports must be whole numbers from 1 to 65535."};
+inline constexpr LinkMessage msgNoSecretKey{
+    962, "The user name and password cannot be stored protected: the key file in the application data "
+         "folder cannot be created."};
+inline constexpr LinkMessage msgBadTimeout{963, "The time-out must be a whole number from 1 to 2147483647."};
+
+} // namespace rz

@@ -1,0 +1,382 @@
+#include "link/ui/newgatewaydialog.h"
+
+#include "link/currentgateway.h"
+#include "link/gatewaylist.h"
+#include "link/gatewayname.h"
+#include "link/parsers.h"
+#include "link/ui/keypressfilter.h"
+#include "link/ui/linkmessages.h"
+#include "platform/textcodec.h"
+#include "shell/filedialogs.h"
+#include "shell/msgbox.h"
+#include "texts/labels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+constexpr int maxPort = 65535;
+
+bool isWholeNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+bool isPort(const QString& text)
+{
+    if (!isWholeNumber(text) || text.size() > 5)
+        return false;
+    const int value = text.toInt();
+    return value >= 1 && value <= maxPort;
+}
+} // namespace
+
+TfNewGateway::TfNewGateway(CurrentGateway& gateways, const Tlabels& labels, QWidget* parent)
+    : QDialog(parent), gateways_(gateways), labels_(labels)
+{
+    setObjectName("fNewGateway");
+    setWindowTitle("New gateway");
+    buildControls();
+    applyLabels();
+}
+
+void TfNewGateway::buildControls()
+{
+    auto makeLabel = [this](const char* name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        return label;
+    };
+    auto makeEdit = [this](const char* name, const QString& text = {}) {
+        auto* edit = new QLineEdit(text, this);
+        edit->setObjectName(name);
+        return edit;
+    };
+    lbName_ = makeLabel("lbName");
+    lbIp_ = makeLabel("lbIp");
+    lbPort_ = makeLabel("lbPort");
+    lbFport_ = makeLabel("lbFport");
+    lbUser_ = makeLabel("lbUser");
+    lbPass_ = makeLabel("lbPass");
+    lbNumber_ = makeLabel("lbNumber");
+    lbFile_ = makeLabel("lbFile");
+    edName_ = makeEdit("edName");
+    edIp_ = makeEdit("edIp");
+    edPort_ = makeEdit("edPort", "23");
+    edPort_->setMaxLength(5);
+    edFport_ = makeEdit("edFport", "2222");
+    edFport_->setMaxLength(5);
+    edUser_ = makeEdit("edUser");
+    edPassword_ = makeEdit("edPassword");
+    edPassword_->setEchoMode(QLineEdit::Password);
+    edNumber_ = makeEdit("edNumber");
+    edFile_ = makeEdit("edFile");
+    sbFile_ = new QPushButton("...", this);
+    sbFile_->setObjectName("sbFile");
+    sbOk_ = new QPushButton(this);
+    sbOk_->setObjectName("sbOk");
+    sbOk_->setDefault(true);
+    sbCancel_ = new QPushButton(this);
+    sbCancel_->setObjectName("sbCancel");
+
+    KeyPressFilter::install(edIp_, KeyPressFilter::digits() + '.', true);
+    for (QLineEdit* edit : {edNumber_, edPort_, edFport_})
+        KeyPressFilter::install(edit, KeyPressFilter::digits());
+    for (QLineEdit* edit : {edIp_, edPort_, edFport_})
+        edit->installEventFilter(this);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    for (auto [label, edit] : {std::pair{lbName_, edName_},
+                               {lbIp_, edIp_},
+                               {lbPort_, edPort_},
+                               {lbFport_, edFport_},
+                               {lbUser_, edUser_},
+                               {lbPass_, edPassword_},
+                               {lbNumber_, edNumber_}}) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row++, 1, 1, 2);
+    }
+    grid->addWidget(lbFile_, row, 0);
+    grid->addWidget(edFile_, row, 1);
+    grid->addWidget(sbFile_, row, 2);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(sbOk_);
+    buttons->addWidget(sbCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(edName_, &QLineEdit::textChanged, this, [this] { edNameChange(); });
+    connect(edFile_, &QLineEdit::textEdited, this, [this] { newGatewayFileEdited = true; });
+    connect(edPort_, &QLineEdit::textChanged, this, [this] { portChange(edPort_, lastPortText); });
+    connect(edFport_, &QLineEdit::textChanged, this, [this] { portChange(edFport_, lastFportText); });
+    connect(sbFile_, &QPushButton::clicked, this, [this] { sbFileClick(); });
+    connect(sbOk_, &QPushButton::clicked, this, [this] { sbOkClick(); });
+    connect(sbCancel_, &QPushButton::clicked, this, [this] { sbCancelClick(); });
+}
+
+QString TfNewGateway::label(int number, const char* builtIn) const
+{
+    return uiLabel(labels_, number, QString::fromLatin1(builtIn));
+}
+
+void TfNewGateway::applyLabels()
+{
+    lbName_->setText(label(100, "Gateway name : "));
+    lbIp_->setText(label(101, "Gateway IP address :"));
+    lbPort_->setText(label(102, "Telnet port :"));
+    lbFport_->setText(label(757, "FW port : "));
+    lbUser_->setText(label(103, "Username (only for LAN) :"));
+    lbPass_->setText(label(104, "Password (only for LAN) :"));
+    lbFile_->setText(label(105, "File of gateway parametres : "));
+    lbNumber_->setText(label(728, "Phone number :"));
+    sbOk_->setText(label(89, "OK"));
+    sbCancel_->setText(label(90, "Cancel"));
+}
+
+void TfNewGateway::prepareNew(const GatewayEntry& fields)
+{
+    // The mode is kept in a flag, not read back from the caption, so that an
+    // empty label cannot turn an edit into a new gateway.
+    editMode_ = false;
+    editedName_.clear();
+    setWindowTitle(label(98, "New gateway"));
+    edName_->setText(toUi(fields.name));
+    edIp_->setText(toUi(fields.host));
+    edPort_->setText(toUi(fields.port));
+    edFport_->setText(toUi(fields.firmwarePort));
+    edUser_->setText(toUi(fields.username));
+    edPassword_->setText(toUi(fields.password));
+    edNumber_->setText(toUi(fields.phoneNumber));
+    if (!fields.file.isEmpty())
+        edFile_->setText(QFile::decodeName(fields.file));
+}
+
+void TfNewGateway::prepareEdit(const GatewayEntry& entry)
+{
+    editMode_ = true;
+    editedName_ = entry.name;
+    setWindowTitle(label(99, "Edit gateway"));
+    edName_->setText(toUi(entry.name));
+    edIp_->setText(toUi(entry.host));
+    edPort_->setText(toUi(entry.port));
+    edUser_->setText(toUi(entry.username));
+    edPassword_->setText(toUi(entry.password));
+    edFport_->setText(toUi(entry.firmwarePort));
+    edNumber_->setText(toUi(entry.phoneNumber));
+    edFile_->setText(QFile::decodeName(entry.file));
+}
+
+void TfNewGateway::showFrom(QWidget* opener)
+{
+    newGatewayOpener = opener;
+    show();
+    raise();
+    activateWindow();
+    if (opener)
+        opener->setEnabled(false);
+}
+
+void TfNewGateway::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TfNewGateway::FormActivate()
+{
+    newGatewayFileEdited = false;
+    newGatewayAccepted = false;
+    edName_->setFocus();
+}
+
+QByteArray TfNewGateway::gatewayName() const
+{
+    return fromUi(edName_->text());
+}
+
+void TfNewGateway::edNameChange()
+{
+    if (newGatewayFileEdited)
+        return;
+    // Each gateway gets a folder of its own in the documents folder.
+    const QString name = edName_->text();
+    edFile_->setText(QDir(QDir(gateways_.documentsFolder()).filePath(name)).filePath(name + ".ini"));
+}
+
+void TfNewGateway::sbFileClick()
+{
+    const QString path = saveFileName(this, QString(), edFile_->text(), "Parametres file (*.ini)");
+    if (path.isEmpty())
+        return;
+    edFile_->setText(path);
+    newGatewayFileEdited = true;
+}
+
+void TfNewGateway::portChange(QLineEdit* edit, QString& lastText)
+{
+    if (restoringPort_)
+        return;
+    const QString text = edit->text();
+    if (!text.isEmpty() && (!isWholeNumber(text) || text.toInt() > maxPort)) {
+        restoringPort_ = true;
+        edit->setText(lastText);
+        edit->setCursorPosition(qMin(caretBeforeChange_, int(lastText.size())));
+        restoringPort_ = false;
+    }
+    lastText = edit->text();
+}
+
+void TfNewGateway::edIpExit()
+{
+    if (isValidIpv4(edIp_->text().toLatin1()))
+        return;
+    showError(labels_[480]);
+    edIp_->setFocus();
+}
+
+bool TfNewGateway::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress)
+        caretBeforeChange_ = edit->cursorPosition();
+    if (edit && event->type() == QEvent::FocusIn) {
+        if (edit == edPort_)
+            lastPortText = edit->text();
+        else if (edit == edFport_)
+            lastFportText = edit->text();
+    }
+    if (edit == edIp_ && event->type() == QEvent::FocusOut) {
+        // Leaving for a message box or another window is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+            edIpExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfNewGateway::showError(const QByteArray& text)
+{
+    msgBox(text, labels_[47], mb::IconError);
+}
+
+bool TfNewGateway::check()
+{
+    const QByteArray name = gatewayName();
+    const GatewayNameProblem problem = gatewayNameProblem(name);
+    if (problem == GatewayNameProblem::Empty) {
+        showError(labels_[410]);
+        return false;
+    }
+    if (problem != GatewayNameProblem::None) {
+        showError(labelOrDefault(labels_[msgUnsafeGatewayName.label], msgUnsafeGatewayName.builtIn));
+        return false;
+    }
+    if (edPort_->text().isEmpty()) {
+        showError(labels_[409]);
+        return false;
+    }
+    if (!isPort(edPort_->text()) || (!edFport_->text().isEmpty() && !isPort(edFport_->text()))) {
+        showError(labelOrDefault(labels_[msgPortOutOfRange.label], msgPortOutOfRange.builtIn));
+        return false;
+    }
+    const struct {
+        QLineEdit* edit;
+        int label;
+    } required[] = {{edUser_, 416}, {edPassword_, 411}, {edFile_, 412}, {edIp_, 413}};
+    for (const auto& field : required) {
+        if (field.edit->text().isEmpty()) {
+            showError(labels_[field.label]);
+            return false;
+        }
+    }
+    // OK by the Enter key never leaves the address field, so it is checked here too.
+    if (!isValidIpv4(edIp_->text().toLatin1())) {
+        showError(labels_[480]);
+        return false;
+    }
+    return true;
+}
+
+void TfNewGateway::sbOkClick()
+{
+    if (!check())
+        return;
+    const QByteArray name = gatewayName();
+    GatewayListFile list(gateways_.gatewayListPath(), gateways_.secrets());
+    if (!list.accessible()) {
+        showError(labels_[414]);
+        return;
+    }
+    // Section names match without regard to case: a name that differs only
+    // in case would silently overwrite another gateway.
+    const bool sameGateway = editMode_ && name.compare(editedName_, Qt::CaseInsensitive) == 0;
+    if (!sameGateway && list.contains(name)) {
+        showError(labels_[415]);
+        return;
+    }
+    const GatewayEntry entry{name,
+                             edIp_->text().toLatin1(),
+                             edPort_->text().toLatin1(),
+                             edFport_->text().toLatin1(),
+                             fromUi(edUser_->text()),
+                             fromUi(edPassword_->text()),
+                             QFile::encodeName(edFile_->text()),
+                             edNumber_->text().toLatin1()};
+    switch (list.writeEntry(entry, editMode_ ? editedName_ : QByteArray())) {
+    case GatewayListFile::WriteResult::NoSecretKey:
+        showError(labelOrDefault(labels_[msgNoSecretKey.label], msgNoSecretKey.builtIn));
+        return;
+    case GatewayListFile::WriteResult::NotSaved:
+        showError(labels_[414]);
+        return;
+    case GatewayListFile::WriteResult::Written:
+        break;
+    }
+    if (editMode_)
+        editedName_ = name;
+    emit gatewayStored(name, !editMode_);
+    newGatewayAccepted = true;
+    accept();
+}
+
+void TfNewGateway::sbCancelClick()
+{
+    reject();
+}
+
+void TfNewGateway::done(int result)
+{
+    QDialog::done(result);
+    QWidget* opener = newGatewayOpener;
+    if (opener) {
+        opener->setEnabled(true);
+        opener->activateWindow();
+        opener->setFocus();
+    }
+    emit closedForOpener(opener);
+}
+
+} // namespace rz

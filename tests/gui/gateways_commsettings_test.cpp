@@ -1,0 +1,239 @@
+#include "link/comm.h"
+#include "link/currentgateway.h"
+#include "link/ui/commsettingsdialog.h"
+#include "platform/inifile.h"
+#include "platform/secretstore.h"
+#include "shell/prompts.h"
+#include "texts/labels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+rz::Tlabels numberedLabels()
+{
+    std::vector<QByteArray> texts;
+    for (int i = 0; i < 1000; ++i)
+        texts.push_back("L" + QByteArray::number(i));
+    return rz::Tlabels(std::move(texts));
+}
+
+const QStringList threePorts{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"};
+
+class CommSettingsDialogTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QDir().mkpath(QDir(dir.path()).filePath("appdata"));
+        dialog.setPortLister([this] { return ports; });
+        dialog.setModemLister([this] { return modems; });
+        dialog.setIsdnModemLister([this] { return isdnModems; });
+        comm.linkType = rz::LinkSerial;
+        comm.lanTimeout = 5000;
+        comm.tapiTimeout = 60;
+        comm.isdnTimeout = 20;
+        comm.isdnModemIndex = -1;
+        comm.logAppend = comm.logEnabled = true;
+    }
+    template <typename T> T* child(const char* name)
+    {
+        T* widget = dialog.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void chooseType(int item)
+    {
+        child<QComboBox>("cbCommType")->setCurrentIndex(item);
+        emit child<QComboBox>("cbCommType")->activated(item);
+    }
+    void ok() { child<QPushButton>("sbOk")->click(); }
+    bool settingsWritten() const { return QFile::exists(state.settingsPath()); }
+    rz::IniFile settings() const { return rz::IniFile(state.settingsPath()); }
+
+    QTemporaryDir dir;
+    rz::SecretStore secrets{QDir(dir.path()).filePath("appdata/gtws.key")};
+    rz::CurrentGateway state{QDir(dir.path()).filePath("docs"), QDir(dir.path()).filePath("appdata"),
+                             secrets};
+    rz::Tlabels labels = numberedLabels();
+    rz::TComm comm;
+    rz::TfCommSettings dialog{comm, state, labels};
+    QStringList ports = threePorts;
+    QStringList modems;
+    QStringList isdnModems;
+    rz::ScriptedPrompts prompts;
+};
+
+TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
+{
+    struct Case {
+        QString stored;
+        QString selected;
+        QStringList search;
+        QString portName;
+    } cases[] = {
+        {"/dev/ttyS2", "/dev/ttyS2", {"/dev/ttyS2", "/dev/ttyS1", "/dev/ttyS0"}, "/dev/ttyS2"},
+        {"/dev/ttyUSB7", "/dev/ttyS0", threePorts, ""},
+        {"", "/dev/ttyS0", threePorts, ""},
+    };
+    for (const Case& c : cases) {
+        comm.portName = c.stored;
+        dialog.FormActivate();
+        EXPECT_EQ(child<QComboBox>("cbComPorts")->currentText(), c.selected);
+        EXPECT_EQ(comm.searchPorts, c.search);
+        EXPECT_EQ(comm.portName, c.portName);
+        EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 0);
+    }
+}
+
+TEST_F(CommSettingsDialogTest, NoPortPresentChoosesLan)
+{
+    ports.clear();
+    comm.portName = "/dev/ttyS0";
+    dialog.FormActivate();
+    EXPECT_TRUE(comm.searchPorts.isEmpty());
+    EXPECT_EQ(comm.portName, "/dev/ttyS0");
+    // The stored link type, serial, is selected again afterwards.
+    EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 0);
+    comm.linkType = rz::LinkNone;
+    dialog.FormActivate();
+    EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 1);
+    EXPECT_TRUE(child<QLineEdit>("eTimeResponse")->isVisibleTo(&dialog));
+}
+
+TEST_F(CommSettingsDialogTest, SerialOkTakesThePortOnlyWhenTheListWasTouched)
+{
+    comm.portName = "/dev/ttyS2";
+    dialog.show();
+    child<QComboBox>("cbComPorts")->setCurrentIndex(0); // by code: not the operator
+    ok();
+    EXPECT_EQ(comm.portName, "/dev/ttyS2");
+    EXPECT_EQ(settings().readString("main", "Comport"), "/dev/ttyS2");
+
+    dialog.show();
+    QComboBox* list = child<QComboBox>("cbComPorts");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home); // the operator picks the first port
+    ASSERT_EQ(list->currentText(), "/dev/ttyS0");
+    ok();
+    EXPECT_TRUE(dialog.comPortTouched());
+    EXPECT_EQ(comm.portName, "/dev/ttyS0");
+    EXPECT_EQ(comm.searchPorts, threePorts);
+    EXPECT_EQ(settings().readString("main", "Comport"), "/dev/ttyS0");
+    EXPECT_EQ(settings().readInteger("main", "CommType", 0), 1);
+}
+
+TEST_F(CommSettingsDialogTest, BadTimeOutChangesNothing)
+{
+    dialog.show();
+    chooseType(1);
+    for (const char* text : {"", "0", "12a", "99999999999"}) {
+        child<QLineEdit>("eTimeResponse")->setText(text);
+        ok();
+        EXPECT_EQ(prompts->lastText(), "L963") << text;
+        EXPECT_EQ(prompts->prompts().back().caption, "L47");
+        EXPECT_EQ(comm.linkType, rz::LinkSerial) << text;
+        EXPECT_EQ(comm.lanTimeout, 5000u);
+        EXPECT_FALSE(settingsWritten());
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    child<QLineEdit>("eTimeResponse")->setText("1500");
+    ok();
+    EXPECT_EQ(comm.linkType, rz::LinkLan);
+    EXPECT_EQ(comm.lanTimeout, 1500u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(settings().readInteger("main", "LanTimeout", 0), 1500);
+    EXPECT_EQ(settings().readInteger("main", "CommType", 0), 2);
+    EXPECT_EQ(settings().readString("main", "Gateway"), "unnamed");
+}
+
+TEST_F(CommSettingsDialogTest, TypeSwitchShowsTheDeviceAndTimeOutOfTheType)
+{
+    comm.lanTimeout = 4000;
+    comm.tapiTimeout = 75;
+    dialog.show();
+    chooseType(1);
+    EXPECT_EQ(child<QLabel>("lbSettings2")->text(), "L88");
+    EXPECT_EQ(child<QLineEdit>("eTimeResponse")->text(), "4000");
+    EXPECT_FALSE(child<QLabel>("lbSettings1")->isVisible());
+    EXPECT_FALSE(child<QComboBox>("cbComPorts")->isVisible());
+
+    chooseType(2);
+    EXPECT_EQ(child<QLabel>("lbSettings2")->text(), "L733");
+    EXPECT_EQ(child<QLabel>("lbSettings1")->text(), "L651");
+    EXPECT_EQ(child<QLineEdit>("eTimeResponse")->text(), "75");
+    EXPECT_TRUE(child<QComboBox>("cbModems")->isVisible());
+
+    chooseType(0);
+    EXPECT_FALSE(child<QLineEdit>("eTimeResponse")->isVisible());
+    EXPECT_TRUE(child<QComboBox>("cbComPorts")->isVisible());
+    EXPECT_FALSE(child<QComboBox>("cbModems")->isVisible());
+}
+
+TEST_F(CommSettingsDialogTest, ModemAndIsdnModemWithEmptyListsStoreMinusOne)
+{
+    dialog.show();
+    chooseType(2);
+    ok();
+    EXPECT_EQ(comm.linkType, rz::LinkModem);
+    EXPECT_EQ(settings().readInteger("main", "modem", 0), -1);
+    EXPECT_EQ(settings().readString("main", "modemName", "x"), "");
+
+    dialog.show();
+    chooseType(3);
+    ok();
+    EXPECT_EQ(comm.linkType, rz::LinkIsdnModem);
+    EXPECT_EQ(settings().readInteger("main", "IsdnModem", 0), -1);
+    EXPECT_EQ(settings().readInteger("main", "IsdnTimeout", 0), 20);
+}
+
+TEST_F(CommSettingsDialogTest, IsdnModemIsFoundByName)
+{
+    isdnModems = {"A", "B", "A"};
+    comm.isdnModemName = "A";
+    dialog.FormActivate();
+    EXPECT_EQ(child<QComboBox>("cbIsdnModems")->currentIndex(), 2); // the last equal item
+    comm.linkType = rz::LinkIsdnModem;
+    comm.isdnModemIndex = 1;
+    dialog.FormActivate();
+    EXPECT_EQ(child<QComboBox>("cbIsdnModems")->currentIndex(), 1);
+    dialog.show();
+    ok();
+    EXPECT_EQ(comm.isdnModemName, "B");
+    EXPECT_EQ(settings().readString("main", "IsdnModemName"), "B");
+}
+
+TEST_F(CommSettingsDialogTest, LogOptionsAreTakenByOkAndPutBackByCancel)
+{
+    QWidget mainWindow;
+    dialog.setLogOptions(true, true);
+    dialog.showFrom(&mainWindow);
+    EXPECT_FALSE(mainWindow.isEnabled());
+    child<QCheckBox>("cbSaveLog")->setChecked(false);
+    child<QPushButton>("sbCancel")->click();
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_TRUE(child<QCheckBox>("cbSaveLog")->isChecked());
+    EXPECT_FALSE(settingsWritten());
+
+    dialog.showFrom(&mainWindow);
+    child<QCheckBox>("cbAppendLog")->setChecked(false);
+    ok();
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_FALSE(comm.logAppend);
+    EXPECT_TRUE(comm.logEnabled);
+    EXPECT_FALSE(settings().readBool("main", "Append", true));
+    EXPECT_TRUE(settings().readBool("main", "SaveLog", false));
+}
+
+} // namespace
