@@ -1,0 +1,47 @@
+#include "support/emulatorlink.h"
+
+#include "platform/waits.h"
+
+EmulatorLink::EmulatorLink()
+{
+    emulator.setCredentials("admin", "test-only");
+    emulator.start();
+}
+
+EmulatorLink::~EmulatorLink()
+{
+    link.attachTelnetClient(nullptr);
+    telnet.reset();
+    link.comm.handle.reset();
+    emulator.stop();
+}
+
+bool EmulatorLink::connectTelnet(quint32 lanTimeoutMs)
+{
+    telnet = std::make_unique<rz::TelnetClient>();
+    link.attachTelnetClient(telnet.get());
+    link.comm.linkType = rz::LinkLan;
+    link.comm.lanTimeout = lanTimeoutMs;
+    telnet->connectToHost("127.0.0.1", emulator.telnetPort());
+    if (!rz::waitFor([this] { return telnet->isConnected(); }, 3000))
+        return false;
+    // Login: prompt, user name, password prompt, password, OK.
+    if (!link.readAnswer(1024).contains("login:"))
+        return false;
+    QByteArray answer;
+    link.commWrite(link.comm, "admin\r\n");
+    rz::waitFor([this] { return link.comm.telnetDataReceived(); }, 2000);
+    link.commRead(1024);
+    bool error = false;
+    link.sendAndReadAnswer("test-only\r\n", answer, 1024, error, true);
+    link.comm.connected = !error;
+    return !error;
+}
+
+bool EmulatorLink::connectSerial()
+{
+    link.comm.linkType = rz::LinkSerial;
+    link.comm.handle = link.openComPort(emulator.serialPath(), 57600);
+    link.comm.connected = link.comm.handle != nullptr;
+    return link.comm.connected;
+}
