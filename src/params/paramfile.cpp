@@ -134,7 +134,13 @@ bool ParamFile::saveToFile(const TParametres& p, const QString& path, int sectio
 
 bool ParamFile::loadFromFile(TParametres& p, const QString& path, int sectionMask)
 {
+    error_.clear();
     const IniFile ini(path);
+    if (!ini.isReadable()) {
+        // Nothing is read, so nothing is replaced by defaults either.
+        error_ = ini.errorString();
+        return false;
+    }
 
     // A page's Defaults reads one section of defaults.ini and must not
     // change which gateway is being worked on.

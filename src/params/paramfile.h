@@ -36,10 +36,11 @@ class ParamFile
     // A missing file, section or key gives the built-in defaults. Only a
     // whole-file load (every section selected) reads the identification in
     // [Gate]. False when a section failed; otherwise lastCommandOk as it
-    // stood (true without one).
+    // stood (true without one). A file that exists but cannot be read
+    // changes nothing and gives false.
     bool loadFromFile(TParametres& p, const QString& path, int sectionMask);
 
-    // Why the last save failed.
+    // Why the last save, or the last load of an unreadable file, failed.
     QString errorString() const { return error_; }
 
   private:

@@ -373,3 +373,14 @@ TEST_F(ParamFileTest, LongAutoroutingTableIsReadAndWrittenWhole)
     EXPECT_EQ(readBytes(target), before);
     EXPECT_TRUE(messages.texts.isEmpty());
 }
+
+TEST_F(ParamFileTest, UnreadableFileChangesNothing)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.ini"));
+    identity = {" ZX", "x", KindZX};
+    TParametres p = filledRecord();
+    EXPECT_FALSE(file.loadFromFile(p, path("taken.ini"), MaskAll));
+    EXPECT_EQ(p, filledRecord());
+    EXPECT_EQ(identity.ati3Answer, " ZX");
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
