@@ -74,7 +74,7 @@ TfCommSettings::TfCommSettings(TComm& comm, CurrentGateway& gateways, const Tlab
     listModems_ = [] { return QStringList(); };
     listIsdnModems_ = [this] { return isdnModemsIn(gateways_.appDataFolder()); };
     buildControls();
-    applyLabels();
+    applyLabels(labels_);
 }
 
 void TfCommSettings::buildControls()
@@ -156,43 +156,46 @@ QString TfCommSettings::label(int number, const char* builtIn) const
     return uiLabel(labels_, number, QString::fromLatin1(builtIn));
 }
 
-void TfCommSettings::applyLabels()
+void TfCommSettings::applyLabels(const Tlabels& labels)
 {
-    setWindowTitle(label(879, "Communication settings"));
-    gbComm_->setTitle(label(79, "Type of communication"));
-    lbCommType_->setText(label(79, "Type of communication"));
+    const auto text = [&labels](int number, const char* builtIn) {
+        return uiLabel(labels, number, QString::fromLatin1(builtIn));
+    };
+    setWindowTitle(text(879, "Communication settings"));
+    gbComm_->setTitle(text(79, "Type of communication"));
+    lbCommType_->setText(text(79, "Type of communication"));
     const int selected = cbCommType_->currentIndex();
-    cbCommType_->setItemText(ItemSerial, label(80, "Serial"));
-    cbCommType_->setItemText(ItemLan, label(81, "LAN"));
-    cbCommType_->setItemText(ItemModem, label(647, "Modem"));
-    cbCommType_->setItemText(ItemIsdnModem, label(648, "ISDN modem"));
+    cbCommType_->setItemText(ItemSerial, text(80, "Serial"));
+    cbCommType_->setItemText(ItemLan, text(81, "LAN"));
+    cbCommType_->setItemText(ItemModem, text(647, "Modem"));
+    cbCommType_->setItemText(ItemIsdnModem, text(648, "ISDN modem"));
     cbCommType_->setCurrentIndex(selected);
-    gbLog_->setTitle(label(82, "Communication LOG"));
-    cbSaveLog_->setText(label(83, "Save communication LOG to a file"));
-    cbAppendLog_->setText(label(84, "Append LOG file"));
-    lbSettings2_->setText(label(733, "Timeout for sending commands to gate [s] :"));
+    gbLog_->setTitle(text(82, "Communication LOG"));
+    cbSaveLog_->setText(text(83, "Save communication LOG to a file"));
+    cbAppendLog_->setText(text(84, "Append LOG file"));
+    lbSettings2_->setText(text(733, "Timeout for sending commands to gate [s] :"));
     switch (selected) {
     case ItemSerial:
-        gSett_->setTitle(label(86, "Serial communication settings : "));
-        lbSettings1_->setText(label(87, "Serial communication settings : "));
+        gSett_->setTitle(text(86, "Serial communication settings : "));
+        lbSettings1_->setText(text(87, "Serial communication settings : "));
         break;
     case ItemLan:
-        gSett_->setTitle(label(85, "LAN communication settings : "));
-        lbSettings2_->setText(label(88, "LAN communication settings : "));
+        gSett_->setTitle(text(85, "LAN communication settings : "));
+        lbSettings2_->setText(text(88, "LAN communication settings : "));
         break;
     case ItemModem:
-        gSett_->setTitle(label(649, "Modem communication settings : "));
-        lbSettings1_->setText(label(651, "Modem communication settings : "));
+        gSett_->setTitle(text(649, "Modem communication settings : "));
+        lbSettings1_->setText(text(651, "Modem communication settings : "));
         break;
     case ItemIsdnModem:
-        gSett_->setTitle(label(650, "ISDN modem communication settings : "));
-        lbSettings1_->setText(label(652, "ISDN modem communication settings : "));
+        gSett_->setTitle(text(650, "ISDN modem communication settings : "));
+        lbSettings1_->setText(text(652, "ISDN modem communication settings : "));
         break;
     default:
         break;
     }
-    sbOk_->setText(label(89, "OK"));
-    sbCancel_->setText(label(90, "Cancel"));
+    sbOk_->setText(text(89, "OK"));
+    sbCancel_->setText(text(90, "Cancel"));
 }
 
 void TfCommSettings::showFrom(QWidget* mainWindow)

@@ -46,8 +46,9 @@ class TfCommSettings : public QDialog
     void sbOkClick();
     void sbCancelClick();
 
-    // The texts of the chosen language.
-    void applyLabels();
+    // The texts of a label table (the label application, step 4).
+
+    void applyLabels(const Tlabels& labels);
 
     bool comPortTouched() const { return comPortTouched_; }
 

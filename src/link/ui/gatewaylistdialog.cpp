@@ -25,7 +25,7 @@ TfGatewayList::TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway,
 {
     setObjectName("fGatewayList");
     buildControls();
-    applyLabels();
+    applyLabels(labels_);
     connect(&newGateway_, &TfNewGateway::gatewayStored, this,
             [this](const QByteArray& name) { gatewayStored(name); });
     connect(&newGateway_, &TfNewGateway::closedForOpener, this,
@@ -70,20 +70,18 @@ void TfGatewayList::buildControls()
     connect(sbQuit_, &QPushButton::clicked, this, [this] { sbQuitClick(); });
 }
 
-QString TfGatewayList::label(int number, const char* builtIn) const
+void TfGatewayList::applyLabels(const Tlabels& labels)
 {
-    return uiLabel(labels_, number, QString::fromLatin1(builtIn));
-}
-
-void TfGatewayList::applyLabels()
-{
-    sbNew_->setText(label(91, "New"));
-    sbEdit_->setText(label(92, "Edit"));
-    sbRemove_->setText(label(93, "Remove"));
-    sbRemoveAll_->setText(label(94, "Remove all"));
-    sbConnect_->setText(label(96, "Connect"));
-    setWindowTitle(label(97, "Gateway list"));
-    sbQuit_->setText(label(90, "Cancel"));
+    const auto text = [&labels](int number, const char* builtIn) {
+        return uiLabel(labels, number, QString::fromLatin1(builtIn));
+    };
+    sbNew_->setText(text(91, "New"));
+    sbEdit_->setText(text(92, "Edit"));
+    sbRemove_->setText(text(93, "Remove"));
+    sbRemoveAll_->setText(text(94, "Remove all"));
+    sbConnect_->setText(text(96, "Connect"));
+    setWindowTitle(text(97, "Gateway list"));
+    sbQuit_->setText(text(90, "Cancel"));
 }
 
 void TfGatewayList::showFrom(QWidget* mainWindow)

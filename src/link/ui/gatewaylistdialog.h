@@ -43,7 +43,8 @@ class TfGatewayList : public QDialog
     void sbSelectClick();
     void sbConnectClick();
     void sbQuitClick();
-    void applyLabels();
+    // The texts of a label table (the label application, step 4).
+    void applyLabels(const Tlabels& labels);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -52,7 +53,6 @@ class TfGatewayList : public QDialog
 
   private:
     void buildControls();
-    QString label(int number, const char* builtIn) const;
     QByteArray selectedName() const;
     void gatewayStored(const QByteArray& name);
     void newGatewayClosed(QWidget* opener);

@@ -55,7 +55,7 @@ TfNewGateway::TfNewGateway(CurrentGateway& gateways, const Tlabels& labels, QWid
     setObjectName("fNewGateway");
     setWindowTitle("New gateway");
     buildControls();
-    applyLabels();
+    applyLabels(labels_);
 }
 
 void TfNewGateway::buildControls()
@@ -141,18 +141,21 @@ QString TfNewGateway::label(int number, const char* builtIn) const
     return uiLabel(labels_, number, QString::fromLatin1(builtIn));
 }
 
-void TfNewGateway::applyLabels()
+void TfNewGateway::applyLabels(const Tlabels& labels)
 {
-    lbName_->setText(label(100, "Gateway name : "));
-    lbIp_->setText(label(101, "Gateway IP address :"));
-    lbPort_->setText(label(102, "Telnet port :"));
-    lbFport_->setText(label(757, "FW port : "));
-    lbUser_->setText(label(103, "Username (only for LAN) :"));
-    lbPass_->setText(label(104, "Password (only for LAN) :"));
-    lbFile_->setText(label(105, "File of gateway parametres : "));
-    lbNumber_->setText(label(728, "Phone number :"));
-    sbOk_->setText(label(89, "OK"));
-    sbCancel_->setText(label(90, "Cancel"));
+    const auto text = [&labels](int number, const char* builtIn) {
+        return uiLabel(labels, number, QString::fromLatin1(builtIn));
+    };
+    lbName_->setText(text(100, "Gateway name : "));
+    lbIp_->setText(text(101, "Gateway IP address :"));
+    lbPort_->setText(text(102, "Telnet port :"));
+    lbFport_->setText(text(757, "FW port : "));
+    lbUser_->setText(text(103, "Username (only for LAN) :"));
+    lbPass_->setText(text(104, "Password (only for LAN) :"));
+    lbFile_->setText(text(105, "File of gateway parametres : "));
+    lbNumber_->setText(text(728, "Phone number :"));
+    sbOk_->setText(text(89, "OK"));
+    sbCancel_->setText(text(90, "Cancel"));
 }
 
 void TfNewGateway::prepareNew(const GatewayEntry& fields)

@@ -45,7 +45,8 @@ class TfNewGateway : public QDialog
     void sbFileClick();
     void sbOkClick();
     void sbCancelClick();
-    void applyLabels();
+    // The texts of a label table (the label application, step 4).
+    void applyLabels(const Tlabels& labels);
 
     // The name as written to gtws.ini.
     QByteArray gatewayName() const;

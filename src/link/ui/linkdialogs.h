@@ -1,0 +1,33 @@
+#pragma once
+
+#include "link/ui/commsettingsdialog.h"
+#include "link/ui/gatewaylistdialog.h"
+#include "link/ui/newgatewaydialog.h"
+
+namespace rz
+{
+
+class TfMain;
+
+// The three dialogs of the link settings and the gateway list, created once
+// and alive as long as the main window.
+struct LinkDialogs {
+    LinkDialogs(TComm& comm, CurrentGateway& gateways, const Tlabels& labels)
+        : fCommSettings(comm, gateways, labels), fNewGateway(gateways, labels),
+          fGatewayList(gateways, fNewGateway, labels)
+    {
+    }
+
+    // Opens the dialogs from the menu items "Communication settings..." and
+    // "List of gateways..." (and its tool button), puts their texts on in
+    // step 4 of the label application, and lets the list refresh the topic
+    // on show after a gateway was selected. The connect of the list's
+    // Connect button is set with fGatewayList.setConnectGateway.
+    void install(TfMain& main);
+
+    TfCommSettings fCommSettings;
+    TfNewGateway fNewGateway;
+    TfGatewayList fGatewayList;
+};
+
+} // namespace rz
