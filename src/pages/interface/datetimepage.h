@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace rz {
+
+class PageHost;
+class Tlabels;
+struct ClockTexts;
+
+// The Date/time page (pDateTime): shows the PC clock twice a second while
+// "Synchronize with system date/time" is checked, or the gateway's clock
+// (register S99) to be edited by hand, and sets the gateway's clock.
+class DateTimePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateTimePage(PageHost& host, QWidget* parent = nullptr);
+
+    void tDateTimeTimer();
+    void cbSynDateTimeClick();
+    void sbDateTimeSaveClick();
+    // The topic switch enters the page; false when the page is to stay
+    // hidden (the gateway's clock was wanted and no link could be opened).
+    bool enterPage();
+
+    void applyLabels(const Tlabels& labels);
+    QTimer* timer() const { return tDateTime_; }
+
+private:
+    void showClock(const ClockTexts& texts);
+    void showPcClock();
+    void setFieldsEnabled(bool enabled);
+    std::optional<ClockTexts> readGatewayClock(const QByteArray& answer) const;
+    void errorBox();
+
+    PageHost& host_;
+    QCheckBox* cbSynDateTime_;
+    QLineEdit* eTime_;
+    QLineEdit* eDate_;
+    QComboBox* cbDay_;
+    QPushButton* sbDateTimeSave_;
+    QTimer* tDateTime_;
+};
+
+} // namespace rz

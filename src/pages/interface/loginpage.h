@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rz {
+
+class PageHost;
+class Tlabels;
+
+// The Login account page (pLogin): sets the user name and password of the
+// gateway's login account, register X80, straight on the port of a serial,
+// dial-up or ISDN-modem link. Nothing is kept: not in the record, not in a file.
+class LoginPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginPage(PageHost& host, QWidget* parent = nullptr);
+
+    void sbLoginSaveClick();
+    void sbLoginDisableClick();
+    // The topic switch enters the page: the fields work on links with a port only.
+    void enterPage();
+
+    void applyLabels(const Tlabels& labels);
+
+private:
+    bool sendAccountCommand(const QByteArray& command);
+    void message(int textLabel, int captionLabel, int flags);
+
+    PageHost& host_;
+    QLabel* lbLoginUser_;
+    QLabel* lbLoginPass_;
+    QLabel* lbLoginPassVer_;
+    QLineEdit* eLoginUser_;
+    QLineEdit* eLoginPass_;
+    QLineEdit* eLoginPassVer_;
+    QPushButton* sbLoginSave_;
+    QPushButton* sbLoginDisable_;
+};
+
+} // namespace rz
