@@ -73,6 +73,25 @@ bool SerialPort::setBaudRate(qint32 baudRate)
     return port_ && port_->setBaudRate(baudRate);
 }
 
+bool SerialPort::setLineFormat(int dataBits, Parity parity, StopBits stopBits, bool ctsFlow)
+{
+    RZ_IN_OWNER_THREAD(bool, setLineFormat(dataBits, parity, stopBits, ctsFlow));
+    if (!port_ || dataBits < 5 || dataBits > 8)
+        return false;
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                                   QSerialPort::SpaceParity};
+    static const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                  QSerialPort::TwoStop};
+    bool ok = port_->setDataBits(QSerialPort::DataBits(dataBits)) &&
+              port_->setParity(parities[int(parity)]) && port_->setStopBits(stops[int(stopBits)]);
+    if (ok && ctsFlow)
+        ok = port_->setFlowControl(QSerialPort::HardwareControl);
+    if (!ok)
+        error_ = port_->errorString();
+    return ok;
+}
+
 bool SerialPort::setDataTerminalReady(bool on)
 {
     RZ_IN_OWNER_THREAD(bool, setDataTerminalReady(on));

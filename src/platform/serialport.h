@@ -36,6 +36,11 @@ public:
     QString errorString() const { return error_; }
 
     bool setBaudRate(qint32 baudRate);
+    enum class Parity { None, Odd, Even, Mark, Space };
+    enum class StopBits { One, OneAndHalf, Two };
+    // The frame of a modem's stored settings: data bits (5 to 8), parity,
+    // stop bits and the CTS/RTS handshake; the rest stays as open() set it.
+    bool setLineFormat(int dataBits, Parity parity, StopBits stopBits, bool ctsFlow);
     bool setDataTerminalReady(bool on);
     void setReadTimeouts(const ReadTimeouts& timeouts);
     ReadTimeouts readTimeouts() const { return timeouts_; }

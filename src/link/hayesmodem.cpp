@@ -1,0 +1,284 @@
+#include "link/hayesmodem.h"
+
+#include "link/link.h"
+#include "link/modemui.h"
+#include "platform/serialport.h"
+#include "platform/waits.h"
+
+#include <QTimer>
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr qint32 kModemSpeed = 9600;
+// Read time-outs of the data call, as on a gateway's own port.
+const SerialPort::ReadTimeouts kDataTimeouts{70, 70, 160};
+
+QByteArray fillLabel(const QByteArray& label, const QByteArray& rest)
+{
+    return label + " " + rest;
+}
+
+// Collects what the port sends until one of `words` is in it or `ms` passed.
+QByteArray collect(SerialPort& port, const QList<QByteArray>& words, int ms)
+{
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = ms - clock.elapsed();
+        if (left <= 0)
+            break;
+        answer += port.readAvailable(256, int(qMin<qint64>(left, 50)));
+        for (const QByteArray& word : words)
+            if (answer.contains(word))
+                return answer;
+        if (!port.isOpen())
+            break;
+    }
+    return answer;
+}
+
+QByteArray firstInformationLine(const QByteArray& answer)
+{
+    for (QByteArray line : answer.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.toUpper().startsWith("AT") || line == "OK" || line == "ERROR")
+            continue;
+        return line;
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray HayesModemEntry::name() const
+{
+    const QByteArray port = portName.toLocal8Bit();
+    return identification.isEmpty() ? port : identification + " (" + port + ")";
+}
+
+QList<HayesModemEntry> hayesListModems(const QStringList& ports, int answerMs)
+{
+    QList<HayesModemEntry> modems;
+    for (const QString& portName : ports) {
+        HayesModemEntry entry{portName, {}};
+        SerialPort port;
+        if (port.open(portName, kModemSpeed)) {
+            port.clearInput();
+            if (port.write("ATI\r") == 4) {
+                const QByteArray answer = collect(port, {"OK", "ERROR"}, answerMs);
+                if (answer.contains("OK"))
+                    entry.identification = firstInformationLine(answer);
+            }
+            port.close();
+        }
+        modems.append(entry);
+    }
+    return modems;
+}
+
+HayesModem::HayesModem(Link& link, ModemUi& ui, QObject* parent)
+    : QObject(parent), link_(link), ui_(ui), pollTimer_(new QTimer(this))
+{
+    pollTimer_->setInterval(20);
+    connect(pollTimer_, &QTimer::timeout, this, &HayesModem::poll);
+}
+
+HayesModem::~HayesModem() = default;
+
+QStringList HayesModem::refreshModems(const QStringList& ports, int answerMs)
+{
+    modems_ = hayesListModems(ports, answerMs);
+    QStringList names;
+    for (const HayesModemEntry& modem : modems_)
+        names << QString::fromLocal8Bit(modem.name());
+    return names;
+}
+
+HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
+{
+    ui_.dialingClear();
+    callActive_ = false;
+    dataReady_ = false;
+    line_.clear();
+    if (modems_.isEmpty())
+        return LineUnusable;
+    const int index = link_.comm.tapiModemIndex;
+    const int device = index >= 0 && index < modems_.size() ? index : 0;
+
+    port_ = std::make_shared<SerialPort>();
+    if (!port_->open(modems_[device].portName, kModemSpeed)) {
+        port_.reset();
+        return LineUnusable;
+    }
+    // A modem that does not take commands cannot place the call.
+    port_->clearInput();
+    if (port_->write("AT\r") != 3 || !collect(*port_, {"OK"}, 2000).contains("OK")) {
+        port_->close();
+        port_.reset();
+        return LineUnusable;
+    }
+    ui_.dialingAdd(fillLabel(ui_.label(712), link_.comm.tapiModemName.toLocal8Bit() + " (ID " +
+                                                 QByteArray::number(device) + ") ..."));
+    ui_.dialingAdd(fillLabel(ui_.label(713), number + " ..."));
+
+    const QByteArray dial = "ATD" + number + "\r";
+    if (port_->write(dial) != dial.size()) {
+        port_->close();
+        port_.reset();
+        return LineUnusable;
+    }
+    callActive_ = true;
+    ui_.dialingAdd(ui_.label(706));
+    dialClock_.start();
+    pollTimer_->start();
+    ui_.dialingExec();
+    pollTimer_->stop();
+
+    if (dataReady_) {
+        link_.comm.handle = port_;
+        port_.reset();
+        return Connected;
+    }
+    // Closed by the operator or given up: the modem may still be dialling.
+    abortDial();
+    return NoConnection;
+}
+
+bool HayesModem::dialModem(const QByteArray& number)
+{
+    ui_.setDialCancelled(false);
+    const DialResult result = tapiDial(number);
+    if (ui_.dialCancelled())
+        return false;
+    if (result == Connected)
+        return true;
+    ui_.msgBox(ui_.label(result == LineUnusable ? 719 : 727), ui_.label(47), ModemUi::IconError);
+    return false;
+}
+
+void HayesModem::poll()
+{
+    if (!callActive_ || dataReady_ || !port_)
+        return;
+    if (!port_->isOpen()) {
+        ui_.dialingAdd("Line has been unexpectedly closed");
+        callEnded();
+        return;
+    }
+    // Byte by byte, so that nothing the gateway sends after CONNECT is taken
+    // from the link.
+    for (;;) {
+        const QByteArray byte = port_->readAvailable(1, 0);
+        if (byte.isEmpty())
+            break;
+        if (byte[0] != '\r' && byte[0] != '\n') {
+            line_ += byte;
+            continue;
+        }
+        const QByteArray line = line_.trimmed();
+        line_.clear();
+        if (!line.isEmpty() && resultLine(line))
+            return;
+    }
+    const int limit = link_.comm.tapiTimeout;
+    if (limit > 0 && dialClock_.elapsed() > qint64(limit) * 1000) {
+        ui_.dialingAdd(ui_.label(710));
+        abortDial();
+        callEnded();
+    }
+}
+
+// The modem's result codes, as the call states of the dialing window; true
+// when the dial has ended.
+bool HayesModem::resultLine(const QByteArray& line)
+{
+    const QByteArray code = line.toUpper();
+    if (code.startsWith("CONNECT")) {
+        // A port that cannot carry the call ends the dial.
+        port_->setReadTimeouts(kDataTimeouts);
+        if (!port_->setBaudRate(kModemSpeed)) {
+            ui_.dialingAdd(ui_.label(710));
+            abortDial();
+            callEnded();
+            return true;
+        }
+        dataReady_ = true;
+        pollTimer_->stop();
+        ui_.dialingClose();
+        return true;
+    }
+    struct Code {
+        const char* text;
+        int label;
+    };
+    static const Code failures[] = {{"BUSY", 707},         {"NO ANSWER", 708}, {"NO DIALTONE", 709},
+                                    {"NO DIAL TONE", 709}, {"NO CARRIER", 0},  {"ERROR", -1}};
+    for (const Code& failure : failures) {
+        if (code != failure.text)
+            continue;
+        if (failure.label > 0)
+            ui_.dialingAdd(ui_.label(failure.label));
+        if (failure.label >= 0)
+            ui_.dialingAdd(ui_.label(710));
+        callEnded();
+        return true;
+    }
+    return false;
+}
+
+void HayesModem::callEnded()
+{
+    pollTimer_->stop();
+    if (port_)
+        port_->close();
+    port_.reset();
+    callActive_ = false;
+    ui_.dialingClose();
+}
+
+// Any character stops a modem that is still dialling; "ATH" makes sure.
+void HayesModem::abortDial()
+{
+    if (port_ && port_->isOpen()) {
+        port_->write("\r");
+        collect(*port_, {"NO CARRIER", "OK"}, 1000);
+        port_->write("ATH\r");
+        collect(*port_, {"OK"}, 1000);
+        port_->setDataTerminalReady(false);
+        port_->close();
+    }
+    port_.reset();
+    callActive_ = false;
+}
+
+void HayesModem::tapiHangUp()
+{
+    std::shared_ptr<SerialPort> port = link_.comm.handle;
+    link_.comm.handle.reset();
+    if (!port || !port->isOpen())
+        return;
+    // A modem set to hang up on DTR reports the end of the call.
+    if (port->setDataTerminalReady(false)) {
+        const QByteArray answer = collect(*port, {"NO CARRIER", "OK"}, 2 * guardMs_);
+        port->setDataTerminalReady(true);
+        if (answer.contains("NO CARRIER") || answer.contains("OK")) {
+            port->close();
+            return;
+        }
+    }
+    // The escape needs silence on both sides of "+++".
+    sleepProcessing(guardMs_ + guardMs_ / 10);
+    port->clearInput();
+    if (port->write("+++") == 3 && collect(*port, {"OK"}, guardMs_ + 1500).contains("OK")) {
+        port->write("ATH\r");
+        collect(*port, {"OK", "NO CARRIER"}, 2000);
+    }
+    port->close();
+}
+
+} // namespace rz

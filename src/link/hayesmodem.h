@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTimer;
+
+namespace rz
+{
+
+class Link;
+class ModemUi;
+class SerialPort;
+
+// A dial-up modem on a serial port, as the modem list shows it.
+struct HayesModemEntry {
+    QString portName;
+    // First line of the modem's answer to "ATI"; empty when nothing answered.
+    QByteArray identification;
+    // The text of the list item, which is also the stored modem name.
+    QByteArray name() const;
+};
+
+// Every port of `ports`, with the identification of the modem where one
+// answers "ATI" within `answerMs`.
+QList<HayesModemEntry> hayesListModems(const QStringList& ports, int answerMs = 500);
+
+// The dial-up link over a Hayes AT modem: dials with "ATD" and the number,
+// follows the result codes in the dialing window and, once connected, hands
+// the modem's port to the link as its handle. Lives in the GUI thread.
+class HayesModem : public QObject
+{
+    Q_OBJECT
+  public:
+    enum DialResult { Connected = 0, LineUnusable = 1, NoConnection = 7 };
+
+    HayesModem(Link& link, ModemUi& ui, QObject* parent = nullptr);
+    ~HayesModem() override;
+
+    // The modem list of the communication settings; the stored modem
+    // position of the link record indexes it.
+    void setModems(const QList<HayesModemEntry>& modems) { modems_ = modems; }
+    const QList<HayesModemEntry>& modems() const { return modems_; }
+    // Lists the modems on `ports` afresh; returns their names.
+    QStringList refreshModems(const QStringList& ports, int answerMs = 500);
+
+    // The silence around the "+++" escape (1 s on most modems).
+    void setGuardTimeMs(int ms) { guardMs_ = ms; }
+
+    // Dials `number` on the modem at the link's modem position (the first
+    // modem when the position is outside the list). Connected: the link's
+    // handle is the modem's port. A dial that has not ended after the link's
+    // modem time-out (seconds, when above 0) is given up.
+    DialResult tapiDial(const QByteArray& number);
+    // Dials and reports a failure; true only when connected.
+    bool dialModem(const QByteArray& number);
+    // Ends the call of the link's handle: DTR drop, else "+++" and "ATH";
+    // the port is closed and the handle cleared.
+    void tapiHangUp();
+
+  private:
+    void poll();
+    bool resultLine(const QByteArray& line);
+    void callEnded();
+    void abortDial();
+    bool waitForAnswer(const QList<QByteArray>& words, int ms);
+
+    Link& link_;
+    ModemUi& ui_;
+    QList<HayesModemEntry> modems_;
+    int guardMs_ = 1000;
+
+    // The call being dialled.
+    std::shared_ptr<SerialPort> port_;
+    QTimer* pollTimer_;
+    QElapsedTimer dialClock_;
+    QByteArray line_;
+    bool callActive_ = false;
+    bool dataReady_ = false;
+};
+
+} // namespace rz

@@ -1,0 +1,336 @@
+#include "emulator/modemline.h"
+
+#include "emulator/emulatorstate.h"
+#include "emulator/modemstate.h"
+#include "emulator/session.h"
+
+#include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace rz::emu
+{
+
+namespace
+{
+constexpr int tickMs = 10;
+constexpr qsizetype maxPendingOutput = 1 << 20;
+constexpr qsizetype maxLineLength = 256;
+
+QTimer* singleShotTimer(QObject* parent)
+{
+    auto* timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    return timer;
+}
+} // namespace
+
+ModemLine::ModemLine(EmulatorState& gateway, ModemState& modem, QObject* parent)
+    : QObject(parent), gateway_(gateway), modem_(modem), ticker_(new QTimer(this)),
+      dialTimer_(singleShotTimer(this)), escapeTimer_(singleShotTimer(this)),
+      greetTimer_(singleShotTimer(this))
+{
+    connect(ticker_, &QTimer::timeout, this, &ModemLine::tick);
+    connect(dialTimer_, &QTimer::timeout, this, &ModemLine::dialAnswered);
+    connect(escapeTimer_, &QTimer::timeout, this, &ModemLine::escapeConfirmed);
+    connect(greetTimer_, &QTimer::timeout, this, [this] {
+        if (session_)
+            session_->greet();
+    });
+}
+
+ModemLine::~ModemLine()
+{
+    close();
+}
+
+bool ModemLine::open()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0)
+        return false;
+    char name[128] = {};
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+        close();
+        return false;
+    }
+    path_ = QString::fromLocal8Bit(name);
+    // Raw line once; unlike the gateway's own line no slave stays open here,
+    // so the modem sees the tool close its port (the DTR drop).
+    const int slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (slave < 0) {
+        close();
+        return false;
+    }
+    termios settings{};
+    if (tcgetattr(slave, &settings) == 0) {
+        cfmakeraw(&settings);
+        cfsetispeed(&settings, B9600);
+        cfsetospeed(&settings, B9600);
+        tcsetattr(slave, TCSANOW, &settings);
+    }
+    ::close(slave);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    quiet_.start();
+    ticker_->start(tickMs);
+    return true;
+}
+
+void ModemLine::close()
+{
+    ticker_->stop();
+    delete session_;
+    session_ = nullptr;
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}
+
+// The line is polled: a closed port shows as a hang-up of the master, which
+// a socket notifier would report over and over.
+void ModemLine::tick()
+{
+    if (master_ < 0)
+        return;
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, 0) < 0)
+        return;
+    const bool open = !(fd.revents & POLLHUP);
+    if (open)
+        lineOpen_ = true;
+    if (fd.revents & POLLIN) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t count = ::read(master_, buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            take(QByteArray(buffer, static_cast<qsizetype>(count)));
+        }
+    }
+    if (lineOpen_ && !open) {
+        lineOpen_ = false;
+        output_.clear();
+        line_.clear();
+        if (mode_ != Mode::Command)
+            endCall(HangUpCause::Dtr, false);
+    }
+    flush();
+}
+
+void ModemLine::take(const QByteArray& bytes)
+{
+    const qint64 silence = quiet_.restart();
+    switch (mode_) {
+    case Mode::Dialing:
+        // Any character stops a dial.
+        modem_.recordCommand("<abort>");
+        dialTimer_->stop();
+        mode_ = Mode::Command;
+        result("NO CARRIER");
+        return;
+    case Mode::Online: {
+        const int guard = modem_.config().guardMs;
+        if (escape_.isEmpty() && silence < guard) {
+            takeOnline(bytes);
+            return;
+        }
+        // Perhaps an escape: held back until the guard time after it passed.
+        escape_ += bytes;
+        const QByteArray plus = QByteArray(escape_).replace("\r", "").replace("\n", "");
+        if (plus.size() <= 3 && plus.count('+') == plus.size()) {
+            if (plus.size() == 3)
+                escapeTimer_->start(guard);
+            return;
+        }
+        escapeTimer_->stop();
+        const QByteArray held = escape_;
+        escape_.clear();
+        takeOnline(held);
+        return;
+    }
+    case Mode::Command:
+    case Mode::Escaped:
+        for (char c : bytes)
+            commandByte(c);
+        return;
+    }
+}
+
+void ModemLine::takeOnline(const QByteArray& bytes)
+{
+    if (session_)
+        session_->feed(bytes);
+}
+
+void ModemLine::escapeConfirmed()
+{
+    escape_.clear();
+    if (mode_ != Mode::Online)
+        return;
+    modem_.recordCommand("+++");
+    mode_ = Mode::Escaped;
+    result("OK");
+}
+
+void ModemLine::commandByte(char c)
+{
+    if (c == '\n' || c == '\0')
+        return;
+    if (echo_)
+        write(QByteArray(1, c));
+    if (c != '\r') {
+        if (line_.size() < maxLineLength)
+            line_ += c;
+        return;
+    }
+    const QByteArray line = line_.trimmed();
+    line_.clear();
+    if (!line.isEmpty())
+        commandLine(line);
+}
+
+void ModemLine::commandLine(const QByteArray& line)
+{
+    modem_.recordCommand(line);
+    const ModemConfig config = modem_.config();
+    const QByteArray upper = line.toUpper();
+    if (!upper.startsWith("AT"))
+        return;
+    for (const QByteArray& refused : config.refused) {
+        if (refused.toUpper() == upper) {
+            result("ERROR");
+            return;
+        }
+    }
+    const QByteArray command = upper.mid(2);
+    if (command.startsWith("D")) {
+        if (mode_ == Mode::Escaped) {
+            result("ERROR");
+            return;
+        }
+        mode_ = Mode::Dialing;
+        dialTimer_->start(config.answerDelayMs);
+        return;
+    }
+    if (command.startsWith("H")) {
+        if (mode_ == Mode::Escaped)
+            endCall(HangUpCause::Ath, false);
+        result("OK");
+        return;
+    }
+    if (command.startsWith("O")) {
+        if (mode_ != Mode::Escaped) {
+            result("NO CARRIER");
+            return;
+        }
+        mode_ = Mode::Online;
+        result(config.connectText);
+        return;
+    }
+    if (command.startsWith("E"))
+        echo_ = command.mid(1, 1) != "0";
+    if (command.startsWith("I"))
+        write("\r\n" + config.identification + "\r\n");
+    result("OK");
+}
+
+void ModemLine::dialAnswered()
+{
+    if (mode_ != Mode::Dialing)
+        return;
+    const ModemConfig config = modem_.config();
+    mode_ = Mode::Command;
+    switch (config.outcome) {
+    case DialOutcome::Connect:
+        break;
+    case DialOutcome::Busy:
+        result("BUSY");
+        return;
+    case DialOutcome::NoCarrier:
+        result("NO CARRIER");
+        return;
+    case DialOutcome::NoAnswer:
+        result("NO ANSWER");
+        return;
+    case DialOutcome::NoDialtone:
+        result("NO DIALTONE");
+        return;
+    case DialOutcome::Error:
+        result("ERROR");
+        return;
+    }
+    mode_ = Mode::Online;
+    escape_.clear();
+    delete session_;
+    session_ = new Session(gateway_, *this, *this, Channel::Serial, this);
+    modem_.setOnline(true);
+    result(config.connectText);
+    greetTimer_->start(config.greetingDelayMs);
+}
+
+void ModemLine::endCall(HangUpCause cause, bool sayNoCarrier)
+{
+    dialTimer_->stop();
+    escapeTimer_->stop();
+    greetTimer_->stop();
+    escape_.clear();
+    if (session_) {
+        session_->detach();
+        session_->deleteLater();
+        session_ = nullptr;
+    }
+    const bool wasCall = mode_ == Mode::Online || mode_ == Mode::Escaped;
+    mode_ = Mode::Command;
+    if (wasCall) {
+        modem_.setOnline(false);
+        modem_.recordHangUp(cause);
+    }
+    if (sayNoCarrier)
+        result("NO CARRIER");
+}
+
+void ModemLine::send(const QByteArray& bytes)
+{
+    if (mode_ == Mode::Online || mode_ == Mode::Escaped)
+        write(bytes);
+}
+
+bool ModemLine::hangUp()
+{
+    QTimer::singleShot(0, this, [this] { endCall(HangUpCause::Gateway, true); });
+    return true;
+}
+
+void ModemLine::restartGateway(int)
+{
+    hangUp();
+}
+
+void ModemLine::result(const QByteArray& code)
+{
+    write("\r\n" + code + "\r\n");
+}
+
+void ModemLine::write(const QByteArray& bytes)
+{
+    if (master_ < 0 || !lineOpen_ || output_.size() + bytes.size() > maxPendingOutput)
+        return;
+    output_ += bytes;
+    flush();
+}
+
+void ModemLine::flush()
+{
+    while (!output_.isEmpty() && master_ >= 0) {
+        const ssize_t count = ::write(master_, output_.constData(), static_cast<size_t>(output_.size()));
+        if (count <= 0)
+            break;
+        output_.remove(0, count);
+    }
+}
+
+} // namespace rz::emu

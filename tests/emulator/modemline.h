@@ -1,0 +1,89 @@
+#pragma once
+
+#include "emulator/gatewaycontrol.h"
+#include "emulator/sessionlink.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace rz::emu
+{
+
+class EmulatorState;
+class ModemState;
+class Session;
+enum class HangUpCause;
+
+// A Hayes AT modem on a pseudo-terminal, with the gateway at the far end of
+// its calls. The tool opens path() as the modem's serial port.
+//
+// - Command mode: lines end with CR (LF ignored), echoed while echo is on
+//   ("ATE0"/"ATE1"). "AT..." lines are answered "\r\nOK\r\n" (or ERROR when
+//   the configuration refuses them), "ATI" with the identification first;
+//   lines without "AT" get no answer. Every line is recorded.
+// - "ATD<number>": after the answer delay the configured outcome: CONNECT
+//   (the call is up and a fresh gateway session greets after a while), BUSY,
+//   NO CARRIER, NO ANSWER, NO DIALTONE or ERROR. Any byte while dialling
+//   aborts the dial with NO CARRIER.
+// - On line, bytes go to the gateway session; "+++" framed by the guard time
+//   of silence (CR and LF after it are allowed) brings the command mode with
+//   OK, where "ATH" ends the call and "ATO" goes back on line.
+// - The tool closing its port drops DTR: a call is ended.
+// Lives in the modem's own thread.
+class ModemLine : public QObject, public SessionLink, public GatewayControl
+{
+    Q_OBJECT
+
+  public:
+    ModemLine(EmulatorState& gateway, ModemState& modem, QObject* parent = nullptr);
+    ~ModemLine() override;
+
+    bool open();
+    QString path() const { return path_; }
+
+    // From the gateway session of the call.
+    void send(const QByteArray& bytes) override;
+    bool hangUp() override;
+    void restartGateway(int bootMs) override;
+    void refuseConnections(bool) override {}
+
+  private:
+    enum class Mode { Command, Dialing, Online, Escaped };
+
+    void close();
+    void tick();
+    void take(const QByteArray& bytes);
+    void takeOnline(const QByteArray& bytes);
+    void commandByte(char c);
+    void commandLine(const QByteArray& line);
+    void dialAnswered();
+    void escapeConfirmed();
+    void endCall(HangUpCause cause, bool sayNoCarrier);
+    void result(const QByteArray& code);
+    void write(const QByteArray& bytes);
+    void flush();
+
+    EmulatorState& gateway_;
+    ModemState& modem_;
+    int master_ = -1;
+    QString path_;
+    bool lineOpen_ = false;
+    QTimer* ticker_;
+    QTimer* dialTimer_;
+    QTimer* escapeTimer_;
+    QTimer* greetTimer_;
+    QElapsedTimer quiet_; // since the last byte from the tool
+    QByteArray output_;
+
+    Mode mode_ = Mode::Command;
+    bool echo_ = true;
+    QByteArray line_;
+    QByteArray escape_;
+    Session* session_ = nullptr;
+};
+
+} // namespace rz::emu

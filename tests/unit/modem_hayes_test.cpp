@@ -1,0 +1,186 @@
+#include "emulator/gatewayemulator.h"
+#include "emulator/hayesmodem.h"
+#include "link/hayesmodem.h"
+#include "link/link.h"
+#include "modem_fakeui.h"
+#include "platform/serialport.h"
+#include "platform/waits.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rz;
+using rz::emu::DialOutcome;
+using rz::emu::HangUpCause;
+
+namespace
+{
+
+class HayesDial : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        gateway.setCredentials("admin", "secret");
+        gateway.setSerialLoginRequired(true);
+        ASSERT_TRUE(gateway.start());
+        ASSERT_TRUE(modem.start());
+        modem.setAnswerDelay(50);
+        modem.setGuardTime(200);
+        link.comm.linkType = LinkModem;
+        link.comm.tapiTimeout = 20;
+        link.comm.tapiModemName = "Test modem";
+        dialer.setGuardTimeMs(200);
+        dialer.setModems({{modem.serialPath(), "Test modem"}});
+    }
+    void TearDown() override
+    {
+        if (link.comm.handle)
+            link.comm.handle->close();
+    }
+
+    // What the gateway sends on the open modem link, until `expected` is in it.
+    QByteArray gatewayText(const QByteArray& expected)
+    {
+        QByteArray text;
+        for (int i = 0; i < 10 && !text.contains(expected); ++i)
+            text += link.commReadTimeout(1024, 0.1);
+        return text;
+    }
+
+    emu::GatewayEmulator gateway;
+    emu::HayesModemEmulator modem{gateway};
+    Link link;
+    FakeModemUi ui;
+    HayesModem dialer{link, ui};
+};
+
+} // namespace
+
+TEST_F(HayesDial, ListsEveryPortWithTheIdentificationOfItsModem)
+{
+    modem.setIdentification("USR Courier V.Everything");
+    const QList<HayesModemEntry> modems = hayesListModems({modem.serialPath(), "/dev/no-such-port"}, 500);
+    ASSERT_EQ(modems.size(), 2);
+    EXPECT_EQ(modems[0].identification, "USR Courier V.Everything");
+    EXPECT_EQ(modems[0].name(), "USR Courier V.Everything (" + modem.serialPath().toLocal8Bit() + ")");
+    EXPECT_TRUE(modems[1].identification.isEmpty());
+    EXPECT_EQ(modems[1].name(), "/dev/no-such-port");
+    EXPECT_TRUE(modem.waitForCommand("ATI", 1000));
+}
+
+TEST_F(HayesDial, ConnectsAndHandsTheCallToTheLinkForTheLogin)
+{
+    ASSERT_TRUE(dialer.dialModem("5551234"));
+    ASSERT_TRUE(link.comm.handle);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.lines, (QByteArrayList{"L712 Test modem (ID 0) ...", "L713 5551234 ...", "L706"}));
+    EXPECT_TRUE(modem.waitForCommand("ATD5551234", 1000));
+    EXPECT_TRUE(modem.online());
+
+    // The gateway at the far end greets and takes a login over the call.
+    EXPECT_TRUE(gatewayText("ZQ login:").contains("ZQ login:"));
+    link.commWrite(link.comm, "admin\r\n");
+    EXPECT_TRUE(gatewayText("Password:").contains("Password:"));
+    link.commWrite(link.comm, "secret\r\n", true);
+    EXPECT_TRUE(gatewayText("OK").contains("OK"));
+    QByteArray answer;
+    EXPECT_FALSE(link.sendCommand("ATI4\r\n", answer, 1024).isEmpty());
+    EXPECT_TRUE(gateway.waitForCommand("ATI4", 1000));
+}
+
+TEST_F(HayesDial, FailedCallsShowTheirStateAndEndWithNoConnection)
+{
+    struct Case {
+        DialOutcome outcome;
+        QByteArrayList lines; // after the three opening lines
+    };
+    const Case cases[] = {
+        {DialOutcome::Busy, {"L707", "L710"}},
+        {DialOutcome::NoAnswer, {"L708", "L710"}},
+        {DialOutcome::NoDialtone, {"L709", "L710"}},
+        {DialOutcome::NoCarrier, {"L710"}},
+        {DialOutcome::Error, {}},
+    };
+    for (const Case& c : cases) {
+        modem.setOutcome(c.outcome);
+        ui.boxes.clear();
+        EXPECT_FALSE(dialer.dialModem("42")) << int(c.outcome);
+        EXPECT_FALSE(link.comm.handle) << int(c.outcome);
+        EXPECT_EQ(ui.lines.mid(3), c.lines) << int(c.outcome);
+        ASSERT_EQ(ui.boxes.size(), 1) << int(c.outcome);
+        EXPECT_EQ(ui.boxes[0].text, "L727");
+        EXPECT_EQ(ui.boxes[0].caption, "L47");
+        EXPECT_EQ(ui.boxes[0].flags, ModemUi::IconError);
+        EXPECT_FALSE(modem.online());
+    }
+}
+
+TEST_F(HayesDial, ClosingTheDialingWindowStopsTheDialWithoutAMessage)
+{
+    modem.setAnswerDelay(10000);
+    ui.onDialingShown = [this] { QTimer::singleShot(300, [this] { ui.operatorCloses(); }); };
+    EXPECT_FALSE(dialer.dialModem("42"));
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_FALSE(link.comm.handle);
+    EXPECT_TRUE(modem.waitForCommand("<abort>", 1000));
+    EXPECT_TRUE(modem.waitForCommand("ATH", 2000));
+    EXPECT_FALSE(modem.online());
+}
+
+TEST_F(HayesDial, ADialThatOutlastsTheModemTimeOutIsGivenUp)
+{
+    modem.setAnswerDelay(10000);
+    link.comm.tapiTimeout = 1;
+    EXPECT_FALSE(dialer.dialModem("42"));
+    EXPECT_EQ(ui.lines.last(), "L710");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "L727");
+    EXPECT_TRUE(modem.waitForCommand("<abort>", 1000));
+}
+
+TEST_F(HayesDial, AModemThatTakesNoCommandsCannotPlaceTheCall)
+{
+    modem.refuse("AT");
+    EXPECT_EQ(dialer.tapiDial("42"), HayesModem::LineUnusable);
+    dialer.setModems({});
+    EXPECT_FALSE(dialer.dialModem("42"));
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "L719");
+}
+
+TEST_F(HayesDial, TheStoredPositionChoosesTheModem)
+{
+    dialer.setModems({{"/dev/no-such-port", {}}, {modem.serialPath(), "Test modem"}});
+    link.comm.tapiModemIndex = 1;
+    ASSERT_EQ(dialer.tapiDial("77"), HayesModem::Connected);
+    EXPECT_EQ(ui.lines[0], "L712 Test modem (ID 1) ...");
+    // A position outside the list takes the first modem.
+    dialer.tapiHangUp();
+    link.comm.tapiModemIndex = 5;
+    EXPECT_EQ(dialer.tapiDial("77"), HayesModem::LineUnusable);
+}
+
+TEST_F(HayesDial, HangUpEscapesToCommandModeAndEndsTheCall)
+{
+    ASSERT_TRUE(dialer.dialModem("5551234"));
+    dialer.tapiHangUp();
+    EXPECT_FALSE(link.comm.handle);
+    ASSERT_TRUE(modem.waitForHangUps(1, 2000));
+    // A pseudo-terminal has no DTR line: the escape does the work.
+    EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Ath});
+    const QList<QByteArray> commands = modem.commands();
+    ASSERT_GE(commands.size(), 2);
+    EXPECT_EQ(commands.mid(commands.size() - 2), (QList<QByteArray>{"+++", "ATH"}));
+    // The modem is ready for the next call.
+    EXPECT_TRUE(dialer.dialModem("5551234"));
+}
+
+TEST_F(HayesDial, ClosingThePortDropsDtrAndTheCall)
+{
+    ASSERT_TRUE(dialer.dialModem("5551234"));
+    link.comm.handle->close();
+    link.comm.handle.reset();
+    ASSERT_TRUE(modem.waitForHangUps(1, 2000));
+    EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Dtr});
+}
