@@ -1,0 +1,162 @@
+#include "link/connectlink.h"
+
+#include "link/commlog.h"
+#include "link/connectui.h"
+#include "link/currentgateway.h"
+#include "link/gatewayhost.h"
+#include "link/gatewayname.h"
+#include "link/identification.h"
+#include "link/link.h"
+#include "link/telnetconnector.h"
+#include "platform/serialport.h"
+#include "platform/textcodec.h"
+
+#include <QDir>
+
+namespace rz
+{
+
+ConnectRoutine::ConnectRoutine(Link& link, CurrentGateway& gateways, GatewayHost* gatewayHost, ConnectUi& ui,
+                               QObject* parent)
+    : QObject(parent), link_(link), gateways_(gateways), gatewayHost_(gatewayHost), ui_(ui),
+      telnet_(new TelnetConnector(link, this))
+{
+    branches_[LinkSerial] = connectSerial;
+    branches_[LinkLan] = connectTelnet;
+    branches_[LinkModem] = [](ConnectRoutine& r, int, QObject*) {
+        return r.notBuilt("Connecting through a dial-up modem is not available in this version.");
+    };
+    branches_[LinkIsdnModem] = [](ConnectRoutine& r, int, QObject*) {
+        return r.notBuilt("Connecting through an ISDN modem is not available in this version.");
+    };
+    connect(telnet_, &TelnetConnector::abandonedAttemptsEnded, this, [this] { ui_.setConnectCancelTime(0); });
+}
+
+ConnectRoutine::~ConnectRoutine() = default;
+
+BranchOutcome ConnectRoutine::notBuilt(const QByteArray& what)
+{
+    ui_.msgBox(what, ui_.labelOrDefault(47, "Error"), 16);
+    return BranchOutcome::failed();
+}
+
+TComm ConnectRoutine::connectLink(int mode, QObject* caller)
+{
+    // A connect already under way (a click that slipped through one of its
+    // waits) gets the link as it stands.
+    if ((link_.comm.handle && link_.comm.handle->isOpen()) || link_.comm.connected || connecting_)
+        return link_.comm;
+    connecting_ = true;
+    if (!gateways_.useSelectedGateway && !reconnectFlag)
+        startFromUnnamed();
+    link_.comm.connected = false;
+
+    BranchOutcome outcome = BranchOutcome::failed();
+    const auto branch = branches_.find(link_.comm.linkType);
+    if (branch != branches_.end() && branch->second)
+        outcome = branch->second(*this, mode, caller);
+
+    if (outcome.kind == BranchOutcome::Connected)
+        successTail(outcome, caller);
+    else if (outcome.kind == BranchOutcome::FailureTail)
+        failureTail(caller);
+    connecting_ = false;
+    return link_.comm;
+}
+
+void ConnectRoutine::startFromUnnamed()
+{
+    TGateway& current = gateways_.currentGateway;
+    current = gateways_.unnamedGateway();
+    if (gatewayHost_) {
+        gatewayHost_->setMainCaption(ui_.label(418) + " " + fromUi(QFile::decodeName(current.file)));
+        gatewayHost_->setGatewayStatus(current.name + " : " + ui_.label(214));
+        gatewayHost_->proposeFileNames(gateways_.unnamedFileNames());
+    }
+}
+
+QByteArray ConnectRoutine::identify(int mode)
+{
+    int gatewayType = ui_.gatewayType();
+    const Identification id = identifyGateway(link_, ui_, mode == Interactive, gatewayType);
+    ui_.identified(id, gatewayType);
+    return id.text;
+}
+
+void ConnectRoutine::successTail(const BranchOutcome& outcome, QObject* caller)
+{
+    ui_.hideBusy(caller);
+    const TGateway& gateway = gateways_.currentGateway;
+    ui_.setStatusPanel(0, gateway.name + " : " + outcome.statusText);
+    ui_.setStatusPanel(1, outcome.identification);
+    ui_.showConnected();
+    if (link_.comm.logEnabled)
+        openCommLog();
+    QByteArray answer;
+    link_.sendCommand("AT&M0\r\n", answer, 32);
+}
+
+void ConnectRoutine::failureTail(QObject* caller)
+{
+    link_.comm.connected = false;
+    // A modem branch that gave up leaves no port or call open behind it.
+    const quint8 type = link_.comm.linkType;
+    if ((type == LinkModem || type == LinkIsdnModem) && link_.comm.handle) {
+        link_.comm.handle->close();
+        link_.comm.handle.reset();
+    }
+    ui_.setCallerEnabled(caller, true);
+    ui_.hideConnecting();
+    ui_.setStatusPanel(0, gateways_.currentGateway.name + " : " + ui_.label(214));
+}
+
+QString ConnectRoutine::commLogPath(const QString& documentsFolder, const QByteArray& gatewayName,
+                                    bool append, const QDateTime& now)
+{
+    // The name becomes a folder: only a name that stays inside the
+    // documents folder does (a restart's reconnect adds a blank to it).
+    const QByteArray name = gatewayName.trimmed();
+    const bool named = name != unnamedGatewayName && gatewayNameProblem(name) == GatewayNameProblem::None;
+    const QString folder = named ? QDir(documentsFolder).filePath(toUi(name)) : documentsFolder;
+    const QString file = append ? QStringLiteral("log.txt") : now.toString("yyyyMMddHHmmss") + ".txt";
+    return QDir(folder).filePath(file);
+}
+
+void ConnectRoutine::openCommLog()
+{
+    const QString path = commLogPath(gateways_.documentsFolder(), gateways_.currentGateway.name,
+                                     link_.comm.logAppend, QDateTime::currentDateTime());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Appending: a connect never empties a LOG written before.
+    auto log = std::make_shared<CommLog>();
+    if (log->open(path))
+        link_.comm.logFile = log;
+    else
+        link_.comm.logFile.reset();
+}
+
+void ConnectRoutine::closeLink()
+{
+    switch (link_.comm.linkType) {
+    case LinkSerial:
+        if (link_.comm.handle)
+            link_.comm.handle->close();
+        link_.comm.handle.reset();
+        link_.comm.baudRate = 0;
+        break;
+    case LinkLan:
+        link_.comm.handle.reset();
+        link_.comm.baudRate = 0;
+        telnet_->closeClient();
+        break;
+    default: {
+        const auto closer = closers_.find(link_.comm.linkType);
+        if (closer != closers_.end() && closer->second)
+            closer->second(*this);
+        link_.comm.handle.reset();
+        break;
+    }
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <optional>
+
+namespace rz
+{
+
+class Link;
+class ConnectUi;
+
+// The program's own version and the oldest gateway firmware it expects.
+inline constexpr const char* programVersion = "2.0k";
+inline constexpr const char* minFirmwareText = "V-02.30.15 and higher";
+inline constexpr int firmwareMajor = 30;
+inline constexpr int firmwareMinor = 15;
+
+// What one identification read from the gateway. The ATI3 part is missing
+// when the gateway gave no ATI4 answer (nothing more was asked then).
+struct Identification {
+    QByteArray text; // empty: no ATI4 answer; "error": no device type
+    QByteArray ati4Reply;
+    QByteArray ati4Answer;
+    std::optional<QByteArray> ati3Reply;
+    QByteArray ati3Answer;
+};
+
+using LabelText = std::function<QByteArray(int)>;
+
+// Asks the gateway who it is ("AT", "ATI4", "ATI3") and builds the status
+// bar's identification text. With `warn` an old firmware is reported.
+// `gatewayType` changes only when the answer names a kind.
+Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewayType);
+
+// The same text from kept answers, with the labels of the current language.
+// Without a device type `gatewayType` becomes 0 and the text starts with
+// the processor.
+QByteArray rebuildIdentification(const QByteArray& ati3Reply, const QByteArray& ati4Reply,
+                                 const LabelText& label, int& gatewayType);
+
+QByteArray parseSerialNumber(const QByteArray& ati4Answer);
+// The form an answer is kept in: CR becomes a comma, the character after it
+// is dropped, the closing "\r\nOK\r\n" is left out; then `dropFront`
+// characters at the front and the last one go.
+QByteArray storedAnswerForm(const QByteArray& answer, int dropFront);
+
+// The kind named by the device-type field of an ATI3 answer (0 ZQ, 1 ZX,
+// 2 ZW): the first line after the echo, as its first word that is a code.
+// nullopt when the field names no kind.
+std::optional<int> kindOfAti3(const QByteArray& ati3Reply);
+
+// Firmware "V-02.30.14" and older asks for a warning; a newer one or an
+// answer without a version does not.
+bool firmwareIsTooOld(const QByteArray& ati3Reply);
+// The text after the first "V-" up to the next blank or line end.
+QByteArray firmwareVersion(const QByteArray& ati3Reply);
+
+} // namespace rz

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace rz
+{
+
+class Link;
+
+// Keeps an idle link alive: every 2 s it looks whether the open link has
+// been quiet for longer than the idle limit, then sends "AT" and closes the
+// link when the gateway stays silent.
+class KeepAlive : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit KeepAlive(Link& link, QObject* parent = nullptr);
+
+    // True while a page activity uses the link (readers, streaming modes,
+    // the busy box, voice timers): no probe then.
+    void setActivityRunning(std::function<bool()> running) { activityRunning_ = std::move(running); }
+    // The terminal is open: the idle limit is 90 s instead of 15 s.
+    void setTerminalMode(std::function<bool()> terminalMode) { terminalMode_ = std::move(terminalMode); }
+    // Closes the link as the Disconnect command does.
+    void setDisconnect(std::function<void()> disconnect) { disconnect_ = std::move(disconnect); }
+
+    QTimer& timer() { return timer_; } // tLogin
+    int idleLimitSeconds() const;
+
+    // One timer tick (tLoginTimer).
+    void tick();
+
+  private:
+    Link& link_;
+    QTimer timer_;
+    bool probing_ = false;
+    std::function<bool()> activityRunning_;
+    std::function<bool()> terminalMode_;
+    std::function<void()> disconnect_;
+};
+
+} // namespace rz

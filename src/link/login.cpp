@@ -1,0 +1,118 @@
+#include "link/login.h"
+
+#include "link/link.h"
+#include "platform/waits.h"
+
+namespace rz
+{
+
+namespace
+{
+const int kReadSize = 1024;
+const int kPokes = 10;
+
+bool write(Link& link, const TComm& comm, const QByteArray& line, bool secret = false)
+{
+    return link.commWrite(comm, line, secret) >= line.size();
+}
+
+// A port text as the dialog holds it: a whole number that fits a port.
+bool toPort(const QByteArray& text, qint32& port)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > 65535)
+        return false;
+    port = value;
+    return true;
+}
+} // namespace
+
+bool holdsLoginPrompt(const QByteArray& text)
+{
+    return text.contains("ZQ login:") || text.contains("ZW login:") || text.contains("ZX login:");
+}
+
+void takeAddressEntry(TGateway& gateway, const AddressEntry& entry)
+{
+    gateway.username = entry.username;
+    gateway.password = entry.password;
+    gateway.host = entry.host;
+    qint32 firmwarePort = 0;
+    qint32 port = 0;
+    if (toPort(entry.firmwarePort, firmwarePort) && toPort(entry.port, port)) {
+        gateway.firmwarePort = firmwarePort;
+        gateway.port = port;
+    } else {
+        gateway.firmwarePort = defaultFirmwarePort;
+        gateway.port = defaultTelnetPort;
+    }
+}
+
+LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway)
+{
+    sleepProcessing(comm.linkType == LinkIsdnModem ? 600 : 100);
+    const QByteArray greeting = link.readAnswer(kReadSize);
+    sleepProcessing(100);
+    if (!holdsLoginPrompt(greeting))
+        return LoginResult::LoggedIn;
+
+    if (!write(link, comm, gateway.username + "\r\n"))
+        return LoginResult::Refused;
+    sleepProcessing(2000);
+    // Without the password prompt the gateway did not take the user name.
+    if (!link.commRead(kReadSize).contains("Password:"))
+        return LoginResult::Refused;
+    if (!write(link, comm, gateway.password + "\r\n", true))
+        return LoginResult::Refused;
+    sleepProcessing(100);
+    return Link::isOkAnswer(link.commRead(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
+}
+
+LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const QByteArray& firstAnswer,
+                        ConnectUi& ui)
+{
+    bool prompted = false;
+    if (firstAnswer.contains("Password:")) {
+        // A login already half done: finish it, the prompt for a new one follows.
+        if (!write(link, comm, "\r"))
+            return LoginResult::Refused;
+        prompted = true;
+    } else if (holdsLoginPrompt(firstAnswer)) {
+        prompted = true;
+    } else {
+        for (int poke = 0; poke < kPokes && !prompted; ++poke) {
+            if (!write(link, comm, "\r\n"))
+                return LoginResult::Refused;
+            sleepProcessing(200);
+            prompted = holdsLoginPrompt(link.commRead(kReadSize));
+        }
+    }
+    if (!prompted) {
+        // No prompt at all: the gateway takes commands without a login.
+        if (!write(link, comm, "AT\r\n"))
+            return LoginResult::Refused;
+        sleepProcessing(100);
+        return Link::isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
+    }
+
+    if (gateway.name == unnamedGatewayName && gateway.username.isEmpty()) {
+        const std::optional<AddressEntry> entry = ui.askAddress(gateway, false);
+        if (!entry)
+            return LoginResult::Cancelled;
+        if (!entry->host.isEmpty() && !entry->username.isEmpty() && !entry->password.isEmpty())
+            takeAddressEntry(gateway, *entry);
+    }
+
+    const int answerWait = comm.linkType == LinkModem ? 3000 : 1000;
+    if (!write(link, comm, gateway.username + "\r"))
+        return LoginResult::Refused;
+    sleepProcessing(answerWait);
+    link.commRead(kReadSize);
+    if (!write(link, comm, gateway.password + "\r", true))
+        return LoginResult::Refused;
+    sleepProcessing(answerWait);
+    return Link::isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
+}
+
+} // namespace rz

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "link/comm.h"
+#include "link/connectui.h"
+#include "link/gateway.h"
+
+#include <QByteArray>
+
+namespace rz
+{
+
+class Link;
+class ConnectUi;
+
+enum class LoginResult {
+    LoggedIn,  // logged in, or no login needed
+    Refused,   // the gateway did not accept the login, or a write failed
+    Cancelled, // the operator cancelled the credentials dialog
+};
+
+// True when the text holds one of the login prompts "ZQ login:", "ZW login:", "ZX login:".
+bool holdsLoginPrompt(const QByteArray& text);
+
+// Serial, dial-up and ISDN-modem links: logs in when the gateway shows its
+// prompt. A login counts only when the password prompt came and the
+// gateway closed with its "OK" line.
+LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway);
+
+// Telnet, and the login again after a restart: works from the first text
+// the gateway sent, pokes it for a prompt, asks the operator for the
+// credentials of the gateway "unnamed" when none are known (they go into
+// `gateway`).
+LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const QByteArray& firstAnswer,
+                        ConnectUi& ui);
+
+// The address dialog's texts into a gateway record: ports that are not
+// numbers give the Telnet port 23 and the firmware port 2222 (both).
+void takeAddressEntry(TGateway& gateway, const AddressEntry& entry);
+
+} // namespace rz

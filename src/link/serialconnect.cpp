@@ -1,0 +1,84 @@
+// The serial branch of the connect: port search, login, identification.
+#include "link/connectlink.h"
+
+#include "link/connectui.h"
+#include "link/currentgateway.h"
+#include "link/link.h"
+#include "link/login.h"
+#include "link/portsearch.h"
+#include "platform/serialport.h"
+#include "platform/waits.h"
+
+namespace rz
+{
+
+namespace
+{
+void closePort(TComm& comm)
+{
+    if (comm.handle)
+        comm.handle->close();
+    comm.handle.reset();
+}
+
+// A failure after the search: the port closes and the windows come back.
+BranchOutcome giveUp(ConnectRoutine& r, QObject* caller)
+{
+    closePort(r.link().comm);
+    r.ui().setCallerEnabled(caller, true);
+    r.ui().hideConnecting();
+    r.ui().hideBusy(caller);
+    return BranchOutcome::done();
+}
+} // namespace
+
+BranchOutcome connectSerial(ConnectRoutine& r, int mode, QObject* caller)
+{
+    Link& link = r.link();
+    ConnectUi& ui = r.ui();
+    QByteArray sectionErrors;
+    SearchFlags flags;
+    link.comm = searchSerialPorts(link, link.comm, flags, ui, caller, sectionErrors);
+
+    if (flags.cancelled) {
+        link.comm.handle.reset();
+        return BranchOutcome::done();
+    }
+    if (flags.bootLoader) {
+        const bool accepted = ui.msgBox(ui.label(205), ui.label(54), 4 | 32) == 6;
+        closePort(link.comm);
+        if (accepted)
+            ui.startSerialFirmwareUpgrade(link.comm.portName, caller);
+        return BranchOutcome::done();
+    }
+    if (flags.notFound) {
+        ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
+        ui.showCommSettings(caller);
+        ui.setCallerEnabled(caller, false);
+        link.comm.connected = false;
+        return BranchOutcome::done();
+    }
+    if (!link.comm.handle) {
+        ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
+        link.comm.connected = false;
+        return BranchOutcome::done();
+    }
+
+    ui.showBusy(2, caller);
+    if (loginSerial(link, link.comm, r.gateways().currentGateway) != LoginResult::LoggedIn) {
+        ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), 16);
+        return giveUp(r, caller);
+    }
+    sleepProcessing(100);
+    const QByteArray identification = r.identify(mode);
+    if (identification == "error") {
+        ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), 16);
+        ui.setStatusPanel(1, ui.label(51));
+        return giveUp(r, caller);
+    }
+    link.comm.connected = true;
+    return BranchOutcome::connected("[" + link.comm.portName.toLocal8Bit() + "] " + ui.label(213),
+                                    identification);
+}
+
+} // namespace rz
