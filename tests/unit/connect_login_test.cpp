@@ -178,10 +178,9 @@ TEST(ConnectLoginSerial, LogsInOnlyAtAPromptAndOnlyWithTheGatewaysOk)
             emulator.push("\r\nZQ login: "); // as the gateway shows it after a restart
         EXPECT_EQ(loginSerial(serial.link, serial.link.comm, namedGateway("admin", c.password)), c.result);
         const QList<QByteArray> lines = emulator.receivedCommands();
-        if (c.loginRequired)
-            EXPECT_EQ(lines, (QList<QByteArray>{"admin", "<password>"}));
-        else
-            EXPECT_TRUE(lines.isEmpty()) << "nothing is sent to a console without a prompt";
+        const QList<QByteArray> expected = c.loginRequired ? QList<QByteArray>{"admin", "<password>"}
+                                                           : QList<QByteArray>{}; // nothing without a prompt
+        EXPECT_EQ(lines, expected);
     }
 }
 
