@@ -137,8 +137,9 @@ TEST(ConnectLoginTelnet, TheUnnamedGatewayAsksForCredentials)
         EXPECT_EQ(gateway.username, c.user);
         EXPECT_EQ(gateway.port, c.port);
         EXPECT_EQ(gateway.firmwarePort, c.firmwarePort);
-        if (c.result == LoginResult::Cancelled)
+        if (c.result == LoginResult::Cancelled) {
             EXPECT_TRUE(emulator.receivedCommands().isEmpty()) << "nothing is sent after Cancel";
+        }
     }
 }
 
