@@ -25,7 +25,7 @@ constexpr KindTexts kindTexts[] = {
 };
 } // namespace
 
-TfParam::TfParam(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
+TfParam::TfParam(ShellState& state, QWidget* owner) : state_(state), owner_(owner)
 {
     setObjectName("fParam");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -54,8 +54,8 @@ void TfParam::showBusy(int kind, QWidget* caller)
         lb1_->setText(uiLabel(state_.labels, t.textLabel, t.text));
     }
     state_.busyShown = true;
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    if (owner_)
+        move(owner_->window()->geometry().center() - rect().center());
     show();
     lb1_->repaint();
     repaint();

@@ -18,7 +18,9 @@ class TfParam : public QDialog {
 public:
     enum Kind { SavingParameters = 0, LoadingParameters = 1, ReadingInformation = 2, LoadingFromGateway = 3 };
 
-    TfParam(ShellState& state, QWidget* parent = nullptr);
+    // The box is centred on `owner` (it is no child of it: the owner is
+    // often the control that is disabled while the box shows).
+    TfParam(ShellState& state, QWidget* owner = nullptr);
 
     void showBusy(int kind, QWidget* caller);
     void showBusyWithButton(int kind, QWidget* caller, bool showCancel, std::function<void()> cancelMethod);
@@ -33,6 +35,7 @@ protected:
 
 private:
     ShellState& state_;
+    QPointer<QWidget> owner_;
     QLabel* lb1_;
     QPushButton* button1_;
     std::function<void()> cancelMethod_;

@@ -24,8 +24,9 @@ bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QA
 
     // Taken before the link closes: closing it puts the saved gateway back.
     const QString file = hooks.currentParameterFile ? hooks.currentParameterFile() : state.defaultParamFile;
+    // The command's handler runs whatever state its menu item shows.
     if (hooks.isConnected && hooks.isConnected() && disconnect)
-        disconnect->trigger();
+        emit disconnect->triggered();
 
     if (hooks.anyPageChanged && hooks.anyPageChanged()) {
         switch (msgBox(labels[456], labels[54], mb::YesNoCancel | mb::IconQuestion)) {

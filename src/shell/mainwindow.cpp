@@ -559,7 +559,7 @@ void TfMain::switchLanguage(int language)
     showLanguage(language);
     state_.language = language;
     setUiCodePage(codePageOfLanguage(language));
-    state_.labels = loadLabels(state_.languageFile(), language);
+    state_.labels = loadLabels(state_.languageFile, language);
     setLabels(state_.labels);
     writeLanguageSetting(state_.settingsFile(), language);
 }
@@ -603,7 +603,7 @@ void TfMain::formActivate()
 void TfMain::runFirstActivation()
 {
     const int language = readLanguageSetting(state_.settingsFile());
-    if (!QFileInfo::exists(state_.languageFile())) {
+    if (!QFileInfo::exists(state_.languageFile)) {
         msgBox(QString::fromUtf8(missingLanguageFileText), QStringLiteral("Error"), mb::Ok | mb::IconError);
         terminating_ = true;
         emit terminateRequested();
@@ -612,7 +612,7 @@ void TfMain::runFirstActivation()
     repaint();
     state_.language = language;
     setUiCodePage(codePageOfLanguage(language));
-    state_.labels = loadLabels(state_.languageFile(), language);
+    state_.labels = loadLabels(state_.languageFile, language);
     setLabels(state_.labels);
     if (hooks_.applyStartSettings)
         hooks_.applyStartSettings();

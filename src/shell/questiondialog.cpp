@@ -16,7 +16,7 @@ constexpr int buttonWidth = 65;
 constexpr int buttonHeight = 21;
 } // namespace
 
-TfDialog::TfDialog(QWidget* parent) : QDialog(parent)
+TfDialog::TfDialog(QWidget* owner) : owner_(owner)
 {
     setObjectName("fDialog");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -65,8 +65,8 @@ void TfDialog::prepare(const QString& text, const QString& caption, const QStrin
         setTabOrder(sbYes_, sbNo_);
         first_ = sbYes_;
     }
-    if (parentWidget()) {
-        const QRect owner = parentWidget()->window()->geometry();
+    if (owner_) {
+        const QRect owner = owner_->window()->geometry();
         move(owner.center() - rect().center());
     }
 }

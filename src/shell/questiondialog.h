@@ -11,7 +11,8 @@ namespace rz {
 class TfDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TfDialog(QWidget* parent = nullptr);
+    // Centred on `owner` when it shows.
+    explicit TfDialog(QWidget* owner = nullptr);
 
     // Sets the texts and the layout, shows the window modally and returns true
     // on Yes. defaultButton: 0 No, 1 Yes, other values keep the tab order.
@@ -26,6 +27,7 @@ public:
     QWidget* firstInTabOrder() const { return first_; }
 
 private:
+    QWidget* owner_;
     QLabel* picture_;
     QLabel* lb1_;
     QPushButton* sbYes_;

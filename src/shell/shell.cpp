@@ -20,27 +20,34 @@
 
 namespace rz {
 
-Shell::Shell()
+Shell::Shell(const QString& programFolder)
 {
-    prepareFolders();
+    prepareFolders(programFolder);
     createWindows();
 }
 
-// The windows are children of the main window and go with it.
-Shell::~Shell() = default;
-
-void Shell::prepareFolders()
+Shell::~Shell()
 {
-    state_.programFolder = programFolder();
+    dialogs_.clear();
+    main_.reset();
+}
+
+void Shell::prepareFolders(const QString& programFiles)
+{
+    const auto programFile = [&programFiles](const QString& name) {
+        return programFiles.isEmpty() ? programDataFile(name) : programFiles + name;
+    };
+    state_.programFolder = programFiles.isEmpty() ? programFolder() : programFiles;
+    state_.languageFile = programFile("languages.ini");
     state_.documentsFolder = documentsFolder();
     state_.appDataFolder = appDataFolder();
     // Levels that cannot be created are not reported: the files in them
     // fail where they are used.
     ensureUserFolders(nullptr);
-    if (state_.appDataFolder != state_.programFolder) {
+    if (state_.appDataFolder != programFolder()) {
         const QString modems = state_.appDataFolder + "ISDNModems.dat";
         if (!QFileInfo::exists(modems))
-            QFile::copy(programDataFile("ISDNModems.dat"), modems);
+            QFile::copy(programFile("ISDNModems.dat"), modems);
     }
     state_.defaultParamFile = state_.documentsFolder + "unnamed.ini";
 }
@@ -51,17 +58,21 @@ void Shell::createWindows()
     TfMain* m = main_.get();
     windows_.fMain = m;
     setMessageBoxOwner(m);
-    windows_.wReset = new TwReset(m);
-    windows_.fParam = new TfParam(state_, m);
-    windows_.fLoad = new TfLoad(state_, m);
-    windows_.fFirm = new TfFirm(m);
-    windows_.fHelp = new TfHelp(m, state_.documentsFolder, m);
-    windows_.fCause = new TfCause(m);
-    windows_.fDialing = new TfDialing(state_, m);
-    windows_.fDialog = new TfDialog(m);
-    windows_.frequencies = new TTFrequencies(m);
-    windows_.fSipAddress = new TfSipAddress(state_, m);
-    windows_.fDayOfDeleteStats = new TfDayOfDeleteStats(state_, m);
+    const auto own = [this](auto* window) {
+        dialogs_.emplace_back(window);
+        return window;
+    };
+    windows_.wReset = own(new TwReset);
+    windows_.fParam = own(new TfParam(state_, m));
+    windows_.fLoad = own(new TfLoad(state_));
+    windows_.fFirm = own(new TfFirm);
+    windows_.fHelp = own(new TfHelp(m, state_.documentsFolder));
+    windows_.fCause = own(new TfCause);
+    windows_.fDialing = own(new TfDialing(state_));
+    windows_.fDialog = own(new TfDialog(m));
+    windows_.frequencies = own(new TTFrequencies);
+    windows_.fSipAddress = own(new TfSipAddress(state_));
+    windows_.fDayOfDeleteStats = own(new TfDayOfDeleteStats(state_));
     m->setWindows(&windows_);
 }
 

@@ -6,6 +6,9 @@
 #include "shell/workerregistry.h"
 
 #include <memory>
+#include <vector>
+
+class QWidget;
 
 namespace rz {
 
@@ -14,7 +17,9 @@ namespace rz {
 // they live until the shell is destroyed.
 class Shell {
 public:
-    Shell();
+    // `programFolder` stands in for the folder of the program's own files
+    // (languages.ini, ISDNModems.dat); empty for the real one.
+    explicit Shell(const QString& programFolder = QString());
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -26,7 +31,7 @@ public:
     TfMain& mainWindow() { return *windows_.fMain; }
 
 private:
-    void prepareFolders();
+    void prepareFolders(const QString& programFolder);
     void createWindows();
 
     ShellState state_;
@@ -34,6 +39,9 @@ private:
     WorkerRegistry workers_;
     SharedWindows windows_;
     std::unique_ptr<TfMain> main_;
+    // The other windows are top-level windows of their own: they stay usable
+    // while the main window is disabled.
+    std::vector<std::unique_ptr<QWidget>> dialogs_;
 };
 
 } // namespace rz

@@ -14,6 +14,8 @@ struct ShellState {
     QString documentsFolder;
     QString appDataFolder;
     QString programFolder;
+    // languages.ini, beside the program.
+    QString languageFile;
     // Parameter file of the gateway "unnamed".
     QString defaultParamFile;
 
@@ -35,7 +37,6 @@ struct ShellState {
     // Seconds since 1970 of the last cancelled Telnet connect; 0 when none.
     qint64 connectCancelTime = 0;
 
-    QString languageFile() const { return programFolder + "languages.ini"; }
     QString settingsFile() const { return appDataFolder + "settings.ini"; }
 };
 

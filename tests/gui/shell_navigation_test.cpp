@@ -1,0 +1,277 @@
+#include "shell/pagearea.h"
+#include "shell/topics.h"
+#include "shell/topictree.h"
+#include "shell_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace rz;
+using namespace rz::testing;
+
+namespace {
+
+class NavigationTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        start();
+    }
+    TfMain& main() { return shell->mainWindow(); }
+    QString title() { return main().findChild<QLabel*>("lbMain")->text(); }
+    int currentTopic() { return shell->state().currentTopic; }
+    QTreeWidgetItem* node(int index) { return main().topicTree()->nodes().at(index); }
+    // The pages on show, by name.
+    QStringList shownPages()
+    {
+        QStringList shown;
+        for (const TopicStep& step : topicSteps)
+            if (step.page && !main().page(step.topicLabel)->isHidden())
+                shown << main().page(step.topicLabel)->objectName();
+        return shown;
+    }
+    void clickNode(TopicTree* tree, QTreeWidgetItem* item)
+    {
+        tree->scrollToItem(item);
+        const QRect rect = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+};
+
+TEST_F(NavigationTest, TreeAndGlossaryHoldEveryTopic)
+{
+    const QList<QTreeWidgetItem*> nodes = main().topicTree()->nodes();
+    ASSERT_EQ(nodes.size(), 33);
+    EXPECT_EQ(main().topicTree()->topLevelItemCount(), 3);
+    EXPECT_EQ(main().topicTree()->topLevelItem(0)->childCount(), 17);
+    EXPECT_EQ(main().topicTree()->topLevelItem(1)->childCount(), 11);
+    EXPECT_EQ(main().topicTree()->topLevelItem(2)->childCount(), 2);
+    EXPECT_EQ(nodes[17]->text(0), "Show dynamic CLIP routing table...");
+    EXPECT_EQ(nodes[22]->text(0), "ISDN port modes");
+    EXPECT_EQ(TopicTree::image(nodes[0]), ImageGroupClosed);
+    EXPECT_EQ(TopicTree::image(nodes[5]), ImageGatewayTopicDisconnected);
+    EXPECT_EQ(TopicTree::image(nodes[19]), ImageTopic);
+
+    TopicTree* glossary = main().glossary();
+    ASSERT_EQ(glossary->topLevelItemCount(), 30);
+    QStringList texts;
+    for (int i = 0; i < 30; ++i)
+        texts << glossary->topLevelItem(i)->text(0);
+    QStringList sorted = texts;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    EXPECT_EQ(texts, sorted);
+    EXPECT_TRUE(texts.contains("Actual calls..."));
+    EXPECT_FALSE(texts.contains("Reset"));
+}
+
+TEST_F(NavigationTest, ChoosingATopicShowsOnlyItsPage)
+{
+    const struct {
+        int node;
+        QString title;
+        int topic;
+        QStringList pages;
+    } cases[] = {
+        {19, "System parametres", 30, {"pSystem"}},
+        {11, "Actual calls", 235, {"pActual"}},
+        {5, "Terminal", 21, {"mTerminal"}},
+        {22, "ISDN port modes", 814, {"pPortModes"}},
+        {0, "", -1, {}},
+        {18, "", -1, {}},
+        {31, "", -1, {}},
+    };
+    for (const auto& c : cases) {
+        main().topicTree()->setCurrentItem(node(c.node));
+        EXPECT_EQ(title(), c.title) << c.node;
+        EXPECT_EQ(currentTopic(), c.topic) << c.node;
+        EXPECT_EQ(shownPages(), c.pages) << c.node;
+    }
+}
+
+TEST_F(NavigationTest, MenuToolbarAndGlossaryReachTheSameTopic)
+{
+    main().action("mStat")->trigger();
+    EXPECT_EQ(shownPages(), QStringList{"pStatistics"});
+    EXPECT_EQ(main().topicTree()->selectedNode(), node(8));
+
+    main().toolButton("tbTerminal")->click();
+    EXPECT_EQ(shownPages(), QStringList{"mTerminal"});
+    EXPECT_EQ(main().topicTree()->selectedNode(), node(5));
+
+    TopicTree* glossary = main().glossary();
+    const QList<QTreeWidgetItem*> found = glossary->findItems("LCR table", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    glossary->setCurrentItem(found[0]);
+    EXPECT_EQ(shownPages(), QStringList{"pLcr"});
+    EXPECT_EQ(currentTopic(), 37);
+    EXPECT_EQ(main().topicTree()->selectedNode(), node(28));
+}
+
+TEST_F(NavigationTest, EachChoiceRunsTheSwitchOnce)
+{
+    int entries = 0;
+    main().navigator().setEnterWork(494, [&entries] {
+        ++entries;
+        return TopicNavigator::Entry::ShowPage;
+    });
+    TopicTree* tree = main().topicTree();
+    tree->expandItem(tree->topLevelItem(0));
+    clickNode(tree, node(12));
+    EXPECT_EQ(entries, 1);
+    // A click on the topic on show enters it again.
+    clickNode(tree, node(12));
+    EXPECT_EQ(entries, 2);
+    main().action("mBuffer")->trigger();
+    EXPECT_EQ(entries, 3);
+    // Moving by keyboard enters the next topic once.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(main().topicTree()->selectedNode(), node(13));
+    EXPECT_EQ(currentTopic(), 505);
+    EXPECT_EQ(entries, 3);
+}
+
+TEST_F(NavigationTest, EnterOpensAClosedGroupWithEverythingBelow)
+{
+    TopicTree* tree = main().topicTree();
+    tree->setCurrentItem(node(18));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_TRUE(node(18)->isExpanded());
+    EXPECT_EQ(TopicTree::image(node(18)), ImageGroupOpen);
+    tree->collapseItem(node(18));
+    EXPECT_EQ(TopicTree::image(node(18)), ImageGroupClosed);
+}
+
+TEST_F(NavigationTest, EmptyOrRepeatedTopicLabelsLeaveEveryPageReachable)
+{
+    QMap<int, QByteArray> english{{30, "Same"}, {31, "Same"}, {32, ""}};
+    writeLanguageFile(programFolder + "languages.ini", 903, {}, english);
+    main().switchLanguage(1);
+    EXPECT_EQ(node(19)->text(0), "Same");
+    EXPECT_EQ(node(23)->text(0), "GSM basic parametres");
+
+    main().topicTree()->setCurrentItem(node(19));
+    EXPECT_EQ(shownPages(), QStringList{"pSystem"});
+    main().topicTree()->setCurrentItem(node(20));
+    EXPECT_EQ(shownPages(), QStringList{"pEthernet"});
+    main().topicTree()->setCurrentItem(node(23));
+    EXPECT_EQ(shownPages(), QStringList{"pBasic"});
+    EXPECT_EQ(currentTopic(), 32);
+    EXPECT_EQ(title(), "");
+}
+
+TEST_F(NavigationTest, RegisteredPagesTakeThePlaceOfTheEmptyOnes)
+{
+    auto* system = new QLabel("system page");
+    system->setObjectName("pSystem");
+    main().registerPage(30, system);
+    EXPECT_EQ(main().page(30), system);
+    EXPECT_TRUE(system->isHidden());
+    auto* extensions = new QWidget;
+    extensions->setObjectName("pExt");
+    main().addPage(extensions);
+    for (int n = 0; n < 33; ++n) {
+        main().topicTree()->setCurrentItem(node(n));
+        EXPECT_TRUE(extensions->isHidden()) << n;
+    }
+    main().jumpToTopic(30);
+    EXPECT_FALSE(system->isHidden());
+}
+
+TEST_F(NavigationTest, TopicWorkRunsInTheFixedOrder)
+{
+    TopicNavigator& navigator = main().navigator();
+    QStringList calls;
+    navigator.addPrologue([&calls] { calls << "console stop"; });
+    navigator.addLeaveWork(548, [&calls] {
+        calls << "test-call stop";
+        return true;
+    });
+    navigator.addLeaveWork(20, [&calls] {
+        calls << "tracing stop";
+        return true;
+    });
+    navigator.setEnterWork(26, [&calls] {
+        calls << "diagnostics";
+        return TopicNavigator::Entry::KeepHidden;
+    });
+    main().jumpToTopic(26);
+    EXPECT_EQ(calls, QStringList({"console stop", "tracing stop", "diagnostics", "test-call stop"}));
+    // No link: the title is set, the page stays hidden.
+    EXPECT_EQ(currentTopic(), 26);
+    EXPECT_EQ(shownPages(), QStringList{});
+}
+
+TEST_F(NavigationTest, AFailedStepEndsTheSwitchThere)
+{
+    main().jumpToTopic(685);
+    EXPECT_EQ(shownPages(), QStringList{"pCommands"});
+    bool failTestCallStop = true;
+    main().navigator().addLeaveWork(548, [&failTestCallStop] { return !failTestCallStop; });
+    main().jumpToTopic(30);
+    // The switch ended at the test-call step: the console page, later in the
+    // order, kept its visibility.
+    EXPECT_EQ(shownPages(), QStringList({"pSystem", "pCommands"}));
+    failTestCallStop = false;
+    main().jumpToTopic(30);
+    EXPECT_EQ(shownPages(), QStringList{"pSystem"});
+}
+
+TEST_F(NavigationTest, ResetTopicsRunTheirWorkWithoutATitle)
+{
+    int resets = 0;
+    main().navigator().setEnterWork(41, [&resets] {
+        ++resets;
+        return TopicNavigator::Entry::ShowPage;
+    });
+    main().jumpToTopic(30);
+    main().topicTree()->setCurrentItem(node(31));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(currentTopic(), -1);
+    EXPECT_EQ(title(), "");
+    EXPECT_EQ(shownPages(), QStringList{});
+}
+
+TEST_F(NavigationTest, LeavingTheTerminalGivesTheLoadAndSaveCommandsBack)
+{
+    for (const char* name : {"tbLoadGate", "tbSaveGate"})
+        main().toolButton(name)->setEnabled(false);
+    for (const char* name : {"mLoad", "mSave"})
+        main().action(name)->setEnabled(false);
+    main().jumpToTopic(21);
+    EXPECT_FALSE(main().toolButton("tbLoadGate")->isEnabled());
+    main().jumpToTopic(24);
+    EXPECT_TRUE(main().toolButton("tbLoadGate")->isEnabled());
+    EXPECT_TRUE(main().toolButton("tbSaveGate")->isEnabled());
+    EXPECT_TRUE(main().action("mLoad")->isEnabled());
+    EXPECT_TRUE(main().action("mSave")->isEnabled());
+}
+
+TEST_F(NavigationTest, GatewayTopicPicturesFollowTheLink)
+{
+    main().setGatewayTopicsImage(ImageGatewayTopicConnected);
+    for (int n = 1; n <= 17; ++n)
+        EXPECT_EQ(TopicTree::image(node(n)), ImageGatewayTopicConnected) << n;
+    EXPECT_EQ(TopicTree::image(node(19)), ImageTopic);
+    EXPECT_EQ(TopicTree::image(node(0)), ImageGroupClosed);
+}
+
+TEST_F(NavigationTest, MenusCarryTheirShortcuts)
+{
+    const struct {
+        const char* item;
+        const char* keys;
+    } cases[] = {{"mConnect", "F8"}, {"mDisconnect", "F5"}, {"mLoad", "F3"},    {"mSave", "F2"},
+                 {"mLoadO", "Alt+F3"}, {"mSaveAs", "Alt+F2"}, {"mClose", "Alt+F4"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(main().action(c.item)->shortcut(), QKeySequence(c.keys)) << c.item;
+    EXPECT_FALSE(main().action("mDisconnect")->isEnabled());
+    EXPECT_FALSE(main().toolButton("tbDisconnect")->isEnabled());
+    EXPECT_TRUE(main().action("mConnect")->isEnabled());
+}
+
+} // namespace

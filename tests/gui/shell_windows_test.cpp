@@ -1,0 +1,227 @@
+#include "shell/aboutbox.h"
+#include "shell/busybox.h"
+#include "shell/dialingwindow.h"
+#include "shell/loadprogress.h"
+#include "shell/msgbox.h"
+#include "shell/prompts.h"
+#include "shell/questiondialog.h"
+#include "shell/shellstate.h"
+#include "shell/transferprogress.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace rz;
+
+namespace {
+
+Tlabels labelsWith(std::initializer_list<std::pair<int, QByteArray>> texts)
+{
+    std::vector<QByteArray> table(903);
+    for (const auto& [n, text] : texts)
+        table[static_cast<size_t>(n)] = text;
+    return Tlabels(std::move(table));
+}
+
+TEST(MessageBox, ScriptedAnswersAndDefaults)
+{
+    ScriptedPrompts prompts;
+    prompts->queueButton(id::Yes);
+    EXPECT_EQ(msgBox(QByteArray("Save?"), QByteArray("Info"), mb::YesNoCancel | mb::IconQuestion), id::Yes);
+    // Without a queued answer the box answers like Esc would.
+    EXPECT_EQ(msgBox(QByteArray("Save?"), QByteArray("Info"), mb::YesNoCancel), id::Cancel);
+    EXPECT_EQ(msgBox(QByteArray("Sure?"), QByteArray("Info"), mb::YesNo), id::No);
+    EXPECT_EQ(msgBox(QByteArray("Done"), QByteArray("Info"), mb::Ok | mb::IconInformation), id::Ok);
+    ASSERT_EQ(prompts->prompts().size(), 4);
+    EXPECT_EQ(prompts->prompts()[0].caption, "Info");
+    EXPECT_EQ(prompts->prompts()[0].flags, mb::YesNoCancel | mb::IconQuestion);
+}
+
+TEST(QuestionWindow, LayoutFollowsTheText)
+{
+    ScriptedPrompts prompts;
+    TfDialog dialog;
+    dialog.prepare("Load the whole configuration of the gateway now ?", "ZQ", "Yes", "No", 0);
+    auto* text = dialog.findChild<QLabel*>("lb1");
+    const int width = text->width() + 2 * 47;
+    EXPECT_EQ(dialog.width(), width);
+    EXPECT_EQ(text->x(), 47);
+    EXPECT_EQ(dialog.yesButton()->x(), width / 2 - 65 - 5);
+    EXPECT_EQ(dialog.noButton()->x(), width / 2 + 5);
+    EXPECT_EQ(dialog.yesButton()->y(), 44);
+    EXPECT_EQ(dialog.yesButton()->size(), QSize(65, 21));
+    EXPECT_EQ(dialog.firstInTabOrder(), dialog.noButton());
+    EXPECT_EQ(dialog.windowTitle(), "ZQ");
+    EXPECT_EQ(dialog.yesButton()->text(), "Yes");
+    dialog.prepare("?", "", "A", "N", 1);
+    EXPECT_EQ(dialog.firstInTabOrder(), dialog.yesButton());
+    dialog.prepare("?", "", "A", "N", 7);
+    EXPECT_EQ(dialog.firstInTabOrder(), dialog.yesButton());
+}
+
+TEST(QuestionWindow, AnswersComeFromTheScript)
+{
+    ScriptedPrompts prompts;
+    TfDialog dialog;
+    prompts->queueAnswer(true);
+    EXPECT_TRUE(dialog.askYesNo("Load?", "ZW", "Yes", "No", 0));
+    EXPECT_FALSE(dialog.askYesNo("Load?", "ZW", "Yes", "No", 0));
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::Question), 2);
+}
+
+class BusyBoxTest : public ::testing::Test {
+protected:
+    ShellState state;
+    QWidget owner;
+    QPushButton caller{"Load", &owner};
+    TfParam box{state, &owner};
+};
+
+TEST_F(BusyBoxTest, KindsTakeTheirTextsWithBuiltInFallback)
+{
+    state.labels = labelsWith({{110, "Reading"}, {111, "Reading, wait"}, {222, "Loading, wait"}});
+    const struct {
+        int kind;
+        QString caption;
+        QString text;
+    } cases[] = {{2, "Reading", "Reading, wait"},
+                 {3, "Loading from gateway", "Loading, wait"},
+                 {0, "Saving parametres", "Saving parametres ... please wait"},
+                 {7, "Saving parametres", "Saving parametres ... please wait"},
+                 {1, "Loading parametres", "Loading parametres ... please wait"}};
+    for (const auto& c : cases) {
+        box.showBusy(c.kind, &caller);
+        EXPECT_EQ(box.windowTitle(), c.caption) << c.kind;
+        EXPECT_EQ(box.text(), c.text) << c.kind;
+    }
+    box.hideBusy(&caller);
+}
+
+TEST_F(BusyBoxTest, CallerIsDisabledWhileTheBoxShows)
+{
+    box.showBusy(TfParam::LoadingFromGateway, &caller);
+    EXPECT_TRUE(state.busyShown);
+    EXPECT_FALSE(caller.isEnabled());
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_TRUE(box.cancelButton()->isHidden());
+    box.close();
+    EXPECT_TRUE(box.isVisible());
+    box.hideBusy(&caller);
+    EXPECT_FALSE(state.busyShown);
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_FALSE(box.isVisible());
+    box.hideBusy(&caller);
+    EXPECT_FALSE(state.busyShown);
+}
+
+TEST_F(BusyBoxTest, CancelCallsTheMethodAndLeavesTheBox)
+{
+    int cancelled = 0;
+    box.showBusyWithButton(TfParam::ReadingInformation, &caller, true, [&cancelled] { ++cancelled; });
+    ASSERT_FALSE(box.cancelButton()->isHidden());
+    box.cancelButton()->click();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_TRUE(state.busyShown);
+    box.hideBusy(&caller);
+    box.showBusyWithButton(TfParam::ReadingInformation, &caller, false, {});
+    EXPECT_TRUE(box.cancelButton()->isHidden());
+    box.hideBusy(&caller);
+}
+
+TEST(LoadProgress, LineShowsTheCommand)
+{
+    ShellState state;
+    state.labels = labelsWith({{773, "Command :"}});
+    TfLoad window(state);
+    const struct {
+        QByteArray text;
+        QString line;
+    } cases[] = {{"AT&V0\r\n", "Command : AT&V0"}, {"R&D", "Command : R&D"}, {"A&&B", "Command : A&B"},
+                 {"AT%S01=1\r\n", "Command : AT%S01=1"}, {"plain", "Command : plain"}};
+    for (const auto& c : cases) {
+        window.showProgress(c.text);
+        EXPECT_EQ(window.line(), c.line) << c.text.constData();
+    }
+    EXPECT_EQ(window.pb1()->maximum(), 100);
+}
+
+TEST(ProgressWindows, OperatorCannotCloseThem)
+{
+    ShellState state;
+    TfLoad load(state);
+    TfFirm firm;
+    for (QDialog* window : {static_cast<QDialog*>(&load), static_cast<QDialog*>(&firm)}) {
+        window->show();
+        EXPECT_FALSE(window->close());
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        window->hide();
+    }
+    EXPECT_EQ(firm.windowTitle(), "Upgrading firmware...");
+}
+
+TEST(DialingWindow, ClosingWhileDiallingCancelsTheDial)
+{
+    ShellState state;
+    TfDialing window(state);
+    int cancelled = 0;
+    window.setDialCancelHandler([&cancelled] { ++cancelled; });
+    window.applyLabels(state.labels);
+    EXPECT_EQ(window.windowTitle(), "Dialing...");
+
+    window.show();
+    window.sbClose()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(state.dialCancelled);
+    EXPECT_EQ(cancelled, 1);
+
+    // The firmware loader's caption: closing only closes.
+    state.dialCancelled = false;
+    window.setWindowTitle("Upgrading firmware...");
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(state.dialCancelled);
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST(DialingWindow, CaptionIsLabel714WhenItHasText)
+{
+    ShellState state;
+    state.labels = labelsWith({{714, "Calling..."}, {571, "Stop"}});
+    TfDialing window(state);
+    window.applyLabels(state.labels);
+    EXPECT_EQ(window.windowTitle(), "Calling...");
+    EXPECT_EQ(window.sbClose()->text(), "Stop");
+    window.show();
+    window.close();
+    EXPECT_TRUE(state.dialCancelled);
+}
+
+TEST(AboutBox, KeepsTheMainWindowDisabledWhileOpen)
+{
+    QMainWindow main;
+    TfHelp about(&main, "/tmp");
+    about.applyLabels(Tlabels());
+    EXPECT_EQ(about.findChild<QLabel*>("lb3")->text(), "Program version :  2.0k");
+    EXPECT_EQ(about.findChild<QLabel*>("lb4")->text(), "For firmware :  V-02.30.15 and higher");
+    about.applyCaption(labelsWith({{426, "O programu"}}));
+    EXPECT_EQ(about.windowTitle(), "O programu");
+    about.showAbout();
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(about.isEnabled());
+    about.findChild<QPushButton*>("sbOk")->click();
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_FALSE(about.isVisible());
+    about.showAbout();
+    about.close();
+    EXPECT_TRUE(main.isEnabled());
+}
+
+} // namespace
