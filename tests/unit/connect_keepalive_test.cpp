@@ -1,0 +1,125 @@
+#include "connect_support.h"
+
+#include "link/keepalive.h"
+
+#include <gtest/gtest.h>
+
+using namespace rz;
+using namespace connecttest;
+
+namespace
+{
+struct Probe {
+    Link link;
+    KeepAlive keepAlive{link};
+    int disconnects = 0;
+    bool activity = false;
+    bool terminal = false;
+
+    Probe()
+    {
+        keepAlive.timer().stop(); // the test ticks by hand
+        keepAlive.setDisconnect([this] { ++disconnects; });
+        keepAlive.setActivityRunning([this] { return activity; });
+        keepAlive.setTerminalMode([this] { return terminal; });
+    }
+    void idleFor(qint64 seconds) { link.lastActivityTime = secondsClock() - seconds; }
+};
+
+int probes(const emu::GatewayEmulator& emulator)
+{
+    return int(emulator.receivedCommands().count("AT"));
+}
+} // namespace
+
+TEST(ConnectKeepAlive, ATelnetLinkStaysWhileAnythingAnswers)
+{
+    struct Case {
+        const char* name;
+        std::optional<emu::FaultKind> fault;
+        bool closed;
+    } cases[] = {
+        {"OK", std::nullopt, false},
+        {"ERROR", emu::FaultKind::Error, false},
+        {"silence", emu::FaultKind::Silent, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emu::GatewayEmulator emulator;
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        emulator.setEcho(false, false);
+        if (c.fault)
+            emulator.addFault(*c.fault, emu::CommandPattern::exact("AT"));
+        startEmulator(emulator);
+        Probe p;
+        TelnetConnector connector(p.link);
+        RecordingUi ui;
+        ASSERT_TRUE(openTelnet(p.link, connector, ui, emulator.telnetPort()));
+        p.link.comm.lanTimeout = 1000;
+        p.link.comm.connected = true;
+        p.idleFor(16);
+        p.keepAlive.tick();
+        EXPECT_EQ(probes(emulator), 1);
+        EXPECT_EQ(p.disconnects, c.closed ? 1 : 0);
+        // The probe counts as traffic: the next tick waits for another idle period.
+        p.keepAlive.tick();
+        EXPECT_EQ(probes(emulator), 1);
+    }
+}
+
+TEST(ConnectKeepAlive, ASerialLinkNeedsAnOk)
+{
+    emu::GatewayEmulator emulator;
+    emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
+    startEmulator(emulator);
+    Probe p;
+    p.link.comm.linkType = LinkSerial;
+    p.link.comm.handle = p.link.openComPort(emulator.serialPath(), 57600);
+    ASSERT_TRUE(p.link.comm.handle);
+    p.link.comm.connected = true;
+
+    p.idleFor(16);
+    p.keepAlive.tick(); // ERROR
+    EXPECT_EQ(p.disconnects, 1);
+    p.idleFor(16);
+    p.keepAlive.tick(); // OK
+    EXPECT_EQ(p.disconnects, 1);
+    EXPECT_EQ(probes(emulator), 2);
+}
+
+TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    Probe p;
+    p.link.comm.linkType = LinkSerial;
+    p.link.comm.handle = p.link.openComPort(emulator.serialPath(), 57600);
+    ASSERT_TRUE(p.link.comm.handle);
+
+    struct Case {
+        const char* name;
+        bool connected;
+        qint64 idle;
+        bool activity;
+        bool terminal;
+        bool probed;
+    } cases[] = {
+        {"not connected", false, 20, false, false, false},
+        {"busy with a page", true, 20, true, false, false},
+        {"not idle long enough", true, 14, false, false, false},
+        {"terminal open", true, 60, false, true, false},
+        {"terminal idle too long", true, 92, false, true, true},
+        {"idle", true, 17, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator.clearReceived();
+        p.link.comm.connected = c.connected;
+        p.activity = c.activity;
+        p.terminal = c.terminal;
+        p.idleFor(c.idle);
+        p.keepAlive.tick();
+        EXPECT_EQ(probes(emulator), c.probed ? 1 : 0);
+    }
+    EXPECT_EQ(p.disconnects, 0);
+}
