@@ -163,6 +163,9 @@ TfMain::TfMain(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QW
             actions_.value(name)->setEnabled(true);
         return true;
     });
+    // No worker may still use a link that is being closed: every disconnect
+    // first stops them (this runs before the command's own handlers).
+    connect(actions_.value("mDisconnect"), &QAction::triggered, this, [this] { workers_.stopAll(); });
     resize(900, 640);
 }
 

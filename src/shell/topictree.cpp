@@ -20,8 +20,10 @@ QIcon imageIcon(int image)
         return style->standardIcon(QStyle::SP_DirOpenIcon);
     case ImageGatewayTopicConnected:
         return style->standardIcon(QStyle::SP_DriveNetIcon);
-    case ImageGatewayTopicDisconnected:
-        return style->standardIcon(QStyle::SP_DialogCancelButton);
+    case ImageGatewayTopicDisconnected: {
+        const QIcon connected = style->standardIcon(QStyle::SP_DriveNetIcon);
+        return QIcon(connected.pixmap(16, QIcon::Disabled));
+    }
     default:
         return style->standardIcon(QStyle::SP_FileIcon);
     }
