@@ -305,6 +305,18 @@ TEST_F(CloseTest, WorkersAreStoppedAndWaitedForBeforeTheLinkCloses)
     EXPECT_EQ(shell->workers().count(), 0);
 }
 
+TEST_F(CloseTest, EveryDisconnectStopsTheWorkersFirst)
+{
+    Streamer worker;
+    bool stoppedBeforeDisconnect = false;
+    shell->workers().add(&worker);
+    QObject::connect(main().action("mDisconnect"), &QAction::triggered,
+                     [&] { stoppedBeforeDisconnect = worker.isFinished(); });
+    worker.start();
+    emit main().action("mDisconnect")->triggered();
+    EXPECT_TRUE(stoppedBeforeDisconnect);
+}
+
 TEST(Workers, StopIsBoundedForAWorkerThatIgnoresIt)
 {
     WorkerRegistry registry;
