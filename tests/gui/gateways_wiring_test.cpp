@@ -1,0 +1,62 @@
+#include "link/comm.h"
+#include "link/currentgateway.h"
+#include "link/ui/linkdialogs.h"
+#include "platform/secretstore.h"
+#include "shell/mainwindow.h"
+#include "shell/prompts.h"
+#include "shell/shellhooks.h"
+#include "shell/shellstate.h"
+#include "shell/workerregistry.h"
+#include "texts/labels.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(GatewayDialogsWiring, MenuItemsOpenTheDialogsAndTheLabelsReachThem)
+{
+    QTemporaryDir dir;
+    rz::ShellState shellState;
+    rz::ShellHooks hooks;
+    rz::WorkerRegistry workers;
+    rz::TfMain main(shellState, hooks, workers);
+    rz::SecretStore secrets(dir.filePath("gtws.key"));
+    rz::CurrentGateway gateways(dir.filePath("docs"), dir.path(), secrets);
+    rz::TComm comm;
+    rz::LinkDialogs dialogs(comm, gateways, shellState.labels);
+    dialogs.fCommSettings.setPortLister([] { return QStringList(); });
+    dialogs.install(main);
+    rz::ScriptedPrompts prompts;
+
+    main.action("mCommSett")->trigger();
+    EXPECT_TRUE(dialogs.fCommSettings.isVisible());
+    EXPECT_FALSE(main.isEnabled());
+    dialogs.fCommSettings.findChild<QPushButton*>("sbCancel")->click();
+    EXPECT_TRUE(main.isEnabled());
+
+    main.toolButton("tbList")->click();
+    EXPECT_TRUE(dialogs.fGatewayList.isVisible());
+    EXPECT_FALSE(main.isEnabled());
+    dialogs.fGatewayList.findChild<QPushButton*>("sbQuit")->click();
+    EXPECT_TRUE(main.isEnabled());
+
+    std::vector<QByteArray> texts(1000);
+    texts[879] = "Nastaveni komunikace";
+    texts[97] = "Seznam bran";
+    texts[100] = "Jmeno";
+    main.setLabels(rz::Tlabels(std::move(texts)));
+    EXPECT_EQ(dialogs.fCommSettings.windowTitle(), "Nastaveni komunikace");
+    EXPECT_EQ(dialogs.fGatewayList.windowTitle(), "Seznam bran");
+    EXPECT_EQ(dialogs.fNewGateway.findChild<QWidget*>("lbName")->property("text").toString(), "Jmeno");
+    // Empty labels fall back on the built-in texts.
+    EXPECT_EQ(dialogs.fGatewayList.findChild<QPushButton*>("sbNew")->text(), "New");
+}
+
+} // namespace
