@@ -1,0 +1,342 @@
+#include "connect_support.h"
+
+#include "link/connectlink.h"
+#include "link/currentgateway.h"
+#include "platform/secretstore.h"
+#include "platform/serialport.h"
+#include "support/ptypair.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace rz;
+using namespace connecttest;
+
+namespace
+{
+class ConnectRoutineTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QDir().mkpath(documents());
+        QDir().mkpath(appData());
+        link.comm.lanTimeout = 2000;
+        link.comm.logEnabled = true;
+        ui.labels[52] = "No connection to %s";
+    }
+    QString documents() const { return QDir(dir.path()).filePath("documents"); }
+    QString appData() const { return QDir(dir.path()).filePath("appdata"); }
+    QStringList logFiles(const QString& folder) const
+    {
+        return QDir(folder).entryList({"*.txt"}, QDir::Files);
+    }
+    QByteArray readFile(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    AddressEntry addressOf(const emu::GatewayEmulator& emulator) const
+    {
+        return {"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(emulator.telnetPort())};
+    }
+    void connectLan(const emu::GatewayEmulator& emulator)
+    {
+        link.comm.linkType = LinkLan;
+        ui.addresses.push_back(addressOf(emulator));
+        link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+    }
+    void disconnect()
+    {
+        routine.closeLink();
+        link.comm.connected = false;
+        link.comm.logFile.reset();
+    }
+
+    QTemporaryDir dir;
+    SecretStore secrets{QDir(dir.path()).filePath("appdata/key")};
+    CurrentGateway gateways{documents(), appData(), secrets};
+    Link link;
+    RecordingUi ui;
+    ConnectRoutine routine{link, gateways, nullptr, ui};
+};
+
+// A host that never completes a connect: its accept queue is full and
+// further connection requests are dropped.
+class SilentHost
+{
+  public:
+    SilentHost()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        usleep(100000);
+    }
+    ~SilentHost()
+    {
+        close();
+        for (int filler : fillers_)
+            ::close(filler);
+    }
+    void close()
+    {
+        if (listener_ >= 0)
+            ::close(listener_);
+        listener_ = -1;
+    }
+    quint16 port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int fillers_[3] = {-1, -1, -1};
+    quint16 port_ = 0;
+};
+} // namespace
+
+TEST_F(ConnectRoutineTest, TelnetConnectLogsInIdentifiesAndOpensANewLog)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator, emu::GatewayKind::ZX);
+    connectLan(emulator);
+
+    ASSERT_TRUE(link.comm.connected);
+    EXPECT_EQ(ui.panels[0], "unnamed : [127.0.0.1] L213");
+    EXPECT_EQ(ui.panels[1], "L726 0412345, CPU386EX, SW : 02.10.05/02.30.15");
+    EXPECT_EQ(ui.type, 1);
+    EXPECT_EQ(ui.connectedShown, 1);
+    EXPECT_TRUE(ui.callerEnabled);
+    EXPECT_FALSE(ui.connectingShown);
+    EXPECT_EQ(ui.connectingLine, "127.0.0.1:" + QByteArray::number(emulator.telnetPort()) + " L107");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(emulator.waitForCommand("AT&M0"));
+    EXPECT_EQ(gateways.currentGateway.username, "admin");
+
+    const QStringList logs = logFiles(documents());
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d{14}\\.txt$").match(logs[0]).hasMatch()) << logs[0].toStdString();
+    const QByteArray log = readFile(QDir(documents()).filePath(logs[0]));
+    EXPECT_TRUE(log.contains("]\r\nAT&M0\r\n")) << log.constData();
+    EXPECT_FALSE(log.contains("s3cret"));
+
+    // A second call finds the link open and asks nothing.
+    const int asked = int(ui.addressAsked.size());
+    EXPECT_TRUE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
+    EXPECT_EQ(ui.addressAsked.size(), asked);
+    EXPECT_EQ(emulator.telnetConnections(), 1);
+}
+
+TEST_F(ConnectRoutineTest, TelnetFailuresEndNotConnectedWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        emu::LoginVariant variant;
+        bool refuse;
+        bool cancelDialog;
+        QByteArray box;
+    } cases[] = {
+        {"address dialog cancelled", emu::LoginVariant::Prompt, false, true, ""},
+        {"host refuses", emu::LoginVariant::Prompt, true, false, "No connection to 127.0.0.1"},
+        {"login refused", emu::LoginVariant::RejectAll, false, false, "L50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emu::GatewayEmulator emulator;
+        emulator.setLoginVariant(c.variant);
+        startEmulator(emulator);
+        emulator.setRefuseConnections(c.refuse);
+        ui.boxes.clear();
+        link.comm.linkType = LinkLan;
+        ui.addresses.push_back(c.cancelDialog ? std::nullopt : std::optional(addressOf(emulator)));
+        const TComm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        EXPECT_FALSE(result.connected);
+        EXPECT_FALSE(routine.telnet().client());
+        EXPECT_EQ(ui.panels[0], "unnamed : L214");
+        EXPECT_TRUE(ui.callerEnabled);
+        EXPECT_FALSE(ui.connectingShown);
+        ASSERT_EQ(ui.boxes.size(), c.box.isEmpty() ? 0 : 1);
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(ui.boxes[0].text, c.box);
+        }
+        EXPECT_TRUE(logFiles(documents()).isEmpty());
+    }
+}
+
+TEST_F(ConnectRoutineTest, CancelWhileTheHostIsSilentReturnsAtOnce)
+{
+    SilentHost host;
+    link.comm.linkType = LinkLan;
+    ui.addresses.push_back(
+        AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
+    ui.cancelAfterMs = 300;
+    ui.cancelTimer.start();
+    const TComm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+    EXPECT_FALSE(result.connected);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_GT(ui.cancelTime, 0) << "closing the window is held back for a while";
+    EXPECT_TRUE(routine.telnet().abandonedAttemptRunning());
+    EXPECT_FALSE(routine.telnet().client());
+
+    // Once the abandoned attempt has ended the hold is lifted.
+    host.close();
+    waitFor([&] { return !routine.telnet().abandonedAttemptRunning(); }, 10000);
+    EXPECT_FALSE(routine.telnet().abandonedAttemptRunning());
+    EXPECT_EQ(ui.cancelTime, 0);
+}
+
+TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    gateways.useSelectedGateway = true;
+    gateways.currentGateway.name = "office";
+    gateways.currentGateway.host = "127.0.0.1";
+    gateways.currentGateway.port = emulator.telnetPort();
+    gateways.currentGateway.username = "admin";
+    gateways.currentGateway.password = "s3cret";
+    link.comm.linkType = LinkLan;
+    link.comm.logAppend = true;
+    link.comm = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+    ASSERT_TRUE(link.comm.connected);
+    EXPECT_TRUE(ui.addressAsked.isEmpty());
+    EXPECT_EQ(ui.panels[0], "office : [127.0.0.1] L213");
+    EXPECT_TRUE(QFile::exists(QDir(documents()).filePath("office/log.txt")));
+
+    // A gateway without an address goes to the new-gateway dialog.
+    disconnect();
+    gateways.currentGateway.host = "0.0.0.0";
+    link.comm = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+    EXPECT_FALSE(link.comm.connected);
+    EXPECT_EQ(ui.newGatewayAsked, 1);
+}
+
+TEST_F(ConnectRoutineTest, SerialConnectFindsThePortAndAppendsToTheLog)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator, emu::GatewayKind::ZW);
+    link.comm.linkType = LinkSerial;
+    link.comm.searchPorts = {emulator.serialPath()};
+    link.comm.logAppend = true;
+    for (int round = 0; round < 2; ++round) {
+        link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        ASSERT_TRUE(link.comm.connected);
+        EXPECT_EQ(link.comm.portName, emulator.serialPath());
+        EXPECT_EQ(ui.panels[0], "unnamed : [" + emulator.serialPath().toLocal8Bit() + "] L213");
+        EXPECT_EQ(ui.type, 2);
+        disconnect();
+    }
+    const QByteArray log = readFile(QDir(documents()).filePath("log.txt"));
+    EXPECT_EQ(log.count("]\r\nAT&M0\r\n"), 2) << "the second connect keeps what the first wrote";
+}
+
+TEST_F(ConnectRoutineTest, SerialFailuresCloseThePort)
+{
+    struct Case {
+        const char* name;
+        emu::ProbeVariant probe;
+        bool badIdentity;
+        int button;
+        QByteArray box;
+        bool upgrade;
+    } cases[] = {
+        {"boot loader, upgrade accepted", emu::ProbeVariant::BootLoader, false, 6, "L205", true},
+        {"boot loader, upgrade declined", emu::ProbeVariant::BootLoader, false, 7, "L205", false},
+        {"no device-type field", emu::ProbeVariant::Normal, true, 1, "L51", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emu::GatewayEmulator emulator;
+        emulator.setProbeVariant(c.probe);
+        if (c.badIdentity) {
+            // "ZQ" inside a word finds the port, but it is no device type.
+            emulator.addHandler(emu::CommandPattern::exact("ATI3"), [](emu::Session&, const QByteArray&) {
+                return emu::Reply::ok("(c) ZQX works\r\nCPU1 B-1 V-02.30.15 \r\n");
+            });
+        }
+        startEmulator(emulator);
+        ui.boxes.clear();
+        ui.upgradePorts.clear();
+        ui.buttons = {c.button};
+        link.comm.linkType = LinkSerial;
+        link.comm.portName.clear();
+        link.comm.searchPorts = {emulator.serialPath()};
+        link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        EXPECT_FALSE(link.comm.connected);
+        EXPECT_FALSE(link.comm.handle);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text, c.box);
+        EXPECT_EQ(ui.upgradePorts, c.upgrade ? QStringList{emulator.serialPath()} : QStringList{});
+    }
+    EXPECT_EQ(ui.panels[1], "L51");
+}
+
+TEST_F(ConnectRoutineTest, AConfiguredPortThatIsSilentOpensTheSettings)
+{
+    PtyPair mute;
+    ASSERT_TRUE(mute.isValid());
+    link.comm.linkType = LinkSerial;
+    link.comm.portName = mute.slavePath();
+    link.comm.searchPorts = {mute.slavePath()};
+    link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+    EXPECT_FALSE(link.comm.connected);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, mute.slavePath().toLocal8Bit() + " : L49\n");
+    EXPECT_EQ(ui.commSettingsShown, 1);
+    EXPECT_FALSE(ui.callerEnabled) << "the settings window gives the window back when it closes";
+}
+
+TEST_F(ConnectRoutineTest, OtherLinkTypesEndInTheFailureTail)
+{
+    for (const quint8 type : {quint8(0), quint8(LinkModem), quint8(9)}) {
+        ui.boxes.clear();
+        link.comm.linkType = type;
+        EXPECT_FALSE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
+        EXPECT_EQ(ui.panels[0], "unnamed : L214");
+        EXPECT_TRUE(ui.callerEnabled);
+        EXPECT_EQ(ui.boxes.size(), type == LinkModem ? 1 : 0) << "a type that is not built says so";
+    }
+    routine.setBranch(LinkModem, [](ConnectRoutine& r, int, QObject*) {
+        r.link().comm.connected = true;
+        return BranchOutcome::connected("modem", "id");
+    });
+    link.comm.logEnabled = false;
+    link.comm.linkType = LinkModem;
+    EXPECT_TRUE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
+    EXPECT_EQ(ui.panels[0], "unnamed : modem");
+}
+
+TEST(ConnectLogPath, NamesTheFileByGatewayAndTime)
+{
+    const QDateTime july(QDate(2013, 7, 1), QTime(9, 5, 3));
+    struct Case {
+        QByteArray name;
+        bool append;
+        QString path;
+    } cases[] = {
+        {"unnamed", false, "/docs/20130701090503.txt"},
+        {"unnamed", true, "/docs/log.txt"},
+        {"office", true, "/docs/office/log.txt"},
+        {"office", false, "/docs/office/20130701090503.txt"},
+        {"unnamed ", true, "/docs/log.txt"}, // a restart's reconnect
+        {"../etc", true, "/docs/log.txt"},   // a name that would leave the folder
+        {"a/b", false, "/docs/20130701090503.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectRoutine::commLogPath("/docs", c.name, c.append, july), c.path) << c.name.constData();
+}
