@@ -117,7 +117,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
     }
     // A modem that does not take commands cannot place the call.
     port_->clearInput();
-    if (port_->write("AT\r") != 3 || !collect(*port_, {"OK"}, 2000).contains("OK")) {
+    if (port_->write("AT\r") != 3 || !collect(*port_, {"OK", "ERROR"}, 2000).contains("OK")) {
         port_->close();
         port_.reset();
         return LineUnusable;

@@ -82,6 +82,11 @@ void HayesModemEmulator::refuse(const QByteArray& commandLine)
     state_.updateConfig([&](ModemConfig& c) { c.refused.append(commandLine); });
 }
 
+void HayesModemEmulator::acceptAll()
+{
+    state_.updateConfig([](ModemConfig& c) { c.refused.clear(); });
+}
+
 void HayesModemEmulator::actAsIsdnAdapter()
 {
     state_.updateConfig([](ModemConfig& c) {

@@ -40,6 +40,8 @@ class HayesModemEmulator
     void setIdentification(const QByteArray& text);
     // This command line is answered with ERROR from now on.
     void refuse(const QByteArray& commandLine);
+    // Every command is taken again.
+    void acceptAll();
     // The ISDN terminal adapter: "CONNECT 64000" and its own identification.
     void actAsIsdnAdapter();
 

@@ -21,8 +21,9 @@ struct ModemConfig {
     QByteArray connectText = "CONNECT 9600";
     // Between the dial command and its result code.
     int answerDelayMs = 100;
-    // Between CONNECT and the gateway's first words (its login prompt).
-    int greetingDelayMs = 200;
+    // Between CONNECT and the gateway's first words (its login prompt): long
+    // enough for the tool to have finished reading the CONNECT line.
+    int greetingDelayMs = 500;
     // Silence needed before and after "+++".
     int guardMs = 1000;
     // First line of the answer to "ATI".
