@@ -10,7 +10,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
 TfHelp::TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent)
     : QDialog(parent), mainWindow_(mainWindow)
@@ -63,11 +64,16 @@ void TfHelp::showAbout()
 void TfHelp::applyLabels(const Tlabels& labels)
 {
     lb2_->setText(plainCaption(uiLabel(labels, 418, "Radozir")));
-    lb3_->setText(plainCaption(uiLabel(labels, 419, "Program version : ") + QLatin1Char(' ') + programVersion));
-    lb4_->setText(plainCaption(uiLabel(labels, 420, "For firmware : ") + QLatin1Char(' ') + minFirmwareVersion));
+    lb3_->setText(
+        plainCaption(uiLabel(labels, 419, "Program version : ") + QLatin1Char(' ') + programVersion));
+    lb4_->setText(
+        plainCaption(uiLabel(labels, 420, "For firmware : ") + QLatin1Char(' ') + minFirmwareVersion));
 }
 
-void TfHelp::applyCaption(const Tlabels& labels) { setWindowTitle(uiLabel(labels, 426, "About")); }
+void TfHelp::applyCaption(const Tlabels& labels)
+{
+    setWindowTitle(uiLabel(labels, 426, "About"));
+}
 
 void TfHelp::done(int result)
 {

@@ -5,15 +5,17 @@
 class QLabel;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 class Tlabels;
 
 // The About box (fHelp). Shown without being modal while the main window is
 // disabled; closing it in any way gives the main window back.
-class TfHelp : public QDialog {
+class TfHelp : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     // `mainWindow` is disabled while the box shows; `link` is the target of the link line.
     TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent = nullptr);
 
@@ -21,10 +23,10 @@ public:
     void applyLabels(const Tlabels& labels);
     void applyCaption(const Tlabels& labels);
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     QWidget* mainWindow_;
     QLabel* lb1_;
     QLabel* lb2_;

@@ -4,7 +4,8 @@
 
 #include <exception>
 
-namespace rz {
+namespace rz
+{
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {

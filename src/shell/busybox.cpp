@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 struct KindTexts {
     int captionLabel;
     const char* caption;
@@ -44,7 +46,10 @@ TfParam::TfParam(ShellState& state, QWidget* owner) : state_(state), owner_(owne
     });
 }
 
-QString TfParam::text() const { return lb1_->text(); }
+QString TfParam::text() const
+{
+    return lb1_->text();
+}
 
 void TfParam::showBusy(int kind, QWidget* caller)
 {
@@ -67,7 +72,8 @@ void TfParam::showBusy(int kind, QWidget* caller)
     button1_->hide();
 }
 
-void TfParam::showBusyWithButton(int kind, QWidget* caller, bool showCancel, std::function<void()> cancelMethod)
+void TfParam::showBusyWithButton(int kind, QWidget* caller, bool showCancel,
+                                 std::function<void()> cancelMethod)
 {
     showBusy(kind, caller);
     cancelMethod_ = std::move(cancelMethod);
@@ -86,6 +92,9 @@ void TfParam::hideBusy(QWidget* caller)
 }
 
 // The box goes away only through hideBusy.
-void TfParam::closeEvent(QCloseEvent* event) { event->ignore(); }
+void TfParam::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
 
 } // namespace rz

@@ -7,15 +7,17 @@
 class QLabel;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 struct ShellState;
 
 // The non-modal "please wait" box (fParam). While it shows, the calling
 // control is disabled and busyShown is set.
-class TfParam : public QDialog {
+class TfParam : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     enum Kind { SavingParameters = 0, LoadingParameters = 1, ReadingInformation = 2, LoadingFromGateway = 3 };
 
     // The box is centred on `owner` (it is no child of it: the owner is
@@ -29,11 +31,11 @@ public:
     QString text() const;
     QPushButton* cancelButton() const { return button1_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
 
-private:
+  private:
     ShellState& state_;
     QPointer<QWidget> owner_;
     QLabel* lb1_;

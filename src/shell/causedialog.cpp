@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QTextBlock>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 const char* const helpHeading = "ISDN/VoIP Cause -->                                            SIP Response";
 

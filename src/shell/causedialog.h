@@ -6,16 +6,18 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 class SpinEdit;
 class Tlabels;
 
 // One cause-transfer pair (fCause): an ISDN/VoIP cause and the cause it is
 // transferred to, each 1 to 127, with a "?" help list of the causes.
-class TfCause : public QDialog {
+class TfCause : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TfCause(QWidget* parent = nullptr);
 
     SpinEdit* se1() const { return se1_; }
@@ -29,7 +31,7 @@ public:
     static constexpr int heightWithHelp = 360;
     static constexpr int heightWithoutHelp = 150;
 
-private:
+  private:
     QLabel* lb1_;
     QLabel* lb2_;
     SpinEdit* se1_;

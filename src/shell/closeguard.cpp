@@ -8,7 +8,8 @@
 #include <QAction>
 #include <QDateTime>
 
-namespace rz {
+namespace rz
+{
 
 bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QAction* disconnect)
 {

@@ -2,7 +2,8 @@
 
 class QAction;
 
-namespace rz {
+namespace rz
+{
 
 class WorkerRegistry;
 struct ShellHooks;

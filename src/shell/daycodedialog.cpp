@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace rz {
+namespace rz
+{
 
 TfDayOfDeleteStats::TfDayOfDeleteStats(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
 {

@@ -6,7 +6,8 @@
 class QRadioButton;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 class SpinEdit;
 struct ShellState;
@@ -14,9 +15,10 @@ struct ShellState;
 // The day-of-deleting-statistics dialog (fDayOfDeleteStats). Codes: 0 off,
 // 1..31 day of the month, 32 every day, 41..47 day of the week (code - 40),
 // 51..99 every (code - 50) days; other values mean nothing.
-class TfDayOfDeleteStats : public QDialog {
+class TfDayOfDeleteStats : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     TfDayOfDeleteStats(ShellState& state, QWidget* parent = nullptr);
 
     void setDayCode(int code);
@@ -25,23 +27,23 @@ public:
     void dayCodeText(int code, QByteArray& text) const;
 
     QRadioButton* radioButton(int n) const; // RadioButton1 .. RadioButton5
-    SpinEdit* spinEdit(int n) const;         // CSpinEdit1 .. CSpinEdit3
+    SpinEdit* spinEdit(int n) const;        // CSpinEdit1 .. CSpinEdit3
 
     // Puts the label texts on; run each time the dialog is shown.
     void applyOwnLabels();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void updateSpins();
 
     ShellState& state_;
-    QRadioButton* disabled_;  // RadioButton1
+    QRadioButton* disabled_;   // RadioButton1
     QRadioButton* dayInMonth_; // RadioButton2
-    QRadioButton* everyDay_;  // RadioButton3
-    QRadioButton* dayInWeek_; // RadioButton4
-    QRadioButton* repeatly_;  // RadioButton5
+    QRadioButton* everyDay_;   // RadioButton3
+    QRadioButton* dayInWeek_;  // RadioButton4
+    QRadioButton* repeatly_;   // RadioButton5
     SpinEdit* spin1_;
     SpinEdit* spin2_;
     SpinEdit* spin3_;

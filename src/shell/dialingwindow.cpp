@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
 TfDialing::TfDialing(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
@@ -23,7 +24,10 @@ TfDialing::TfDialing(ShellState& state, QWidget* parent) : QDialog(parent), stat
     connect(sbClose_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-QString TfDialing::dialingCaption() const { return uiLabel(state_.labels, 714, "Dialing..."); }
+QString TfDialing::dialingCaption() const
+{
+    return uiLabel(state_.labels, 714, "Dialing...");
+}
 
 void TfDialing::applyLabels(const Tlabels& labels)
 {

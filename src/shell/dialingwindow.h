@@ -6,16 +6,18 @@
 class QListWidget;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 class Tlabels;
 struct ShellState;
 
 // The dialing list window (fDialing): a log of lines with a Close button.
 // Closing it while it shows the dialling caption cancels a running modem dial.
-class TfDialing : public QDialog {
+class TfDialing : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     TfDialing(ShellState& state, QWidget* parent = nullptr);
 
     QListWidget* lb1() const { return lb1_; }
@@ -30,7 +32,7 @@ public:
     // Every way of closing (Close, Esc, the close box) ends here.
     void done(int result) override;
 
-private:
+  private:
     ShellState& state_;
     QListWidget* lb1_;
     QPushButton* sbClose_;

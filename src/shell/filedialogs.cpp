@@ -4,10 +4,10 @@
 
 #include <QFileDialog>
 
-namespace rz {
+namespace rz
+{
 
-QString openFileName(QWidget* parent, const QString& caption, const QString& startPath,
-                     const QString& filter)
+QString openFileName(QWidget* parent, const QString& caption, const QString& startPath, const QString& filter)
 {
     PromptScript& script = PromptScript::instance();
     if (script.active())
@@ -15,8 +15,7 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& sta
     return QFileDialog::getOpenFileName(parent, caption, startPath, filter);
 }
 
-QString saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
-                     const QString& filter)
+QString saveFileName(QWidget* parent, const QString& caption, const QString& startPath, const QString& filter)
 {
     PromptScript& script = PromptScript::instance();
     if (script.active())

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace rz {
+namespace rz
+{
 
 // The open and save file dialogs; an empty name means the operator cancelled.
 // Scripted by PromptScript in tests.

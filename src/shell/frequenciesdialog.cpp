@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
 TTFrequencies::TTFrequencies(QWidget* parent) : QDialog(parent)
 {

@@ -10,15 +10,17 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 class Tlabels;
 
 // The tone-frequency picker (TFrequencies): one choice from a list of texts
 // that each carry an attached value.
-class TTFrequencies : public QDialog {
+class TTFrequencies : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     using Entry = std::pair<QByteArray, QVariant>;
 
     explicit TTFrequencies(QWidget* parent = nullptr);
@@ -33,7 +35,7 @@ public:
     void setFrequencyLabel(const QString& text);
     void applyLabels(const Tlabels& labels);
 
-private:
+  private:
     QLabel* label1_;
     QComboBox* comboBox1_;
     QPushButton* button2_;

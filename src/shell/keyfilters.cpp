@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 constexpr QChar backspace(8);
 constexpr QChar emptyDigit('_');
@@ -76,11 +78,12 @@ void filterEdit(QLineEdit* edit, QChar& key, const Limits& limits)
     key = QChar();
 }
 
-class MaskedEditFilter : public QObject {
-public:
+class MaskedEditFilter : public QObject
+{
+  public:
     MaskedEditFilter(QLineEdit* edit, const Limits& limits) : QObject(edit), limits_(limits) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -100,7 +103,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     Limits limits_;
 };
 
@@ -112,11 +115,29 @@ void install(QLineEdit* edit, const Limits& limits)
 
 } // namespace
 
-MaskedText dayMonthKey(const MaskedText& edit, QChar key) { return applyKey(edit, key, dayMonth); }
-MaskedText hourMinuteKey(const MaskedText& edit, QChar key) { return applyKey(edit, key, hourMinute); }
-void dayMonthKeyFilter(QLineEdit* edit, QChar& key) { filterEdit(edit, key, dayMonth); }
-void hourMinuteKeyFilter(QLineEdit* edit, QChar& key) { filterEdit(edit, key, hourMinute); }
-void installDayMonthEdit(QLineEdit* edit) { install(edit, dayMonth); }
-void installHourMinuteEdit(QLineEdit* edit) { install(edit, hourMinute); }
+MaskedText dayMonthKey(const MaskedText& edit, QChar key)
+{
+    return applyKey(edit, key, dayMonth);
+}
+MaskedText hourMinuteKey(const MaskedText& edit, QChar key)
+{
+    return applyKey(edit, key, hourMinute);
+}
+void dayMonthKeyFilter(QLineEdit* edit, QChar& key)
+{
+    filterEdit(edit, key, dayMonth);
+}
+void hourMinuteKeyFilter(QLineEdit* edit, QChar& key)
+{
+    filterEdit(edit, key, hourMinute);
+}
+void installDayMonthEdit(QLineEdit* edit)
+{
+    install(edit, dayMonth);
+}
+void installHourMinuteEdit(QLineEdit* edit)
+{
+    install(edit, hourMinute);
+}
 
 } // namespace rz

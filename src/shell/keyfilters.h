@@ -5,7 +5,8 @@
 
 class QLineEdit;
 
-namespace rz {
+namespace rz
+{
 
 // A five-character masked edit: two digits, a separator, two digits; an
 // empty digit is "_". The caret is 0 to 5.

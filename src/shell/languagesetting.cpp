@@ -4,7 +4,8 @@
 
 #include <QFileInfo>
 
-namespace rz {
+namespace rz
+{
 
 int readLanguageSetting(const QString& settingsFile)
 {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace rz {
+namespace rz
+{
 
 // The language choice in settings.ini, section "main" (0 Czech, 1 English).
 // Read as "language" with the default 1.

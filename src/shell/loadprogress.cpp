@@ -9,7 +9,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
 TfLoad::TfLoad(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
@@ -28,7 +29,10 @@ TfLoad::TfLoad(ShellState& state, QWidget* parent) : QDialog(parent), state_(sta
     layout->addWidget(lb1_);
 }
 
-QString TfLoad::line() const { return lb1_->text(); }
+QString TfLoad::line() const
+{
+    return lb1_->text();
+}
 
 void TfLoad::showProgress(const QByteArray& text)
 {
@@ -46,6 +50,9 @@ void TfLoad::showProgress(const QByteArray& text)
 }
 
 // Only the window's users hide it.
-void TfLoad::closeEvent(QCloseEvent* event) { event->ignore(); }
+void TfLoad::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
 
 } // namespace rz

@@ -6,15 +6,17 @@
 class QLabel;
 class QProgressBar;
 
-namespace rz {
+namespace rz
+{
 
 struct ShellState;
 
 // The load/save progress window (fLoad): a bar and one line naming the
 // command in progress. Its users set the caption and the bar and hide it.
-class TfLoad : public QDialog {
+class TfLoad : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     TfLoad(ShellState& state, QWidget* parent = nullptr);
 
     // Label 773, a blank and the command (its trailing CR LF cut). Lets
@@ -24,11 +26,11 @@ public:
     QProgressBar* pb1() const { return pb1_; }
     QString line() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
 
-private:
+  private:
     ShellState& state_;
     QProgressBar* pb1_;
     QLabel* lb1_;

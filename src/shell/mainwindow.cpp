@@ -35,9 +35,11 @@
 
 #include <algorithm>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 struct MenuItem {
     const char* name;
@@ -59,7 +61,9 @@ const MenuItem separator{nullptr, 0, nullptr, nullptr};
 const std::vector<Menu>& mainMenu()
 {
     static const std::vector<Menu> menu = {
-        {"mFile", 9, "File",
+        {"mFile",
+         9,
+         "File",
          {{"mLoad", 3, "Load", "F3"},
           {"mSave", 4, "Save", "F2"},
           {"mLoadO", 5, "Load otherwise...", "Alt+F3"},
@@ -67,12 +71,16 @@ const std::vector<Menu>& mainMenu()
           {"mDefault", 7, "Default settings", nullptr},
           separator,
           {"mClose", 8, "Close", "Alt+F4"}}},
-        {"mGateway", 10, "Gateway",
+        {"mGateway",
+         10,
+         "Gateway",
          {{"mConnect", 0, "Connect gateway", "F8"},
           {"mDisconnect", 1, "Disconnect gateway", "F5"},
           separator,
           {"mGatewayList", 2, "List of gateways...", nullptr}}},
-        {"mGatewayControl", 11, "Gateway control",
+        {"mGatewayControl",
+         11,
+         "Gateway control",
          {{"mLogin", 17, "Login account", nullptr},
           {"mDate", 18, "Date/time", nullptr},
           {"mFirm", 19, "Firmware", nullptr},
@@ -94,7 +102,9 @@ const std::vector<Menu>& mainMenu()
           {"mTest", 548, "Test calls...", nullptr},
           {"mCommands", 685, "Online commands...", nullptr},
           {"mDynamic", 704, "Show dynamic CLIP routing table...", nullptr}}},
-        {"mSettings", 12, "Settings",
+        {"mSettings",
+         12,
+         "Settings",
          {{"mCommSett", 13, "Communication settings...", nullptr},
           {"mLanguage", 14, "Language", nullptr},
           {"mIsdnModems", 671, "ISDN modems...", nullptr}}},
@@ -105,11 +115,11 @@ const std::vector<Menu>& mainMenu()
 
 // The order in which the label texts go onto the menu items.
 constexpr const char* menuLabelOrder[] = {
-    "mConnect", "mDisconnect", "mGatewayList", "mLoad",     "mSave",       "mLoadO",    "mSaveAs",
-    "mDefault", "mClose",      "mFile",        "mGateway",  "mGatewayControl", "mSettings", "mCommSett",
-    "mLanguage", "mHelp",      "mAbout",       "mLogin",    "mDate",       "mFirm",     "mTrac",
-    "mTerm",    "mLogFile",    "mCallData",    "mStat",     "mVoiceMess",  "mDiag",     "mActual",
-    "mBuffer",  "mConState",   "mGsmInfo",     "mTest",     "mIsdnModems", "mCommands", "mDynamic",
+    "mConnect",  "mDisconnect", "mGatewayList", "mLoad",    "mSave",           "mLoadO",    "mSaveAs",
+    "mDefault",  "mClose",      "mFile",        "mGateway", "mGatewayControl", "mSettings", "mCommSett",
+    "mLanguage", "mHelp",       "mAbout",       "mLogin",   "mDate",           "mFirm",     "mTrac",
+    "mTerm",     "mLogFile",    "mCallData",    "mStat",    "mVoiceMess",      "mDiag",     "mActual",
+    "mBuffer",   "mConState",   "mGsmInfo",     "mTest",    "mIsdnModems",     "mCommands", "mDynamic",
 };
 
 struct ToolItem {
@@ -190,7 +200,8 @@ void TfMain::buildMenus()
                 language->menuAction()->setObjectName(item.name);
                 menus_.insert(item.name, language);
                 actions_.insert(item.name, language->menuAction());
-                for (const auto& [name, caption] : {std::pair{"mCzech", "\u010ce\u0161tina"}, std::pair{"mEnglish", "English"}}) {
+                for (const auto& [name, caption] :
+                     {std::pair{"mCzech", "\u010ce\u0161tina"}, std::pair{"mEnglish", "English"}}) {
                     QAction* a = language->addAction(QString::fromUtf8(caption));
                     a->setObjectName(name);
                     a->setCheckable(true);
@@ -341,9 +352,18 @@ void TfMain::buildStatusBar()
 
 // --- pages and topics ----------------------------------------------------------
 
-void TfMain::registerPage(int topicLabel, QWidget* page) { pages_->registerPage(topicLabel, page); }
-void TfMain::addPage(QWidget* page) { pages_->addPage(page); }
-QWidget* TfMain::page(int topicLabel) const { return pages_->page(topicLabel); }
+void TfMain::registerPage(int topicLabel, QWidget* page)
+{
+    pages_->registerPage(topicLabel, page);
+}
+void TfMain::addPage(QWidget* page)
+{
+    pages_->addPage(page);
+}
+QWidget* TfMain::page(int topicLabel) const
+{
+    return pages_->page(topicLabel);
+}
 
 void TfMain::runSwitchForSelection()
 {
@@ -351,7 +371,10 @@ void TfMain::runSwitchForSelection()
     navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection);
 }
 
-void TfMain::tvTopicClick() { runSwitchForSelection(); }
+void TfMain::tvTopicClick()
+{
+    runSwitchForSelection();
+}
 
 void TfMain::selectTopicNodes(int identity)
 {
@@ -513,7 +536,8 @@ void TfMain::applyHints(const Tlabels& labels)
 {
     for (const ToolItem& item : toolItems)
         if (item.name && item.hintLabel > 0)
-            tools_.value(item.name)->setToolTip(uiLabel(labels, item.hintLabel, QString::fromUtf8(item.hint)));
+            tools_.value(item.name)->setToolTip(
+                uiLabel(labels, item.hintLabel, QString::fromUtf8(item.hint)));
 }
 
 // The shell's own dialogs in the steps of the label application.

@@ -14,7 +14,8 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 
-namespace rz {
+namespace rz
+{
 
 class PageArea;
 class Tlabels;
@@ -27,9 +28,10 @@ struct ShellState;
 // The main window's frame (fMain): menus, toolbar, status bar, the topic
 // tree and glossary, the page title and the page area. Pages register
 // themselves and their topic work; the frame owns no page.
-class TfMain : public QMainWindow {
+class TfMain : public QMainWindow
+{
     Q_OBJECT
-public:
+  public:
     TfMain(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QWidget* parent = nullptr);
     ~TfMain() override;
 
@@ -71,15 +73,15 @@ public:
     TopicTree* topicTree() const { return tvTopic_; }
     TopicTree* glossary() const { return tvAlpha_; }
 
-signals:
+  signals:
     // The program must end (languages.ini is missing).
     void terminateRequested();
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolBar();
     void buildNavigation();

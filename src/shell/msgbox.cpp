@@ -7,9 +7,11 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 QPointer<QWidget> boxOwner;
 
 // Closing the box without a button answers like its cancel button would.
@@ -43,7 +45,10 @@ QMessageBox::Icon iconOf(int flags)
 }
 } // namespace
 
-void setMessageBoxOwner(QWidget* owner) { boxOwner = owner; }
+void setMessageBoxOwner(QWidget* owner)
+{
+    boxOwner = owner;
+}
 
 int msgBox(const QByteArray& text, const QByteArray& caption, int flags)
 {
@@ -55,7 +60,8 @@ int msgBox(const QString& text, const QString& caption, int flags)
     const int buttons = flags & 0x0F;
     PromptScript& script = PromptScript::instance();
     if (script.active())
-        return script.takeButton({PromptScript::Prompt::Message, text, caption, flags}, escapeAnswer(buttons));
+        return script.takeButton({PromptScript::Prompt::Message, text, caption, flags},
+                                 escapeAnswer(buttons));
 
     QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : boxOwner.data();
     QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, owner);

@@ -5,10 +5,12 @@
 
 class QWidget;
 
-namespace rz {
+namespace rz
+{
 
 // Message-box flags and pressed-button codes as the callers compare them.
-namespace mb {
+namespace mb
+{
 constexpr int Ok = 0;
 constexpr int OkCancel = 1;
 constexpr int YesNoCancel = 3;
@@ -19,7 +21,8 @@ constexpr int IconWarning = 48;
 constexpr int IconInformation = 64;
 } // namespace mb
 
-namespace id {
+namespace id
+{
 constexpr int Ok = 1;
 constexpr int Cancel = 2;
 constexpr int Yes = 6;

@@ -4,7 +4,8 @@
 
 #include <QGridLayout>
 
-namespace rz {
+namespace rz
+{
 
 PageArea::PageArea(QWidget* parent) : QWidget(parent)
 {
@@ -38,6 +39,9 @@ void PageArea::registerPage(int topicLabel, QWidget* page)
     delete old;
 }
 
-void PageArea::addPage(QWidget* page) { place(page); }
+void PageArea::addPage(QWidget* page)
+{
+    place(page);
+}
 
 } // namespace rz

@@ -3,14 +3,16 @@
 #include <QHash>
 #include <QWidget>
 
-namespace rz {
+namespace rz
+{
 
 // The right side of the main window where every topic's page lives. All
 // pages share one place and are shown or hidden one by one; a topic whose
 // page is not built yet has an empty page of the same name.
-class PageArea : public QWidget {
+class PageArea : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit PageArea(QWidget* parent = nullptr);
 
     // Puts a topic's page in place of its empty page; the area owns it.
@@ -20,7 +22,7 @@ public:
     // The page of a topic (its empty page until one is registered).
     QWidget* page(int topicLabel) const { return pages_.value(topicLabel); }
 
-private:
+  private:
     void place(QWidget* page);
 
     QHash<int, QWidget*> pages_;

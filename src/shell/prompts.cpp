@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-namespace rz {
+namespace rz
+{
 
 PromptScript& PromptScript::instance()
 {
@@ -78,7 +79,8 @@ int showModal(QDialog& dialog)
 {
     PromptScript& script = PromptScript::instance();
     if (script.active())
-        return script.takeModalResult({PromptScript::Prompt::Dialog, dialog.objectName(), dialog.windowTitle(), 0});
+        return script.takeModalResult(
+            {PromptScript::Prompt::Dialog, dialog.objectName(), dialog.windowTitle(), 0});
     return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }
 

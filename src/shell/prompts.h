@@ -6,13 +6,15 @@
 
 class QDialog;
 
-namespace rz {
+namespace rz
+{
 
 // Answers for the modal prompts (message boxes, Yes/No questions, file
 // dialogs) while a test scripts them: no modal loop runs, the next queued
 // answer is taken and every prompt is recorded. Inactive in the program.
-class PromptScript {
-public:
+class PromptScript
+{
+  public:
     struct Prompt {
         enum Kind { Message, Question, OpenFile, SaveFile, Dialog } kind = Message;
         QString text;
@@ -43,7 +45,7 @@ public:
     QString takeFileName(const Prompt& prompt);
     int takeModalResult(const Prompt& prompt);
 
-private:
+  private:
     bool active_ = false;
     std::deque<int> buttons_;
     std::deque<bool> answers_;
@@ -58,8 +60,9 @@ private:
 int showModal(QDialog& dialog);
 
 // Scripts the prompts for the lifetime of the object (a test's scope).
-class ScriptedPrompts {
-public:
+class ScriptedPrompts
+{
+  public:
     ScriptedPrompts() { PromptScript::instance().start(); }
     ~ScriptedPrompts() { PromptScript::instance().stop(); }
     ScriptedPrompts(const ScriptedPrompts&) = delete;

@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 constexpr int textLeft = 47;
 constexpr int textTop = 16;
 constexpr int buttonTop = 44;

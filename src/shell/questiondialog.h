@@ -5,12 +5,14 @@
 class QLabel;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 // The program's own Yes/No question window (fDialog).
-class TfDialog : public QDialog {
+class TfDialog : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     // Centred on `owner` when it shows.
     explicit TfDialog(QWidget* owner = nullptr);
 
@@ -26,7 +28,7 @@ public:
     QPushButton* noButton() const { return sbNo_; }
     QWidget* firstInTabOrder() const { return first_; }
 
-private:
+  private:
     QWidget* owner_;
     QLabel* picture_;
     QLabel* lb1_;

@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
 TwReset::TwReset(QWidget* parent) : QDialog(parent)
 {
@@ -27,6 +28,9 @@ void TwReset::applyLabels(const Tlabels& labels)
 }
 
 // The reset topics hide it when the gateway is back.
-void TwReset::closeEvent(QCloseEvent* event) { event->ignore(); }
+void TwReset::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
 
 } // namespace rz

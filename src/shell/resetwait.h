@@ -4,25 +4,27 @@
 
 class QLabel;
 
-namespace rz {
+namespace rz
+{
 
 class Tlabels;
 
 // The gateway-reset wait window (wReset): a caption and one line, shown
 // while the gateway restarts. It has no behaviour of its own.
-class TwReset : public QDialog {
+class TwReset : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TwReset(QWidget* parent = nullptr);
 
     QLabel* label1() const { return label1_; }
     void applyLabels(const Tlabels& labels);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
 
-private:
+  private:
     QLabel* label1_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace rz {
+namespace rz
+{
 
 class TfMain;
 class TwReset;

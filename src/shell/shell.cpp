@@ -18,7 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace rz {
+namespace rz
+{
 
 Shell::Shell(const QString& programFolder)
 {

@@ -10,13 +10,15 @@
 
 class QWidget;
 
-namespace rz {
+namespace rz
+{
 
 // The application's windows and shared records. Construction prepares the
 // per-user folders, then creates every window once, the main window first;
 // they live until the shell is destroyed.
-class Shell {
-public:
+class Shell
+{
+  public:
     // `programFolder` stands in for the folder of the program's own files
     // (languages.ini, ISDNModems.dat); empty for the real one.
     explicit Shell(const QString& programFolder = QString());
@@ -30,7 +32,7 @@ public:
     const SharedWindows& windows() const { return windows_; }
     TfMain& mainWindow() { return *windows_.fMain; }
 
-private:
+  private:
     void prepareFolders(const QString& programFolder);
     void createWindows();
 

@@ -4,7 +4,8 @@
 #include <QString>
 #include <functional>
 
-namespace rz {
+namespace rz
+{
 
 // What the status bar and the caption show of the link and the current
 // gateway.

@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace rz {
+namespace rz
+{
 
 // The shell's shared records, handed to whoever needs them (no globals, so a
 // test builds a fresh one).

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 constexpr int addressCount = 8;
 } // namespace
 

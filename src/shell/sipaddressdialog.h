@@ -8,15 +8,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 struct ShellState;
 
 // The eight additional SIP addresses (fSipAddress). Bound to a list of at
 // least eight texts, which OK writes back only when all eight are valid.
-class TfSipAddress : public QDialog {
+class TfSipAddress : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     TfSipAddress(ShellState& state, QWidget* parent = nullptr);
 
     void loadAddresses(QList<QByteArray>& list);
@@ -27,10 +29,10 @@ public:
     void applyOwnLabels();
     static bool isAddressValid(const QByteArray& text);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void paintEdit(QLineEdit* edit);
     void okClicked();
 

@@ -7,7 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
 SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
 {
@@ -62,8 +63,14 @@ void SpinEdit::setValue(int value)
     setText(QString::number(value));
 }
 
-QString SpinEdit::text() const { return edit_->text(); }
-void SpinEdit::setText(const QString& text) { edit_->setText(text); }
+QString SpinEdit::text() const
+{
+    return edit_->text();
+}
+void SpinEdit::setText(const QString& text)
+{
+    edit_->setText(text);
+}
 
 bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
@@ -75,7 +82,8 @@ bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
         }
         if (digitsOnly_ && !key->text().isEmpty()) {
             const QChar c = key->text().at(0);
-            const bool allowed = c.isDigit() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+            const bool allowed =
+                c.isDigit() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
             return !allowed;
         }
     }

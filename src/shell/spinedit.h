@@ -5,15 +5,17 @@
 class QLineEdit;
 class QToolButton;
 
-namespace rz {
+namespace rz
+{
 
 // The spin edit of the pages: an edit with up/down buttons, minimum, maximum
 // and increment. It holds any text (some pages write list items into it);
 // a text that is not a number reads as the minimum. textChanged fires for
 // changes made by code as well, like the edits' change handlers expect.
-class SpinEdit : public QWidget {
+class SpinEdit : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit SpinEdit(QWidget* parent = nullptr);
 
     int minValue() const { return min_; }
@@ -39,14 +41,14 @@ public:
     void stepUp() { setValue(value() + increment_); }
     void stepDown() { setValue(value() - increment_); }
 
-signals:
+  signals:
     void textChanged(const QString& text);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     QLineEdit* edit_;
     QToolButton* up_;
     QToolButton* down_;

@@ -6,18 +6,28 @@
 
 #include <QLabel>
 
-namespace rz {
+namespace rz
+{
 
 TopicNavigator::TopicNavigator(ShellState& state, QLabel* title, PageArea* pages)
     : state_(state), title_(title), pages_(pages)
 {
 }
 
-void TopicNavigator::setEnterWork(int topicLabel, EnterWork work) { enterWork_.insert(topicLabel, std::move(work)); }
+void TopicNavigator::setEnterWork(int topicLabel, EnterWork work)
+{
+    enterWork_.insert(topicLabel, std::move(work));
+}
 
-void TopicNavigator::addLeaveWork(int topicLabel, LeaveWork work) { leaveWork_[topicLabel].append(std::move(work)); }
+void TopicNavigator::addLeaveWork(int topicLabel, LeaveWork work)
+{
+    leaveWork_[topicLabel].append(std::move(work));
+}
 
-void TopicNavigator::addPrologue(std::function<void()> work) { prologue_.append(std::move(work)); }
+void TopicNavigator::addPrologue(std::function<void()> work)
+{
+    prologue_.append(std::move(work));
+}
 
 void TopicNavigator::run(int chosenLabel)
 {

@@ -6,7 +6,8 @@
 
 class QLabel;
 
-namespace rz {
+namespace rz
+{
 
 class PageArea;
 struct ShellState;
@@ -14,8 +15,9 @@ struct ShellState;
 // The topic switch: visits the topics in their fixed order, hides every page
 // but the chosen one, runs the leave work of the others and the entry work
 // of the chosen one. Pages add their work as they are built.
-class TopicNavigator {
-public:
+class TopicNavigator
+{
+  public:
     // What an entry work asks of the switch after it ran.
     enum class Entry {
         ShowPage,   // show the topic's page and go on
@@ -44,7 +46,7 @@ public:
 
     bool running() const { return running_; }
 
-private:
+  private:
     ShellState& state_;
     QLabel* title_;
     PageArea* pages_;

@@ -1,6 +1,7 @@
 #include "shell/topics.h"
 
-namespace rz {
+namespace rz
+{
 
 const std::array<TopicNode, topicNodeCount> topicNodes = {{
     {28, "Online configuration", -1},
@@ -39,40 +40,21 @@ const std::array<TopicNode, topicNodeCount> topicNodes = {{
 }};
 
 const std::array<TopicStep, topicStepCount> topicSteps = {{
-    {21, 21, "mTerminal", true},
-    {20, 20, "pTracing", false},
-    {24, 24, "pStatistics", false},
-    {23, 23, "pCall", false},
-    {22, 22, "pLog", false},
-    {17, 17, "pLogin", false},
-    {19, 19, "pFirm", false},
-    {25, 25, "pVoice", false},
-    {18, 18, "pDateTime", false},
-    {30, 30, "pSystem", false},
-    {31, 31, "pEthernet", false},
-    {32, 32, "pBasic", false},
-    {33, 33, "pGroup", false},
-    {34, 34, "pOutgoing", false},
-    {35, 35, "pIncoming", false},
-    {26, 26, "pDiag", false},
-    {27, 235, "pActual", false},
-    {704, 704, "pDynamicClip", false},
-    {38, 38, "pAuto", false},
-    {37, 37, "pLcr", false},
-    {36, 36, "pNet", false},
-    {584, 584, "pIsdn", false},
-    {814, 814, "pPortModes", false},
-    {494, 494, "pBuffer", false},
-    {505, 505, "pConnection", false},
-    {543, 543, "pMonitor", true},
-    {548, 548, "pTest", false},
-    {685, 685, "pCommands", false},
-    {41, 0, nullptr, false},
-    {42, 0, nullptr, false},
+    {21, 21, "mTerminal", true},      {20, 20, "pTracing", false},     {24, 24, "pStatistics", false},
+    {23, 23, "pCall", false},         {22, 22, "pLog", false},         {17, 17, "pLogin", false},
+    {19, 19, "pFirm", false},         {25, 25, "pVoice", false},       {18, 18, "pDateTime", false},
+    {30, 30, "pSystem", false},       {31, 31, "pEthernet", false},    {32, 32, "pBasic", false},
+    {33, 33, "pGroup", false},        {34, 34, "pOutgoing", false},    {35, 35, "pIncoming", false},
+    {26, 26, "pDiag", false},         {27, 235, "pActual", false},     {704, 704, "pDynamicClip", false},
+    {38, 38, "pAuto", false},         {37, 37, "pLcr", false},         {36, 36, "pNet", false},
+    {584, 584, "pIsdn", false},       {814, 814, "pPortModes", false}, {494, 494, "pBuffer", false},
+    {505, 505, "pConnection", false}, {543, 543, "pMonitor", true},    {548, 548, "pTest", false},
+    {685, 685, "pCommands", false},   {41, 0, nullptr, false},         {42, 0, nullptr, false},
 }};
 
 const std::array<int, glossaryNodeCount> glossaryNodes = {
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29, 31, 32, 22,
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+    16, 17, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29, 31, 32, 22,
 };
 
 const TopicNode* topicNodeByLabel(int label)

@@ -2,7 +2,8 @@
 
 #include <array>
 
-namespace rz {
+namespace rz
+{
 
 // Pictures of the topic tree's nodes.
 enum TopicImage : int {

@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 QIcon imageIcon(int image)
 {
     QStyle* style = QApplication::style();
@@ -57,9 +59,15 @@ QTreeWidgetItem* TopicTree::addNode(QTreeWidgetItem* parent, int identity, int i
     return item;
 }
 
-int TopicTree::identity(const QTreeWidgetItem* item) { return item ? item->data(0, IdentityRole).toInt() : -1; }
+int TopicTree::identity(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, IdentityRole).toInt() : -1;
+}
 
-int TopicTree::image(const QTreeWidgetItem* item) { return item ? item->data(0, ImageRole).toInt() : -1; }
+int TopicTree::image(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, ImageRole).toInt() : -1;
+}
 
 void TopicTree::setImage(QTreeWidgetItem* item, int image)
 {

@@ -2,16 +2,18 @@
 
 #include <QTreeWidget>
 
-namespace rz {
+namespace rz
+{
 
 // The topic tree and the glossary. Each node keeps its identity (the label
 // number of its topic or group) and its picture number. A mouse press that
 // leaves the selection as it was (on the selected node or beside the nodes)
 // is reported as reselected(), so that the topic is entered again; a change
 // of the selection comes through currentItemChanged.
-class TopicTree : public QTreeWidget {
+class TopicTree : public QTreeWidget
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int IdentityRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
 
@@ -27,14 +29,14 @@ public:
     // The selected node, or none.
     QTreeWidgetItem* selectedNode() const;
 
-signals:
+  signals:
     void reselected();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void openWithChildren(QTreeWidgetItem* item);
 };
 

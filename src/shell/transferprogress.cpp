@@ -5,7 +5,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
 TfFirm::TfFirm(QWidget* parent) : QDialog(parent)
 {
@@ -24,6 +25,9 @@ TfFirm::TfFirm(QWidget* parent) : QDialog(parent)
     layout->addWidget(pbStatus_);
 }
 
-void TfFirm::closeEvent(QCloseEvent* event) { event->ignore(); }
+void TfFirm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
 
 } // namespace rz

@@ -5,23 +5,25 @@
 class QLabel;
 class QProgressBar;
 
-namespace rz {
+namespace rz
+{
 
 // The transfer progress window (fFirm) of the voice-message transfers and
 // the serial firmware upgrade: a status line and a bar. Only its users hide it.
-class TfFirm : public QDialog {
+class TfFirm : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit TfFirm(QWidget* parent = nullptr);
 
     QLabel* lbFirmStatus() const { return lbFirmStatus_; }
     QProgressBar* pbStatus() const { return pbStatus_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
 
-private:
+  private:
     QLabel* lbFirmStatus_;
     QProgressBar* pbStatus_;
 };

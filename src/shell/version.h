@@ -1,6 +1,7 @@
 #pragma once
 
-namespace rz {
+namespace rz
+{
 
 inline constexpr const char* programVersion = "2.0k";
 // The oldest gateway firmware the program supports, as the About box shows it.

@@ -2,7 +2,8 @@
 
 #include <QDeadlineTimer>
 
-namespace rz {
+namespace rz
+{
 
 void WorkerRegistry::add(QThread* worker, std::function<void()> stopRequest)
 {

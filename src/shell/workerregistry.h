@@ -5,14 +5,16 @@
 #include <QThread>
 #include <functional>
 
-namespace rz {
+namespace rz
+{
 
 // The worker threads that must be stopped before a link is closed or the
 // program ends. A worker is asked to stop (requestInterruption plus its own
 // stop request) and waited for, within a bound, so that none still uses a
 // link that is gone.
-class WorkerRegistry {
-public:
+class WorkerRegistry
+{
+  public:
     static constexpr int defaultBoundMs = 3000;
 
     // `stopRequest` runs in the GUI thread before the wait (may be empty).
@@ -24,7 +26,7 @@ public:
     // false when one was still running at the end (it is left to finish).
     bool stopAll(int boundMs = defaultBoundMs);
 
-private:
+  private:
     struct Worker {
         QPointer<QThread> thread;
         std::function<void()> stopRequest;

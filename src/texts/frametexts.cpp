@@ -2,7 +2,8 @@
 
 #include "platform/textcodec.h"
 
-namespace rz {
+namespace rz
+{
 
 QString connectionStatusText(const LinkStatus& status, const Tlabels& labels)
 {

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace rz {
+namespace rz
+{
 
 // Status bar panel 0: the gateway's name, " : " and the connection text.
 QString connectionStatusText(const LinkStatus& status, const Tlabels& labels);

@@ -3,9 +3,11 @@
 #include "platform/inifile.h"
 #include "platform/textcodec.h"
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 constexpr int minimumLabelCount = 700;
 // The profile service the file was written for reads at most this much of a value.
 constexpr int maximumValueLength = 2047;
@@ -22,7 +24,10 @@ QString uiLabel(const Tlabels& labels, int n, const QString& builtIn)
     return text.isEmpty() ? builtIn : toUi(text);
 }
 
-QString uiLabel(const Tlabels& labels, int n) { return toUi(labels[n]); }
+QString uiLabel(const Tlabels& labels, int n)
+{
+    return toUi(labels[n]);
+}
 
 QByteArray fillPattern(const QByteArray& pattern, const QByteArray& value)
 {
@@ -60,7 +65,8 @@ Tlabels loadLabels(const QString& languageFile, int language)
 
 } // namespace rz
 
-namespace rz {
+namespace rz
+{
 QString plainCaption(const QString& caption)
 {
     QString plain;

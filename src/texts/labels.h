@@ -4,12 +4,14 @@
 #include <QString>
 #include <vector>
 
-namespace rz {
+namespace rz
+{
 
 // The label table of one language: entry n is the 8-bit text of label n.
 // Replaced as a whole on a language switch, never edited entry by entry.
-class Tlabels {
-public:
+class Tlabels
+{
+  public:
     Tlabels() = default;
     explicit Tlabels(std::vector<QByteArray> texts) : texts_(std::move(texts)) {}
 
@@ -21,7 +23,7 @@ public:
     int size() const { return static_cast<int>(texts_.size()); }
     bool empty() const { return texts_.empty(); }
 
-private:
+  private:
     std::vector<QByteArray> texts_;
 };
 
@@ -48,7 +50,8 @@ Tlabels loadLabels(const QString& languageFile, int language);
 
 } // namespace rz
 
-namespace rz {
+namespace rz
+{
 // A caption as the window toolkit of the label texts shows it: "&&" is one
 // "&", a single "&" only marks the accelerator. For plain text labels.
 QString plainCaption(const QString& caption);

@@ -8,14 +8,15 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace rz::testing {
+namespace rz::testing
+{
 
 // The languages.ini shipped beside the program (copied into the build folder).
 inline QString shippedLanguageFile()
@@ -44,8 +45,9 @@ inline void writeLanguageFile(const QString& path, int count, const QMap<int, QB
 // A fresh user: documents and application-data roots and a program folder
 // in a temporary folder, prompts scripted. The shipped language file lies in
 // the program folder unless a test replaces or removes it.
-class ShellTest : public ::testing::Test {
-protected:
+class ShellTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());

@@ -6,7 +6,8 @@
 
 using namespace rz;
 
-namespace {
+namespace
+{
 
 const QChar backspace(8);
 

@@ -1,7 +1,7 @@
 #include "platform/inifile.h"
 #include "platform/textcodec.h"
-#include "shell_fixture.h"
 #include "shell/topics.h"
+#include "shell_fixture.h"
 #include "texts/labels.h"
 
 #include <QSet>
@@ -9,10 +9,12 @@
 using namespace rz;
 using namespace rz::testing;
 
-namespace {
+namespace
+{
 
-class LabelTableTest : public ::testing::Test {
-protected:
+class LabelTableTest : public ::testing::Test
+{
+  protected:
     QTemporaryDir dir;
     QString file() const { return dir.filePath("languages.ini"); }
 };
@@ -100,11 +102,11 @@ TEST(ShippedLanguageFile, CoversTheShellAndKeepsTopicsDistinct)
     const QString path = shippedLanguageFile();
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
     EXPECT_GE(IniFile(path).readInteger("main", "labels_count", 0), 903);
-    const int used[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,
-                        43,  44,  45,  47,  54,  56,  60,  89,  90,  108, 109, 110, 111, 112, 113, 114, 115,
-                        213, 214, 221, 222, 235, 418, 419, 420, 426, 456, 466, 467, 468, 469, 470, 471, 472,
-                        473, 474, 475, 476, 480, 571, 671, 714, 773, 784, 785, 850, 859, 887, 888, 890, 891,
-                        892, 893, 894, 895, 896, 897, 898, 899};
+    const int used[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,
+                        16,  43,  44,  45,  47,  54,  56,  60,  89,  90,  108, 109, 110, 111, 112, 113,
+                        114, 115, 213, 214, 221, 222, 235, 418, 419, 420, 426, 456, 466, 467, 468, 469,
+                        470, 471, 472, 473, 474, 475, 476, 480, 571, 671, 714, 773, 784, 785, 850, 859,
+                        887, 888, 890, 891, 892, 893, 894, 895, 896, 897, 898, 899};
     for (int language : {0, 1}) {
         const Tlabels labels = loadLabels(path, language);
         for (int n : used)
@@ -117,7 +119,9 @@ TEST(ShippedLanguageFile, CoversTheShellAndKeepsTopicsDistinct)
         EXPECT_EQ(topics.size(), topicNodeCount) << "language " << language;
     }
     // Czech is Windows-1250: "Čeština" is the bytes C8 65 9A 74 69 6E 61.
-    EXPECT_EQ(loadLabels(path, 0)[474], QByteArray("\xC8" "e\x9A" "tina"));
+    EXPECT_EQ(loadLabels(path, 0)[474], QByteArray("\xC8"
+                                                   "e\x9A"
+                                                   "tina"));
     EXPECT_EQ(toUi(loadLabels(path, 0)[474], CodePage::Windows1250), QString::fromUtf8("Čeština"));
 }
 

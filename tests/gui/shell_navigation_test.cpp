@@ -11,10 +11,12 @@
 using namespace rz;
 using namespace rz::testing;
 
-namespace {
+namespace
+{
 
-class NavigationTest : public ShellTest {
-protected:
+class NavigationTest : public ShellTest
+{
+  protected:
     void SetUp() override
     {
         ShellTest::SetUp();
@@ -61,7 +63,8 @@ TEST_F(NavigationTest, TreeAndGlossaryHoldEveryTopic)
     for (int i = 0; i < 30; ++i)
         texts << glossary->topLevelItem(i)->text(0);
     QStringList sorted = texts;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     EXPECT_EQ(texts, sorted);
     EXPECT_TRUE(texts.contains("Actual calls..."));
     EXPECT_FALSE(texts.contains("Reset"));
@@ -265,7 +268,7 @@ TEST_F(NavigationTest, MenusCarryTheirShortcuts)
     const struct {
         const char* item;
         const char* keys;
-    } cases[] = {{"mConnect", "F8"}, {"mDisconnect", "F5"}, {"mLoad", "F3"},    {"mSave", "F2"},
+    } cases[] = {{"mConnect", "F8"},   {"mDisconnect", "F5"}, {"mLoad", "F3"},     {"mSave", "F2"},
                  {"mLoadO", "Alt+F3"}, {"mSaveAs", "Alt+F2"}, {"mClose", "Alt+F4"}};
     for (const auto& c : cases)
         EXPECT_EQ(main().action(c.item)->shortcut(), QKeySequence(c.keys)) << c.item;

@@ -7,20 +7,23 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QLabel>
-#include <QTabWidget>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QToolButton>
 #include <atomic>
 
 using namespace rz;
 using namespace rz::testing;
 
-namespace {
+namespace
+{
 
-class StartupTest : public ShellTest {};
+class StartupTest : public ShellTest
+{
+};
 
 TEST_F(StartupTest, FirstStartCreatesTheFoldersAndCopiesTheModemList)
 {
@@ -187,8 +190,9 @@ TEST_F(StartupTest, AboutBoxDisablesTheMainWindowUntilClosed)
 
 // --- closing ---------------------------------------------------------------------
 
-class CloseTest : public ShellTest {
-protected:
+class CloseTest : public ShellTest
+{
+  protected:
     void SetUp() override
     {
         ShellTest::SetUp();
@@ -239,7 +243,8 @@ TEST_F(CloseTest, TheSaveQuestionsThreeAnswers)
         EXPECT_EQ(main().close(), c.closes) << c.answer;
         EXPECT_EQ(savedTo.size(), c.saves) << c.answer;
         const PromptScript::Prompt& question = prompts->prompts().back();
-        EXPECT_EQ(question.text, "Some parametres have been changed. Do you want to save them to the parameter file?");
+        EXPECT_EQ(question.text,
+                  "Some parametres have been changed. Do you want to save them to the parameter file?");
         EXPECT_EQ(question.caption, "Information");
         EXPECT_EQ(question.flags, mb::YesNoCancel | mb::IconQuestion);
     }
@@ -281,8 +286,9 @@ TEST_F(CloseTest, RefusedShortlyAfterACancelledConnect)
     EXPECT_TRUE(main().close());
 }
 
-class Streamer : public QThread {
-protected:
+class Streamer : public QThread
+{
+  protected:
     void run() override
     {
         while (!isInterruptionRequested())
@@ -321,8 +327,9 @@ TEST(Workers, StopIsBoundedForAWorkerThatIgnoresIt)
 {
     WorkerRegistry registry;
     std::atomic<bool> release{false};
-    class Stubborn : public QThread {
-    public:
+    class Stubborn : public QThread
+    {
+      public:
         explicit Stubborn(std::atomic<bool>& r) : release(r) {}
         std::atomic<bool>& release;
         void run() override

@@ -17,7 +17,8 @@
 
 using namespace rz;
 
-namespace {
+namespace
+{
 
 Tlabels labelsWith(std::initializer_list<std::pair<int, QByteArray>> texts)
 {
@@ -27,8 +28,9 @@ Tlabels labelsWith(std::initializer_list<std::pair<int, QByteArray>> texts)
     return Tlabels(std::move(table));
 }
 
-class DayCodeTest : public ::testing::Test {
-protected:
+class DayCodeTest : public ::testing::Test
+{
+  protected:
     ShellState state;
     TfDayOfDeleteStats dialog{state};
 };
@@ -81,8 +83,12 @@ TEST_F(DayCodeTest, NothingCheckedGivesZeroAndClickingEnablesTheSpin)
 
 TEST_F(DayCodeTest, DisplayTexts)
 {
-    state.labels = labelsWith({{890, "Off"}, {891, "Daily"}, {892, "day of month"}, {893, "day of week"},
-                               {894, "Every"}, {895, "days"}});
+    state.labels = labelsWith({{890, "Off"},
+                               {891, "Daily"},
+                               {892, "day of month"},
+                               {893, "day of week"},
+                               {894, "Every"},
+                               {895, "days"}});
     const struct {
         int code;
         QByteArray text;
@@ -110,8 +116,9 @@ TEST_F(DayCodeTest, TextsComeFromTheLabelsWithoutFallback)
     EXPECT_EQ(dialog.findChild<QPushButton*>("sbOk")->text(), "Fine");
 }
 
-class SipAddressTest : public ::testing::Test {
-protected:
+class SipAddressTest : public ::testing::Test
+{
+  protected:
     ShellState state;
     TfSipAddress dialog{state};
     ScriptedPrompts prompts;

@@ -18,7 +18,8 @@
 
 using namespace rz;
 
-namespace {
+namespace
+{
 
 Tlabels labelsWith(std::initializer_list<std::pair<int, QByteArray>> texts)
 {
@@ -74,8 +75,9 @@ TEST(QuestionWindow, AnswersComeFromTheScript)
     EXPECT_EQ(prompts->count(PromptScript::Prompt::Question), 2);
 }
 
-class BusyBoxTest : public ::testing::Test {
-protected:
+class BusyBoxTest : public ::testing::Test
+{
+  protected:
     ShellState state;
     QWidget owner;
     QPushButton caller{"Load", &owner};
@@ -142,8 +144,11 @@ TEST(LoadProgress, LineShowsTheCommand)
     const struct {
         QByteArray text;
         QString line;
-    } cases[] = {{"AT&V0\r\n", "Command : AT&V0"}, {"R&D", "Command : R&D"}, {"A&&B", "Command : A&B"},
-                 {"AT%S01=1\r\n", "Command : AT%S01=1"}, {"plain", "Command : plain"}};
+    } cases[] = {{"AT&V0\r\n", "Command : AT&V0"},
+                 {"R&D", "Command : R&D"},
+                 {"A&&B", "Command : A&B"},
+                 {"AT%S01=1\r\n", "Command : AT%S01=1"},
+                 {"plain", "Command : plain"}};
     for (const auto& c : cases) {
         window.showProgress(c.text);
         EXPECT_EQ(window.line(), c.line) << c.text.constData();
