@@ -2,6 +2,7 @@
 
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
+#include "emulator/pagecommands.h"
 #include "emulator/standardcommands.h"
 
 #include <QThread>
@@ -17,6 +18,7 @@ constexpr unsigned long threadStopWaitMs = 5000;
 GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
 {
     installStandardCommands(state_->commands());
+    installPageCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 

@@ -1,0 +1,76 @@
+#include "emulator/pagecommands.h"
+
+#include "emulator/commandtable.h"
+#include "emulator/emulatorstate.h"
+#include "emulator/session.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace rz::emu
+{
+
+namespace
+{
+
+QByteArray valueOf(const QByteArray& line)
+{
+    return line.mid(line.indexOf('=') + 1);
+}
+
+Reply protocol(Session& session, const QByteArray& line)
+{
+    RegisterStore& registers = session.state().registers();
+    const QByteArray value = valueOf(line);
+    const bool changed = registers.value("I00").value_or(QByteArray()) != value;
+    registers.set("I00", value);
+    Reply reply = Reply::ok();
+    if (changed)
+        reply.after = Reply::After::Restart;
+    return reply;
+}
+
+Reply loginAccount(Session& session, const QByteArray& line)
+{
+    const QByteArray value = valueOf(line);
+    const qsizetype slash = value.indexOf('/');
+    if (slash < 0)
+        return Reply::error();
+    const QByteArray user = value.left(slash);
+    const QByteArray password = value.mid(slash + 1);
+    session.state().updateConfig([&](EmulatorConfig& config) {
+        config.user = user;
+        config.password = password;
+        if (user.isEmpty())
+            config.loginVariant = LoginVariant::NoPrompt;
+    });
+    return Reply::ok();
+}
+
+Reply clock(Session& session, const QByteArray& line)
+{
+    static const QRegularExpression form(
+        "^(\\d\\d)\\.(\\d\\d)\\.(\\d{4})\\.([1-7])/(\\d\\d):(\\d\\d):(\\d\\d)$");
+    const QByteArray value = valueOf(line);
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(value));
+    if (!m.hasMatch())
+        return Reply::error();
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime time(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!date.isValid() || !time.isValid())
+        return Reply::error();
+    session.state().registers().set("S99", value);
+    return Reply::ok();
+}
+
+} // namespace
+
+void installPageCommands(CommandTable& table)
+{
+    table.add(CommandPattern::prefix("AT%I00="), protocol);
+    table.add(CommandPattern::prefix("AT%X80="), loginAccount);
+    table.add(CommandPattern::prefix("AT%S99="), clock);
+}
+
+} // namespace rz::emu
