@@ -1,0 +1,112 @@
+#include "pages_fixture.h"
+
+#include "params/paramfile.h"
+#include "platform/waits.h"
+
+#include <QCoreApplication>
+
+QByteArray L(int number) { return "L" + QByteArray::number(number); }
+
+namespace {
+
+rz::Tlabels messageLabels()
+{
+    std::vector<QByteArray> texts(1100);
+    for (int n : {45, 47, 54, 56, 60, 61, 63, 64, 65, 66, 75, 204, 218, 219, 480, 772, 1070, 1071, 1072, 1073})
+        texts[size_t(n)] = L(n);
+    return rz::Tlabels(std::move(texts));
+}
+
+} // namespace
+
+TestPageHost::TestPageHost() : labelTable(messageLabels())
+{
+    gateway.emulator.setRestartDelay(300);
+}
+
+TestPageHost::~TestPageHost() = default;
+
+bool TestPageHost::connectTelnet() { return gateway.connectTelnet(); }
+bool TestPageHost::connectSerial() { return gateway.connectSerial(); }
+
+QByteArray TestPageHost::reg(const QByteArray& name) const
+{
+    return gateway.emulator.registerValue(name).value_or("<missing>");
+}
+
+bool TestPageHost::connectLink(int)
+{
+    ++connectCalls;
+    return connectSucceeds && gateway.link.comm.connected;
+}
+
+int TestPageHost::msgBox(const QByteArray& text, const QByteArray& caption, int flags)
+{
+    messages.append({text, caption, flags});
+    if (nextButtons.empty())
+        return 1;
+    const int button = nextButtons.front();
+    nextButtons.pop_front();
+    return button;
+}
+
+void TestPageHost::showBusy(int kind)
+{
+    busyKinds.append(kind);
+    busyShown = true;
+    window.setEnabled(false);
+    windowDisabledWhileBusy = !window.isEnabled();
+}
+
+void TestPageHost::hideBusy()
+{
+    busyShown = false;
+    window.setEnabled(true);
+}
+
+QString TestPageHost::parameterFile() const { return path("gate.ini"); }
+QString TestPageHost::defaultsFile() const { return path("defaults.ini"); }
+
+bool TestPageHost::saveToFile(int mask)
+{
+    rz::ParamFile file(identity, nullptr);
+    return file.saveToFile(state.parametres, parameterFile(), mask);
+}
+
+void TestPageHost::loadFromFile(const QString& file, int mask)
+{
+    rz::ParamFile(identity, nullptr).loadFromFile(state.parametres, file, mask);
+}
+
+// The gateway's login after its restart on the serial line: poke it until
+// the prompt shows, then the account of the test gateway.
+bool TestPageHost::loginAgain(const QByteArray& answerSoFar)
+{
+    rz::Link& link = gateway.link;
+    QByteArray seen = answerSoFar;
+    const qint64 start = rz::secondsClock();
+    while (!seen.contains("login:") && rz::secondsClock() - start < 10) {
+        const QByteArray got = link.commRead(1024);
+        seen += got;
+        if (got.isEmpty())
+            link.commWrite(link.comm, "\r");
+    }
+    if (!seen.contains("login:"))
+        return false;
+    link.commWrite(link.comm, "admin\r");
+    rz::waitFor([&] { return link.commRead(1024).contains("Password:"); }, 3000);
+    link.commWrite(link.comm, "test-only\r", true);
+    return rz::Link::isOkAnswer(link.readAnswer(1024));
+}
+
+// Closes the Telnet link and opens it again once the gateway listens; the
+// gateway then reports the end of its initialisation.
+void TestPageHost::reconnectAfterRestart()
+{
+    ++reconnects;
+    gateway.link.comm.connected = false;
+    const qint64 start = rz::secondsClock();
+    while (!gateway.connectTelnet() && rz::secondsClock() - start < 10)
+        rz::sleepProcessing(100);
+    gateway.emulator.push("\r\nInit: OK\r\n");
+}

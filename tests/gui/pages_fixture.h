@@ -1,0 +1,76 @@
+#pragma once
+
+#include "pages/interface/pagehost.h"
+#include "params/gatewayidentity.h"
+#include "params/paramstate.h"
+#include "support/emulatorlink.h"
+#include "texts/labels.h"
+
+#include <QList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <deque>
+#include <memory>
+
+// A page host for the page tests: the real link to a running emulator, a
+// fresh parameter record, parameter files in a temporary folder, and
+// recorded message boxes. Message labels read "L<number>"; every other
+// label is empty, so captions show their built-in texts.
+class TestPageHost : public rz::PageHost {
+public:
+    struct Message {
+        QByteArray text;
+        QByteArray caption;
+        int flags = 0;
+    };
+
+    TestPageHost();
+    ~TestPageHost() override;
+
+    rz::Link& link() override { return gateway.link; }
+    rz::ParamState& params() override { return state; }
+    const rz::Tlabels& labels() const override { return labelTable; }
+    QWidget* mainWindow() override { return &window; }
+    bool connectLink(int mode) override;
+    int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
+    void showBusy(int kind) override;
+    void hideBusy() override;
+    void showProgress(const QByteArray& line) override { progressLines.append(line); }
+    bool loadProgressShown() const override { return false; }
+    void focusLoadProgress() override {}
+    void showLoadProgressAgain() override {}
+    QString parameterFile() const override;
+    QString defaultsFile() const override;
+    bool saveToFile(int mask) override;
+    void loadFromFile(const QString& path, int mask) override;
+    bool loginAgain(const QByteArray& answerSoFar) override;
+    void reconnectAfterRestart() override;
+    void showResetWait(bool shown) override { resetWaitShown.append(shown); }
+
+    bool connectTelnet();
+    bool connectSerial();
+    QString path(const QString& name) const { return folder.filePath(name); }
+    // The registers as the emulator holds them now.
+    QByteArray reg(const QByteArray& name) const;
+
+    EmulatorLink gateway;
+    rz::ParamState state;
+    rz::GatewayIdentity identity;
+    rz::Tlabels labelTable;
+    QWidget window;
+    QTemporaryDir folder;
+
+    int connectCalls = 0;
+    bool connectSucceeds = true;
+    QList<Message> messages;
+    std::deque<int> nextButtons; // answers of the next message boxes (OK when empty)
+    QList<int> busyKinds;
+    bool busyShown = false;
+    bool windowDisabledWhileBusy = false;
+    QList<QByteArray> progressLines;
+    QList<bool> resetWaitShown;
+    int reconnects = 0;
+};
+
+// A label text as the host's table has it.
+QByteArray L(int number);
