@@ -8,7 +8,7 @@ Run from anywhere: python3 src/texts/make_languages.py
 import pathlib
 import sys
 
-LABEL_COUNT = 903  # labels 0 to 902 are used by the program
+LABEL_COUNT = 964  # labels 0 to 902 are the program's; 960 to 963 messages of the link dialogs
 
 here = pathlib.Path(__file__).resolve().parent
 source = here / "labels.tsv"
