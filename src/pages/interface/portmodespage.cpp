@@ -117,12 +117,15 @@ void PortModesPage::buildControls()
             exclusive->addButton(button);
             layout->addWidget(button);
             group.choices.push_back({button, spec.letter});
-            connect(button, &QRadioButton::toggled, this, [this](bool on) {
+        }
+        group.choices.front().button->setChecked(true);
+        // Every button that becomes checked marks the page changed, by the
+        // operator or by a load.
+        for (const Choice& choice : group.choices)
+            connect(choice.button, &QRadioButton::toggled, this, [this](bool on) {
                 if (on)
                     rbRejectPri1Click();
             });
-        }
-        group.choices.front().button->setChecked(true);
     }
     // The page shows PRI 1, PRI 2, GSM and VoIP from top to bottom.
     for (GroupIndex g : {Pri1, Pri2, Gsm, Voip})
