@@ -1,5 +1,6 @@
 #include "link/hayesmodem.h"
 
+#include "link/connectui.h"
 #include "link/link.h"
 #include "link/modemui.h"
 #include "platform/serialport.h"
@@ -14,6 +15,7 @@ namespace
 {
 
 constexpr qint32 kModemSpeed = 9600;
+constexpr int kErrorIcon = 16;
 // Read time-outs of the data call, as on a gateway's own port.
 const SerialPort::ReadTimeouts kDataTimeouts{70, 70, 160};
 
@@ -81,8 +83,8 @@ QList<HayesModemEntry> hayesListModems(const QStringList& ports, int answerMs)
     return modems;
 }
 
-HayesModem::HayesModem(Link& link, ModemUi& ui, QObject* parent)
-    : QObject(parent), link_(link), ui_(ui), pollTimer_(new QTimer(this))
+HayesModem::HayesModem(Link& link, ConnectUi& ui, ModemUi& windows, QObject* parent)
+    : QObject(parent), link_(link), ui_(ui), windows_(windows), pollTimer_(new QTimer(this))
 {
     pollTimer_->setInterval(20);
     connect(pollTimer_, &QTimer::timeout, this, &HayesModem::poll);
@@ -101,7 +103,7 @@ QStringList HayesModem::refreshModems(const QStringList& ports, int answerMs)
 
 HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
 {
-    ui_.dialingClear();
+    windows_.dialingClear();
     callActive_ = false;
     dataReady_ = false;
     line_.clear();
@@ -122,9 +124,9 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
         port_.reset();
         return LineUnusable;
     }
-    ui_.dialingAdd(fillLabel(ui_.label(712), link_.comm.tapiModemName.toLocal8Bit() + " (ID " +
-                                                 QByteArray::number(device) + ") ..."));
-    ui_.dialingAdd(fillLabel(ui_.label(713), number + " ..."));
+    windows_.dialingAdd(fillLabel(ui_.label(712), link_.comm.tapiModemName.toLocal8Bit() + " (ID " +
+                                                      QByteArray::number(device) + ") ..."));
+    windows_.dialingAdd(fillLabel(ui_.label(713), number + " ..."));
 
     const QByteArray dial = "ATD" + number + "\r";
     if (port_->write(dial) != dial.size()) {
@@ -133,10 +135,10 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
         return LineUnusable;
     }
     callActive_ = true;
-    ui_.dialingAdd(ui_.label(706));
+    windows_.dialingAdd(ui_.label(706));
     dialClock_.start();
     pollTimer_->start();
-    ui_.dialingExec();
+    windows_.dialingExec();
     pollTimer_->stop();
 
     if (dataReady_) {
@@ -151,13 +153,13 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
 
 bool HayesModem::dialModem(const QByteArray& number)
 {
-    ui_.setDialCancelled(false);
+    windows_.setDialCancelled(false);
     const DialResult result = tapiDial(number);
-    if (ui_.dialCancelled())
+    if (windows_.dialCancelled())
         return false;
     if (result == Connected)
         return true;
-    ui_.msgBox(ui_.label(result == LineUnusable ? 719 : 727), ui_.label(47), ModemUi::IconError);
+    ui_.msgBox(ui_.label(result == LineUnusable ? 719 : 727), ui_.label(47), kErrorIcon);
     return false;
 }
 
@@ -166,7 +168,7 @@ void HayesModem::poll()
     if (!callActive_ || dataReady_ || !port_)
         return;
     if (!port_->isOpen()) {
-        ui_.dialingAdd("Line has been unexpectedly closed");
+        windows_.dialingAdd("Line has been unexpectedly closed");
         callEnded();
         return;
     }
@@ -187,7 +189,7 @@ void HayesModem::poll()
     }
     const int limit = link_.comm.tapiTimeout;
     if (limit > 0 && dialClock_.elapsed() > qint64(limit) * 1000) {
-        ui_.dialingAdd(ui_.label(710));
+        windows_.dialingAdd(ui_.label(710));
         abortDial();
         callEnded();
     }
@@ -202,14 +204,14 @@ bool HayesModem::resultLine(const QByteArray& line)
         // A port that cannot carry the call ends the dial.
         port_->setReadTimeouts(kDataTimeouts);
         if (!port_->setBaudRate(kModemSpeed)) {
-            ui_.dialingAdd(ui_.label(710));
+            windows_.dialingAdd(ui_.label(710));
             abortDial();
             callEnded();
             return true;
         }
         dataReady_ = true;
         pollTimer_->stop();
-        ui_.dialingClose();
+        windows_.dialingClose();
         return true;
     }
     struct Code {
@@ -222,9 +224,9 @@ bool HayesModem::resultLine(const QByteArray& line)
         if (code != failure.text)
             continue;
         if (failure.label > 0)
-            ui_.dialingAdd(ui_.label(failure.label));
+            windows_.dialingAdd(ui_.label(failure.label));
         if (failure.label >= 0)
-            ui_.dialingAdd(ui_.label(710));
+            windows_.dialingAdd(ui_.label(710));
         callEnded();
         return true;
     }
@@ -238,7 +240,7 @@ void HayesModem::callEnded()
         port_->close();
     port_.reset();
     callActive_ = false;
-    ui_.dialingClose();
+    windows_.dialingClose();
 }
 
 // Any character stops a modem that is still dialling; "ATH" makes sure.

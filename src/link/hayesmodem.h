@@ -13,6 +13,7 @@ class QTimer;
 namespace rz
 {
 
+class ConnectUi;
 class Link;
 class ModemUi;
 class SerialPort;
@@ -39,7 +40,7 @@ class HayesModem : public QObject
   public:
     enum DialResult { Connected = 0, LineUnusable = 1, NoConnection = 7 };
 
-    HayesModem(Link& link, ModemUi& ui, QObject* parent = nullptr);
+    HayesModem(Link& link, ConnectUi& ui, ModemUi& windows, QObject* parent = nullptr);
     ~HayesModem() override;
 
     // The modem list of the communication settings; the stored modem
@@ -71,7 +72,8 @@ class HayesModem : public QObject
     bool waitForAnswer(const QList<QByteArray>& words, int ms);
 
     Link& link_;
-    ModemUi& ui_;
+    ConnectUi& ui_;
+    ModemUi& windows_;
     QList<HayesModemEntry> modems_;
     int guardMs_ = 1000;
 

@@ -1,8 +1,8 @@
 #include "link/isdnlink.h"
 
+#include "link/connectui.h"
 #include "link/isdnmodems.h"
 #include "link/link.h"
-#include "link/modemui.h"
 #include "link/serialportorder.h"
 #include "link/textsplit.h"
 #include "platform/serialport.h"
@@ -31,17 +31,7 @@ bool applyPortSettings(SerialPort& port, const PortDcb& dcb)
                               SerialPort::StopBits(dcb.stopBits()), dcb.ctsFlow());
 }
 
-QByteArray errorCaption(const ModemUi& ui)
-{
-    const QByteArray label = ui.label(47);
-    return label.isEmpty() ? QByteArray("Error") : label;
-}
-
-QByteArray labelOr(const ModemUi& ui, int n, const QByteArray& builtIn)
-{
-    const QByteArray label = ui.label(n);
-    return label.isEmpty() ? builtIn : label;
-}
+constexpr int kErrorIcon = 16;
 
 } // namespace
 
@@ -83,10 +73,11 @@ std::shared_ptr<SerialPort> openIsdnModem(const QString& modemFile, const QByteA
     return port;
 }
 
-void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ModemUi& ui)
+void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ConnectUi& ui)
 {
-    const QByteArray disconnecting = labelOr(ui, 734, "Disconnecting");
-    ui.connectingShow(disconnecting, disconnecting + "...");
+    const QByteArray disconnecting = ui.labelOrDefault(734, "Disconnecting");
+    ui.setConnectingText(disconnecting, disconnecting + "...");
+    ui.showConnecting();
 
     TIsdnModemRecord record;
     if (isdnModemFind(modemFile, name, record) && link.comm.handle) {
@@ -108,11 +99,11 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
     if (link.comm.handle)
         link.comm.handle->close();
     link.comm.handle.reset();
-    ui.connectingHide();
+    ui.hideConnecting();
 }
 
 IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, const QByteArray& number,
-                                ModemUi& ui, int dialSeconds)
+                                ConnectUi& ui, int dialSeconds)
 {
     auto accepted = [&](const QByteArray& command, Command which, int ms) {
         QByteArray answer;
@@ -120,7 +111,7 @@ IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, cons
         return containsAny(answer, answerList(record.okList(which)));
     };
     auto refuse = [&](int label) {
-        ui.msgBox(ui.label(label), errorCaption(ui), ModemUi::IconError);
+        ui.msgBox(ui.label(label), ui.labelOrDefault(47, "Error"), kErrorIcon);
         return IsdnDialResult::Refused;
     };
 
@@ -147,14 +138,14 @@ IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, cons
         // An answer may come in pieces: the lists are matched against all of it.
         answer += link.commRead(kAnswerSize);
         sleepProcessing(50);
-        if (secondsClock() - start > dialSeconds || ui.connectingCancelled())
+        if (secondsClock() - start > dialSeconds || ui.connectCancelRequested())
             break;
         if (containsAny(answer, okList))
             return IsdnDialResult::Connected;
         if (containsAny(answer, errorList))
             break;
     }
-    ui.msgBox("No response in timeout or cancelled", "Info", ModemUi::IconError);
+    ui.msgBox("No response in timeout or cancelled", "Info", kErrorIcon);
     return IsdnDialResult::NoConnection;
 }
 

@@ -11,8 +11,8 @@
 namespace rz
 {
 
+class ConnectUi;
 class Link;
-class ModemUi;
 class SerialPort;
 
 // The device of a stored COM number: number n is the n-th port of the
@@ -37,13 +37,14 @@ std::shared_ptr<SerialPort> openIsdnModem(const QString& modemFile, const QByteA
 // Hangs up the modem of the current link: escape to the command line, the
 // disconnect command, DTR off; the port is closed in every case. Shows the
 // connecting window meanwhile.
-void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ModemUi& ui);
+void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ConnectUi& ui);
 
 // Drives an open modem through its commands up to the dial of `number`
 // (escape, disconnect, echo, hang on DTR, X.75, dial) on the current link,
 // showing the message of a refused command or of a dial without answer.
+// The Cancel of the connecting window ends the dial.
 enum class IsdnDialResult { Connected, Refused, WriteFailed, NoConnection };
 IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, const QByteArray& number,
-                                ModemUi& ui, int dialSeconds = 10);
+                                ConnectUi& ui, int dialSeconds = 10);
 
 } // namespace rz

@@ -1,23 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
 
 namespace rz
 {
 
-// What the modem links need of the windows: labels, the message box, the
-// dialing list window and the connecting window. The link knows no widget;
-// the shell hands in an implementation, tests a fake.
+// What the modem links need of the windows beyond the connect's own: the
+// dialing list window and the number dialog. The link knows no widget; the
+// shell hands in an implementation, tests a fake.
 class ModemUi
 {
   public:
-    static constexpr int IconError = 16; // message-box flag of the error icon
+    // What the number dialog gives back when it closes with OK.
+    struct NumberEntry {
+        QByteArray number;
+        QByteArray username;
+        QByteArray password;
+    };
 
     virtual ~ModemUi() = default;
-
-    // Label n of the current language; empty when the table has none.
-    virtual QByteArray label(int n) const = 0;
-    virtual int msgBox(const QByteArray& text, const QByteArray& caption, int flags) = 0;
 
     // The dialing list window: a log of lines, shown modally during a dial.
     virtual void dialingClear() = 0;
@@ -29,11 +31,9 @@ class ModemUi
     virtual bool dialCancelled() const = 0;
     virtual void setDialCancelled(bool cancelled) = 0;
 
-    // The connecting window with its Cancel button; the main window is
-    // disabled while it shows.
-    virtual void connectingShow(const QByteArray& caption, const QByteArray& line) = 0;
-    virtual void connectingHide() = 0;
-    virtual bool connectingCancelled() const = 0;
+    // The number dialog (fAddNumber), shown modally; nullopt unless it was
+    // closed with OK.
+    virtual std::optional<NumberEntry> askNumber() = 0;
 };
 
 } // namespace rz

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "link/connectui.h"
 #include "link/modemui.h"
 
 #include <QByteArrayList>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
+#include <map>
 
-// The windows of a modem dial, as a test sees them: label n reads "L<n>",
-// message boxes and dialing lines are recorded, the modal dialing window is
-// a local event loop (bounded, so a test can never hang in it).
-class FakeModemUi : public rz::ModemUi
+// The windows of a modem connect, as a test sees them: label n reads "L<n>",
+// message boxes, dialing lines and status panels are recorded, the modal
+// dialing window is a local event loop (bounded, so a test can never hang in
+// it), the number dialog answers what the test put in `number`.
+class FakeModemUi : public rz::ConnectUi, public rz::ModemUi
 {
   public:
     struct Box {
@@ -25,6 +28,19 @@ class FakeModemUi : public rz::ModemUi
         boxes.append({text, caption, flags});
         return 1;
     }
+
+    void showConnecting() override { connectingShown = true; }
+    void setConnectingText(const QByteArray& caption, const QByteArray& line) override
+    {
+        connecting.append(caption + "|" + line);
+    }
+    void hideConnecting() override { connectingShown = false; }
+    bool connectCancelRequested() const override { return cancelConnecting; }
+    void setCallerEnabled(QObject*, bool enabled) override { callerEnabled = enabled; }
+    void showBusy(int kind, QObject*) override { busyKind = kind; }
+    void hideBusy(QObject*) override { busyKind = -1; }
+    void setStatusPanel(int panel, const QByteArray& text) override { panels[panel] = text; }
+    void showConnected() override { shownConnected = true; }
 
     void dialingClear() override { lines.clear(); }
     void dialingAdd(const QByteArray& line) override { lines.append(line); }
@@ -55,19 +71,23 @@ class FakeModemUi : public rz::ModemUi
     bool dialCancelled() const override { return cancelled_; }
     void setDialCancelled(bool cancelled) override { cancelled_ = cancelled; }
 
-    void connectingShow(const QByteArray& caption, const QByteArray& line) override
+    std::optional<NumberEntry> askNumber() override
     {
-        connecting.append(caption + "|" + line);
-        connectingShown = true;
+        ++numberAsked;
+        return number;
     }
-    void connectingHide() override { connectingShown = false; }
-    bool connectingCancelled() const override { return cancelConnecting; }
 
     QList<Box> boxes;
     QByteArrayList lines;
     QByteArrayList connecting;
+    std::map<int, QByteArray> panels;
     bool connectingShown = false;
     bool cancelConnecting = false;
+    bool callerEnabled = true;
+    bool shownConnected = false;
+    int busyKind = -1;
+    std::optional<NumberEntry> number;
+    int numberAsked = 0;
     std::function<void()> onDialingShown;
     int maxDialingMs = 20000;
 

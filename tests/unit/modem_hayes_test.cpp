@@ -52,7 +52,7 @@ class HayesDial : public ::testing::Test
     emu::HayesModemEmulator modem{gateway};
     Link link;
     FakeModemUi ui;
-    HayesModem dialer{link, ui};
+    HayesModem dialer{link, ui, ui};
 };
 
 } // namespace
@@ -111,7 +111,7 @@ TEST_F(HayesDial, FailedCallsShowTheirStateAndEndWithNoConnection)
         ASSERT_EQ(ui.boxes.size(), 1) << int(c.outcome);
         EXPECT_EQ(ui.boxes[0].text, "L727");
         EXPECT_EQ(ui.boxes[0].caption, "L47");
-        EXPECT_EQ(ui.boxes[0].flags, ModemUi::IconError);
+        EXPECT_EQ(ui.boxes[0].flags, 16);
         EXPECT_FALSE(modem.online());
     }
 }

@@ -180,7 +180,7 @@ TEST_F(IsdnAdapter, ARefusedCommandStopsWithItsMessage)
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes[0].text, c.label);
         EXPECT_EQ(ui.boxes[0].caption, "L47");
-        EXPECT_EQ(ui.boxes[0].flags, ModemUi::IconError);
+        EXPECT_EQ(ui.boxes[0].flags, 16);
         EXPECT_EQ(adapter.commands(), c.commands);
     }
 }

@@ -1,0 +1,96 @@
+// The ISDN-modem branch of the connect: number, adapter commands, dial,
+// login and identification.
+#include "link/dialup.h"
+
+#include "link/connectui.h"
+#include "link/currentgateway.h"
+#include "link/isdnmodems.h"
+#include "link/link.h"
+#include "link/login.h"
+#include "link/modemui.h"
+#include "platform/waits.h"
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr int kErrorIcon = 16;
+
+// The windows come back; the failure tail closes the port.
+BranchOutcome giveUp(ConnectUi& ui, QObject* caller)
+{
+    ui.setCallerEnabled(caller, true);
+    ui.hideConnecting();
+    ui.hideBusy(caller);
+    return BranchOutcome::failed();
+}
+
+} // namespace
+
+BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, ModemUi& windows,
+                               const ComPortResolver& resolve)
+{
+    Link& link = r.link();
+    ConnectUi& ui = r.ui();
+    TGateway& gateway = r.gateways().currentGateway;
+
+    if (gateway.phoneNumber.isEmpty()) {
+        if (const auto entry = windows.askNumber()) {
+            gateway.phoneNumber = entry->number;
+            gateway.username = entry->username;
+            gateway.password = entry->password;
+        }
+    }
+    if (gateway.phoneNumber.isEmpty())
+        return BranchOutcome::failed();
+
+    ui.setConnectingText(ui.labelOrDefault(735, "Connecting"),
+                         ui.labelOrDefault(107, "Trying to connect..."));
+    ui.showConnecting();
+    ui.setCallerEnabled(caller, false);
+    link.comm.connected = false;
+
+    const QString file = isdnModemFile(r.gateways().appDataFolder());
+    const QByteArray name = link.comm.isdnModemName.toLocal8Bit();
+    link.comm.handle = openIsdnModem(file, name, resolve);
+    if (!link.comm.handle) {
+        ui.msgBox(ui.label(719), ui.label(47), kErrorIcon);
+        return BranchOutcome::failed();
+    }
+    TIsdnModemRecord record;
+    if (!isdnModemFind(file, name, record))
+        return BranchOutcome::failed();
+
+    switch (isdnDialSequence(link, record, gateway.phoneNumber, ui)) {
+    case IsdnDialResult::Connected:
+        break;
+    case IsdnDialResult::NoConnection:
+        // The next connect asks for a number again.
+        gateway.phoneNumber.clear();
+        return BranchOutcome::failed();
+    case IsdnDialResult::Refused:
+    case IsdnDialResult::WriteFailed:
+        return BranchOutcome::failed();
+    }
+
+    if (loginSerial(link, link.comm, gateway) != LoginResult::LoggedIn) {
+        ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), kErrorIcon);
+        return giveUp(ui, caller);
+    }
+    sleepProcessing(100);
+    const QByteArray identification = r.identify(mode);
+    if (identification == "error") {
+        ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), kErrorIcon);
+        ui.setStatusPanel(1, ui.label(216));
+        return giveUp(ui, caller);
+    }
+    link.comm.connected = true;
+    ui.setCallerEnabled(caller, true);
+    ui.hideConnecting();
+    ui.hideBusy(caller);
+    return BranchOutcome::connected(ui.label(213) + ", " + name, identification);
+}
+
+} // namespace rz
