@@ -114,6 +114,15 @@ TEST_F(CurrentGatewayTest, NameZeroOrUnknownNameResetsToUnnamed)
     }
 }
 
+TEST_F(CurrentGatewayTest, WithoutAGatewayListEveryNameButUnnamedResets)
+{
+    ASSERT_FALSE(QFile::exists(state.gatewayListPath()));
+    EXPECT_EQ(state.selectGateway("Brno", state.currentGateway).name, "unnamed");
+    EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
+    EXPECT_EQ(state.selectGateway("unnamed", state.currentGateway).name, "unnamed");
+    EXPECT_FALSE(QFile::exists(state.gatewayListPath()));
+}
+
 TEST_F(CurrentGatewayTest, SelectingUnnamedKeepsTheAddressAndDropsTheLogin)
 {
     rz::TGateway record = state.currentGateway;
