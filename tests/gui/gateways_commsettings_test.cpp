@@ -1,5 +1,6 @@
 #include "link/comm.h"
 #include "link/currentgateway.h"
+#include "link/isdnmodems.h"
 #include "link/ui/commsettingsdialog.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
@@ -212,6 +213,20 @@ TEST_F(CommSettingsDialogTest, IsdnModemIsFoundByName)
     ok();
     EXPECT_EQ(comm.isdnModemName, "B");
     EXPECT_EQ(settings().readString("main", "IsdnModemName"), "B");
+}
+
+TEST_F(CommSettingsDialogTest, DamagedIsdnModemFileGivesAnEmptyListAndIsPutAside)
+{
+    rz::TfCommSettings fresh{comm, state, labels};
+    fresh.setPortLister([] { return threePorts; });
+    const QString path = rz::isdnModemFile(state.appDataFolder());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2015, 'x'));
+    file.close();
+    fresh.FormActivate();
+    EXPECT_EQ(fresh.findChild<QComboBox*>("cbIsdnModems")->count(), 0);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(CommSettingsDialogTest, LogOptionsAreTakenByOkAndPutBackByCancel)
