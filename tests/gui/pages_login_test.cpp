@@ -1,0 +1,153 @@
+#include "pages_fixture.h"
+
+#include "pages/interface/loginpage.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace rz;
+using rz::emu::FaultKind;
+
+namespace {
+
+class LoginPageTest : public ::testing::Test {
+public:
+    QLineEdit* edit(const char* name) { return page.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) { return page.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void fill(const QString& user, const QString& password, const QString& verify)
+    {
+        edit("eLoginUser")->setText(user);
+        edit("eLoginPass")->setText(password);
+        edit("eLoginPassVer")->setText(verify);
+    }
+    QList<QByteArray> accountCommands() const
+    {
+        QList<QByteArray> found;
+        for (const QByteArray& line : host.gateway.emulator.receivedCommands())
+            if (line.startsWith("AT%X80"))
+                found << line;
+        return found;
+    }
+
+    TestPageHost host;
+    LoginPage page{host};
+};
+
+TEST_F(LoginPageTest, SetsTheAccountOverTheSerialLine)
+{
+    ASSERT_TRUE(host.connectSerial());
+    fill("abcdefg", "1234567", "1234567");
+    button("sbLoginSave")->click();
+
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(66));
+    EXPECT_EQ(host.messages.back().caption, L(54));
+    ASSERT_EQ(accountCommands(), QList<QByteArray>{"AT%X80=abcdefg/1234567"});
+    EXPECT_EQ(QByteArray("AT%X80=abcdefg/1234567\r").size(), 23);
+    EXPECT_EQ(host.gateway.emulator.config().user, "abcdefg");
+    EXPECT_EQ(host.gateway.emulator.config().password, "1234567");
+    EXPECT_EQ(edit("eLoginUser")->text(), "abcdefg") << "the edits keep their texts";
+}
+
+struct RefusalCase {
+    const char* name;
+    QString user, password, verify;
+    int label;
+};
+
+class LoginRefusals : public LoginPageTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LoginRefusals, OneMessageAndNothingSent)
+{
+    const RefusalCase& c = GetParam();
+    ASSERT_TRUE(host.connectSerial());
+    fill(c.user, c.password, c.verify);
+    button("sbLoginSave")->click();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(c.label));
+    EXPECT_EQ(host.messages.back().caption, L(47));
+    EXPECT_TRUE(accountCommands().isEmpty());
+}
+
+const RefusalCase refusals[] = {
+    {"EmptyUserWhateverThePasswords", "", "a", "b", 64},
+    {"PasswordsDiffer", "user", "pass1", "pass2", 65},
+    {"SlashInUser", "us/er", "p", "p", 1072},
+    {"SlashInPassword", "user", "p/q", "p/q", 1072},
+    {"LineBreakInPassword", "user", "p\rq", "p\rq", 1071},
+};
+
+INSTANTIATE_TEST_SUITE_P(Page, LoginRefusals, ::testing::ValuesIn(refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginPageTest, EmptyMatchingPasswordIsAccepted)
+{
+    ASSERT_TRUE(host.connectSerial());
+    fill("user", "", "");
+    button("sbLoginSave")->click();
+    EXPECT_EQ(accountCommands(), QList<QByteArray>{"AT%X80=user/"});
+    EXPECT_EQ(host.messages.back().text, L(66));
+}
+
+TEST_F(LoginPageTest, RefusedByTheGateway)
+{
+    ASSERT_TRUE(host.connectSerial());
+    host.gateway.emulator.addFault(FaultKind::Error, rz::emu::CommandPattern::prefix("AT%X80"));
+    fill("user", "pw", "pw");
+    button("sbLoginSave")->click();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(56));
+    EXPECT_EQ(host.messages.back().caption, L(47));
+}
+
+TEST_F(LoginPageTest, LanLinkOnlyInforms)
+{
+    ASSERT_TRUE(host.connectTelnet());
+    button("sbLoginSave")->click();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(63));
+    EXPECT_EQ(host.messages.back().caption, L(54));
+    EXPECT_EQ(host.connectCalls, 0);
+
+    page.enterPage();
+    EXPECT_FALSE(edit("eLoginUser")->isEnabled());
+    EXPECT_FALSE(button("sbLoginSave")->isEnabled());
+}
+
+TEST_F(LoginPageTest, NoPortNoMessage)
+{
+    host.gateway.link.comm.linkType = LinkSerial;
+    fill("user", "pw", "pw");
+    button("sbLoginSave")->click();
+    EXPECT_EQ(host.connectCalls, 1);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(LoginPageTest, DisableLogin)
+{
+    EXPECT_FALSE(button("sbLoginDisable")->isEnabled());
+    ASSERT_TRUE(host.connectSerial());
+
+    host.nextButtons = {7};
+    page.sbLoginDisableClick();
+    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(772));
+    EXPECT_TRUE(accountCommands().isEmpty());
+
+    host.nextButtons = {6};
+    page.sbLoginDisableClick();
+    EXPECT_EQ(accountCommands(), QList<QByteArray>{"AT%X80=/"});
+    EXPECT_EQ(host.messages.back().text, L(66));
+}
+
+TEST_F(LoginPageTest, PasswordsAreMasked)
+{
+    EXPECT_EQ(edit("eLoginPass")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit("eLoginPassVer")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit("eLoginUser")->maxLength(), 7);
+    EXPECT_EQ(button("sbLoginSave")->text(), "Save to gate");
+    EXPECT_EQ(button("sbLoginDisable")->text(), "Disable login");
+}
+
+} // namespace
