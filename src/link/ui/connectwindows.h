@@ -1,0 +1,71 @@
+#pragma once
+
+#include "link/connectui.h"
+#include "link/identification.h"
+
+#include <functional>
+
+namespace rz
+{
+
+class TfMain;
+class TfParam;
+class TfSpeedConnect;
+class TfInsertIp;
+class TfNewGateway;
+class TfCommSettings;
+struct ShellState;
+
+// The connect's windows in the running program: the connecting window,
+// the address dialog, the new-gateway and settings dialogs, the busy box,
+// message boxes and the main window's status bar, menus and topic pictures.
+class MainConnectUi : public ConnectUi
+{
+  public:
+    MainConnectUi(TfMain& main, ShellState& state, TfSpeedConnect& speedConnect, TfInsertIp& insertIp);
+
+    // Windows of other parts, once they exist.
+    void setBusyBox(TfParam* busy) { busy_ = busy; }
+    void setNewGatewayDialog(TfNewGateway* dialog) { newGateway_ = dialog; }
+    void setCommSettings(TfCommSettings* dialog) { commSettings_ = dialog; }
+    // Where the identification is kept beside the raw answers of the shell
+    // (the kind and the stored answers go with the parameter file).
+    void setIdentityStore(std::function<int()> kind, std::function<void(const Identification&, int)> store)
+    {
+        kindOf_ = std::move(kind);
+        store_ = std::move(store);
+    }
+
+    QByteArray label(int n) const override;
+    int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
+    void showConnecting() override;
+    void setConnectingText(const QByteArray& caption, const QByteArray& line) override;
+    void hideConnecting() override;
+    bool connectCancelRequested() const override;
+    void setCallerEnabled(QObject* caller, bool enabled) override;
+    void showBusy(int kind, QObject* caller) override;
+    void hideBusy(QObject* caller) override;
+    std::optional<AddressEntry> askAddress(const TGateway& gateway, bool firmwarePortEditable) override;
+    std::optional<QByteArray> askNewGateway() override;
+    void showCommSettings(QObject* caller) override;
+    void startSerialFirmwareUpgrade(const QString& portName, QObject* caller) override;
+    void setStatusPanel(int panel, const QByteArray& text) override;
+    void showConnected() override;
+    int gatewayType() const override;
+    void identified(const Identification& id, int gatewayType) override;
+    void setConnectCancelTime(qint64 time) override;
+
+  private:
+    TfMain& main_;
+    ShellState& state_;
+    TfSpeedConnect& speedConnect_;
+    TfInsertIp& insertIp_;
+    TfParam* busy_ = nullptr;
+    TfNewGateway* newGateway_ = nullptr;
+    TfCommSettings* commSettings_ = nullptr;
+    std::function<int()> kindOf_;
+    std::function<void(const Identification&, int)> store_;
+    int gatewayType_ = 0;
+};
+
+} // namespace rz

@@ -1,0 +1,127 @@
+#include "link/ui/insertipdialog.h"
+
+#include "link/parsers.h"
+#include "link/ui/keypressfilter.h"
+#include "platform/textcodec.h"
+#include "shell/msgbox.h"
+#include "texts/labels.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+struct Field {
+    const char* label;
+    const char* edit;
+    const char* builtIn;
+};
+constexpr Field fields[5] = {
+    {"Label1", "Edit1", "Gateway IP address :"}, {"Label2", "Edit2", "Username :"},
+    {"Label3", "Edit3", "Password :"},           {"Label4", "Edit4", "FW port : "},
+    {"Label5", "Edit5", "Telnet port :"},
+};
+} // namespace
+
+TfInsertIp::TfInsertIp(const Tlabels& labels, QWidget* parent) : QDialog(parent), labels_(labels)
+{
+    setObjectName("fInsertIp");
+    setWindowTitle("Insert IP address :");
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 5; ++i) {
+        labels5_[i] = new QLabel(fields[i].builtIn, this);
+        labels5_[i]->setObjectName(fields[i].label);
+        edits_[i] = new QLineEdit(this);
+        edits_[i]->setObjectName(fields[i].edit);
+        grid->addWidget(labels5_[i], i, 0);
+        grid->addWidget(edits_[i], i, 1);
+        connect(edits_[i], &QLineEdit::textChanged, this, &TfInsertIp::Edit1Change);
+    }
+    edits_[2]->setEchoMode(QLineEdit::Password);
+    KeyPressFilter::install(edits_[0], KeyPressFilter::digits() + ".", true);
+    KeyPressFilter::install(edits_[3], KeyPressFilter::digits());
+    KeyPressFilter::install(edits_[4], KeyPressFilter::digits());
+
+    bitBtn1_ = new QPushButton("OK", this);
+    bitBtn1_->setObjectName("BitBtn1");
+    bitBtn1_->setDefault(true);
+    bitBtn1_->setEnabled(false);
+    bitBtn2_ = new QPushButton("Cancel", this);
+    bitBtn2_->setObjectName("BitBtn2");
+    connect(bitBtn1_, &QPushButton::clicked, this, &TfInsertIp::BitBtn1Click);
+    connect(bitBtn2_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bitBtn1_);
+    buttons->addWidget(bitBtn2_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
+
+void TfInsertIp::applyLabels(const Tlabels& labels)
+{
+    setWindowTitle(uiLabel(labels, 769, "Insert IP address :"));
+    labels5_[0]->setText(uiLabel(labels, 101, fields[0].builtIn));
+    labels5_[1]->setText(uiLabel(labels, 767, fields[1].builtIn));
+    labels5_[2]->setText(uiLabel(labels, 768, fields[2].builtIn));
+    labels5_[3]->setText(uiLabel(labels, 809, fields[3].builtIn));
+    // The edit beside it holds the Telnet port.
+    labels5_[4]->setText(uiLabel(labels, 810, fields[4].builtIn));
+    bitBtn1_->setText(uiLabel(labels, 89, "OK"));
+    bitBtn2_->setText(uiLabel(labels, 90, "Cancel"));
+}
+
+void TfInsertIp::Edit1Change()
+{
+    // The firmware port may stay empty.
+    bitBtn1_->setEnabled(!edits_[0]->text().isEmpty() && !edits_[1]->text().isEmpty() &&
+                         !edits_[2]->text().isEmpty() && !edits_[4]->text().isEmpty());
+}
+
+void TfInsertIp::BitBtn1Click()
+{
+    if (isValidIpv4(fromUi(edits_[0]->text()))) {
+        accept();
+        return;
+    }
+    msgBox(labels_[480], labelOrDefault(labels_[47], "Error"), mb::Ok | mb::IconError);
+    edits_[0]->clear();
+    edits_[0]->setFocus();
+}
+
+void TfInsertIp::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    edits_[0]->setFocus();
+}
+
+std::optional<AddressEntry> TfInsertIp::ask(const TGateway& gateway, bool firmwarePortEditable)
+{
+    edits_[0]->setText(toUi(gateway.host));
+    edits_[1]->setText(toUi(gateway.username));
+    edits_[2]->setText(toUi(gateway.password));
+    edits_[3]->setText(QString::number(gateway.firmwarePort));
+    edits_[4]->setText(QString::number(gateway.port));
+    edits_[3]->setEnabled(firmwarePortEditable);
+    labels5_[3]->setEnabled(firmwarePortEditable);
+    const bool ok = exec() == QDialog::Accepted;
+    const AddressEntry entry{fromUi(edits_[0]->text()), fromUi(edits_[1]->text()), fromUi(edits_[2]->text()),
+                             fromUi(edits_[3]->text()), fromUi(edits_[4]->text())};
+    // The password does not stay in the dialog once it is closed.
+    edits_[2]->clear();
+    if (!ok)
+        return std::nullopt;
+    return entry;
+}
+
+} // namespace rz

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "link/connectui.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rz
+{
+
+class Tlabels;
+
+// The address dialog (fInsertIp): IP address, login and ports of a gateway
+// that is not in the gateway list. Also asks for the credentials of the
+// gateway "unnamed" at a Telnet login (then without the firmware port).
+class TfInsertIp : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit TfInsertIp(const Tlabels& labels, QWidget* parent = nullptr);
+
+    // Fills the edits from the gateway and shows the dialog modally;
+    // nullopt unless it was closed with OK.
+    std::optional<AddressEntry> ask(const TGateway& gateway, bool firmwarePortEditable);
+
+    void applyLabels(const Tlabels& labels);
+    QLineEdit* edit(int n) const { return edits_[n - 1]; }
+    QPushButton* okButton() const { return bitBtn1_; }
+    void BitBtn1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void Edit1Change();
+
+    const Tlabels& labels_;
+    QLineEdit* edits_[5];
+    QLabel* labels5_[5];
+    QPushButton* bitBtn1_;
+    QPushButton* bitBtn2_;
+};
+
+} // namespace rz

@@ -1,0 +1,41 @@
+#include "link/ui/speedconnectwindow.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace rz
+{
+
+TfSpeedConnect::TfSpeedConnect(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("fSpeedConnect");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle("Connecting...");
+    label1_ = new QLabel("Trying to connect ", this);
+    label1_->setObjectName("Label1");
+    sbCancel_ = new QPushButton("Cancel", this);
+    sbCancel_->setObjectName("sbCancel");
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(label1_, 1);
+    layout->addWidget(sbCancel_);
+    setMinimumSize(372, 48);
+    connect(sbCancel_, &QPushButton::clicked, this, &TfSpeedConnect::sbCancelClick);
+}
+
+void TfSpeedConnect::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        cancelRequested = false;
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+}
+
+void TfSpeedConnect::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+} // namespace rz

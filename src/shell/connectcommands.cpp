@@ -1,0 +1,200 @@
+#include "shell/connectcommands.h"
+
+#include "link/commlog.h"
+#include "link/connectlink.h"
+#include "link/currentgateway.h"
+#include "link/keepalive.h"
+#include "link/link.h"
+#include "link/ui/connectwindows.h"
+#include "link/ui/insertipdialog.h"
+#include "link/ui/linkdialogs.h"
+#include "link/ui/speedconnectwindow.h"
+#include "platform/textcodec.h"
+#include "shell/busybox.h"
+#include "shell/mainwindow.h"
+#include "shell/msgbox.h"
+#include "shell/questiondialog.h"
+#include "shell/shell.h"
+#include "shell/topics.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace rz
+{
+
+namespace
+{
+// The question's text: label 53 with the kind's name for its "%s", at most
+// 199 characters.
+QByteArray loadQuestion(const QByteArray& pattern, const QByteArray& kindName)
+{
+    const qsizetype at = pattern.indexOf("%s");
+    const QByteArray text = at < 0 ? pattern : pattern.left(at) + kindName + pattern.mid(at + 2);
+    return text.left(199);
+}
+
+int kindLabel(int gatewayType)
+{
+    switch (gatewayType) {
+    case 0:
+        return 724;
+    case 1:
+        return 726;
+    case 2:
+        return 725;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
+ConnectCommands::ConnectCommands(Shell& shell, Link& link, CurrentGateway& gateways, GatewayHost* gatewayHost,
+                                 LinkDialogs* dialogs)
+    : shell_(shell), link_(link), gateways_(gateways), dialogs_(dialogs),
+      speedConnect_(std::make_unique<TfSpeedConnect>()),
+      insertIp_(std::make_unique<TfInsertIp>(shell.state().labels)),
+      ui_(std::make_unique<MainConnectUi>(shell.mainWindow(), shell.state(), *speedConnect_, *insertIp_)),
+      routine_(new ConnectRoutine(link, gateways, gatewayHost, *ui_, this)),
+      keepAlive_(new KeepAlive(link, this))
+{
+    ui_->setBusyBox(shell.windows().fParam);
+    if (dialogs_) {
+        ui_->setNewGatewayDialog(&dialogs_->fNewGateway);
+        ui_->setCommSettings(&dialogs_->fCommSettings);
+    }
+    keepAlive_->setActivityRunning([this] {
+        return keepAliveHolds_ > 0 || shell_.state().busyShown || shell_.workers().count() > 0 ||
+               (activityRunning_ && activityRunning_());
+    });
+    keepAlive_->setTerminalMode([this] { return terminalMode_ && terminalMode_(); });
+    keepAlive_->setDisconnect([this] {
+        if (QAction* disconnect = shell_.mainWindow().action("mDisconnect"))
+            disconnect->trigger();
+    });
+}
+
+ConnectCommands::~ConnectCommands()
+{
+    delete keepAlive_;
+    delete routine_;
+}
+
+void ConnectCommands::setTerminalMode(std::function<bool()> terminalMode, std::function<void()> clearTerminal)
+{
+    terminalMode_ = std::move(terminalMode);
+    clearTerminal_ = std::move(clearTerminal);
+}
+
+void ConnectCommands::install()
+{
+    TfMain& main = shell_.mainWindow();
+    connect(main.action("mConnect"), &QAction::triggered, this, &ConnectCommands::mConnectClick);
+    connect(main.action("mDisconnect"), &QAction::triggered, this, &ConnectCommands::mDisconnectClick);
+    main.addLabelStep(4, [this](const Tlabels& labels) { insertIp_->applyLabels(labels); });
+    if (dialogs_)
+        dialogs_->fGatewayList.setConnectGateway([this] { connectGateway(); });
+}
+
+void ConnectCommands::mConnectClick()
+{
+    gateways_.useSelectedGateway = false;
+    routine_->reconnectFlag = false;
+    connectGateway();
+}
+
+void ConnectCommands::connectGateway()
+{
+    TfMain& main = shell_.mainWindow();
+    link_.comm = routine_->connectLink(ConnectRoutine::Interactive, &main);
+    if (!link_.comm.connected)
+        return;
+    const Tlabels& labels = shell_.state().labels;
+    const QByteArray kindName = labels[kindLabel(ui_->gatewayType())];
+    if (questionSuppressed_ && questionSuppressed_())
+        return;
+    const bool load =
+        shell_.windows().fDialog->askYesNo(toUi(loadQuestion(labels[53], kindName)), toUi(kindName),
+                                           uiLabel(labels, 784, "Yes"), uiLabel(labels, 785, "No"), 0);
+    if (!load)
+        return;
+    if (loadAll_)
+        loadAll_();
+    else
+        msgBox(
+            QStringLiteral("Loading the whole configuration from the gateway is not part of this version of "
+                           "the program yet; load the pages one by one with their own buttons."),
+            uiLabel(labels, 54, "Information"), mb::Ok | mb::IconInformation);
+}
+
+bool ConnectCommands::connectLink(int mode)
+{
+    link_.comm = routine_->connectLink(mode, &shell_.mainWindow());
+    return link_.comm.connected;
+}
+
+void ConnectCommands::mDisconnectClick()
+{
+    stopActivities();
+    routine_->closeLink();
+    showDisconnected();
+}
+
+void ConnectCommands::stopActivities()
+{
+    // The workers themselves are stopped by the window before this runs.
+    if (stopActivities_)
+        stopActivities_();
+}
+
+void ConnectCommands::showDisconnected()
+{
+    ShellState& state = shell_.state();
+    TfMain& main = shell_.mainWindow();
+    if (link_.comm.logFile) {
+        link_.comm.logFile->close();
+        link_.comm.logFile.reset();
+    }
+    link_.comm.connected = false;
+    main.action("mDisconnect")->setEnabled(false);
+    main.toolButton("tbDisconnect")->setEnabled(false);
+    for (const char* name : {"mConnect", "mCommSett", "mGatewayList"})
+        main.action(name)->setEnabled(true);
+    for (const char* name : {"tbConnect", "tbList", "tbLoadGate", "tbSaveGate"})
+        main.toolButton(name)->setEnabled(true);
+    if (clearTerminal_)
+        clearTerminal_();
+    state.ati3Reply = "0";
+    state.ati4Reply = "0";
+    if (!state.quietDisconnect) {
+        main.setStatusPanel(0, toUi(gateways_.currentGateway.name + " : " + state.labels[214]));
+        main.setStatusPanel(1, toUi(state.labels[741]));
+        main.setGatewayTopicsImage(ImageGatewayTopicDisconnected);
+    }
+    gateways_.currentGateway = gateways_.savedGateway;
+    gateways_.useSelectedGateway = false;
+    routine_->reconnectFlag = false;
+}
+
+void ConnectCommands::disconnectKeepingGateway()
+{
+    const TGateway kept = gateways_.currentGateway;
+    // The command runs whatever state its menu item shows.
+    emit shell_.mainWindow().action("mDisconnect")->triggered();
+    gateways_.currentGateway = kept;
+}
+
+bool ConnectCommands::reconnectToSameGateway()
+{
+    const bool selected = gateways_.useSelectedGateway;
+    const QByteArray name = gateways_.currentGateway.name;
+    // A name that is not "unnamed" keeps the login from asking again.
+    gateways_.currentGateway.name += ' ';
+    gateways_.useSelectedGateway = true;
+    const bool connected = connectLink(ConnectRoutine::Quiet);
+    gateways_.currentGateway.name = name;
+    gateways_.useSelectedGateway = selected;
+    return connected;
+}
+
+} // namespace rz

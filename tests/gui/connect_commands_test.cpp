@@ -1,0 +1,279 @@
+#include "connect_fixture.h"
+
+#include "link/keepalive.h"
+#include "shell/msgbox.h"
+
+#include <QDir>
+#include <QLabel>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace rz;
+using namespace connectgui;
+using Prompt = rz::PromptScript::Prompt;
+
+namespace
+{
+
+class ConnectCommandsTest : public ConnectTest
+{
+};
+
+class ConnectKinds : public ConnectTest, public ::testing::WithParamInterface<emu::GatewayKind>
+{
+  protected:
+    int kindLabel() const
+    {
+        switch (GetParam()) {
+        case emu::GatewayKind::ZQ:
+            return 724;
+        case emu::GatewayKind::ZW:
+            return 725;
+        default:
+            return 726;
+        }
+    }
+};
+
+TEST_P(ConnectKinds, TelnetConnectFromTheToolbarAsksToLoadThenDisconnects)
+{
+    emulator.setKind(GetParam());
+    ASSERT_TRUE(emulator.start());
+    useTelnet();
+    answerAddress();
+    prompts->queueAnswer(false);
+    clickConnect();
+
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(main->statusPanel(0), "unnamed : [127.0.0.1] " + label(213));
+    EXPECT_TRUE(main->statusPanel(1).endsWith("0412345, CPU386EX, SW : 02.10.05/02.30.15"));
+    EXPECT_EQ(shell->state().ati3Reply.contains(emu::kindCode(GetParam())), true);
+    ASSERT_EQ(prompts->count(Prompt::Question), 1);
+    EXPECT_EQ(prompts->prompts().back().caption, label(kindLabel()));
+    EXPECT_FALSE(main->action("mConnect")->isEnabled());
+    EXPECT_FALSE(main->action("mCommSett")->isEnabled());
+    EXPECT_TRUE(main->toolButton("tbDisconnect")->isEnabled());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(emulator.waitForCommand("AT&M0"));
+
+    clickDisconnect();
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(214));
+    EXPECT_EQ(main->statusPanel(1), label(741));
+    EXPECT_TRUE(main->action("mConnect")->isEnabled());
+    EXPECT_FALSE(main->action("mDisconnect")->isEnabled());
+    EXPECT_EQ(shell->state().ati3Reply, "0");
+    EXPECT_TRUE(connection->gateways.currentGateway.username.isEmpty()) << "the saved gateway is back";
+    EXPECT_FALSE(commands().routine().telnet().client()) << "the Telnet client is gone";
+    EXPECT_FALSE(link().telnetClient());
+    EXPECT_EQ(emulator.telnetConnections(), 1);
+}
+
+TEST_P(ConnectKinds, SerialConnectFindsThePortAndTheLoadIsOffered)
+{
+    emulator.setKind(GetParam());
+    ASSERT_TRUE(emulator.start());
+    useSerial();
+    prompts->queueAnswer(true);
+    main->action("mConnect")->trigger();
+
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(main->statusPanel(0), "unnamed : [" + emulator.serialPath() + "] " + label(213));
+    EXPECT_TRUE(main->statusPanel(1).startsWith(label(kindLabel())));
+    // Yes without the whole-configuration load says what is missing.
+    EXPECT_EQ(prompts->count(Prompt::Message), 1);
+    EXPECT_TRUE(prompts->lastText().contains("not part of this version"));
+
+    // Disconnecting twice: the second time only shows the state again.
+    clickDisconnect();
+    emit main->action("mDisconnect")->triggered();
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(link().comm.handle);
+    EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(214));
+    EXPECT_TRUE(main->toolButton("tbConnect")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConnectKinds,
+                         ::testing::Values(emu::GatewayKind::ZQ, emu::GatewayKind::ZW, emu::GatewayKind::ZX));
+
+TEST_F(ConnectCommandsTest, EachTelnetLoginVariant)
+{
+    struct Case {
+        const char* name;
+        emu::LoginVariant variant;
+        bool connects;
+    } cases[] = {
+        {"prompt", emu::LoginVariant::Prompt, true},
+        {"password first", emu::LoginVariant::PasswordFirst, true},
+        {"no prompt", emu::LoginVariant::NoPrompt, true},
+        {"wrong credentials", emu::LoginVariant::RejectAll, false},
+    };
+    ASSERT_TRUE(emulator.start());
+    useTelnet();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator.setLoginVariant(c.variant);
+        const int messages = prompts->count(Prompt::Message);
+        answerAddress();
+        prompts->queueAnswer(false);
+        clickConnect();
+        EXPECT_EQ(connected(), c.connects);
+        if (c.connects) {
+            EXPECT_EQ(prompts->count(Prompt::Message), messages);
+            clickDisconnect();
+        } else {
+            ASSERT_EQ(prompts->count(Prompt::Message), messages + 1);
+            EXPECT_EQ(prompts->lastText(), label(50));
+            EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(214));
+            EXPECT_FALSE(connection->commands.routine().telnet().client());
+        }
+        EXPECT_TRUE(main->isEnabled());
+    }
+}
+
+TEST_F(ConnectCommandsTest, SerialLoginWithWrongCredentialsIsRefused)
+{
+    emulator.setSerialLoginRequired(true);
+    emulator.setLoginVariant(emu::LoginVariant::RejectAll);
+    ASSERT_TRUE(emulator.start());
+    useSerial();
+    clickConnect();
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(link().comm.handle) << "the port is closed again";
+    EXPECT_EQ(prompts->count(Prompt::Question), 0);
+    EXPECT_GE(prompts->count(Prompt::Message), 1);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(ConnectCommandsTest, ARefusedHostIsNamedInTheMessage)
+{
+    ASSERT_TRUE(emulator.start());
+    emulator.setRefuseConnections(true);
+    useTelnet();
+    answerAddress();
+    clickConnect();
+    EXPECT_FALSE(connected());
+    ASSERT_EQ(prompts->count(Prompt::Message), 1);
+    const QString text = prompts->lastText();
+    EXPECT_TRUE(text.contains("127.0.0.1")) << text.toStdString();
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_FALSE(commands().fSpeedConnect().isVisible());
+}
+
+// A host that never completes a connect: its accept queue is full.
+class SilentHost
+{
+  public:
+    SilentHost()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        usleep(100000);
+    }
+    ~SilentHost()
+    {
+        close();
+        for (int filler : fillers_)
+            ::close(filler);
+    }
+    void close()
+    {
+        if (listener_ >= 0)
+            ::close(listener_);
+        listener_ = -1;
+    }
+    quint16 port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int fillers_[3] = {-1, -1, -1};
+    quint16 port_ = 0;
+};
+
+TEST_F(ConnectCommandsTest, CancelOfASilentHostHoldsTheCloseWhileTheAttemptRuns)
+{
+    SilentHost host;
+    useTelnet();
+    TfInsertIp* dialog = &commands().fInsertIp();
+    whenShown(dialog, [dialog, &host] {
+        dialog->edit(1)->setText("127.0.0.1");
+        dialog->edit(2)->setText("admin");
+        dialog->edit(3)->setText("s3cret");
+        dialog->edit(5)->setText(QString::number(host.port()));
+        dialog->okButton()->click();
+    });
+    TfSpeedConnect* window = &commands().fSpeedConnect();
+    whenShown(window, [window] { QTimer::singleShot(300, window->cancelButton(), &QPushButton::click); });
+    clickConnect();
+
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(prompts->count(Prompt::Message), 0);
+    EXPECT_GT(shell->state().connectCancelTime, 0);
+
+    main->close();
+    EXPECT_TRUE(main->isVisible() || prompts->count(Prompt::Message) == 1);
+    ASSERT_EQ(prompts->count(Prompt::Message), 1);
+    EXPECT_EQ(prompts->lastText(), label(859));
+
+    // Once the abandoned attempt has ended, closing is allowed again.
+    host.close();
+    EXPECT_TRUE(waitFor([&] { return shell->state().connectCancelTime == 0; }, 10000));
+}
+
+TEST_F(ConnectCommandsTest, TheKeepAliveClosesASilentLink)
+{
+    emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+    ASSERT_TRUE(emulator.start());
+    useTelnet();
+    answerAddress();
+    prompts->queueAnswer(false);
+    clickConnect();
+    ASSERT_TRUE(connected());
+
+    emulator.setEcho(false, false);
+    emulator.addFault(emu::FaultKind::Silent);
+    link().lastActivityTime = secondsClock() - 20;
+    commands().keepAlive().tick();
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(214));
+    EXPECT_TRUE(main->action("mConnect")->isEnabled());
+    EXPECT_EQ(emulator.receivedCommands().back(), "AT");
+}
+
+TEST_F(ConnectCommandsTest, TheLogOfAConnectionIsWrittenAndClosed)
+{
+    ASSERT_TRUE(emulator.start());
+    useTelnet();
+    link().comm.logAppend = true;
+    answerAddress();
+    prompts->queueAnswer(false);
+    clickConnect();
+    ASSERT_TRUE(connected());
+    clickDisconnect();
+    EXPECT_FALSE(link().comm.logFile);
+
+    QFile log(documentsFolder() + "log.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("->[")) << text.constData();
+    EXPECT_TRUE(text.contains("AT&M0\r\n"));
+    EXPECT_TRUE(text.contains("<-"));
+    EXPECT_FALSE(text.contains("s3cret"));
+}
+
+} // namespace
