@@ -1,0 +1,127 @@
+#include "link/ui/addnumberdialog.h"
+
+#include "link/ui/keypressfilter.h"
+#include "platform/textcodec.h"
+#include "shell/prompts.h"
+#include "texts/labels.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+TfAddNumber::TfAddNumber(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("fAddNumber");
+    setWindowTitle("Add number");
+    auto makeLabel = [this](const char* name, const char* text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        return label;
+    };
+    auto makeEdit = [this](const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        connect(edit, &QLineEdit::textChanged, this, &TfAddNumber::editChanged);
+        return edit;
+    };
+    lb1_ = makeLabel("lb1", "Number :");
+    lbUser_ = makeLabel("lbUser", "Username :");
+    lbPass_ = makeLabel("lbPass", "Password :");
+    ed1_ = makeEdit("ed1");
+    edUser_ = makeEdit("edUser");
+    edPassword_ = makeEdit("edPassword");
+    edPassword_->setEchoMode(QLineEdit::Password);
+    KeyPressFilter::install(ed1_, KeyPressFilter::digits());
+    sbOk_ = new QPushButton("OK", this);
+    sbOk_->setObjectName("sbOk");
+    sbOk_->setDefault(true);
+    sbCancel_ = new QPushButton("Cancel", this);
+    sbCancel_->setObjectName("sbCancel");
+    connect(sbOk_, &QPushButton::clicked, this, &TfAddNumber::sbOkClick);
+    connect(sbCancel_, &QPushButton::clicked, this, &TfAddNumber::sbCancelClick);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(lb1_, 0, 0);
+    grid->addWidget(ed1_, 0, 1);
+    grid->addWidget(lbUser_, 1, 0);
+    grid->addWidget(edUser_, 1, 1);
+    grid->addWidget(lbPass_, 2, 0);
+    grid->addWidget(edPassword_, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(sbOk_);
+    buttons->addWidget(sbCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
+
+std::optional<ModemUi::NumberEntry> TfAddNumber::ask()
+{
+    accepted_.reset();
+    const bool ok = showModal(*this) == 1;
+    // A scripted OK shows nothing: the texts are taken as they stand.
+    if (ok && !accepted_)
+        accepted_ =
+            ModemUi::NumberEntry{fromUi(ed1_->text()), fromUi(edUser_->text()), fromUi(edPassword_->text())};
+    edPassword_->clear();
+    return ok ? accepted_ : std::nullopt;
+}
+
+void TfAddNumber::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TfAddNumber::FormActivate()
+{
+    number.clear();
+    ed1_->setFocus();
+}
+
+void TfAddNumber::editChanged()
+{
+    sbOk_->setEnabled(!ed1_->text().isEmpty() && !edUser_->text().isEmpty() &&
+                      !edPassword_->text().isEmpty());
+}
+
+void TfAddNumber::sbOkClick()
+{
+    number = fromUi(ed1_->text());
+    accept();
+}
+
+void TfAddNumber::sbCancelClick()
+{
+    reject();
+}
+
+void TfAddNumber::done(int result)
+{
+    if (result == QDialog::Accepted)
+        accepted_ = ModemUi::NumberEntry{number, fromUi(edUser_->text()), fromUi(edPassword_->text())};
+    QDialog::done(result);
+    // The password is never kept for the next showing.
+    edPassword_->clear();
+}
+
+void TfAddNumber::applyLabels(const Tlabels& labels)
+{
+    setWindowTitle(uiLabel(labels, 729, "Add number"));
+    lb1_->setText(uiLabel(labels, 730, "Number :"));
+    lbUser_->setText(uiLabel(labels, 272, "Username :"));
+    lbPass_->setText(uiLabel(labels, 273, "Password :"));
+    sbOk_->setText(uiLabel(labels, 89, "OK"));
+    sbCancel_->setText(uiLabel(labels, 90, "Cancel"));
+}
+
+} // namespace rz

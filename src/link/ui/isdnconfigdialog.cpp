@@ -1,0 +1,284 @@
+#include "link/ui/isdnconfigdialog.h"
+
+#include "link/isdnmodems.h"
+#include "link/serialportorder.h"
+#include "link/ui/portsetupdialog.h"
+#include "platform/textcodec.h"
+#include "shell/msgbox.h"
+#include "shell/prompts.h"
+#include "texts/labels.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+using Command = TIsdnModemRecord::Command;
+
+QString comItem(int number, const QString& device)
+{
+    const QString item = "COM" + QString::number(number);
+    return device.isEmpty() ? item : item + " (" + device + ")";
+}
+
+// A label from the table, or the control's own text when the label is empty.
+void setFromLabel(QLabel* control, const Tlabels& labels, int n)
+{
+    if (!labels[n].isEmpty())
+        control->setText(toUi(labels[n]));
+}
+} // namespace
+
+TfIsdnConfig::TfIsdnConfig(const Tlabels& labels, QWidget* parent)
+    : QDialog(parent), labels_(labels), listPorts_(presentSerialPorts)
+{
+    setObjectName("fIsdnConfig");
+    setWindowTitle("ISDN modems configuration");
+    buildControls();
+    applyLabels(labels_);
+}
+
+void TfIsdnConfig::buildControls()
+{
+    auto makeLabel = [this](const QString& name, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        return label;
+    };
+    auto makeEdit = [this](const QString& name, int size) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setMaxLength(size - 1);
+        return edit;
+    };
+    lbName_ = makeLabel("lbName", "Modem name :");
+    edName_ = makeEdit("edName", TIsdnModemRecord::NameSize);
+    lbComPort_ = makeLabel("lbComPort", "COM port :");
+    cbComPorts_ = new QComboBox(this);
+    cbComPorts_->setObjectName("cbComPorts");
+
+    // The rows in the dialog's order, with the names their controls carry.
+    struct RowSpec {
+        Command command;
+        const char* label;
+        const char* text;
+        const char* edit;
+        int n;
+    };
+    const RowSpec specs[] = {
+        {Command::SwitchX75, "lbSwitch", "Switch to X75 command :", "edSwitch", 1},
+        {Command::Dial, "lbDial", "Dial number command :", "edDial", 2},
+        {Command::EchoOn, "lbEcho", "Echo on (can be empty) :", "edEcho", 3},
+        {Command::HangOnDtr, "lbHang", "Hang on DRT off :", "edHang", 4},
+        {Command::CommandLine, "lbSwitch1", "Switch to modem command line :", "edSwitch1", 5},
+        {Command::Disconnect, "lbDisc", "Disconnect modem :", "edDisc", 6},
+    };
+    auto* grid = new QGridLayout;
+    grid->addWidget(lbName_, 0, 0);
+    grid->addWidget(edName_, 0, 1);
+    grid->addWidget(lbComPort_, 0, 2);
+    grid->addWidget(cbComPorts_, 0, 3);
+    int line = 1;
+    for (const RowSpec& spec : specs) {
+        const QString n = QString::number(spec.n);
+        Row row{spec.command,
+                makeLabel(spec.label, spec.text),
+                makeEdit(spec.edit, TIsdnModemRecord::CommandSize),
+                makeLabel("lbOk" + n, "OK responses from modem :"),
+                makeEdit("edOk" + n, TIsdnModemRecord::okListSize(spec.command)),
+                makeLabel("lbError" + n, "Error responses from modem :"),
+                makeEdit("edError" + n, TIsdnModemRecord::ListSize)};
+        grid->addWidget(row.label, line, 0);
+        grid->addWidget(row.commandEdit, line, 1);
+        grid->addWidget(row.okLabel, line, 2);
+        grid->addWidget(row.okEdit, line, 3);
+        grid->addWidget(row.errorLabel, line, 4);
+        grid->addWidget(row.errorEdit, line, 5);
+        rows_.append(row);
+        ++line;
+    }
+    lbHelp_ = makeLabel("lbHelp", "Help :");
+    lbHelp1_ =
+        makeLabel("lbHelp1", "Responses format: \"RESPONSE1;RESPONSE2;...\"; Responses are case sensitive!");
+    lbHelp2_ = makeLabel(
+        "lbHelp2",
+        "Commands: Dial - AT command without number; Switch to modem command line - ussually \"+++\"");
+
+    sbSetup_ = new QPushButton("Setup", this);
+    sbSetup_->setObjectName("sbSetup");
+    sbOk_ = new QPushButton("OK", this);
+    sbOk_->setObjectName("sbOk");
+    sbOk_->setDefault(true);
+    sbCancel_ = new QPushButton("Cancel", this);
+    sbCancel_->setObjectName("sbCancel");
+    connect(sbSetup_, &QPushButton::clicked, this, &TfIsdnConfig::sbSetupClick);
+    connect(sbOk_, &QPushButton::clicked, this, &TfIsdnConfig::sbOkClick);
+    connect(sbCancel_, &QPushButton::clicked, this, &TfIsdnConfig::sbCancelClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(sbSetup_);
+    buttons->addStretch();
+    buttons->addWidget(sbOk_);
+    buttons->addWidget(sbCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(lbHelp_);
+    layout->addWidget(lbHelp1_);
+    layout->addWidget(lbHelp2_);
+    layout->addLayout(buttons);
+}
+
+void TfIsdnConfig::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TfIsdnConfig::FormActivate()
+{
+    cbComPorts_->clear();
+    const QStringList ports = listPorts_();
+    for (int i = 0; i < ports.size(); ++i)
+        cbComPorts_->addItem(comItem(i + 1, ports[i]), i + 1);
+    if (cbComPorts_->count() > 0)
+        cbComPorts_->setCurrentIndex(0);
+
+    if (editExisting) {
+        isdnModemFind(modemFile, editedName, record);
+        recordToControls();
+        return;
+    }
+    for (const Row& row : std::as_const(rows_)) {
+        row.commandEdit->clear();
+        row.okEdit->clear();
+        row.errorEdit->clear();
+    }
+    edName_->setText(toUi(editedName));
+    record.setPortSettings(newModemRecord.portSettings());
+}
+
+void TfIsdnConfig::selectComPort(int number)
+{
+    int at = cbComPorts_->findData(number);
+    // A port that is not present now is still the modem's port.
+    if (at < 0) {
+        cbComPorts_->addItem(comItem(number, {}), number);
+        at = cbComPorts_->count() - 1;
+    }
+    cbComPorts_->setCurrentIndex(at);
+}
+
+void TfIsdnConfig::recordToControls()
+{
+    edName_->setText(toUi(record.name()));
+    selectComPort(record.comPort());
+    for (const Row& row : std::as_const(rows_)) {
+        row.commandEdit->setText(toUi(record.command(row.command)));
+        row.okEdit->setText(toUi(record.okList(row.command)));
+        row.errorEdit->setText(toUi(record.errorList(row.command)));
+    }
+}
+
+void TfIsdnConfig::controlsToRecord()
+{
+    record.setName(fromUi(edName_->text()));
+    record.setComPort(quint8(selectedComPort()));
+    for (const Row& row : std::as_const(rows_)) {
+        record.setCommand(row.command, fromUi(row.commandEdit->text()));
+        record.setOkList(row.command, fromUi(row.okEdit->text()));
+        record.setErrorList(row.command, fromUi(row.errorEdit->text()));
+    }
+}
+
+int TfIsdnConfig::selectedComPort() const
+{
+    static const QRegularExpression pattern("^COM(\\d+)");
+    const QRegularExpressionMatch match = pattern.match(cbComPorts_->currentText());
+    if (!match.hasMatch())
+        return -1;
+    const int number = match.captured(1).toInt();
+    return number >= 1 && number <= 255 ? number : -1;
+}
+
+bool TfIsdnConfig::refuse(const QString& text)
+{
+    msgBox(text, uiLabel(labels_, 47, "Error"), mb::IconError);
+    return false;
+}
+
+void TfIsdnConfig::sbOkClick()
+{
+    // The name is the key of the record: an empty or a second one could
+    // never be told apart when the modem is chosen.
+    const QByteArray name = fromUi(edName_->text());
+    if (name.isEmpty()) {
+        refuse("Enter the name of the modem.");
+        return;
+    }
+    QList<QByteArray> names;
+    isdnModemNames(modemFile, names);
+    if (names.contains(name) && !(editExisting && name == editedName)) {
+        refuse("A modem of this name is in the list already.");
+        return;
+    }
+    if (selectedComPort() < 0) {
+        refuse("Choose the COM port of the modem.");
+        return;
+    }
+    controlsToRecord();
+    const bool written =
+        editExisting ? isdnModemReplace(modemFile, editedName, record) : isdnModemAppend(modemFile, record);
+    if (!written) {
+        refuse("The list of ISDN modems could not be written.");
+        return;
+    }
+    editedName = record.name();
+    accept();
+}
+
+void TfIsdnConfig::sbCancelClick()
+{
+    reject();
+}
+
+void TfIsdnConfig::sbSetupClick()
+{
+    PortSetupDialog setup(this);
+    setup.setSettings(cbComPorts_->currentText(), record.portSettings());
+    if (showModal(setup) == 1)
+        record.setPortSettings(setup.settings());
+}
+
+void TfIsdnConfig::applyLabels(const Tlabels& labels)
+{
+    setFromLabel(lbName_, labels, 653);
+    setFromLabel(lbComPort_, labels, 654);
+    const int commandLabels[] = {655, 659, 664, 660, 658, 660};
+    for (int i = 0; i < rows_.size(); ++i)
+        setFromLabel(rows_[i].label, labels, commandLabels[i]);
+    sbOk_->setText(uiLabel(labels, 89, "OK"));
+    sbCancel_->setText(uiLabel(labels, 90, "Cancel"));
+    sbSetup_->setText(uiLabel(labels, 665, "Setup"));
+    if (!labels[666].isEmpty())
+        setWindowTitle(toUi(labels[666]));
+    for (const Row& row : std::as_const(rows_))
+        row.okLabel->setText(uiLabel(labels, 656, "OK responses from modem :"));
+    for (const Row& row : std::as_const(rows_))
+        row.errorLabel->setText(uiLabel(labels, 657, "Error responses from modem :"));
+    setFromLabel(lbHelp_, labels, 661);
+    setFromLabel(lbHelp1_, labels, 662);
+    setFromLabel(lbHelp2_, labels, 663);
+}
+
+} // namespace rz

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "link/isdnmodemrecord.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rz
+{
+
+class Tlabels;
+
+// One ISDN modem of ISDNModems.dat, new or edited (fIsdnConfig): name, COM
+// port, port settings and the six commands with their answer lists. OK
+// refuses an empty name, a name another modem has and a missing port, and
+// writes the list file; Cancel writes nothing.
+class TfIsdnConfig : public QDialog
+{
+    Q_OBJECT
+  public:
+    TfIsdnConfig(const Tlabels& labels, QWidget* parent = nullptr);
+
+    // The name of the record edited, or the name proposed for a new one.
+    QByteArray editedName;
+    QString modemFile;
+    TIsdnModemRecord record;
+    bool editExisting = false;
+    // The port settings a new modem starts with.
+    TIsdnModemRecord newModemRecord;
+
+    // Where the COM numbers come from: port n is the n-th device listed.
+    void setPortLister(std::function<QStringList()> lister) { listPorts_ = std::move(lister); }
+
+    void FormActivate();
+    void sbOkClick();
+    void sbCancelClick();
+    void sbSetupClick();
+    void recordToControls();
+    void controlsToRecord();
+    // The number of the chosen "COM<n>" item, -1 when none is chosen.
+    int selectedComPort() const;
+
+    void applyLabels(const Tlabels& labels);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    struct Row {
+        TIsdnModemRecord::Command command;
+        QLabel* label;
+        QLineEdit* commandEdit;
+        QLabel* okLabel;
+        QLineEdit* okEdit;
+        QLabel* errorLabel;
+        QLineEdit* errorEdit;
+    };
+    void buildControls();
+    bool refuse(const QString& text);
+    void selectComPort(int number);
+
+    const Tlabels& labels_;
+    std::function<QStringList()> listPorts_;
+    QLabel* lbName_;
+    QLabel* lbComPort_;
+    QLineEdit* edName_;
+    QComboBox* cbComPorts_;
+    QList<Row> rows_;
+    QLabel* lbHelp_;
+    QLabel* lbHelp1_;
+    QLabel* lbHelp2_;
+    QPushButton* sbSetup_;
+    QPushButton* sbOk_;
+    QPushButton* sbCancel_;
+};
+
+} // namespace rz

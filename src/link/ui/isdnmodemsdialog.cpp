@@ -1,0 +1,169 @@
+#include "link/ui/isdnmodemsdialog.h"
+
+#include "link/isdnmodems.h"
+#include "link/ui/isdnconfigdialog.h"
+#include "platform/textcodec.h"
+#include "shell/msgbox.h"
+#include "shell/prompts.h"
+#include "texts/labels.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+TfIsdnModems::TfIsdnModems(TfIsdnConfig& config, const Tlabels& labels, QWidget* parent)
+    : QDialog(parent), config_(config), labels_(labels)
+{
+    setObjectName("fIsdnModems");
+    setWindowTitle("ISDN modems");
+    lstISDNModems_ = new QListWidget(this);
+    lstISDNModems_->setObjectName("lstISDNModems");
+    auto makeButton = [this](const char* name, const char* text) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(name);
+        return button;
+    };
+    sbAdd_ = makeButton("sbAdd", "Add");
+    sbConfig_ = makeButton("sbConfig", "Configure");
+    sbRemove_ = makeButton("sbRemove", "Remove");
+    sbClose_ = makeButton("sbClose", "Close");
+    connect(sbAdd_, &QPushButton::clicked, this, &TfIsdnModems::sbAddClick);
+    connect(sbConfig_, &QPushButton::clicked, this, &TfIsdnModems::sbConfigClick);
+    connect(sbRemove_, &QPushButton::clicked, this, &TfIsdnModems::sbRemoveClick);
+    connect(sbClose_, &QPushButton::clicked, this, &TfIsdnModems::sbCloseClick);
+    connect(lstISDNModems_, &QListWidget::itemDoubleClicked, this, &TfIsdnModems::lstISDNModemsDblClick);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {sbAdd_, sbConfig_, sbRemove_})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(sbClose_);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(lstISDNModems_);
+    layout->addLayout(buttons);
+    applyLabels(labels_);
+}
+
+void TfIsdnModems::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TfIsdnModems::FormActivate()
+{
+    isdnModemFile = rz::isdnModemFile(dataFolder);
+    refreshList();
+}
+
+void TfIsdnModems::refreshList()
+{
+    lstISDNModems_->clear();
+    if (isdnModemCount(isdnModemFile) < 0) {
+        // Kept for the operator instead of thrown away.
+        const QString kept = isdnModemSetAside(isdnModemFile);
+        const QString text =
+            kept.isEmpty()
+                ? QString("The list of ISDN modems %1 is damaged and cannot be used.").arg(isdnModemFile)
+                : QString("The list of ISDN modems was damaged. It has been kept as %1; a new list is "
+                          "started.")
+                      .arg(kept);
+        msgBox(text, uiLabel(labels_, 45, "Warning"), mb::IconWarning);
+        return;
+    }
+    QList<QByteArray> names;
+    if (!isdnModemNames(isdnModemFile, names))
+        return;
+    for (const QByteArray& name : names)
+        lstISDNModems_->addItem(toUi(name));
+}
+
+bool TfIsdnModems::nameInList(const QByteArray& name) const
+{
+    const QString text = toUi(name);
+    for (int i = 0; i < lstISDNModems_->count(); ++i)
+        if (lstISDNModems_->item(i)->text() == text)
+            return true;
+    return false;
+}
+
+void TfIsdnModems::clearNewRecord()
+{
+    newModemRecord_ = TIsdnModemRecord();
+    newModemRecord_.setComPort(1);
+    newModemRecord_.setPortSettings(PortDcb::defaults());
+}
+
+void TfIsdnModems::configure(const QByteArray& name, bool existing)
+{
+    config_.editedName = name;
+    config_.modemFile = isdnModemFile;
+    config_.editExisting = existing;
+    config_.newModemRecord = newModemRecord_;
+    showModal(config_);
+    refreshList();
+}
+
+void TfIsdnModems::sbAddClick()
+{
+    clearNewRecord();
+    QByteArray name;
+    for (unsigned long n = 1;; ++n) {
+        name = "ISDN Modem " + QByteArray::number(quint64(n));
+        if (!nameInList(name))
+            break;
+    }
+    configure(name, false);
+}
+
+void TfIsdnModems::sbConfigClick()
+{
+    const QListWidgetItem* item = lstISDNModems_->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    configure(fromUi(item->text()), true);
+}
+
+void TfIsdnModems::lstISDNModemsDblClick()
+{
+    sbConfigClick();
+}
+
+void TfIsdnModems::sbRemoveClick()
+{
+    const QListWidgetItem* item = lstISDNModems_->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int at = lstISDNModems_->row(item);
+    if (!isdnModemDelete(isdnModemFile, fromUi(item->text())))
+        msgBox(QString("The list of ISDN modems could not be written."), uiLabel(labels_, 47, "Error"),
+               mb::IconError);
+    refreshList();
+    const int count = lstISDNModems_->count();
+    if (count == 0)
+        return;
+    lstISDNModems_->setCurrentRow(at - 1 >= 0 && at - 1 < count ? at - 1 : 0);
+}
+
+void TfIsdnModems::sbCloseClick()
+{
+    close();
+}
+
+void TfIsdnModems::applyLabels(const Tlabels& labels)
+{
+    setWindowTitle(uiLabel(labels, 667, "ISDN modems"));
+    sbAdd_->setText(uiLabel(labels, 668, "Add"));
+    sbConfig_->setText(uiLabel(labels, 669, "Configure"));
+    sbRemove_->setText(uiLabel(labels, 670, "Remove"));
+    sbClose_->setText(uiLabel(labels, 571, "Close"));
+}
+
+} // namespace rz

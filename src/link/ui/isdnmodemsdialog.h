@@ -1,0 +1,61 @@
+#pragma once
+
+#include "link/isdnmodemrecord.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+class QListWidget;
+class QPushButton;
+
+namespace rz
+{
+
+class TfIsdnConfig;
+class Tlabels;
+
+// The ISDN modem list (fIsdnModems): the names of ISDNModems.dat, with Add,
+// Configure and Remove. The list is read afresh whenever the dialog shows
+// and after each configuration. A damaged file is set aside with a warning
+// and the list starts empty.
+class TfIsdnModems : public QDialog
+{
+    Q_OBJECT
+  public:
+    TfIsdnModems(TfIsdnConfig& config, const Tlabels& labels, QWidget* parent = nullptr);
+
+    // The folder of ISDNModems.dat (the application-data folder).
+    QString dataFolder;
+    // The list file, rebuilt from dataFolder on each activation.
+    QString isdnModemFile;
+
+    void FormActivate();
+    void refreshList();
+    void sbAddClick();
+    void sbConfigClick();
+    void lstISDNModemsDblClick();
+    void sbRemoveClick();
+    void sbCloseClick();
+    bool nameInList(const QByteArray& name) const;
+    void clearNewRecord();
+
+    void applyLabels(const Tlabels& labels);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void configure(const QByteArray& name, bool existing);
+
+    TfIsdnConfig& config_;
+    const Tlabels& labels_;
+    TIsdnModemRecord newModemRecord_;
+    QListWidget* lstISDNModems_;
+    QPushButton* sbAdd_;
+    QPushButton* sbConfig_;
+    QPushButton* sbRemove_;
+    QPushButton* sbClose_;
+};
+
+} // namespace rz

@@ -1,0 +1,343 @@
+#include "link/isdnmodems.h"
+#include "link/ui/addnumberdialog.h"
+#include "link/ui/isdnconfigdialog.h"
+#include "link/ui/isdnmodemsdialog.h"
+#include "link/ui/portsetupdialog.h"
+#include "shell/prompts.h"
+#include "texts/labels.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rz;
+using C = TIsdnModemRecord::Command;
+
+namespace
+{
+
+template <typename T> T* child(QWidget& parent, const char* name)
+{
+    T* found = parent.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+TIsdnModemRecord modem(const QByteArray& name, quint8 port = 1)
+{
+    TIsdnModemRecord r;
+    r.setName(name);
+    r.setComPort(port);
+    r.setPortSettings(PortDcb::defaults());
+    r.setCommand(C::Dial, "ATD");
+    r.setOkList(C::Dial, "CONNECT");
+    r.setCommand(C::CommandLine, "+++");
+    r.setOkList(C::CommandLine, "OK");
+    return r;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class IsdnModemDialogs : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        config.setPortLister([] {
+            return QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"};
+        });
+        list.dataFolder = dir.path();
+    }
+    void writeList(const QList<QByteArray>& names)
+    {
+        for (const QByteArray& name : names)
+            ASSERT_TRUE(isdnModemAppend(file, modem(name)));
+    }
+    QStringList shownNames()
+    {
+        QStringList names;
+        auto* box = child<QListWidget>(list, "lstISDNModems");
+        for (int i = 0; i < box->count(); ++i)
+            names << box->item(i)->text();
+        return names;
+    }
+    QList<QByteArray> storedNames()
+    {
+        QList<QByteArray> names;
+        isdnModemNames(file, names);
+        return names;
+    }
+    void select(int row) { child<QListWidget>(list, "lstISDNModems")->setCurrentRow(row); }
+    int selectedRow() { return child<QListWidget>(list, "lstISDNModems")->currentRow(); }
+    void editInConfig(const QByteArray& name)
+    {
+        config.editedName = name;
+        config.modemFile = file;
+        config.editExisting = true;
+        config.FormActivate();
+    }
+
+    QTemporaryDir dir;
+    QString file = isdnModemFile(dir.path());
+    Tlabels labels;
+    TfIsdnConfig config{labels};
+    TfIsdnModems list{config, labels};
+    ScriptedPrompts prompts;
+};
+
+} // namespace
+
+TEST(AddNumberDialog, OkNeedsAllThreeEditsOnceOneChanged)
+{
+    TfAddNumber dialog;
+    auto* ok = child<QPushButton>(dialog, "sbOk");
+    EXPECT_TRUE(ok->isEnabled());
+    child<QLineEdit>(dialog, "ed1")->setText("123");
+    EXPECT_FALSE(ok->isEnabled());
+    child<QLineEdit>(dialog, "edUser")->setText("admin");
+    EXPECT_FALSE(ok->isEnabled());
+    child<QLineEdit>(dialog, "edPassword")->setText("secret");
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(dialog, "edPassword")->echoMode(), QLineEdit::Password);
+}
+
+TEST(AddNumberDialog, TheNumberTakesDigitsOnly)
+{
+    TfAddNumber dialog;
+    auto* number = child<QLineEdit>(dialog, "ed1");
+    QTest::keyClicks(number, "12a-3 4");
+    EXPECT_EQ(number->text(), "1234");
+}
+
+TEST(AddNumberDialog, GivesTheLoginOnlyOnOkAndForgetsThePassword)
+{
+    TfAddNumber dialog;
+    auto fillAndPress = [&](const char* button) {
+        QTimer::singleShot(0, &dialog, [&dialog, button] {
+            dialog.findChild<QLineEdit*>("ed1")->setText("5551234");
+            dialog.findChild<QLineEdit*>("edUser")->setText("admin");
+            dialog.findChild<QLineEdit*>("edPassword")->setText("secret");
+            QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+    };
+    fillAndPress("sbCancel");
+    EXPECT_FALSE(dialog.ask());
+    EXPECT_TRUE(child<QLineEdit>(dialog, "edPassword")->text().isEmpty());
+
+    fillAndPress("sbOk");
+    const auto entry = dialog.ask();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->number, "5551234");
+    EXPECT_EQ(entry->username, "admin");
+    EXPECT_EQ(entry->password, "secret");
+    EXPECT_EQ(dialog.number, "5551234");
+    // The user name is proposed next time; the password never is.
+    EXPECT_EQ(child<QLineEdit>(dialog, "edUser")->text(), "admin");
+    EXPECT_TRUE(child<QLineEdit>(dialog, "edPassword")->text().isEmpty());
+}
+
+TEST_F(IsdnModemDialogs, ListShowsTheNamesInFileOrder)
+{
+    writeList({"Beta", "Alpha"});
+    list.FormActivate();
+    EXPECT_EQ(list.isdnModemFile, file);
+    EXPECT_EQ(shownNames(), (QStringList{"Beta", "Alpha"}));
+}
+
+TEST_F(IsdnModemDialogs, ADamagedListIsKeptAsideWithAWarning)
+{
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(modem("A").bytes() + "xyz");
+    damaged.close();
+    list.FormActivate();
+    EXPECT_TRUE(shownNames().isEmpty());
+    ASSERT_EQ(prompts->count(PromptScript::Prompt::Message), 1);
+    EXPECT_TRUE(prompts->lastText().contains(file + ".damaged"));
+    EXPECT_EQ(fileBytes(file + ".damaged"), modem("A").bytes() + "xyz");
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(IsdnModemDialogs, AddProposesTheFirstFreeName)
+{
+    writeList({"ISDN Modem 1", "ISDN Modem 3"});
+    list.FormActivate();
+    list.sbAddClick();
+    EXPECT_EQ(config.editedName, "ISDN Modem 2");
+    EXPECT_FALSE(config.editExisting);
+    EXPECT_EQ(config.modemFile, file);
+    EXPECT_EQ(config.newModemRecord.portSettings(), PortDcb::defaults());
+}
+
+TEST_F(IsdnModemDialogs, ConfigureNeedsASelectedEntry)
+{
+    writeList({"A", "B"});
+    list.FormActivate();
+    list.sbConfigClick();
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::Dialog), 0);
+    select(1);
+    list.lstISDNModemsDblClick();
+    EXPECT_EQ(config.editedName, "B");
+    EXPECT_TRUE(config.editExisting);
+}
+
+TEST_F(IsdnModemDialogs, RemoveSelectsTheEntryBefore)
+{
+    struct Case {
+        QList<QByteArray> names;
+        int removed;
+        QStringList left;
+        int selected;
+    };
+    const Case cases[] = {
+        {{"A"}, 0, {}, -1},
+        {{"A", "B", "C"}, 0, {"B", "C"}, 0},
+        {{"A", "B", "C"}, 2, {"A", "B"}, 1},
+        {{"A", "B", "A"}, 0, {"B"}, 0},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(file);
+        writeList(c.names);
+        list.FormActivate();
+        select(c.removed);
+        list.sbRemoveClick();
+        EXPECT_EQ(shownNames(), c.left) << c.removed;
+        EXPECT_EQ(selectedRow(), c.selected) << c.removed;
+    }
+}
+
+TEST_F(IsdnModemDialogs, ConfigShowsTheStoredModemAndItsPort)
+{
+    TIsdnModemRecord stored = modem("TA", 5);
+    stored.setCommand(C::EchoOn, "ATE1");
+    stored.setErrorList(C::Dial, "BUSY;NO CARRIER");
+    ASSERT_TRUE(isdnModemAppend(file, stored));
+    editInConfig("TA");
+    EXPECT_EQ(child<QLineEdit>(config, "edName")->text(), "TA");
+    EXPECT_EQ(child<QComboBox>(config, "cbComPorts")->currentText(), "COM5 (/dev/ttyUSB2)");
+    EXPECT_EQ(config.selectedComPort(), 5);
+    EXPECT_EQ(child<QLineEdit>(config, "edEcho")->text(), "ATE1");
+    EXPECT_EQ(child<QLineEdit>(config, "edDial")->text(), "ATD");
+    EXPECT_EQ(child<QLineEdit>(config, "edOk2")->text(), "CONNECT");
+    EXPECT_EQ(child<QLineEdit>(config, "edError2")->text(), "BUSY;NO CARRIER");
+    EXPECT_EQ(child<QLineEdit>(config, "edSwitch1")->text(), "+++");
+    EXPECT_EQ(child<QLineEdit>(config, "edOk5")->text(), "OK");
+
+    // A port that is not present now stays the modem's port.
+    ASSERT_TRUE(isdnModemAppend(file, modem("Gone", 9)));
+    editInConfig("Gone");
+    EXPECT_EQ(config.selectedComPort(), 9);
+}
+
+TEST_F(IsdnModemDialogs, OkStoresAChangedModemAtTheEndAndKeepsItsOtherBytes)
+{
+    writeList({"A", "B", "C"});
+    editInConfig("A");
+    child<QLineEdit>(config, "edName")->setText("Renamed");
+    child<QComboBox>(config, "cbComPorts")->setCurrentIndex(2);
+    child<QLineEdit>(config, "edHang")->setText("AT&D2");
+    config.sbOkClick();
+    EXPECT_EQ(storedNames(), (QList<QByteArray>{"B", "C", "Renamed"}));
+    EXPECT_EQ(config.editedName, "Renamed");
+    TIsdnModemRecord stored;
+    ASSERT_TRUE(isdnModemFind(file, "Renamed", stored));
+    TIsdnModemRecord expected = modem("A");
+    expected.setName("Renamed");
+    expected.setComPort(3);
+    expected.setCommand(C::HangOnDtr, "AT&D2");
+    EXPECT_EQ(stored.bytes(), expected.bytes());
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), 0);
+}
+
+TEST_F(IsdnModemDialogs, OkRefusesAnEmptyOrTakenName)
+{
+    writeList({"A", "B"});
+    const QByteArray before = fileBytes(file);
+    struct Case {
+        bool existing;
+        QByteArray edited;
+        QString name;
+        bool stored;
+    };
+    const Case cases[] = {
+        {false, "ISDN Modem 1", "", false},
+        {false, "ISDN Modem 1", "A", false},
+        {true, "A", "B", false},
+        {true, "A", "", false},
+        {true, "A", "A", true}, // its own name is no clash
+    };
+    for (const Case& c : cases) {
+        if (c.existing) {
+            editInConfig(c.edited);
+        } else {
+            config.editedName = c.edited;
+            config.modemFile = file;
+            config.editExisting = false;
+            config.FormActivate();
+        }
+        child<QLineEdit>(config, "edName")->setText(c.name);
+        const int messages = prompts->count(PromptScript::Prompt::Message);
+        config.sbOkClick();
+        EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages + (c.stored ? 0 : 1))
+            << c.name.toStdString();
+        if (!c.stored) {
+            EXPECT_EQ(fileBytes(file), before) << c.name.toStdString();
+        }
+    }
+    EXPECT_EQ(storedNames(), (QList<QByteArray>{"B", "A"}));
+}
+
+TEST_F(IsdnModemDialogs, ANewModemIsAppendedWithTheTemplateSettings)
+{
+    writeList({"A"});
+    list.FormActivate();
+    list.sbAddClick();
+    config.FormActivate();
+    EXPECT_EQ(child<QLineEdit>(config, "edName")->text(), "ISDN Modem 1");
+    EXPECT_TRUE(child<QLineEdit>(config, "edDial")->text().isEmpty());
+    auto* okList = child<QLineEdit>(config, "edOk5");
+    okList->setText(QString(70, 'x'));
+    EXPECT_EQ(okList->text().size(), 63);
+    EXPECT_EQ(child<QLineEdit>(config, "edOk1")->maxLength(), 127);
+    EXPECT_EQ(child<QLineEdit>(config, "edSwitch")->maxLength(), 63);
+    config.sbOkClick();
+    TIsdnModemRecord stored;
+    ASSERT_TRUE(isdnModemFind(file, "ISDN Modem 1", stored));
+    EXPECT_EQ(stored.okList(C::CommandLine), QByteArray(63, 'x'));
+    EXPECT_EQ(stored.comPort(), 1);
+    EXPECT_EQ(stored.portSettings(), PortDcb::defaults());
+    EXPECT_EQ(storedNames(), (QList<QByteArray>{"A", "ISDN Modem 1"}));
+}
+
+TEST(PortSetupDialog, GivesTheChoicesBackInTheSettingsBlock)
+{
+    PortDcb dcb = PortDcb::defaults();
+    PortSetupDialog dialog;
+    dialog.setSettings("COM1", dcb);
+    EXPECT_EQ(dialog.settings(), dcb);
+    child<QComboBox>(dialog, "cbBitsPerSecond")->setCurrentText("57600");
+    child<QComboBox>(dialog, "cbDataBits")->setCurrentText("7");
+    child<QComboBox>(dialog, "cbParity")->setCurrentIndex(PortDcb::EvenParity);
+    child<QComboBox>(dialog, "cbStopBits")->setCurrentIndex(PortDcb::TwoStop);
+    child<QComboBox>(dialog, "cbFlowControl")->setCurrentText("Hardware");
+    const PortDcb changed = dialog.settings();
+    EXPECT_EQ(changed.baudRate(), 57600u);
+    EXPECT_EQ(changed.dataBits(), 7);
+    EXPECT_EQ(changed.parity(), PortDcb::EvenParity);
+    EXPECT_EQ(changed.stopBits(), PortDcb::TwoStop);
+    EXPECT_TRUE(changed.ctsFlow());
+    EXPECT_FALSE(changed.xonXoff());
+    // Bytes the dialog does not show stay as they were.
+    EXPECT_EQ(changed.bytes().mid(21, 2), dcb.bytes().mid(21, 2));
+}
