@@ -1,0 +1,37 @@
+#include "link/ui/modemdialogs.h"
+
+#include "link/dialup.h"
+#include "link/serialportorder.h"
+#include "link/ui/commsettingsdialog.h"
+#include "shell/mainwindow.h"
+#include "shell/prompts.h"
+#include "shell/shellstate.h"
+
+#include <QAction>
+
+namespace rz
+{
+
+ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, TfDialing& dialing,
+                           const QString& appDataFolder)
+    : fIsdnConfig(state.labels), fIsdnModems(fIsdnConfig, state.labels), windows(dialing, fAddNumber, state),
+      modem(link, connectUi, windows)
+{
+    fIsdnModems.dataFolder = appDataFolder;
+}
+
+void ModemDialogs::install(TfMain& main, ConnectRoutine& routine, TfCommSettings* commSettings)
+{
+    installModemLinks(routine, modem, windows);
+    if (QAction* menu = main.action("mIsdnModems"))
+        QObject::connect(menu, &QAction::triggered, &fIsdnModems, [this] { showModal(fIsdnModems); });
+    main.addLabelStep(10, [this](const Tlabels& labels) {
+        fIsdnConfig.applyLabels(labels);
+        fIsdnModems.applyLabels(labels);
+    });
+    main.addLabelStep(24, [this](const Tlabels& labels) { fAddNumber.applyLabels(labels); });
+    if (commSettings)
+        commSettings->setModemLister([this] { return modem.refreshModems(presentSerialPorts()); });
+}
+
+} // namespace rz

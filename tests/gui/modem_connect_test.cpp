@@ -1,0 +1,168 @@
+#include "connect_fixture.h"
+
+#include "emulator/hayesmodem.h"
+#include "link/dialup.h"
+#include "link/isdnmodems.h"
+#include "link/ui/connectwindows.h"
+#include "link/ui/modemdialogs.h"
+#include "platform/serialport.h"
+#include "shell/dialingwindow.h"
+
+#include <QListWidget>
+
+using namespace rz;
+using namespace connectgui;
+using Prompt = rz::PromptScript::Prompt;
+using C = TIsdnModemRecord::Command;
+
+namespace
+{
+
+// The main window with the modem links installed, against a gateway behind
+// an emulated modem.
+class ModemConnectGui : public ConnectTest
+{
+  protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        modems = std::make_unique<ModemDialogs>(link(), commands().ui(), shell->state(),
+                                                *shell->windows().fDialing, appDataFolder());
+        modems->install(*main, commands().routine());
+        emulator.setSerialLoginRequired(true);
+        ASSERT_TRUE(emulator.start());
+        ASSERT_TRUE(modem.start());
+        modem.setAnswerDelay(50);
+        modem.setGuardTime(100);
+        modems->modem.setGuardTimeMs(100);
+        modems->modem.setModems({{modem.serialPath(), "Test modem"}});
+        link().comm.tapiTimeout = 20;
+        link().comm.tapiModemName = "Test modem";
+    }
+    void TearDown() override
+    {
+        if (link().comm.handle)
+            link().comm.handle->close();
+        modems.reset();
+        modem.stop();
+        ConnectTest::TearDown();
+    }
+    // The number dialog's OK, as the operator fills it.
+    void answerNumber(const QString& number)
+    {
+        modems->fAddNumber.findChild<QLineEdit*>("ed1")->setText(number);
+        modems->fAddNumber.findChild<QLineEdit*>("edUser")->setText("admin");
+        modems->fAddNumber.findChild<QLineEdit*>("edPassword")->setText("s3cret");
+        prompts->queueModalResult(1);
+    }
+    QStringList dialingLines()
+    {
+        QStringList lines;
+        QListWidget* list = shell->windows().fDialing->lb1();
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+
+    std::unique_ptr<ModemDialogs> modems;
+    emu::HayesModemEmulator modem{emulator};
+};
+
+} // namespace
+
+TEST_F(ModemConnectGui, DialUpConnectShowsTheDialLogsInAndDisconnectHangsUp)
+{
+    link().comm.linkType = LinkModem;
+    answerNumber("5551234");
+    prompts->queueAnswer(false);
+    clickConnect();
+
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(213) + ", Test modem");
+    EXPECT_TRUE(modem.waitForCommand("ATD5551234", 1000));
+    EXPECT_TRUE(emulator.receivedCommands().contains("ATI3"));
+    EXPECT_FALSE(shell->windows().fDialing->isVisible());
+    EXPECT_EQ(dialingLines().size(), 3);
+    EXPECT_TRUE(dialingLines()[1].endsWith("5551234 ..."));
+    EXPECT_TRUE(modems->fAddNumber.findChild<QLineEdit*>("edPassword")->text().isEmpty());
+
+    clickDisconnect();
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(link().comm.handle);
+    ASSERT_TRUE(modem.waitForHangUps(1, 3000));
+    EXPECT_EQ(modem.hangUps(), QList<emu::HangUpCause>{emu::HangUpCause::Ath});
+}
+
+TEST_F(ModemConnectGui, ClosingTheDialingWindowCancelsTheDialQuietly)
+{
+    link().comm.linkType = LinkModem;
+    modem.setAnswerDelay(10000);
+    answerNumber("42");
+    TfDialing* dialing = shell->windows().fDialing;
+    whenShown(dialing, [dialing] { dialing->sbClose()->click(); });
+    clickConnect();
+
+    EXPECT_FALSE(connected());
+    EXPECT_TRUE(shell->state().dialCancelled);
+    EXPECT_EQ(prompts->count(Prompt::Message), 0);
+    EXPECT_TRUE(modem.waitForCommand("<abort>", 1000));
+    EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(214));
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(ModemConnectGui, ABusyLineEndsTheDialWithItsMessage)
+{
+    link().comm.linkType = LinkModem;
+    modem.setOutcome(emu::DialOutcome::Busy);
+    answerNumber("42");
+    clickConnect();
+
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(shell->state().dialCancelled);
+    ASSERT_EQ(prompts->count(Prompt::Message), 1);
+    EXPECT_EQ(prompts->lastText(), label(727));
+    EXPECT_TRUE(dialingLines().contains(label(707)));
+}
+
+TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)
+{
+    TIsdnModemRecord r;
+    r.setName("TA");
+    r.setComPort(1);
+    r.setPortSettings(PortDcb::defaults());
+    const QByteArray texts[] = {"ATS14=0", "ATD", "+++", "ATH", "AT&D2", "ATE1"};
+    for (int c = 0; c < TIsdnModemRecord::CommandCount; ++c) {
+        r.setCommand(C(c), texts[c]);
+        r.setOkList(C(c), c == C::Dial ? "CONNECT" : "OK");
+    }
+    ASSERT_TRUE(isdnModemAppend(isdnModemFile(appDataFolder()), r));
+    modem.actAsIsdnAdapter();
+    const QString adapterPath = modem.serialPath();
+    commands().routine().setBranch(
+        LinkIsdnModem, [this, adapterPath](ConnectRoutine& routine, int mode, QObject* caller) {
+            return connectIsdnModem(routine, mode, caller, modems->windows,
+                                    [adapterPath](int n) { return n == 1 ? adapterPath : QString(); });
+        });
+    link().comm.linkType = LinkIsdnModem;
+    link().comm.isdnModemName = "TA";
+    answerNumber("5551234");
+    prompts->queueAnswer(false);
+    clickConnect();
+
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(213) + ", TA");
+    EXPECT_EQ(modem.commands(), (QList<QByteArray>{"+++", "ATE1", "AT&D2", "ATS14=0", "ATD5551234"}));
+
+    clickDisconnect();
+    EXPECT_FALSE(link().comm.handle);
+    ASSERT_TRUE(modem.waitForHangUps(1, 3000));
+    EXPECT_EQ(modem.hangUps(), QList<emu::HangUpCause>{emu::HangUpCause::Ath});
+}
+
+TEST_F(ModemConnectGui, TheMenuOpensTheIsdnModemList)
+{
+    prompts->queueModalResult(2);
+    main->action("mIsdnModems")->trigger();
+    ASSERT_EQ(prompts->count(Prompt::Dialog), 1);
+    EXPECT_EQ(prompts->prompts().back().text, "fIsdnModems");
+}
