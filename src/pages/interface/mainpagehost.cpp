@@ -1,0 +1,97 @@
+#include "pages/interface/mainpagehost.h"
+
+#include "link/currentgateway.h"
+#include "link/link.h"
+#include "link/login.h"
+#include "link/ui/connectwindows.h"
+#include "params/paramfile.h"
+#include "params/paramstate.h"
+#include "shell/busybox.h"
+#include "shell/connectcommands.h"
+#include "shell/loadprogress.h"
+#include "shell/mainwindow.h"
+#include "shell/msgbox.h"
+#include "shell/resetwait.h"
+#include "shell/shell.h"
+
+#include <QCoreApplication>
+
+namespace rz {
+
+MainPageHost::MainPageHost(Shell& shell, Link& link, ParamState& params, ParamFile& paramFile,
+                           CurrentGateway& gateways, ConnectCommands& connect)
+    : shell_(shell), link_(link), params_(params), paramFile_(paramFile), gateways_(gateways), connect_(connect)
+{
+}
+
+const Tlabels& MainPageHost::labels() const { return shell_.state().labels; }
+
+QWidget* MainPageHost::mainWindow() { return &shell_.mainWindow(); }
+
+bool MainPageHost::connectLink(int mode) { return connect_.connectLink(mode); }
+
+int MainPageHost::msgBox(const QByteArray& text, const QByteArray& caption, int flags)
+{
+    return rz::msgBox(text, caption, flags);
+}
+
+void MainPageHost::showBusy(int kind) { shell_.windows().fParam->showBusy(kind, mainWindow()); }
+
+void MainPageHost::hideBusy() { shell_.windows().fParam->hideBusy(mainWindow()); }
+
+void MainPageHost::showProgress(const QByteArray& line) { shell_.windows().fLoad->showProgress(line); }
+
+bool MainPageHost::loadProgressShown() const { return shell_.windows().fLoad->isVisible(); }
+
+void MainPageHost::focusLoadProgress()
+{
+    TfLoad* load = shell_.windows().fLoad;
+    load->activateWindow();
+    load->setFocus();
+}
+
+void MainPageHost::showLoadProgressAgain()
+{
+    TfLoad* load = shell_.windows().fLoad;
+    load->show();
+    focusLoadProgress();
+    mainWindow()->setEnabled(false);
+}
+
+QString MainPageHost::parameterFile() const { return filePathOf(gateways_.currentGateway); }
+
+QString MainPageHost::defaultsFile() const { return shell_.state().programFolder + "defaults.ini"; }
+
+bool MainPageHost::saveToFile(int mask) { return paramFile_.saveToFile(params_.parametres, parameterFile(), mask); }
+
+void MainPageHost::loadFromFile(const QString& path, int mask)
+{
+    paramFile_.loadFromFile(params_.parametres, path, mask);
+}
+
+bool MainPageHost::loginAgain(const QByteArray& answerSoFar)
+{
+    return loginTelnet(link_, link_.comm, gateways_.currentGateway, answerSoFar, connect_.ui()) ==
+           LoginResult::LoggedIn;
+}
+
+void MainPageHost::reconnectAfterRestart()
+{
+    connect_.disconnectKeepingGateway();
+    connect_.reconnectToSameGateway();
+}
+
+void MainPageHost::showResetWait(bool shown)
+{
+    TwReset* wait = shell_.windows().wReset;
+    if (!shown) {
+        wait->hide();
+        return;
+    }
+    wait->show();
+    wait->activateWindow();
+    wait->repaint();
+    QCoreApplication::processEvents();
+}
+
+} // namespace rz
