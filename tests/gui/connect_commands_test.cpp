@@ -133,8 +133,10 @@ TEST_F(ConnectCommandsTest, EachTelnetLoginVariant)
     }
 }
 
-TEST_F(ConnectCommandsTest, SerialLoginWithWrongCredentialsIsRefused)
+TEST_F(ConnectCommandsTest, ASerialConsoleThatWantsALoginEndsNotConnected)
 {
+    // The port search's own lines meet the login prompt, so the gateway's
+    // refusal shows as a gateway that does not identify itself.
     emulator.setSerialLoginRequired(true);
     emulator.setLoginVariant(emu::LoginVariant::RejectAll);
     ASSERT_TRUE(emulator.start());
@@ -143,7 +145,9 @@ TEST_F(ConnectCommandsTest, SerialLoginWithWrongCredentialsIsRefused)
     EXPECT_FALSE(connected());
     EXPECT_FALSE(link().comm.handle) << "the port is closed again";
     EXPECT_EQ(prompts->count(Prompt::Question), 0);
-    EXPECT_GE(prompts->count(Prompt::Message), 1);
+    ASSERT_EQ(prompts->count(Prompt::Message), 1);
+    EXPECT_EQ(prompts->lastText(), label(51));
+    EXPECT_EQ(main->statusPanel(1), label(51));
     EXPECT_TRUE(main->isEnabled());
 }
 
@@ -226,7 +230,6 @@ TEST_F(ConnectCommandsTest, CancelOfASilentHostHoldsTheCloseWhileTheAttemptRuns)
     EXPECT_GT(shell->state().connectCancelTime, 0);
 
     main->close();
-    EXPECT_TRUE(main->isVisible() || prompts->count(Prompt::Message) == 1);
     ASSERT_EQ(prompts->count(Prompt::Message), 1);
     EXPECT_EQ(prompts->lastText(), label(859));
 
