@@ -1,5 +1,6 @@
 #include "link/isdnmodems.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -233,4 +234,28 @@ TEST_F(IsdnModemFile, DamagedFileIsCountedMinusOneRefusedForWritingAndSetAside)
     EXPECT_EQ(second, path + ".damaged-2");
     EXPECT_EQ(fileBytes(first), damaged);
     EXPECT_EQ(isdnModemCount(path), 0);
+}
+
+TEST(ShippedIsdnModemList, HoldsOneAdapterReadyForTheDialSequence)
+{
+    // The list beside the program, copied into the build folder.
+    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../ISDNModems.dat");
+    ASSERT_EQ(isdnModemCount(path), 1);
+    QList<QByteArray> names;
+    ASSERT_TRUE(isdnModemNames(path, names));
+    TIsdnModemRecord record;
+    ASSERT_TRUE(isdnModemFind(path, names.value(0), record));
+    EXPECT_EQ(record.comPort(), 1);
+    EXPECT_EQ(record.portSettings().baudRate(), 57600u);
+    EXPECT_EQ(record.portSettings().dataBits(), 8);
+    EXPECT_EQ(record.command(C::CommandLine), "+++");
+    EXPECT_EQ(record.command(C::Dial), "ATD");
+    EXPECT_TRUE(record.okList(C::Dial).contains("CONNECT"));
+    EXPECT_TRUE(record.errorList(C::Dial).contains("BUSY"));
+    for (int c = 0; c < TIsdnModemRecord::CommandCount; ++c)
+        EXPECT_FALSE(record.okList(C(c)).isEmpty()) << c;
+    // The port settings block is the one a new modem starts with, at 57600 Bd.
+    PortDcb expected = PortDcb::defaults();
+    expected.setBaudRate(57600);
+    EXPECT_EQ(record.portSettings(), expected);
 }
