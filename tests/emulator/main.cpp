@@ -1,10 +1,12 @@
 // Starts one emulated gateway by hand, so the tool can be tried without one.
 #include "emulator/gatewayemulator.h"
+#include "emulator/hayesmodem.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -19,7 +21,9 @@ int main(int argc, char** argv)
     const QCommandLineOption userOption("user", "Login user name.", "user");
     const QCommandLineOption passwordOption("password", "Login password.", "password");
     const QCommandLineOption portOption("port", "Telnet port (0 takes a free one).", "port", "0");
-    parser.addOptions({kindOption, userOption, passwordOption, portOption});
+    const QCommandLineOption modemOption(
+        "modem", "A modem in front of the gateway on a pseudo-terminal of its own: dialup or isdn.", "modem");
+    parser.addOptions({kindOption, userOption, passwordOption, portOption, modemOption});
     parser.process(app);
 
     const auto kind = rz::emu::kindFromCode(parser.value(kindOption).toLatin1());
@@ -43,12 +47,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gateway-emulator: cannot open the Telnet port or the pseudo-terminal\n");
         return 1;
     }
+    std::unique_ptr<rz::emu::HayesModemEmulator> modem;
+    if (parser.isSet(modemOption)) {
+        const QString modemKind = parser.value(modemOption);
+        if (modemKind != "dialup" && modemKind != "isdn") {
+            std::fprintf(stderr, "gateway-emulator: --modem takes dialup or isdn\n");
+            return 2;
+        }
+        modem = std::make_unique<rz::emu::HayesModemEmulator>(emulator);
+        if (modemKind == "isdn")
+            modem->actAsIsdnAdapter();
+        if (!modem->start()) {
+            std::fprintf(stderr, "gateway-emulator: cannot open the modem's pseudo-terminal\n");
+            return 1;
+        }
+    }
     std::printf("Gateway kind: %s\n", rz::emu::kindCode(*kind).constData());
     std::printf("Telnet port: %u\n", emulator.telnetPort());
     std::printf("Serial port: %s\n", emulator.serialPath().toLocal8Bit().constData());
     std::printf("Login: %s\n", emulator.config().loginVariant == rz::emu::LoginVariant::NoPrompt
                                    ? "none (give --user and --password to require one)"
                                    : "required");
+    if (modem)
+        std::printf("Modem port: %s\n", modem->serialPath().toLocal8Bit().constData());
     std::fflush(stdout);
     return app.exec();
 }
