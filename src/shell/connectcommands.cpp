@@ -3,6 +3,7 @@
 #include "link/commlog.h"
 #include "link/connectlink.h"
 #include "link/currentgateway.h"
+#include "link/identification.h"
 #include "link/keepalive.h"
 #include "link/link.h"
 #include "link/ui/connectwindows.h"
@@ -15,6 +16,7 @@
 #include "shell/msgbox.h"
 #include "shell/questiondialog.h"
 #include "shell/shell.h"
+#include "shell/shellhooks.h"
 #include "shell/topics.h"
 
 #include <QAction>
@@ -92,6 +94,28 @@ void ConnectCommands::install()
     connect(main.action("mConnect"), &QAction::triggered, this, &ConnectCommands::mConnectClick);
     connect(main.action("mDisconnect"), &QAction::triggered, this, &ConnectCommands::mDisconnectClick);
     main.addLabelStep(4, [this](const Tlabels& labels) { insertIp_->applyLabels(labels); });
+
+    // What the window shows of the link, and what it asks at close.
+    ShellHooks& hooks = shell_.hooks();
+    hooks.isConnected = [this] { return link_.comm.connected; };
+    hooks.linkStatus = [this] {
+        LinkStatus status;
+        status.connected = link_.comm.connected;
+        status.linkType = link_.comm.linkType;
+        status.portName = link_.comm.portName.toLocal8Bit();
+        status.host = gateways_.currentGateway.host;
+        status.tapiModemName = fromUi(link_.comm.tapiModemName);
+        status.isdnModemName = fromUi(link_.comm.isdnModemName);
+        status.gatewayName = gateways_.currentGateway.name;
+        status.parameterFile = filePathOf(gateways_.currentGateway);
+        return status;
+    };
+    hooks.rebuildIdentification = [this](const QByteArray& ati3, const QByteArray& ati4) {
+        int gatewayType = ui_->gatewayType();
+        const Tlabels& labels = shell_.state().labels;
+        return rebuildIdentification(
+            ati3, ati4, [&labels](int n) { return labels[n]; }, gatewayType);
+    };
     if (dialogs_)
         dialogs_->fGatewayList.setConnectGateway([this] { connectGateway(); });
 }

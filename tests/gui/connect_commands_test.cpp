@@ -1,7 +1,9 @@
 #include "connect_fixture.h"
 
 #include "link/keepalive.h"
+#include "platform/textcodec.h"
 #include "shell/msgbox.h"
+#include "texts/labels.h"
 
 #include <QDir>
 #include <QLabel>
@@ -277,6 +279,28 @@ TEST_F(ConnectCommandsTest, TheLogOfAConnectionIsWrittenAndClosed)
     EXPECT_TRUE(text.contains("AT&M0\r\n"));
     EXPECT_TRUE(text.contains("<-"));
     EXPECT_FALSE(text.contains("s3cret"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ConnectCommandsTest, ALanguageSwitchRewritesTheConnectedStatus)
+{
+    emulator.setKind(emu::GatewayKind::ZW);
+    ASSERT_TRUE(emulator.start());
+    useSerial();
+    prompts->queueAnswer(false);
+    clickConnect();
+    ASSERT_TRUE(connected());
+
+    main->switchLanguage(0);
+    const Tlabels& czech = shell->state().labels;
+    EXPECT_EQ(main->statusPanel(0),
+              toUi("unnamed : [" + emulator.serialPath().toLocal8Bit() + "] " + czech[213]));
+    EXPECT_EQ(main->statusPanel(1), toUi(czech[725] + " 0412345, CPU386EX, SW : 02.10.05/02.30.15"));
+    main->switchLanguage(1);
 }
 
 } // namespace
