@@ -66,7 +66,8 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
                                     identification);
 }
 
-void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& windows, ComPortResolver resolve)
+void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& windows, QObject* mainWindow,
+                       ComPortResolver resolve)
 {
     routine.setBranch(LinkModem, [&modem, &windows](ConnectRoutine& r, int mode, QObject* caller) {
         return connectDialUp(r, mode, caller, modem, windows);
@@ -75,10 +76,10 @@ void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& wind
         return connectIsdnModem(r, mode, caller, windows, resolve);
     });
     routine.setCloser(LinkModem, [&modem](ConnectRoutine&) { modem.tapiHangUp(); });
-    routine.setCloser(LinkIsdnModem, [](ConnectRoutine& r) {
+    routine.setCloser(LinkIsdnModem, [mainWindow](ConnectRoutine& r) {
         Link& link = r.link();
         hangUpIsdnModem(link, isdnModemFile(r.gateways().appDataFolder()),
-                        link.comm.isdnModemName.toLocal8Bit(), r.ui());
+                        link.comm.isdnModemName.toLocal8Bit(), r.ui(), mainWindow);
     });
 }
 

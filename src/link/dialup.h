@@ -21,8 +21,9 @@ BranchOutcome connectIsdnModem(ConnectRoutine& routine, int mode, QObject* calle
                                const ComPortResolver& resolve = presentComPort);
 
 // Gives the connect routine both branches and their hang-ups. `modem`,
-// `windows` and the resolver must outlive the routine.
+// `windows` and `mainWindow` (disabled during the ISDN hang-up) must
+// outlive the routine.
 void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& windows,
-                       ComPortResolver resolve = presentComPort);
+                       QObject* mainWindow = nullptr, ComPortResolver resolve = presentComPort);
 
 } // namespace rz

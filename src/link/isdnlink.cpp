@@ -73,11 +73,13 @@ std::shared_ptr<SerialPort> openIsdnModem(const QString& modemFile, const QByteA
     return port;
 }
 
-void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ConnectUi& ui)
+void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ConnectUi& ui,
+                     QObject* mainWindow)
 {
     const QByteArray disconnecting = ui.labelOrDefault(734, "Disconnecting");
     ui.setConnectingText(disconnecting, disconnecting + "...");
     ui.showConnecting();
+    ui.setCallerEnabled(mainWindow, false);
 
     TIsdnModemRecord record;
     if (isdnModemFind(modemFile, name, record) && link.comm.handle) {
@@ -100,6 +102,7 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
         link.comm.handle->close();
     link.comm.handle.reset();
     ui.hideConnecting();
+    ui.setCallerEnabled(mainWindow, true);
 }
 
 IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, const QByteArray& number,

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace rz
 {
 
@@ -36,8 +38,9 @@ std::shared_ptr<SerialPort> openIsdnModem(const QString& modemFile, const QByteA
 
 // Hangs up the modem of the current link: escape to the command line, the
 // disconnect command, DTR off; the port is closed in every case. Shows the
-// connecting window meanwhile.
-void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ConnectUi& ui);
+// connecting window meanwhile, with the main window disabled.
+void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& name, ConnectUi& ui,
+                     QObject* mainWindow = nullptr);
 
 // Drives an open modem through its commands up to the dial of `number`
 // (escape, disconnect, echo, hang on DTR, X.75, dial) on the current link,

@@ -39,7 +39,7 @@ class ModemConnect : public ::testing::Test
         modem.setGuardTime(100);
         dialer.setGuardTimeMs(100);
         dialer.setModems({{modem.serialPath(), "Test modem"}});
-        installModemLinks(routine, dialer, ui,
+        installModemLinks(routine, dialer, ui, nullptr,
                           [this](int n) { return n == 1 ? modem.serialPath() : QString(); });
         link.comm.tapiTimeout = 20;
         link.comm.tapiModemName = "Test modem";

@@ -36,7 +36,11 @@ class FakeModemUi : public rz::ConnectUi, public rz::ModemUi
     }
     void hideConnecting() override { connectingShown = false; }
     bool connectCancelRequested() const override { return cancelConnecting; }
-    void setCallerEnabled(QObject*, bool enabled) override { callerEnabled = enabled; }
+    void setCallerEnabled(QObject* caller, bool enabled) override
+    {
+        callerEnabled = enabled;
+        callerChanges.append({caller, enabled});
+    }
     void showBusy(int kind, QObject*) override { busyKind = kind; }
     void hideBusy(QObject*) override { busyKind = -1; }
     void setStatusPanel(int panel, const QByteArray& text) override { panels[panel] = text; }
@@ -84,6 +88,7 @@ class FakeModemUi : public rz::ConnectUi, public rz::ModemUi
     bool connectingShown = false;
     bool cancelConnecting = false;
     bool callerEnabled = true;
+    QList<QPair<QObject*, bool>> callerChanges;
     bool shownConnected = false;
     int busyKind = -1;
     std::optional<NumberEntry> number;

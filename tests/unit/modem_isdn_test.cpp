@@ -222,10 +222,14 @@ TEST_F(IsdnAdapter, HangUpEscapesDisconnectsAndClosesThePort)
     ASSERT_TRUE(open());
     ASSERT_EQ(isdnDialSequence(link, record, "1", ui), IsdnDialResult::Connected);
     adapter.clear();
-    hangUpIsdnModem(link, file, "TA", ui);
+    QObject mainWindow;
+    ui.callerChanges.clear();
+    hangUpIsdnModem(link, file, "TA", ui, &mainWindow);
     EXPECT_FALSE(link.comm.handle);
     EXPECT_EQ(ui.connecting, QByteArrayList{"L734|L734..."});
     EXPECT_FALSE(ui.connectingShown);
+    using Change = QPair<QObject*, bool>;
+    EXPECT_EQ(ui.callerChanges, (QList<Change>{{&mainWindow, false}, {&mainWindow, true}}));
     ASSERT_TRUE(adapter.waitForHangUps(1, 2000));
     EXPECT_EQ(adapter.hangUps(), QList<HangUpCause>{HangUpCause::Ath});
     EXPECT_EQ(adapter.commands(), (QList<QByteArray>{"+++", "ATH"}));

@@ -22,7 +22,7 @@ ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, 
 
 void ModemDialogs::install(TfMain& main, ConnectRoutine& routine, TfCommSettings* commSettings)
 {
-    installModemLinks(routine, modem, windows);
+    installModemLinks(routine, modem, windows, &main);
     if (QAction* menu = main.action("mIsdnModems"))
         QObject::connect(menu, &QAction::triggered, &fIsdnModems, [this] { showModal(fIsdnModems); });
     main.addLabelStep(10, [this](const Tlabels& labels) {
