@@ -200,6 +200,27 @@ TEST_F(ConnectRoutineTest, CancelWhileTheHostIsSilentReturnsAtOnce)
     EXPECT_EQ(ui.cancelTime, 0);
 }
 
+TEST_F(ConnectRoutineTest, AnAbandonedAttemptDoesNotOutliveItsConnect)
+{
+    SilentHost host;
+    link.comm.linkType = LinkLan;
+    auto owner = std::make_unique<ConnectRoutine>(link, gateways, nullptr, ui);
+    ui.addresses.push_back(
+        AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
+    ui.cancelOnShow = true;
+    EXPECT_FALSE(owner->connectLink(ConnectRoutine::Interactive, nullptr).connected);
+    ASSERT_TRUE(owner->telnet().abandonedAttemptRunning());
+    const qint64 cancelled = ui.cancelTime;
+
+    // The window's side goes away with the connect; the attempt ending later
+    // reaches nothing of it.
+    owner.reset();
+    host.close();
+    sleepProcessing(1500);
+    EXPECT_EQ(ui.cancelTime, cancelled);
+    EXPECT_FALSE(link.telnetClient());
+}
+
 TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
 {
     emu::GatewayEmulator emulator;
