@@ -135,7 +135,7 @@ void ResetTopics::bootWait()
 
 bool ResetTopics::waitForBootMessage()
 {
-    // The boot message may come in pieces: the whole text since the reset counts.
+    // The boot message may be split over several reads: the whole text since the reset counts.
     QByteArray received;
     const qint64 start = secondsClock();
     while (secondsClock() - start < bootMessageSeconds) {

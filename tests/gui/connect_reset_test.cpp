@@ -58,7 +58,7 @@ TEST_F(ResetTest, AGatewayResetOverTelnetReconnectsWithoutAsking)
     EXPECT_EQ(connection->gateways.currentGateway.username, "admin");
 }
 
-TEST_F(ResetTest, ASerialResetWaitsForTheBootMessageEvenInPieces)
+TEST_F(ResetTest, ASerialResetWaitsForTheBootMessageEvenWhenSplit)
 {
     struct Case {
         const char* name;
