@@ -135,6 +135,12 @@ void ConnectCommands::connectGateway()
         return;
     const Tlabels& labels = shell_.state().labels;
     const QByteArray kindName = labels[kindLabel(ui_->gatewayType())];
+    // With the terminal or the diagnostics on show nothing is asked.
+    for (const char* name : {"mTerminal", "pDiag"}) {
+        const QWidget* widget = main.findChild<QWidget*>(name);
+        if (widget && widget->isVisible())
+            return;
+    }
     if (questionSuppressed_ && questionSuppressed_())
         return;
     const bool load =
@@ -186,6 +192,8 @@ void ConnectCommands::showDisconnected()
         main.action(name)->setEnabled(true);
     for (const char* name : {"tbConnect", "tbList", "tbLoadGate", "tbSaveGate"})
         main.toolButton(name)->setEnabled(true);
+    if (QWidget* terminal = main.findChild<QWidget*>("mTerminal"))
+        terminal->hide();
     if (clearTerminal_)
         clearTerminal_();
     state.ati3Reply = "0";

@@ -304,3 +304,22 @@ TEST_F(ConnectCommandsTest, ALanguageSwitchRewritesTheConnectedStatus)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ConnectCommandsTest, NoLoadQuestionWhileTheDiagnosticsShow)
+{
+    ASSERT_TRUE(emulator.start());
+    main->show();
+    auto* diagnostics = new QWidget(main);
+    diagnostics->setObjectName("pDiag");
+    diagnostics->show();
+    useSerial();
+    clickConnect();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(prompts->count(Prompt::Question), 0);
+    main->hide();
+}
+
+} // namespace
