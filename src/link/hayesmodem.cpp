@@ -86,6 +86,10 @@ QList<HayesModemEntry> hayesListModems(const QStringList& ports, int answerMs)
 HayesModem::HayesModem(Link& link, ConnectUi& ui, ModemUi& windows, QObject* parent)
     : QObject(parent), link_(link), ui_(ui), windows_(windows), pollTimer_(new QTimer(this))
 {
+    callSetup_ = [](SerialPort& port) {
+        port.setReadTimeouts(kDataTimeouts);
+        return port.setBaudRate(kModemSpeed);
+    };
     pollTimer_->setInterval(20);
     connect(pollTimer_, &QTimer::timeout, this, &HayesModem::poll);
 }
@@ -167,7 +171,7 @@ void HayesModem::poll()
 {
     if (!callActive_ || dataReady_ || !port_)
         return;
-    if (!port_->isOpen()) {
+    if (!port_->isOpen() || port_->hasFailed()) {
         windows_.dialingAdd("Line has been unexpectedly closed");
         callEnded();
         return;
@@ -202,10 +206,9 @@ bool HayesModem::resultLine(const QByteArray& line)
     const QByteArray code = line.toUpper();
     if (code.startsWith("CONNECT")) {
         // A port that cannot carry the call ends the dial.
-        port_->setReadTimeouts(kDataTimeouts);
-        if (!port_->setBaudRate(kModemSpeed)) {
+        if (!callSetup_(*port_)) {
             windows_.dialingAdd(ui_.label(710));
-            abortDial();
+            hangUpCall(*port_);
             callEnded();
             return true;
         }
@@ -262,25 +265,29 @@ void HayesModem::tapiHangUp()
 {
     std::shared_ptr<SerialPort> port = link_.comm.handle;
     link_.comm.handle.reset();
-    if (!port || !port->isOpen())
-        return;
+    if (port && port->isOpen())
+        hangUpCall(*port);
+}
+
+void HayesModem::hangUpCall(SerialPort& port)
+{
     // A modem set to hang up on DTR reports the end of the call.
-    if (port->setDataTerminalReady(false)) {
-        const QByteArray answer = collect(*port, {"NO CARRIER", "OK"}, 2 * guardMs_);
-        port->setDataTerminalReady(true);
+    if (port.setDataTerminalReady(false)) {
+        const QByteArray answer = collect(port, {"NO CARRIER", "OK"}, 2 * guardMs_);
+        port.setDataTerminalReady(true);
         if (answer.contains("NO CARRIER") || answer.contains("OK")) {
-            port->close();
+            port.close();
             return;
         }
     }
     // The escape needs silence on both sides of "+++".
     sleepProcessing(guardMs_ + guardMs_ / 10);
-    port->clearInput();
-    if (port->write("+++") == 3 && collect(*port, {"OK"}, guardMs_ + 1500).contains("OK")) {
-        port->write("ATH\r");
-        collect(*port, {"OK", "NO CARRIER"}, 2000);
+    port.clearInput();
+    if (port.write("+++") == 3 && collect(port, {"OK"}, guardMs_ + 1500).contains("OK")) {
+        port.write("ATH\r");
+        collect(port, {"OK", "NO CARRIER"}, 2000);
     }
-    port->close();
+    port.close();
 }
 
 } // namespace rz

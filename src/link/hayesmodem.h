@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -52,6 +53,8 @@ class HayesModem : public QObject
 
     // The silence around the "+++" escape (1 s on most modems).
     void setGuardTimeMs(int ms) { guardMs_ = ms; }
+    // How the port is set up for a connected call; false when it cannot be.
+    void setCallSetup(std::function<bool(SerialPort&)> setup) { callSetup_ = std::move(setup); }
 
     // Dials `number` on the modem at the link's modem position (the first
     // modem when the position is outside the list). Connected: the link's
@@ -69,6 +72,7 @@ class HayesModem : public QObject
     bool resultLine(const QByteArray& line);
     void callEnded();
     void abortDial();
+    void hangUpCall(SerialPort& port);
     bool waitForAnswer(const QList<QByteArray>& words, int ms);
 
     Link& link_;
@@ -76,6 +80,7 @@ class HayesModem : public QObject
     ModemUi& windows_;
     QList<HayesModemEntry> modems_;
     int guardMs_ = 1000;
+    std::function<bool(SerialPort&)> callSetup_;
 
     // The call being dialled.
     std::shared_ptr<SerialPort> port_;

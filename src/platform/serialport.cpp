@@ -67,6 +67,11 @@ void SerialPort::close()
 
 bool SerialPort::isOpen() const { return port_ && port_->isOpen(); }
 
+bool SerialPort::hasFailed() const
+{
+    return port_ && (port_->error() == QSerialPort::ResourceError || port_->error() == QSerialPort::ReadError);
+}
+
 bool SerialPort::setBaudRate(qint32 baudRate)
 {
     RZ_IN_OWNER_THREAD(bool, setBaudRate(baudRate));

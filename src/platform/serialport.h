@@ -32,6 +32,9 @@ public:
     bool open(const QString& device, qint32 baudRate);
     void close();
     bool isOpen() const;
+    // The device failed under the open port (a modem unplugged, the far end
+    // of a pseudo-terminal gone): nothing more can be read.
+    bool hasFailed() const;
     QString device() const { return device_; }
     QString errorString() const { return error_; }
 

@@ -82,6 +82,11 @@ void HayesModemEmulator::refuse(const QByteArray& commandLine)
     state_.updateConfig([&](ModemConfig& c) { c.refused.append(commandLine); });
 }
 
+void HayesModemEmulator::unplugOnConnect()
+{
+    state_.updateConfig([](ModemConfig& c) { c.unplugOnConnect = true; });
+}
+
 void HayesModemEmulator::acceptAll()
 {
     state_.updateConfig([](ModemConfig& c) { c.refused.clear(); });

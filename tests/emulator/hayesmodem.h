@@ -42,6 +42,8 @@ class HayesModemEmulator
     void refuse(const QByteArray& commandLine);
     // Every command is taken again.
     void acceptAll();
+    // The modem is unplugged right after its next CONNECT; it is gone then.
+    void unplugOnConnect();
     // The ISDN terminal adapter: "CONNECT 64000" and its own identification.
     void actAsIsdnAdapter();
 

@@ -269,6 +269,11 @@ void ModemLine::dialAnswered()
     session_ = new Session(gateway_, *this, *this, Channel::Serial, this);
     modem_.setOnline(true);
     result(config.connectText);
+    if (config.unplugOnConnect) {
+        flush();
+        close();
+        return;
+    }
     greetTimer_->start(config.greetingDelayMs);
 }
 

@@ -30,6 +30,8 @@ struct ModemConfig {
     QByteArray identification = "Emulated data modem V.34";
     // Command lines (compared without regard to case) answered with ERROR.
     QList<QByteArray> refused;
+    // The modem is unplugged right after it said CONNECT.
+    bool unplugOnConnect = false;
 };
 
 // The modem's shared records: its configuration, every line it took as a

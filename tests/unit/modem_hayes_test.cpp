@@ -128,6 +128,30 @@ TEST_F(HayesDial, ClosingTheDialingWindowStopsTheDialWithoutAMessage)
     EXPECT_FALSE(modem.online());
 }
 
+TEST_F(HayesDial, APortThatCannotCarryTheCallEndsTheDial)
+{
+    // The port set-up fails once the modem said CONNECT.
+    dialer.setCallSetup([](SerialPort&) { return false; });
+    EXPECT_FALSE(dialer.dialModem("42"));
+    EXPECT_FALSE(link.comm.handle);
+    EXPECT_EQ(ui.lines.last(), "L710");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "L727");
+    // The call that had come up is ended properly.
+    ASSERT_TRUE(modem.waitForHangUps(1, 2000));
+    EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Ath});
+}
+
+TEST_F(HayesDial, AModemUnpluggedDuringTheDialEndsIt)
+{
+    modem.unplugOnConnect();
+    EXPECT_FALSE(dialer.dialModem("42"));
+    EXPECT_FALSE(link.comm.handle);
+    EXPECT_EQ(ui.lines.last(), "Line has been unexpectedly closed");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "L727");
+}
+
 TEST_F(HayesDial, ADialThatOutlastsTheModemTimeOutIsGivenUp)
 {
     modem.setAnswerDelay(10000);
