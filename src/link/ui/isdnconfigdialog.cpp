@@ -59,6 +59,7 @@ void TfIsdnConfig::buildControls()
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setMaxLength(size - 1);
+        edit->setMinimumWidth(140);
         return edit;
     };
     lbName_ = makeLabel("lbName", "Modem name :");
@@ -107,6 +108,8 @@ void TfIsdnConfig::buildControls()
         rows_.append(row);
         ++line;
     }
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
     lbHelp_ = makeLabel("lbHelp", "Help :");
     lbHelp1_ =
         makeLabel("lbHelp1", "Responses format: \"RESPONSE1;RESPONSE2;...\"; Responses are case sensitive!");
