@@ -5,7 +5,9 @@ namespace rz::emu
 
 QByteArray GatewayIdentity::ati3Body(GatewayKind kind) const
 {
-    return "(c) tolvern GSM gateway\r\n" + kindCode(kind) + " " + processor + " B-" + bootVersion + " V-" +
+    // The kind code stands after a word of its own, so that the stored form
+    // of the answer holds " ZQ" as the parameter file expects.
+    return "(c) tolvern GSM gateway\r\nGSM " + kindCode(kind) + " " + processor + " B-" + bootVersion + " V-" +
            firmwareVersion + " \r\n";
 }
 
