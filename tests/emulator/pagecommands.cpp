@@ -26,8 +26,10 @@ Reply protocol(Session& session, const QByteArray& line)
     const bool changed = registers.value("I00").value_or(QByteArray()) != value;
     registers.set("I00", value);
     Reply reply = Reply::ok();
+    // The telephony part restarts: the serial console is away for the boot
+    // time, while the network stays up and only drops the Telnet session.
     if (changed)
-        reply.after = Reply::After::Restart;
+        reply.after = session.isSerial() ? Reply::After::Restart : Reply::After::HangUp;
     return reply;
 }
 

@@ -1,0 +1,183 @@
+// The interface pages in the real main window, over the real connect
+// commands, against the emulated gateway.
+
+#include "connect_fixture.h"
+
+#include "pages/interface/datetimepage.h"
+#include "pages/interface/interfacepages.h"
+#include "pages/interface/loginpage.h"
+#include "pages/interface/portmodespage.h"
+#include "pages/interface/systempage.h"
+#include "pages/interface/mainpagehost.h"
+#include "params/paramfile.h"
+#include "params/paramstate.h"
+#include "platform/textcodec.h"
+#include "shell/busybox.h"
+#include "shell/resetwait.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace rz;
+using namespace connectgui;
+using Prompt = rz::PromptScript::Prompt;
+
+namespace {
+
+class PagesInMainWindow : public ConnectTest {
+protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        paramFile = std::make_unique<ParamFile>(identity, nullptr);
+        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways, commands());
+        pages = installInterfacePages(*main, *host);
+        main->setLabels(shell->state().labels);
+        emulator.setRestartDelay(300);
+        ASSERT_TRUE(emulator.start());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        ConnectTest::TearDown();
+    }
+
+    void connectOverTelnet()
+    {
+        useTelnet();
+        answerAddress();
+        prompts->queueAnswer(false); // no whole-configuration load
+        clickConnect();
+        ASSERT_TRUE(connected());
+    }
+    QString text(int n) { return toUi(shell->state().labels[n]); }
+    template <typename T> T* child(const char* name) { return main->findChild<T*>(QString::fromLatin1(name)); }
+    QString lastMessage() { return prompts->lastText(); }
+
+    GatewayIdentity identity;
+    ParamState params;
+    std::unique_ptr<ParamFile> paramFile;
+    std::unique_ptr<MainPageHost> host;
+    InterfacePages pages;
+};
+
+TEST_F(PagesInMainWindow, PagesStandUnderTheirTopicsWithTheirTexts)
+{
+    EXPECT_EQ(main->page(30), static_cast<QWidget*>(pages.system));
+    EXPECT_EQ(main->page(814), static_cast<QWidget*>(pages.portModes));
+    EXPECT_EQ(main->page(17), static_cast<QWidget*>(pages.login));
+    EXPECT_EQ(main->page(18), static_cast<QWidget*>(pages.dateTime));
+    // English texts from the shipped language file.
+    EXPECT_EQ(child<QPushButton>("sbSystemSave")->text(), text(127));
+    EXPECT_EQ(child<QComboBox>("cbDay")->itemText(2), text(119));
+    main->switchLanguage(0);
+    EXPECT_EQ(child<QPushButton>("sbPortModesLoad")->text(), text(128));
+    EXPECT_EQ(child<QRadioButton>("rbRoutePri1")->text(), text(816).replace("%d", "2"));
+}
+
+TEST_F(PagesInMainWindow, LoadEditAndSaveTheSystemPage)
+{
+    emulator.setRegister("S70", "10.20.30.40");
+    emulator.setRegister("S98", "0815");
+    connectOverTelnet();
+    main->jumpToTopic(30);
+    EXPECT_TRUE(pages.system->isVisibleTo(main));
+
+    child<QPushButton>("sbSystemLoad")->click();
+    EXPECT_EQ(child<QLineEdit>("edSystemIpAddress")->text(), "10.20.30.40");
+    EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "0815");
+    EXPECT_EQ(lastMessage(), label(61));
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_FALSE(shell->state().busyShown);
+    EXPECT_TRUE(params.sectionDirty[DirtySystem]);
+
+    child<QLineEdit>("edSystemNumber1")->setText("600100200");
+    child<QPushButton>("sbSystemSave")->click();
+    EXPECT_EQ(lastMessage(), label(66));
+    EXPECT_EQ(emulator.registerValue("I11").value_or(""), "600100200");
+    EXPECT_TRUE(main->isEnabled());
+
+    child<QPushButton>("sbSystemSaveFile")->click();
+    EXPECT_EQ(lastMessage(), label(75));
+    EXPECT_FALSE(params.sectionDirty[DirtySystem]);
+    TParametres stored;
+    ParamFile(identity, nullptr).loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskSystem);
+    EXPECT_EQ(stored.system.pin, "0815");
+    EXPECT_EQ(stored.system.remoteNumber1, "600100200");
+}
+
+TEST_F(PagesInMainWindow, ProtocolChangeReconnectsOverTelnet)
+{
+    connectOverTelnet();
+    main->jumpToTopic(30);
+    child<QPushButton>("sbSystemLoad")->click();
+    child<QComboBox>("cbSystemGateway")->setCurrentIndex(1);
+    child<QComboBox>("cbSystemGeneral")->setCurrentIndex(3);
+    // The gateway reports the end of its initialisation on the new link.
+    auto* announce = new QTimer(main);
+    QObject::connect(announce, &QTimer::timeout, [this, announce] {
+        if (shell->windows().wReset->isVisible() && connected()) {
+            emulator.push("\r\nInit: OK\r\n");
+            announce->stop();
+        }
+    });
+    announce->start(50);
+    child<QPushButton>("sbSystemSave")->click();
+    announce->stop();
+
+    EXPECT_EQ(emulator.registerValue("I00").value_or(""), "SIP");
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(emulator.registerValue("S93").value_or(""), "3") << lastMessage().toStdString();
+    EXPECT_GE(emulator.telnetConnections(), 2);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(lastMessage(), text(66));
+}
+
+TEST_F(PagesInMainWindow, PortModesRoundTrip)
+{
+    connectOverTelnet();
+    main->jumpToTopic(814);
+    child<QRadioButton>("rbRouteGsmVoip")->setChecked(true);
+    child<QPushButton>("sbPortModesSave")->click();
+    EXPECT_EQ(emulator.registerValue("X40").value_or(""), "V,0,0,0");
+    emulator.setRegister("X40", "2,W,B,A");
+    child<QPushButton>("sbPortModesLoad")->click();
+    EXPECT_TRUE(child<QRadioButton>("rbRoutePri2B")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>("rbRouteVoipA")->isChecked());
+    EXPECT_EQ(lastMessage(), label(61));
+}
+
+TEST_F(PagesInMainWindow, DateTimeTopicReadsTheGatewayClock)
+{
+    emulator.setRegister("S99", "5.3.2014.3/9:7:45");
+    connectOverTelnet();
+    pages.dateTime->findChild<QCheckBox*>("cbSynDateTime")->blockSignals(true);
+    pages.dateTime->findChild<QCheckBox*>("cbSynDateTime")->setChecked(false);
+    pages.dateTime->findChild<QCheckBox*>("cbSynDateTime")->blockSignals(false);
+    main->jumpToTopic(18);
+    EXPECT_TRUE(pages.dateTime->isVisibleTo(main));
+    EXPECT_EQ(child<QLineEdit>("eDate")->text(), "05.03.2014");
+    EXPECT_EQ(child<QLineEdit>("eTime")->text(), "09:07:45");
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(PagesInMainWindow, LoginAccountOverTheSerialLine)
+{
+    useSerial();
+    prompts->queueAnswer(false);
+    main->action("mConnect")->trigger();
+    ASSERT_TRUE(connected());
+    main->jumpToTopic(17);
+    child<QLineEdit>("eLoginUser")->setText("oper");
+    child<QLineEdit>("eLoginPass")->setText("pw1");
+    child<QLineEdit>("eLoginPassVer")->setText("pw1");
+    child<QPushButton>("sbLoginSave")->click();
+    EXPECT_EQ(lastMessage(), label(66));
+    EXPECT_EQ(emulator.config().user, "oper");
+    EXPECT_EQ(emulator.config().password, "pw1");
+}
+
+} // namespace
