@@ -14,7 +14,8 @@
 using namespace rz;
 using rz::emu::FaultKind;
 
-namespace {
+namespace
+{
 
 struct MaskCase {
     QString text;
@@ -29,8 +30,12 @@ void PrintTo(const MaskCase& c, std::ostream* os)
     *os << c.text.toStdString() << " @" << c.caret << " key " << int(c.key);
 }
 
-class TimeFilter : public ::testing::TestWithParam<MaskCase> {};
-class DateFilter : public ::testing::TestWithParam<MaskCase> {};
+class TimeFilter : public ::testing::TestWithParam<MaskCase>
+{
+};
+class DateFilter : public ::testing::TestWithParam<MaskCase>
+{
+};
 
 TEST_P(TimeFilter, Key)
 {
@@ -48,39 +53,29 @@ TEST_P(DateFilter, Key)
     EXPECT_EQ(after.caret, c.expectedCaret);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimeFilter,
-                         ::testing::Values(MaskCase{"__:__:__", 0, '2', "2_:__:__", 1},
-                                           MaskCase{"__:__:__", 0, '3', "__:__:__", 0},
-                                           MaskCase{"2_:__:__", 1, '5', "2_:__:__", 1},
-                                           MaskCase{"2_:__:__", 1, '3', "23:__:__", 2},
-                                           MaskCase{"1_:__:__", 1, '9', "19:__:__", 2},
-                                           MaskCase{"23:__:__", 2, '7', "23:__:__", 2},
-                                           MaskCase{"23:__:__", 2, '4', "23:4_:__", 4},
-                                           MaskCase{"23:6_:__", 4, '1', "23:6_:__", 4},
-                                           MaskCase{"23:6_:__", 4, '0', "23:60:__", 5},
-                                           MaskCase{"23:45:__", 5, '7', "23:45:__", 5},
-                                           MaskCase{"23:45:6_", 7, '5', "23:45:6_", 7},
-                                           MaskCase{"12:34:56", 8, '1', "12:34:56", 8},
-                                           MaskCase{"12:34:56", 4, 'a', "12:34:56", 4},
-                                           MaskCase{"12:34:56", 0, 8, "12:34:56", 0},
-                                           MaskCase{"12:34:56", 3, 8, "1_:34:56", 1},
-                                           MaskCase{"12:34:56", 6, 8, "12:3_:56", 4},
-                                           MaskCase{"12:34:56", 8, 8, "12:34:5_", 7}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeFilter,
+    ::testing::Values(
+        MaskCase{"__:__:__", 0, '2', "2_:__:__", 1}, MaskCase{"__:__:__", 0, '3', "__:__:__", 0},
+        MaskCase{"2_:__:__", 1, '5', "2_:__:__", 1}, MaskCase{"2_:__:__", 1, '3', "23:__:__", 2},
+        MaskCase{"1_:__:__", 1, '9', "19:__:__", 2}, MaskCase{"23:__:__", 2, '7', "23:__:__", 2},
+        MaskCase{"23:__:__", 2, '4', "23:4_:__", 4}, MaskCase{"23:6_:__", 4, '1', "23:6_:__", 4},
+        MaskCase{"23:6_:__", 4, '0', "23:60:__", 5}, MaskCase{"23:45:__", 5, '7', "23:45:__", 5},
+        MaskCase{"23:45:6_", 7, '5', "23:45:6_", 7}, MaskCase{"12:34:56", 8, '1', "12:34:56", 8},
+        MaskCase{"12:34:56", 4, 'a', "12:34:56", 4}, MaskCase{"12:34:56", 0, 8, "12:34:56", 0},
+        MaskCase{"12:34:56", 3, 8, "1_:34:56", 1}, MaskCase{"12:34:56", 6, 8, "12:3_:56", 4},
+        MaskCase{"12:34:56", 8, 8, "12:34:5_", 7}));
 
-INSTANTIATE_TEST_SUITE_P(Cases, DateFilter,
-                         ::testing::Values(MaskCase{"__.__.____", 0, '4', "__.__.____", 0},
-                                           MaskCase{"__.__.____", 0, '3', "3_.__.____", 1},
-                                           MaskCase{"3_.__.____", 1, '2', "3_.__.____", 1},
-                                           MaskCase{"3_.__.____", 1, '1', "31.__.____", 2},
-                                           MaskCase{"31.__.____", 2, '2', "31.__.____", 2},
-                                           MaskCase{"31.__.____", 2, '1', "31.1_.____", 4},
-                                           MaskCase{"31.1_.____", 4, '3', "31.1_.____", 4},
-                                           MaskCase{"31.1_.____", 4, '2', "31.12.____", 5},
-                                           MaskCase{"31.12.____", 5, '2', "31.12.2___", 7},
-                                           MaskCase{"31.12.201_", 9, '9', "31.12.2019", 10},
-                                           MaskCase{"31.12.2019", 10, '1', "31.12.2019", 10},
-                                           MaskCase{"31.12.2019", 6, 8, "31.1_.2019", 4},
-                                           MaskCase{"31.12.2019", 3, 8, "3_.12.2019", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateFilter,
+    ::testing::Values(
+        MaskCase{"__.__.____", 0, '4', "__.__.____", 0}, MaskCase{"__.__.____", 0, '3', "3_.__.____", 1},
+        MaskCase{"3_.__.____", 1, '2', "3_.__.____", 1}, MaskCase{"3_.__.____", 1, '1', "31.__.____", 2},
+        MaskCase{"31.__.____", 2, '2', "31.__.____", 2}, MaskCase{"31.__.____", 2, '1', "31.1_.____", 4},
+        MaskCase{"31.1_.____", 4, '3', "31.1_.____", 4}, MaskCase{"31.1_.____", 4, '2', "31.12.____", 5},
+        MaskCase{"31.12.____", 5, '2', "31.12.2___", 7}, MaskCase{"31.12.201_", 9, '9', "31.12.2019", 10},
+        MaskCase{"31.12.2019", 10, '1', "31.12.2019", 10}, MaskCase{"31.12.2019", 6, 8, "31.1_.2019", 4},
+        MaskCase{"31.12.2019", 3, 8, "3_.12.2019", 1}));
 
 struct ClockCase {
     const char* name;
@@ -90,7 +85,9 @@ struct ClockCase {
     int dayItem;
 };
 
-class ClockListing : public ::testing::TestWithParam<ClockCase> {};
+class ClockListing : public ::testing::TestWithParam<ClockCase>
+{
+};
 
 TEST_P(ClockListing, Fields)
 {
@@ -104,19 +101,18 @@ TEST_P(ClockListing, Fields)
     EXPECT_EQ(texts->dayItem, c.dayItem);
 }
 
-INSTANTIATE_TEST_SUITE_P(S99, ClockListing,
-                         ::testing::Values(ClockCase{"OneDigitFields", "5.3.2014.3/9:7:45", true, "09:07:45",
-                                                     "05.03.2014", 2},
-                                           ClockCase{"OneDigitSeconds", "5.3.2014.3/9:17:5", true, "09:17:05",
-                                                     "05.03.2014", 2},
-                                           ClockCase{"Tuesday", "5.3.2013.2/9:7:6", true, "09:07:06", "05.03.2013", 1},
-                                           ClockCase{"WeekdayOutOfRange", "15.11.2014.9/23:59:59", true, "23:59:59",
-                                                     "15.11.2014", -1},
-                                           ClockCase{"WeekdayNotANumber", "5.3.2014.x/9:7:45", false, "", "", 0},
-                                           ClockCase{"NoTimePart", "5.3.2014.3", false, "", "", 0},
-                                           ClockCase{"NoTimeOfDay", "5.3.2014.3/25:00:00", false, "", "", 0},
-                                           ClockCase{"DateWithoutWeekday", "5.3.2014/9:7:45", false, "", "", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    S99, ClockListing,
+    ::testing::Values(ClockCase{"OneDigitFields", "5.3.2014.3/9:7:45", true, "09:07:45", "05.03.2014", 2},
+                      ClockCase{"OneDigitSeconds", "5.3.2014.3/9:17:5", true, "09:17:05", "05.03.2014", 2},
+                      ClockCase{"Tuesday", "5.3.2013.2/9:7:6", true, "09:07:06", "05.03.2013", 1},
+                      ClockCase{"WeekdayOutOfRange", "15.11.2014.9/23:59:59", true, "23:59:59", "15.11.2014",
+                                -1},
+                      ClockCase{"WeekdayNotANumber", "5.3.2014.x/9:7:45", false, "", "", 0},
+                      ClockCase{"NoTimePart", "5.3.2014.3", false, "", "", 0},
+                      ClockCase{"NoTimeOfDay", "5.3.2014.3/25:00:00", false, "", "", 0},
+                      ClockCase{"DateWithoutWeekday", "5.3.2014/9:7:45", false, "", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateTimeValues, OnlyCalendarValuesCount)
 {
@@ -133,8 +129,9 @@ TEST(DateTimeValues, OnlyCalendarValuesCount)
     EXPECT_LE(command.size(), 39);
 }
 
-class DateTimePageTest : public ::testing::Test {
-public:
+class DateTimePageTest : public ::testing::Test
+{
+  public:
     QLineEdit* edit(const char* name) { return page.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QComboBox* day() { return page.findChild<QComboBox*>("cbDay"); }
     QCheckBox* sync() { return page.findChild<QCheckBox*>("cbSynDateTime"); }

@@ -5,14 +5,19 @@
 
 #include <QCoreApplication>
 
-QByteArray L(int number) { return "L" + QByteArray::number(number); }
+QByteArray L(int number)
+{
+    return "L" + QByteArray::number(number);
+}
 
-namespace {
+namespace
+{
 
 rz::Tlabels messageLabels()
 {
     std::vector<QByteArray> texts(1100);
-    for (int n : {45, 47, 54, 56, 60, 61, 63, 64, 65, 66, 75, 204, 218, 219, 480, 772, 1070, 1071, 1072, 1073})
+    for (int n :
+         {45, 47, 54, 56, 60, 61, 63, 64, 65, 66, 75, 204, 218, 219, 480, 772, 1070, 1071, 1072, 1073})
         texts[size_t(n)] = L(n);
     return rz::Tlabels(std::move(texts));
 }
@@ -26,8 +31,14 @@ TestPageHost::TestPageHost() : labelTable(messageLabels())
 
 TestPageHost::~TestPageHost() = default;
 
-bool TestPageHost::connectTelnet() { return gateway.connectTelnet(); }
-bool TestPageHost::connectSerial() { return gateway.connectSerial(); }
+bool TestPageHost::connectTelnet()
+{
+    return gateway.connectTelnet();
+}
+bool TestPageHost::connectSerial()
+{
+    return gateway.connectSerial();
+}
 
 QByteArray TestPageHost::reg(const QByteArray& name) const
 {
@@ -64,8 +75,14 @@ void TestPageHost::hideBusy()
     window.setEnabled(true);
 }
 
-QString TestPageHost::parameterFile() const { return path("gate.ini"); }
-QString TestPageHost::defaultsFile() const { return path("defaults.ini"); }
+QString TestPageHost::parameterFile() const
+{
+    return path("gate.ini");
+}
+QString TestPageHost::defaultsFile() const
+{
+    return path("defaults.ini");
+}
 
 bool TestPageHost::saveToFile(int mask)
 {

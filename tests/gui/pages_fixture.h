@@ -16,8 +16,9 @@
 // fresh parameter record, parameter files in a temporary folder, and
 // recorded message boxes. Message labels read "L<number>"; every other
 // label is empty, so captions show their built-in texts.
-class TestPageHost : public rz::PageHost {
-public:
+class TestPageHost : public rz::PageHost
+{
+  public:
     struct Message {
         QByteArray text;
         QByteArray caption;

@@ -14,7 +14,8 @@
 
 using namespace rz;
 
-namespace {
+namespace
+{
 
 struct KeyCase {
     const char* name;
@@ -25,7 +26,9 @@ struct KeyCase {
     bool passes;
 };
 
-class KeyFilters : public ::testing::TestWithParam<KeyCase> {};
+class KeyFilters : public ::testing::TestWithParam<KeyCase>
+{
+};
 
 TEST_P(KeyFilters, Judge)
 {
@@ -90,10 +93,12 @@ TEST(CommandText, ControlCharactersAndSeparators)
 }
 
 // A page whose routines can be told to fail.
-class ProbePage : public ConfigPage {
-public:
+class ProbePage : public ConfigPage
+{
+  public:
     ProbePage(PageHost& host, bool checkBeforeFile)
-        : ConfigPage(host, Section{"Probe", DirtyIsdn, MaskIsdn, true, checkBeforeFile, "Probe - All parametres\n"})
+        : ConfigPage(host,
+                     Section{"Probe", DirtyIsdn, MaskIsdn, true, checkBeforeFile, "Probe - All parametres\n"})
     {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(buttonRow());

@@ -9,10 +9,12 @@
 using namespace rz;
 using rz::emu::FaultKind;
 
-namespace {
+namespace
+{
 
-class LoginPageTest : public ::testing::Test {
-public:
+class LoginPageTest : public ::testing::Test
+{
+  public:
     QLineEdit* edit(const char* name) { return page.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) { return page.findChild<QPushButton*>(QString::fromLatin1(name)); }
     void fill(const QString& user, const QString& password, const QString& verify)
@@ -56,7 +58,9 @@ struct RefusalCase {
     int label;
 };
 
-class LoginRefusals : public LoginPageTest, public ::testing::WithParamInterface<RefusalCase> {};
+class LoginRefusals : public LoginPageTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
 
 TEST_P(LoginRefusals, OneMessageAndNothingSent)
 {

@@ -6,9 +6,9 @@
 #include "pages/interface/datetimepage.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/loginpage.h"
+#include "pages/interface/mainpagehost.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
-#include "pages/interface/mainpagehost.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
@@ -25,15 +25,18 @@ using namespace rz;
 using namespace connectgui;
 using Prompt = rz::PromptScript::Prompt;
 
-namespace {
+namespace
+{
 
-class PagesInMainWindow : public ConnectTest {
-protected:
+class PagesInMainWindow : public ConnectTest
+{
+  protected:
     void SetUp() override
     {
         ConnectTest::SetUp();
         paramFile = std::make_unique<ParamFile>(identity, nullptr);
-        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways, commands());
+        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
+                                              commands());
         pages = installInterfacePages(*main, *host);
         main->setLabels(shell->state().labels);
         emulator.setRestartDelay(300);
@@ -54,7 +57,10 @@ protected:
         ASSERT_TRUE(connected());
     }
     QString text(int n) { return toUi(shell->state().labels[n]); }
-    template <typename T> T* child(const char* name) { return main->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* child(const char* name)
+    {
+        return main->findChild<T*>(QString::fromLatin1(name));
+    }
     QString lastMessage() { return prompts->lastText(); }
 
     GatewayIdentity identity;
@@ -104,7 +110,8 @@ TEST_F(PagesInMainWindow, LoadEditAndSaveTheSystemPage)
     EXPECT_EQ(lastMessage(), label(75));
     EXPECT_FALSE(params.sectionDirty[DirtySystem]);
     TParametres stored;
-    ParamFile(identity, nullptr).loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskSystem);
+    ParamFile(identity, nullptr)
+        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskSystem);
     EXPECT_EQ(stored.system.pin, "0815");
     EXPECT_EQ(stored.system.remoteNumber1, "600100200");
 }

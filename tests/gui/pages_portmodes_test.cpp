@@ -9,10 +9,12 @@
 using namespace rz;
 using rz::emu::FaultKind;
 
-namespace {
+namespace
+{
 
-class PortModesTest : public ::testing::Test {
-public:
+class PortModesTest : public ::testing::Test
+{
+  public:
     QRadioButton* radio(const char* name)
     {
         auto* button = page.findChild<QRadioButton*>(QString::fromLatin1(name));
@@ -56,7 +58,9 @@ struct LoadCase {
     QByteArray errors;
 };
 
-class PortModesLoad : public PortModesTest, public ::testing::WithParamInterface<LoadCase> {};
+class PortModesLoad : public PortModesTest, public ::testing::WithParamInterface<LoadCase>
+{
+};
 
 TEST_P(PortModesLoad, LettersCheckTheirButtons)
 {
@@ -77,10 +81,7 @@ TEST_P(PortModesLoad, LettersCheckTheirButtons)
 }
 
 const LoadCase loadCases[] = {
-    {"OneLetterEach",
-     "1,W,V,G",
-     {"rbRouteGsmPri1", "rbRoutePri1W", "rbRoutePri2Voip", "rbRouteVoipGsm"},
-     ""},
+    {"OneLetterEach", "1,W,V,G", {"rbRouteGsmPri1", "rbRoutePri1W", "rbRoutePri2Voip", "rbRouteVoipGsm"}, ""},
     {"LettersAGroupDoesNotTakeChangeNothing",
      "G,1,2,W",
      {"rbRouteGsmPri1", "rbRoutePri1W", "rbRoutePri2Voip", "rbRouteVoipGsm"},
@@ -93,8 +94,14 @@ const LoadCase loadCases[] = {
      "2,A",
      {"rbRouteGsmPri2", "rbRoutePri1A", "rbRejectPri2", "rbRejectVoip"},
      "ISDN port modes\n"},
-    {"EmptyValue", "1,,V,G", {"rbRouteGsmPri1", "rbRejectPri1", "rbRoutePri2Voip", "rbRouteVoipGsm"}, "ISDN port modes\n"},
-    {"NoRegister", "<none>", {"rbRejectGsm", "rbRejectPri1", "rbRejectPri2", "rbRejectVoip"}, "ISDN port modes\n"},
+    {"EmptyValue",
+     "1,,V,G",
+     {"rbRouteGsmPri1", "rbRejectPri1", "rbRoutePri2Voip", "rbRouteVoipGsm"},
+     "ISDN port modes\n"},
+    {"NoRegister",
+     "<none>",
+     {"rbRejectGsm", "rbRejectPri1", "rbRejectPri2", "rbRejectVoip"},
+     "ISDN port modes\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(X40, PortModesLoad, ::testing::ValuesIn(loadCases),
@@ -147,7 +154,8 @@ TEST_F(PortModesTest, FileAndDefaults)
 
     // No defaults.ini: the reader's built-in letters.
     press("sbPortModesDefault");
-    EXPECT_EQ(checkedButtons(), (QStringList{"rbRouteGsmPri1", "rbRoutePri1A", "rbRoutePri2", "rbRouteVoipA"}));
+    EXPECT_EQ(checkedButtons(),
+              (QStringList{"rbRouteGsmPri1", "rbRoutePri1A", "rbRoutePri2", "rbRouteVoipA"}));
     EXPECT_TRUE(host.state.sectionDirty[DirtyPortModes]);
     EXPECT_EQ(host.messages.size(), 1);
 }

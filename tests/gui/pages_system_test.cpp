@@ -16,10 +16,12 @@
 using namespace rz;
 using rz::emu::FaultKind;
 
-namespace {
+namespace
+{
 
-class SystemPageTest : public ::testing::Test {
-public:
+class SystemPageTest : public ::testing::Test
+{
+  public:
     template <typename T> T* child(const char* name)
     {
         T* widget = page.findChild<T*>(QString::fromLatin1(name));
@@ -109,7 +111,9 @@ struct LoadCase {
     std::function<void(SystemPageTest&)> check;
 };
 
-class SystemLoadCases : public SystemPageTest, public ::testing::WithParamInterface<LoadCase> {};
+class SystemLoadCases : public SystemPageTest, public ::testing::WithParamInterface<LoadCase>
+{
+};
 
 TEST_P(SystemLoadCases, RegisterGivesValueOrDefaultAndOneLine)
 {
@@ -318,7 +322,9 @@ struct RefusedCase {
     QByteArray problem; // the line after label 204
 };
 
-class SystemRefusedValues : public SystemPageTest, public ::testing::WithParamInterface<RefusedCase> {};
+class SystemRefusedValues : public SystemPageTest, public ::testing::WithParamInterface<RefusedCase>
+{
+};
 
 TEST_P(SystemRefusedValues, CheckPaintsRedAndNothingIsSent)
 {
@@ -369,7 +375,8 @@ TEST_F(SystemPageTest, SaveRoutineRefusesValuesThatCannotBeSent)
     edit("edSystemPin")->setText("12;4");
     edit("edSystemNumber2")->setText("5\r6");
     page.systemSave();
-    EXPECT_EQ(host.state.sectionErrors, "System settings - PIN\nSystem settings - Number for remote control\n");
+    EXPECT_EQ(host.state.sectionErrors,
+              "System settings - PIN\nSystem settings - Number for remote control\n");
     EXPECT_FALSE(sent("AT%S98"));
     EXPECT_FALSE(sent("AT%I21"));
     EXPECT_TRUE(sent("AT%I11"));

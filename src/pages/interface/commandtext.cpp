@@ -1,6 +1,7 @@
 #include "pages/interface/commandtext.h"
 
-namespace rz {
+namespace rz
+{
 
 CommandTextProblem commandTextProblem(QByteArrayView text, QByteArrayView separators)
 {

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace rz {
+namespace rz
+{
 
 // Why a text cannot go into a gateway command as a value. A control
 // character (CR and LF among them) would end or break the command; a

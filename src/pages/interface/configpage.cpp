@@ -8,20 +8,23 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 // Hides the busy box however the routine ends, so that the main window is
 // never left disabled.
-class BusyScope {
-public:
+class BusyScope
+{
+  public:
     BusyScope(PageHost& host, int kind) : host_(host) { host_.showBusy(kind); }
     ~BusyScope() { host_.hideBusy(); }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
-private:
+  private:
     PageHost& host_;
 };
 
@@ -65,9 +68,15 @@ void ConfigPage::applyButtonLabels()
     saveFileButton_->setText(uiLabel(labels, pagelabel::SaveToFile, QStringLiteral("Save to file")));
 }
 
-void ConfigPage::markDirty() { host_.params().sectionDirty[section_.dirtyIndex] = true; }
+void ConfigPage::markDirty()
+{
+    host_.params().sectionDirty[section_.dirtyIndex] = true;
+}
 
-bool ConfigPage::isDirty() const { return host_.params().sectionDirty[section_.dirtyIndex]; }
+bool ConfigPage::isDirty() const
+{
+    return host_.params().sectionDirty[section_.dirtyIndex];
+}
 
 void ConfigPage::addCheckProblem(const QByteArray& line)
 {
@@ -94,8 +103,14 @@ bool ConfigPage::runGuarded(bool (ConfigPage::*routine)())
     }
 }
 
-bool ConfigPage::runLoad() { return runGuarded(&ConfigPage::pageLoad); }
-bool ConfigPage::runSave() { return runGuarded(&ConfigPage::pageSave); }
+bool ConfigPage::runLoad()
+{
+    return runGuarded(&ConfigPage::pageLoad);
+}
+bool ConfigPage::runSave()
+{
+    return runGuarded(&ConfigPage::pageSave);
+}
 
 bool ConfigPage::checkOrRefuse(bool wanted)
 {
@@ -175,8 +190,14 @@ void paintRed(QWidget* field)
     field->setPalette(palette);
 }
 
-void paintWindowColour(QWidget* field) { field->setPalette(QPalette()); }
+void paintWindowColour(QWidget* field)
+{
+    field->setPalette(QPalette());
+}
 
-bool isPaintedRed(const QWidget* field) { return field->palette().color(QPalette::Base) == QColor(Qt::red); }
+bool isPaintedRed(const QWidget* field)
+{
+    return field->palette().color(QPalette::Base) == QColor(Qt::red);
+}
 
 } // namespace rz

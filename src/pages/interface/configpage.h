@@ -5,12 +5,14 @@
 
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 class PageHost;
 
 // Label numbers of the messages the page buttons show.
-namespace pagelabel {
+namespace pagelabel
+{
 constexpr int CaptionWarning = 45;
 constexpr int CaptionError = 47;
 constexpr int CaptionInformation = 54;
@@ -32,9 +34,10 @@ constexpr int SaveToFile = 156;
 // configuration: its five routines (gateway to page, page to gateway, check,
 // page to record, record to page) and the four buttons under it that run
 // them with the same steps, messages and changed-flag rules on every page.
-class ConfigPage : public QWidget {
+class ConfigPage : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     struct Section {
         QByteArray buttonPrefix; // "System" names sbSystemSave, sbSystemLoad ...
         int dirtyIndex = 0;      // its flag in sectionDirty
@@ -75,7 +78,7 @@ public:
     QPushButton* defaultsButton() const { return defaultButton_; }
     QPushButton* saveToFileButton() const { return saveFileButton_; }
 
-protected:
+  protected:
     // The row of the four buttons, to be placed under the page's controls.
     QWidget* buttonRow() const { return buttonRow_; }
     void applyButtonLabels();
@@ -87,7 +90,7 @@ protected:
 
     PageHost& host_;
 
-private:
+  private:
     bool runGuarded(bool (ConfigPage::*routine)());
     bool checkOrRefuse(bool wanted);
     void message(int textLabel, int captionLabel, int flags, const QByteArray& tail = QByteArray());

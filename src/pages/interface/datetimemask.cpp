@@ -2,16 +2,18 @@
 
 #include <functional>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 constexpr QChar kBackspace(8);
 constexpr QChar kEmpty('_');
 
 struct Mask {
-    QString blank;         // the text with every digit empty
-    int lastDigitCaret;    // a digit typed with the caret beyond this is dropped
+    QString blank;      // the text with every digit empty
+    int lastDigitCaret; // a digit typed with the caret beyond this is dropped
     // Refuses a digit at a caret, given the digits the edit shows.
     std::function<bool(int caret, int digit, const QString& text)> refuses;
 };
@@ -85,8 +87,14 @@ std::optional<int> number(const QByteArray& text)
 
 } // namespace
 
-MaskedEdit filterTimeKey(const MaskedEdit& edit, QChar key) { return applyKey(edit, key, timeMask()); }
-MaskedEdit dateMaskKey(const MaskedEdit& edit, QChar key) { return applyKey(edit, key, dateMask()); }
+MaskedEdit filterTimeKey(const MaskedEdit& edit, QChar key)
+{
+    return applyKey(edit, key, timeMask());
+}
+MaskedEdit dateMaskKey(const MaskedEdit& edit, QChar key)
+{
+    return applyKey(edit, key, dateMask());
+}
 
 std::optional<ClockTexts> clockTextsFromS99(const QList<QByteArray>& items)
 {
@@ -111,8 +119,8 @@ std::optional<ClockTexts> clockTextsFromS99(const QList<QByteArray>& items)
 
 ClockTexts clockTextsOf(const QDateTime& now)
 {
-    return {now.time().toString(QStringLiteral("HH:mm:ss")), now.date().toString(QStringLiteral("dd.MM.yyyy")),
-            now.date().dayOfWeek() - 1};
+    return {now.time().toString(QStringLiteral("HH:mm:ss")),
+            now.date().toString(QStringLiteral("dd.MM.yyyy")), now.date().dayOfWeek() - 1};
 }
 
 std::optional<QDate> dateOfText(const QString& text)
@@ -145,8 +153,8 @@ std::optional<QTime> timeOfText(const QString& text)
 
 QByteArray clockCommand(const QDate& date, int weekday, const QTime& time)
 {
-    return "AT%S99=" + date.toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + "." + QByteArray::number(weekday) +
-           "/" + time.toString(QStringLiteral("HH:mm:ss")).toLatin1() + "\r\n";
+    return "AT%S99=" + date.toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + "." +
+           QByteArray::number(weekday) + "/" + time.toString(QStringLiteral("HH:mm:ss")).toLatin1() + "\r\n";
 }
 
 } // namespace rz

@@ -8,7 +8,8 @@
 #include <QTime>
 #include <optional>
 
-namespace rz {
+namespace rz
+{
 
 // A masked edit's text and caret. The time edit holds "hh:mm:ss", the date
 // edit "dd.mm.yyyy"; an empty digit is "_".

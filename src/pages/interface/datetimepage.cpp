@@ -21,9 +21,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 constexpr int kBusyLoadingFromGateway = 3;
 constexpr int kCommunicationFailed = 56;
@@ -33,12 +35,13 @@ const QString kDateMask = QStringLiteral("__.__.____");
 // The keys of the masked edits: Left and Right move, Backspace and the
 // digits go through the field's filter, which writes the text itself; every
 // other key does nothing.
-class MaskedKeys : public QObject {
-public:
+class MaskedKeys : public QObject
+{
+  public:
     using Filter = MaskedEdit (*)(const MaskedEdit&, QChar);
     MaskedKeys(QLineEdit* edit, Filter filter) : QObject(edit), filter_(filter) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -61,7 +64,7 @@ protected:
         }
     }
 
-private:
+  private:
     void apply(QLineEdit* edit, QChar key)
     {
         const MaskedEdit after = filter_({edit->text(), edit->cursorPosition()}, key);
@@ -73,8 +76,9 @@ private:
     Filter filter_;
 };
 
-class BusyScope {
-public:
+class BusyScope
+{
+  public:
     explicit BusyScope(PageHost& host) : host_(host) { host_.showBusy(kBusyLoadingFromGateway); }
     ~BusyScope() { hide(); }
     void hide()
@@ -86,7 +90,7 @@ public:
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
-private:
+  private:
     PageHost& host_;
     bool shown_ = true;
 };
@@ -170,7 +174,10 @@ void DateTimePage::showClock(const ClockTexts& texts)
 }
 
 // In the edits' own forms, so that the key filters and the save can read it.
-void DateTimePage::showPcClock() { showClock(clockTextsOf(QDateTime::currentDateTime())); }
+void DateTimePage::showPcClock()
+{
+    showClock(clockTextsOf(QDateTime::currentDateTime()));
+}
 
 void DateTimePage::errorBox()
 {
@@ -233,7 +240,9 @@ bool DateTimePage::enterPage()
         return false;
     Link& link = host_.link();
     BusyScope busy(host_);
-    auto write = [&](const QByteArray& command) { return link.commWrite(link.comm, command) >= command.size(); };
+    auto write = [&](const QByteArray& command) {
+        return link.commWrite(link.comm, command) >= command.size();
+    };
     if (!write("AT\r\n")) {
         errorBox();
         return false;
@@ -269,7 +278,8 @@ void DateTimePage::sbDateTimeSaveClick()
     const std::optional<QTime> time = timeOfText(eTime_->text());
     const Tlabels& labels = host_.labels();
     if (!date || !time) {
-        host_.msgBox(labels[pagelabel::InvalidDateTime], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
+        host_.msgBox(labels[pagelabel::InvalidDateTime], labels[pagelabel::CaptionError],
+                     mb::Ok | mb::IconError);
         return;
     }
     if (!host_.connectLink(0))
@@ -281,7 +291,8 @@ void DateTimePage::sbDateTimeSaveClick()
     if (link.commWrite(link.comm, command) >= command.size())
         saved = Link::isOkAnswer(link.readAnswer(256));
     if (saved)
-        host_.msgBox(labels[pagelabel::Saved], labels[pagelabel::CaptionInformation], mb::Ok | mb::IconInformation);
+        host_.msgBox(labels[pagelabel::Saved], labels[pagelabel::CaptionInformation],
+                     mb::Ok | mb::IconInformation);
     else
         errorBox();
 }

@@ -10,7 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace rz {
+namespace rz
+{
 
 class PageHost;
 class Tlabels;
@@ -19,9 +20,10 @@ struct ClockTexts;
 // The Date/time page (pDateTime): shows the PC clock twice a second while
 // "Synchronize with system date/time" is checked, or the gateway's clock
 // (register S99) to be edited by hand, and sets the gateway's clock.
-class DateTimePage : public QWidget {
+class DateTimePage : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit DateTimePage(PageHost& host, QWidget* parent = nullptr);
 
     void tDateTimeTimer();
@@ -34,7 +36,7 @@ public:
     void applyLabels(const Tlabels& labels);
     QTimer* timer() const { return tDateTime_; }
 
-private:
+  private:
     void showClock(const ClockTexts& texts);
     void showPcClock();
     void setFieldsEnabled(bool enabled);

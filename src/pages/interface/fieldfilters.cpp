@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kCopy = 3;
@@ -71,11 +73,12 @@ bool addressKeyKeepsEffect(int key)
            key == Qt::Key_Control;
 }
 
-class KeyFilterObject : public QObject {
-public:
+class KeyFilterObject : public QObject
+{
+  public:
     KeyFilterObject(KeyFilter filter, QObject* parent) : QObject(parent), filter_(filter) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && !keyPasses(filter_, *static_cast<QKeyEvent*>(event)))
@@ -83,18 +86,19 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     KeyFilter filter_;
 };
 
-class AddressExitObject : public QObject {
-public:
+class AddressExitObject : public QObject
+{
+  public:
     AddressExitObject(QLineEdit* edit, std::function<void()> refuse)
         : QObject(edit), edit_(edit), refuse_(std::move(refuse))
     {
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == edit_ && event->type() == QEvent::FocusOut && !checking_) {
@@ -107,7 +111,7 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     void leave()
     {
         const QByteArray text = edit_->text().toLatin1();

@@ -6,7 +6,8 @@
 class QLineEdit;
 class QKeyEvent;
 
-namespace rz {
+namespace rz
+{
 
 // The key filters of the page fields. A filter judges the character a key
 // types; a key that types no character (an arrow, Home) is left alone,

@@ -7,9 +7,11 @@
 #include "shell/mainwindow.h"
 #include "shell/topicnavigator.h"
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 // Topics by the label numbers of their tree nodes.
 constexpr int kLoginTopic = 17;
@@ -41,7 +43,8 @@ InterfacePages installInterfacePages(TfMain& main, PageHost& host)
         pages.login->applyLabels(labels);
     });
     main.addLabelStep(kStepSystem, [pages](const Tlabels& labels) { pages.system->applyLabels(labels); });
-    main.addLabelStep(kStepPortModes, [pages](const Tlabels& labels) { pages.portModes->applyLabels(labels); });
+    main.addLabelStep(kStepPortModes,
+                      [pages](const Tlabels& labels) { pages.portModes->applyLabels(labels); });
 
     TopicNavigator& navigator = main.navigator();
     navigator.setEnterWork(kLoginTopic, [pages] {
@@ -49,7 +52,8 @@ InterfacePages installInterfacePages(TfMain& main, PageHost& host)
         return TopicNavigator::Entry::ShowPage;
     });
     navigator.setEnterWork(kDateTimeTopic, [pages] {
-        return pages.dateTime->enterPage() ? TopicNavigator::Entry::ShowPage : TopicNavigator::Entry::KeepHidden;
+        return pages.dateTime->enterPage() ? TopicNavigator::Entry::ShowPage
+                                           : TopicNavigator::Entry::KeepHidden;
     });
     return pages;
 }

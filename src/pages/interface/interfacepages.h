@@ -1,6 +1,7 @@
 #pragma once
 
-namespace rz {
+namespace rz
+{
 
 class DateTimePage;
 class LoginPage;

@@ -1,11 +1,11 @@
 #include "pages/interface/loginpage.h"
 
 #include "link/link.h"
-#include "platform/serialport.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"
+#include "platform/serialport.h"
 #include "platform/textcodec.h"
 #include "shell/msgbox.h"
 #include "texts/labels.h"
@@ -16,9 +16,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 constexpr int kLanLink = 63;
 constexpr int kNoUserName = 64;
@@ -143,8 +145,8 @@ void LoginPage::sbLoginSaveClick()
 void LoginPage::sbLoginDisableClick()
 {
     const Tlabels& labels = host_.labels();
-    if (host_.msgBox(labels[kDisableQuestion], labels[pagelabel::CaptionInformation], mb::YesNo | mb::IconQuestion) ==
-        id::No)
+    if (host_.msgBox(labels[kDisableQuestion], labels[pagelabel::CaptionInformation],
+                     mb::YesNo | mb::IconQuestion) == id::No)
         return;
     host_.connectLink(0);
     if (!host_.link().comm.handle)

@@ -6,7 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace rz {
+namespace rz
+{
 
 class PageHost;
 class Tlabels;
@@ -14,9 +15,10 @@ class Tlabels;
 // The Login account page (pLogin): sets the user name and password of the
 // gateway's login account, register X80, straight on the port of a serial,
 // dial-up or ISDN-modem link. Nothing is kept: not in the record, not in a file.
-class LoginPage : public QWidget {
+class LoginPage : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit LoginPage(PageHost& host, QWidget* parent = nullptr);
 
     void sbLoginSaveClick();
@@ -26,7 +28,7 @@ public:
 
     void applyLabels(const Tlabels& labels);
 
-private:
+  private:
     bool sendAccountCommand(const QByteArray& command);
     void message(int textLabel, int captionLabel, int flags);
 

@@ -16,32 +16,55 @@
 
 #include <QCoreApplication>
 
-namespace rz {
+namespace rz
+{
 
 MainPageHost::MainPageHost(Shell& shell, Link& link, ParamState& params, ParamFile& paramFile,
                            CurrentGateway& gateways, ConnectCommands& connect)
-    : shell_(shell), link_(link), params_(params), paramFile_(paramFile), gateways_(gateways), connect_(connect)
+    : shell_(shell), link_(link), params_(params), paramFile_(paramFile), gateways_(gateways),
+      connect_(connect)
 {
 }
 
-const Tlabels& MainPageHost::labels() const { return shell_.state().labels; }
+const Tlabels& MainPageHost::labels() const
+{
+    return shell_.state().labels;
+}
 
-QWidget* MainPageHost::mainWindow() { return &shell_.mainWindow(); }
+QWidget* MainPageHost::mainWindow()
+{
+    return &shell_.mainWindow();
+}
 
-bool MainPageHost::connectLink(int mode) { return connect_.connectLink(mode); }
+bool MainPageHost::connectLink(int mode)
+{
+    return connect_.connectLink(mode);
+}
 
 int MainPageHost::msgBox(const QByteArray& text, const QByteArray& caption, int flags)
 {
     return rz::msgBox(text, caption, flags);
 }
 
-void MainPageHost::showBusy(int kind) { shell_.windows().fParam->showBusy(kind, mainWindow()); }
+void MainPageHost::showBusy(int kind)
+{
+    shell_.windows().fParam->showBusy(kind, mainWindow());
+}
 
-void MainPageHost::hideBusy() { shell_.windows().fParam->hideBusy(mainWindow()); }
+void MainPageHost::hideBusy()
+{
+    shell_.windows().fParam->hideBusy(mainWindow());
+}
 
-void MainPageHost::showProgress(const QByteArray& line) { shell_.windows().fLoad->showProgress(line); }
+void MainPageHost::showProgress(const QByteArray& line)
+{
+    shell_.windows().fLoad->showProgress(line);
+}
 
-bool MainPageHost::loadProgressShown() const { return shell_.windows().fLoad->isVisible(); }
+bool MainPageHost::loadProgressShown() const
+{
+    return shell_.windows().fLoad->isVisible();
+}
 
 void MainPageHost::focusLoadProgress()
 {
@@ -58,11 +81,20 @@ void MainPageHost::showLoadProgressAgain()
     mainWindow()->setEnabled(false);
 }
 
-QString MainPageHost::parameterFile() const { return filePathOf(gateways_.currentGateway); }
+QString MainPageHost::parameterFile() const
+{
+    return filePathOf(gateways_.currentGateway);
+}
 
-QString MainPageHost::defaultsFile() const { return shell_.state().programFolder + "defaults.ini"; }
+QString MainPageHost::defaultsFile() const
+{
+    return shell_.state().programFolder + "defaults.ini";
+}
 
-bool MainPageHost::saveToFile(int mask) { return paramFile_.saveToFile(params_.parametres, parameterFile(), mask); }
+bool MainPageHost::saveToFile(int mask)
+{
+    return paramFile_.saveToFile(params_.parametres, parameterFile(), mask);
+}
 
 void MainPageHost::loadFromFile(const QString& path, int mask)
 {

@@ -2,7 +2,8 @@
 
 #include "pages/interface/pagehost.h"
 
-namespace rz {
+namespace rz
+{
 
 class ConnectCommands;
 class CurrentGateway;
@@ -11,8 +12,9 @@ class Shell;
 
 // The page host of the running program: the shell's windows and label
 // table, the connect commands, the current gateway and its parameter file.
-class MainPageHost : public PageHost {
-public:
+class MainPageHost : public PageHost
+{
+  public:
     MainPageHost(Shell& shell, Link& link, ParamState& params, ParamFile& paramFile, CurrentGateway& gateways,
                  ConnectCommands& connect);
 
@@ -36,7 +38,7 @@ public:
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override;
 
-private:
+  private:
     Shell& shell_;
     Link& link_;
     ParamState& params_;

@@ -6,7 +6,8 @@
 #include "params/paramstate.h"
 #include "platform/waits.h"
 
-namespace rz {
+namespace rz
+{
 
 void PageExchange::appendError(const QByteArray& line)
 {

@@ -2,15 +2,17 @@
 
 #include <QByteArray>
 
-namespace rz {
+namespace rz
+{
 
 class PageHost;
 
 // The exchanges of the page routines over the open link. Every failure
 // appends its fixed line to sectionErrors; the answer of the last exchange
 // stays in answer().
-class PageExchange {
-public:
+class PageExchange
+{
+  public:
     explicit PageExchange(PageHost& host) : host_(host) {}
 
     // Writes a listing command and reads its complete answer; false (and the
@@ -33,7 +35,7 @@ public:
     static constexpr int answerSize = 1024;
     static constexpr int listingSize = 4096;
 
-private:
+  private:
     void showOnProgressLine(const QByteArray& command);
 
     PageHost& host_;

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace rz {
+namespace rz
+{
 
 class Link;
 class Tlabels;
@@ -15,8 +16,9 @@ struct ParamState;
 // the link, the parameter record, the label table, the message and busy
 // boxes, the parameter files and the reconnect after a gateway restart. The
 // main window provides the real one; tests provide their own.
-class PageHost {
-public:
+class PageHost
+{
+  public:
     virtual ~PageHost() = default;
 
     virtual Link& link() = 0;

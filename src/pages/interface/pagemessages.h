@@ -1,6 +1,7 @@
 #pragma once
 
-namespace rz::pagelabel {
+namespace rz::pagelabel
+{
 
 // Messages of the page checks that refuse a value the gateway cannot take.
 constexpr int PinNotDigits = 1070;

@@ -15,9 +15,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 const QByteArray kPortModesLine = "ISDN port modes\n";
 
@@ -70,8 +72,9 @@ const std::array<GroupSpec, 4>& groupSpecs()
 
 // Enables the main window while radio buttons are set (so that a checked
 // button can take the focus) and gives it back its state afterwards.
-class EnabledScope {
-public:
+class EnabledScope
+{
+  public:
     explicit EnabledScope(QWidget* window) : window_(window), wasEnabled_(window && window->isEnabled())
     {
         if (window_)
@@ -85,7 +88,7 @@ public:
     EnabledScope(const EnabledScope&) = delete;
     EnabledScope& operator=(const EnabledScope&) = delete;
 
-private:
+  private:
     QWidget* window_;
     bool wasEnabled_;
 };
@@ -93,7 +96,8 @@ private:
 } // namespace
 
 PortModesPage::PortModesPage(PageHost& host, QWidget* parent)
-    : ConfigPage(host, Section{"PortModes", DirtyPortModes, MaskPortModes, false, false, kPortModesLine}, parent)
+    : ConfigPage(host, Section{"PortModes", DirtyPortModes, MaskPortModes, false, false, kPortModesLine},
+                 parent)
 {
     setObjectName(QStringLiteral("pPortModes"));
     buildControls();
@@ -147,7 +151,9 @@ void PortModesPage::applyLabels(const Tlabels& labels)
 {
     const QByteArray routePattern = labelOrDefault(labels[816], "Route all incoming calls to ISDN PRI %d ");
     auto routeTo = [&](int port) { return toUi(fillPattern(routePattern, qint64(port))); };
-    auto text = [&](int number, const char* builtIn) { return uiLabel(labels, number, QString::fromLatin1(builtIn)); };
+    auto text = [&](int number, const char* builtIn) {
+        return uiLabel(labels, number, QString::fromLatin1(builtIn));
+    };
     const QString reject = text(815, "Reject all incoming calls");
     const QString toVoip = text(820, "Route all incoming calls to VoIP");
     const QString toGsm = text(821, "Route all incoming calls to GSM");
@@ -158,15 +164,32 @@ void PortModesPage::applyLabels(const Tlabels& labels)
         for (const Choice& choice : group.choices) {
             QString caption;
             switch (choice.letter) {
-            case '0': caption = reject; break;
-            case '1': caption = routeTo(1); break;
-            case '2': caption = routeTo(2); break;
-            case 'V': caption = toVoip; break;
-            case 'G': caption = toGsm; break;
-            case 'A': caption = lcrPri2; break;
-            case 'B': caption = lcrPri1; break;
-            case 'W': caption = lcrVoip; break;
-            default: break;
+            case '0':
+                caption = reject;
+                break;
+            case '1':
+                caption = routeTo(1);
+                break;
+            case '2':
+                caption = routeTo(2);
+                break;
+            case 'V':
+                caption = toVoip;
+                break;
+            case 'G':
+                caption = toGsm;
+                break;
+            case 'A':
+                caption = lcrPri2;
+                break;
+            case 'B':
+                caption = lcrPri1;
+                break;
+            case 'W':
+                caption = lcrVoip;
+                break;
+            default:
+                break;
             }
             choice.button->setText(caption);
         }
@@ -253,7 +276,10 @@ bool PortModesPage::portModesSave()
                                       kPortModesLine);
 }
 
-void PortModesPage::portModesSaveFile() { host_.params().parametres.portModes = portModesSaveSettings(); }
+void PortModesPage::portModesSaveFile()
+{
+    host_.params().parametres.portModes = portModesSaveSettings();
+}
 
 void PortModesPage::portModesLoadFile()
 {

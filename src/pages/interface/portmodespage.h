@@ -7,7 +7,8 @@
 class QGroupBox;
 class QRadioButton;
 
-namespace rz {
+namespace rz
+{
 
 class Tlabels;
 
@@ -15,9 +16,10 @@ class Tlabels;
 // PRI 2, VoIP) what the gateway does with its incoming calls, one letter of
 // register X40 each: "0" reject, "1"/"2" to PRI 1/2, "V" VoIP, "G" GSM, and
 // the LCR table with PRI 2 ("A"), PRI 1 ("B") or VoIP ("W") as alternative.
-class PortModesPage : public ConfigPage {
+class PortModesPage : public ConfigPage
+{
     Q_OBJECT
-public:
+  public:
     // Letters in the order of X40 and of the record: GSM, PRI 1, PRI 2, VoIP.
     using Letters = std::array<char, 4>;
 
@@ -47,7 +49,7 @@ public:
     // The letter of a radio button of the page; 0 for none.
     char letterOf(const QRadioButton* button) const;
 
-private:
+  private:
     struct Choice {
         QRadioButton* button;
         char letter;

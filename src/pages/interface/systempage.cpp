@@ -26,9 +26,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 
 const QByteArray kAll = "System settings - All parametres\n";
 const QByteArray kIpAddress = "System settings - IP address\n";
@@ -54,18 +56,22 @@ constexpr int kDefaultUpgradePort = 2222;
 constexpr int kRestartWaitSeconds = 15;
 
 // Holds a flag for the length of a scope, whatever way the scope is left.
-class FlagScope {
-public:
+class FlagScope
+{
+  public:
     explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
     ~FlagScope() { flag_ = false; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
-QByteArray bytesOf(const QLineEdit* edit) { return fromUi(edit->text()); }
+QByteArray bytesOf(const QLineEdit* edit)
+{
+    return fromUi(edit->text());
+}
 
 // The value of a register, or nothing when the answer has no such line.
 std::optional<QByteArray> registerValue(const QByteArray& key, const QByteArray& answer)
@@ -262,8 +268,8 @@ void SystemPage::connectHandlers()
     // Changes made by the program mark the page changed as the operator's
     // edits do; combo boxes only on the operator's choice.
     auto dirty = [this] { markDirty(); };
-    for (QLineEdit* e : {edSystemIpAddress_, edSystemSubnetMask_, edSystemIpRouter_, edSystemNumber1_,
-                         edSystemNumber2_})
+    for (QLineEdit* e :
+         {edSystemIpAddress_, edSystemSubnetMask_, edSystemIpRouter_, edSystemNumber1_, edSystemNumber2_})
         connect(e, &QLineEdit::textChanged, this, dirty);
     for (QComboBox* c : {cbSystemCDRmode_, cbSystemGeneral_, cbSystemGateway_})
         connect(c, &QComboBox::activated, this, dirty);
@@ -312,8 +318,13 @@ void SystemPage::applyLabels(const Tlabels& labels)
     set(lbSystemW_, 245, "Date to move to winter time [dd.mm] :");
     applyButtonLabels();
 
-    const char* const cdrItems[] = {"None",         "Successful Outgoing", "Successful Incoming", "All successful",
-                                    "All outgoing", "All incoming",        "All"};
+    const char* const cdrItems[] = {"None",
+                                    "Successful Outgoing",
+                                    "Successful Incoming",
+                                    "All successful",
+                                    "All outgoing",
+                                    "All incoming",
+                                    "All"};
     for (int i = 0; i < 7; ++i)
         cbSystemCDRmode_->setItemText(i, uiLabel(labels, 255 + i, QString::fromLatin1(cdrItems[i])));
 }
@@ -370,7 +381,8 @@ void SystemPage::cbSystemUpgradeClick()
 
 void SystemPage::checkSummerWinterDates(QLineEdit* edit, QLineEdit* other)
 {
-    const bool same = cbSystemEnable_->isChecked() && edit->text() != kNoDate && edit->text() == other->text();
+    const bool same =
+        cbSystemEnable_->isChecked() && edit->text() != kNoDate && edit->text() == other->text();
     for (QLineEdit* e : {edit, other})
         same ? paintRed(e) : paintWindowColour(e);
     lbSystemHint_->setVisible(same);
@@ -530,8 +542,8 @@ bool SystemPage::systemSave()
     addressCommand("S71", edSystemSubnetMask_, kSubnetMask);
     addressCommand("S72", edSystemIpRouter_, kIpRouter);
 
-    exchange.inlineCommand("AT%S91=" + QByteArray::number(cdrItemToCode(cbSystemCDRmode_->currentIndex())) + "," +
-                               QByteArray::number(seSystemGate_->value()) + "\r\n",
+    exchange.inlineCommand("AT%S91=" + QByteArray::number(cdrItemToCode(cbSystemCDRmode_->currentIndex())) +
+                               "," + QByteArray::number(seSystemGate_->value()) + "\r\n",
                            kCdrAndGateId);
 
     const QByteArray pin = bytesOf(edSystemPin_);
@@ -566,8 +578,8 @@ bool SystemPage::systemSave()
                          QByteArray::number(logOn ? seSystemModules_->value() : 10) + "\r\n",
                      kAutoLogout);
     exchange.retried("AT%X24=" + QByteArray::number(seSystemPort_->value()) + "\r\n", kUpgradePort);
-    const bool last =
-        exchange.retried("AT%S93=" + QByteArray::number(cbSystemGeneral_->currentIndex()) + "\r\n", kSimSelection);
+    const bool last = exchange.retried(
+        "AT%S93=" + QByteArray::number(cbSystemGeneral_->currentIndex()) + "\r\n", kSimSelection);
     systemSaveFile();
     return last;
 }
@@ -644,10 +656,10 @@ bool SystemPage::systemValid()
         const CommandTextProblem problem = commandTextProblem(bytesOf(number), ",");
         if (problem != CommandTextProblem::None) {
             paintRed(number);
-            addCheckProblem(host_.labels()[problem == CommandTextProblem::ControlCharacter
-                                               ? pagelabel::ControlCharacter
-                                               : pagelabel::ValueSeparator] +
-                            "\n");
+            addCheckProblem(
+                host_.labels()[problem == CommandTextProblem::ControlCharacter ? pagelabel::ControlCharacter
+                                                                               : pagelabel::ValueSeparator] +
+                "\n");
             valid = false;
         }
     }
@@ -693,9 +705,8 @@ void SystemPage::systemLoadFile()
     cbSystemCDRmode_->setCurrentIndex(cdrCodeToItem(s.cdrMode).value_or(0));
     seSystemGate_->setValue(s.gateId);
     edSystemPin_->setText(toUi(s.pin));
-    cbSystemGeneral_->setCurrentIndex(s.simSelection >= 0 && s.simSelection < cbSystemGeneral_->count()
-                                          ? s.simSelection
-                                          : 0);
+    cbSystemGeneral_->setCurrentIndex(
+        s.simSelection >= 0 && s.simSelection < cbSystemGeneral_->count() ? s.simSelection : 0);
     edSystemNumber1_->setText(toUi(s.remoteNumber1));
     edSystemNumber2_->setText(toUi(s.remoteNumber2));
     cbSystemGateway_->setCurrentIndex(s.protocol == 1 ? 1 : 0);

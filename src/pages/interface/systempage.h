@@ -8,7 +8,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-namespace rz {
+namespace rz
+{
 
 class PageExchange;
 class SpinEdit;
@@ -18,9 +19,10 @@ class Tlabels;
 // selection of SIM, numbers for remote control, the protocol the gateway is
 // configured for, automatic log-out of the GSM modules, the moves to summer
 // and winter time, the PIN and the port for upgrading the firmware.
-class SystemPage : public ConfigPage {
+class SystemPage : public ConfigPage
+{
     Q_OBJECT
-public:
+  public:
     explicit SystemPage(PageHost& host, QWidget* parent = nullptr);
 
     bool systemLoad();
@@ -53,7 +55,7 @@ public:
 
     bool loadingGuard() const { return systemLoadingGuard_; }
 
-private:
+  private:
     void buildControls();
     void connectHandlers();
     void readListing(const QByteArray& answer);

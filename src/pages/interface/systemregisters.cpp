@@ -2,9 +2,13 @@
 
 #include "link/parsers.h"
 
-namespace rz {
+namespace rz
+{
 
-int cdrItemToCode(int item) { return item > 3 ? item + 1 : item; }
+int cdrItemToCode(int item)
+{
+    return item > 3 ? item + 1 : item;
+}
 
 std::optional<int> cdrCodeToItem(int code)
 {

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <optional>
 
-namespace rz {
+namespace rz
+{
 
 // The gateway's CDR codes are 0, 1, 2, 3, 5, 6, 7 for the seven items of the
 // CDR mode list (code 4 is not offered; it shows as item 3).
