@@ -527,6 +527,19 @@ TEST_F(SystemPageTest, SummerWinterHandlers)
     EXPECT_TRUE(child<QLabel>("lbSystemHint")->isHidden());
 }
 
+TEST_F(SystemPageTest, EmptyDigitsOfADateCountAsZero)
+{
+    ASSERT_TRUE(host.connectTelnet());
+    edit("edSystemPin")->setText("1");
+    check("cbSystemEnable")->setChecked(true);
+    edit("edSystemW")->setText("1_.03");
+    edit("edSystemS")->setText("2_.1_");
+    page.systemSave();
+    EXPECT_EQ(host.reg("X20"), "0310,1020");
+    EXPECT_EQ(host.state.parametres.system.summerTimeDate, "10.03");
+    EXPECT_EQ(host.state.parametres.system.winterTimeDate, "20.10");
+}
+
 TEST_F(SystemPageTest, UpgradeBoxSetsThePort)
 {
     check("cbSystemUpgrade")->setChecked(false);

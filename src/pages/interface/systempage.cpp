@@ -73,6 +73,12 @@ QByteArray bytesOf(const QLineEdit* edit)
     return fromUi(edit->text());
 }
 
+// A day.month edit's text with its empty digits ("_" of the mask, blanks) as "0".
+QByteArray dateOf(const QLineEdit* edit)
+{
+    return blanksToZeros(bytesOf(edit)).replace('_', '0');
+}
+
 // The value of a register, or nothing when the answer has no such line.
 std::optional<QByteArray> registerValue(const QByteArray& key, const QByteArray& answer)
 {
@@ -566,8 +572,8 @@ bool SystemPage::systemSave()
         return false;
 
     if (cbSystemEnable_->isChecked())
-        exchange.inlineCommand("AT%X20=" + dottedToMmdd(bytesOf(edSystemW_)) + "," +
-                                   dottedToMmdd(bytesOf(edSystemS_)) + "\r\n",
+        exchange.inlineCommand("AT%X20=" + dottedToMmdd(dateOf(edSystemW_)) + "," +
+                                   dottedToMmdd(dateOf(edSystemS_)) + "\r\n",
                                kDates);
     else
         exchange.retried("AT%X20=0000,0000\r\n", kDates);
@@ -678,8 +684,8 @@ void SystemPage::systemSaveFile()
     s.remoteNumber2 = bytesOf(edSystemNumber2_);
     s.cdrMode = cdrItemToCode(cbSystemCDRmode_->currentIndex());
     if (cbSystemEnable_->isChecked()) {
-        s.summerTimeDate = blanksToZeros(bytesOf(edSystemW_));
-        s.winterTimeDate = blanksToZeros(bytesOf(edSystemS_));
+        s.summerTimeDate = dateOf(edSystemW_);
+        s.winterTimeDate = dateOf(edSystemS_);
     } else {
         s.summerTimeDate = "00.00";
         s.winterTimeDate = "00.00";
