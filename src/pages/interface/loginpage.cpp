@@ -91,6 +91,12 @@ void LoginPage::enterPage()
         w->setEnabled(hasPort);
 }
 
+bool LoginPage::hasOpenPort()
+{
+    const auto& port = host_.link().comm.handle;
+    return port && port->isOpen();
+}
+
 void LoginPage::message(int textLabel, int captionLabel, int flags)
 {
     const Tlabels& labels = host_.labels();
@@ -114,7 +120,7 @@ void LoginPage::sbLoginSaveClick()
         return;
     }
     host_.connectLink(0);
-    if (!host_.link().comm.handle)
+    if (!hasOpenPort())
         return;
     const QByteArray user = fromUi(eLoginUser_->text());
     const QByteArray password = fromUi(eLoginPass_->text());
@@ -149,7 +155,7 @@ void LoginPage::sbLoginDisableClick()
                      mb::YesNo | mb::IconQuestion) == id::No)
         return;
     host_.connectLink(0);
-    if (!host_.link().comm.handle)
+    if (!hasOpenPort())
         return;
     if (sendAccountCommand("AT%X80=/\r"))
         message(pagelabel::Saved, pagelabel::CaptionInformation, mb::Ok | mb::IconInformation);

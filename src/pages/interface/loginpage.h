@@ -29,6 +29,7 @@ class LoginPage : public QWidget
     void applyLabels(const Tlabels& labels);
 
   private:
+    bool hasOpenPort();
     bool sendAccountCommand(const QByteArray& command);
     void message(int textLabel, int captionLabel, int flags);
 
