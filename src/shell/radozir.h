@@ -1,0 +1,85 @@
+#pragma once
+
+#include "link/connectlink.h"
+#include "link/currentgateway.h"
+#include "link/gatewayhost.h"
+#include "link/link.h"
+#include "link/ui/linkdialogs.h"
+#include "link/ui/modemdialogs.h"
+#include "pages/interface/interfacepages.h"
+#include "pages/interface/mainpagehost.h"
+#include "params/gatewayidentity.h"
+#include "params/parammessages.h"
+#include "params/paramfile.h"
+#include "params/paramstate.h"
+#include "platform/secretstore.h"
+#include "shell/connectcommands.h"
+#include "shell/resettopics.h"
+#include "shell/shell.h"
+
+#include <QList>
+
+namespace rz
+{
+
+class ConfigPage;
+
+// The running program: the shell's windows and the link, gateway list,
+// parameter record and pages they work on, created once and wired together.
+// Tests build one over a temporary program folder like the program does.
+class Radozir : public GatewayHost, public ParamMessages, public LinkUi
+{
+  public:
+    // `programFolder` stands in for the folder of the program's own files;
+    // empty for the real one.
+    explicit Radozir(const QString& programFolder = QString());
+    ~Radozir() override;
+    Radozir(const Radozir&) = delete;
+    Radozir& operator=(const Radozir&) = delete;
+
+    TfMain& mainWindow() { return shell.mainWindow(); }
+
+    // GatewayHost
+    QByteArray label(int number) const override;
+    QByteArray labelOrDefault(int number, const QByteArray& fallback) const override;
+    int voiceTypeIndex() const override { return 0; }
+    void setGatewayStatus(const QByteArray& text) override;
+    void setMainCaption(const QByteArray& text) override;
+    void proposeFileNames(const ProposedFileNames&) override {}
+    void selectVoiceRead() override {}
+    void loadUnnamedDefaults() override;
+    void loadParameterFile(const TGateway& gateway) override;
+    void loadAllDefaults() override;
+
+    // ParamMessages
+    int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
+
+    // LinkUi
+    void showProgress(const QByteArray& line) override;
+
+    Shell shell;
+
+  private:
+    const Tlabels* labels_;
+
+  public:
+    Link link;
+    SecretStore secrets;
+    CurrentGateway gateways;
+    LinkDialogs linkDialogs;
+    ConnectCommands connect;
+    ResetTopics resets;
+    ModemDialogs modems;
+    GatewayIdentity identity;
+    ParamState params;
+    ParamFile paramFile;
+    MainPageHost pageHost;
+    InterfacePages pages;
+
+  private:
+    void installHooks();
+    // The pages that mirror a section of the parameter file.
+    QList<ConfigPage*> configPages() const;
+};
+
+} // namespace rz

@@ -1,0 +1,101 @@
+// The whole program as main() builds it, against the emulated gateway:
+// start-up from "unnamed", connect from the toolbar, a page loaded from and
+// saved to the gateway, and the save question at close writing the file.
+
+#include "connect_fixture.h"
+#include "emulator/gatewayemulator.h"
+#include "platform/textcodec.h"
+#include "shell/radozir.h"
+#include "shell/msgbox.h"
+#include "shell_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace rz;
+
+namespace
+{
+
+class ProgramTest : public rz::testing::ShellTest
+{
+  protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../defaults.ini",
+                                programFolder + "defaults.ini"));
+        program = std::make_unique<Radozir>(programFolder);
+        program->mainWindow().formActivate();
+        program->link.comm.lanTimeout = 2000;
+        emulator.setCredentials("admin", "s3cret");
+        ASSERT_TRUE(emulator.start());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        emulator.stop();
+        ShellTest::TearDown();
+    }
+    template <typename T> T* child(const char* name)
+    {
+        return program->mainWindow().findChild<T*>(QString::fromLatin1(name));
+    }
+    void connectOverTelnet()
+    {
+        program->link.comm.linkType = LinkLan;
+        TfInsertIp* dialog = &program->connect.fInsertIp();
+        const quint16 port = emulator.telnetPort();
+        connectgui::whenShown(dialog, [dialog, port] {
+            dialog->edit(1)->setText("127.0.0.1");
+            dialog->edit(2)->setText("admin");
+            dialog->edit(3)->setText("s3cret");
+            dialog->edit(5)->setText(QString::number(port));
+            dialog->okButton()->click();
+        });
+        prompts->queueAnswer(false); // no whole-configuration load
+        program->mainWindow().toolButton("tbConnect")->click();
+    }
+
+    rz::emu::GatewayEmulator emulator;
+    std::unique_ptr<Radozir> program;
+};
+
+TEST_F(ProgramTest, StartsFromUnnamedWithThePageDefaults)
+{
+    EXPECT_EQ(program->gateways.currentGateway.name, "unnamed");
+    EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "9475");
+    // The start-up clears the flags of the pages, all but Port modes.
+    for (int i = 0; i < DirtyPortModes; ++i)
+        EXPECT_FALSE(program->params.sectionDirty[i]) << i;
+    EXPECT_TRUE(QFile::exists(appDataFolder() + "settings.ini"));
+}
+
+TEST_F(ProgramTest, ConnectLoadEditSaveAndCloseWithTheSaveQuestion)
+{
+    emulator.setRegister("S70", "10.20.30.40");
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    EXPECT_EQ(program->identity.gatewayType, 0);
+    EXPECT_TRUE(program->identity.ati3Answer.contains(" ZQ"));
+
+    program->mainWindow().jumpToTopic(30);
+    child<QPushButton>("sbSystemLoad")->click();
+    EXPECT_EQ(child<QLineEdit>("edSystemIpAddress")->text(), "10.20.30.40");
+    child<QLineEdit>("edSystemIpAddress")->setText("10.20.30.41");
+    child<QPushButton>("sbSystemSave")->click();
+    EXPECT_EQ(emulator.registerValue("S70").value_or(""), "10.20.30.41");
+
+    const QString file = filePathOf(program->gateways.currentGateway);
+    prompts->queueButton(id::Yes);
+    EXPECT_TRUE(program->mainWindow().close());
+    EXPECT_FALSE(program->link.comm.connected);
+    TParametres stored;
+    GatewayIdentity storedIdentity;
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    ASSERT_TRUE(ParamFile(storedIdentity, nullptr).loadFromFile(stored, file, MaskAll));
+    EXPECT_EQ(stored.system.ipAddress, "10.20.30.41");
+    EXPECT_EQ(storedIdentity.gatewayType, 0);
+}
+
+} // namespace
