@@ -4,11 +4,13 @@ count, section "0" (Czech, Windows-1250) and section "1" (English,
 Windows-1252), each with the keys s0, s1, ... of the labels that have a text.
 
 Run from anywhere: python3 src/texts/make_languages.py
+With --check it writes nothing and fails when data/languages.ini differs from
+what the table gives (the test suite runs it so).
 """
 import pathlib
 import sys
 
-LABEL_COUNT = 964  # labels 0 to 902 are the program's; 960 to 963 messages of the link dialogs
+LABEL_COUNT = 1074  # label numbers in use are below this
 
 here = pathlib.Path(__file__).resolve().parent
 source = here / "labels.tsv"
@@ -32,5 +34,9 @@ for section, texts, codepage in (("0", czech, "cp1250"), ("1", english, "cp1252"
     out += f"\r\n[{section}]\r\n".encode("ascii")
     for label in sorted(texts):
         out += f"s{label}=".encode("ascii") + texts[label].encode(codepage) + b"\r\n"
+if "--check" in sys.argv[1:]:
+    if target.read_bytes() != bytes(out):
+        sys.exit(f"{target} differs from {source.name}: edit the table and run {pathlib.Path(__file__).name}")
+    sys.exit(0)
 target.write_bytes(bytes(out))
 print(f"{target}: {len(czech)} labels")
