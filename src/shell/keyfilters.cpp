@@ -91,8 +91,19 @@ class MaskedEditFilter : public QObject
         auto* edit = static_cast<QLineEdit*>(watched);
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         const int code = keyEvent->key();
-        if (code == Qt::Key_Left || code == Qt::Key_Right)
+        // Moving the caret or the focus, and the dialog keys, keep their work.
+        switch (code) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
             return false;
+        default:
+            break;
+        }
         QChar key;
         if (code == Qt::Key_Backspace)
             key = backspace;

@@ -102,4 +102,18 @@ TEST(MaskedEdits, TypedKeysGoThroughTheFilter)
     EXPECT_EQ(edit.cursorPosition(), 4);
 }
 
+TEST(MaskedEdits, TabStillMovesTheFocusOn)
+{
+    QWidget window;
+    auto* date = new QLineEdit("__.__", &window);
+    auto* next = new QLineEdit(&window);
+    installDayMonthEdit(date);
+    window.show();
+    date->setFocus();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(date->text(), "__.__");
+}
+
 } // namespace
