@@ -5,15 +5,12 @@
 #include "platform/secretstore.h"
 #include "platform/serialport.h"
 #include "support/ptypair.h"
+#include "support/silenthost.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace rz;
 using namespace connecttest;
@@ -67,47 +64,6 @@ class ConnectRoutineTest : public ::testing::Test
     ConnectRoutine routine{link, gateways, nullptr, ui};
 };
 
-// A host that never completes a connect: its accept queue is full and
-// further connection requests are dropped.
-class SilentHost
-{
-  public:
-    SilentHost()
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        for (int& filler : fillers_) {
-            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        }
-        usleep(100000);
-    }
-    ~SilentHost()
-    {
-        close();
-        for (int filler : fillers_)
-            ::close(filler);
-    }
-    void close()
-    {
-        if (listener_ >= 0)
-            ::close(listener_);
-        listener_ = -1;
-    }
-    quint16 port() const { return port_; }
-
-  private:
-    int listener_ = -1;
-    int fillers_[3] = {-1, -1, -1};
-    quint16 port_ = 0;
-};
 } // namespace
 
 TEST_F(ConnectRoutineTest, TelnetConnectLogsInIdentifiesAndOpensANewLog)

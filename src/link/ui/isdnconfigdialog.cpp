@@ -69,14 +69,14 @@ void TfIsdnConfig::buildControls()
     cbComPorts_->setObjectName("cbComPorts");
 
     // The rows in the dialog's order, with the names their controls carry.
-    struct RowSpec {
+    struct RowDef {
         Command command;
         const char* label;
         const char* text;
         const char* edit;
         int n;
     };
-    const RowSpec specs[] = {
+    const RowDef defs[] = {
         {Command::SwitchX75, "lbSwitch", "Switch to X75 command :", "edSwitch", 1},
         {Command::Dial, "lbDial", "Dial number command :", "edDial", 2},
         {Command::EchoOn, "lbEcho", "Echo on (can be empty) :", "edEcho", 3},
@@ -90,13 +90,13 @@ void TfIsdnConfig::buildControls()
     grid->addWidget(lbComPort_, 0, 2);
     grid->addWidget(cbComPorts_, 0, 3);
     int line = 1;
-    for (const RowSpec& spec : specs) {
-        const QString n = QString::number(spec.n);
-        Row row{spec.command,
-                makeLabel(spec.label, spec.text),
-                makeEdit(spec.edit, TIsdnModemRecord::CommandSize),
+    for (const RowDef& def : defs) {
+        const QString n = QString::number(def.n);
+        Row row{def.command,
+                makeLabel(def.label, def.text),
+                makeEdit(def.edit, TIsdnModemRecord::CommandSize),
                 makeLabel("lbOk" + n, "OK responses from modem :"),
-                makeEdit("edOk" + n, TIsdnModemRecord::okListSize(spec.command)),
+                makeEdit("edOk" + n, TIsdnModemRecord::okListSize(def.command)),
                 makeLabel("lbError" + n, "Error responses from modem :"),
                 makeEdit("edError" + n, TIsdnModemRecord::ListSize)};
         grid->addWidget(row.label, line, 0);

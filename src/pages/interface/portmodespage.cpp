@@ -23,22 +23,22 @@ namespace
 
 const QByteArray kPortModesLine = "ISDN port modes\n";
 
-struct ChoiceSpec {
+struct ChoiceDef {
     const char* name;
     char letter;
 };
 
 // The groups in the order of the letters (GSM, PRI 1, PRI 2, VoIP), each
 // with its box and its buttons from top to bottom.
-struct GroupSpec {
+struct GroupDef {
     const char* box;
     const char* title;
-    std::vector<ChoiceSpec> choices;
+    std::vector<ChoiceDef> choices;
 };
 
-const std::array<GroupSpec, 4>& groupSpecs()
+const std::array<GroupDef, 4>& groupDefs()
 {
-    static const std::array<GroupSpec, 4> specs = {{
+    static const std::array<GroupDef, 4> defs = {{
         {"gbPortModes3",
          "GSM ",
          {{"rbRejectGsm", '0'}, {"rbRouteGsmPri1", '1'}, {"rbRouteGsmPri2", '2'}, {"rbRouteGsmVoip", 'V'}}},
@@ -67,7 +67,7 @@ const std::array<GroupSpec, 4>& groupSpecs()
           {"rbRouteVoipA", 'A'},
           {"rbRouteVoipB", 'B'}}},
     }};
-    return specs;
+    return defs;
 }
 
 // Enables the main window while radio buttons are set (so that a checked
@@ -108,19 +108,19 @@ void PortModesPage::buildControls()
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    const auto& specs = groupSpecs();
+    const auto& defs = groupDefs();
     for (int g = 0; g < 4; ++g) {
         Group& group = groups_[size_t(g)];
-        group.box = new QGroupBox(QString::fromLatin1(specs[size_t(g)].title), content);
-        group.box->setObjectName(QString::fromLatin1(specs[size_t(g)].box));
+        group.box = new QGroupBox(QString::fromLatin1(defs[size_t(g)].title), content);
+        group.box->setObjectName(QString::fromLatin1(defs[size_t(g)].box));
         auto* layout = new QVBoxLayout(group.box);
         auto* exclusive = new QButtonGroup(group.box);
-        for (const ChoiceSpec& spec : specs[size_t(g)].choices) {
+        for (const ChoiceDef& def : defs[size_t(g)].choices) {
             auto* button = new QRadioButton(group.box);
-            button->setObjectName(QString::fromLatin1(spec.name));
+            button->setObjectName(QString::fromLatin1(def.name));
             exclusive->addButton(button);
             layout->addWidget(button);
-            group.choices.push_back({button, spec.letter});
+            group.choices.push_back({button, def.letter});
         }
         group.choices.front().button->setChecked(true);
         // Every button that becomes checked marks the page changed, by the
