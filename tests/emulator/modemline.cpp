@@ -2,6 +2,7 @@
 
 #include "emulator/emulatorstate.h"
 #include "emulator/modemstate.h"
+#include "emulator/ptymaster.h"
 #include "emulator/session.h"
 
 #include <QTimer>
@@ -50,31 +51,13 @@ ModemLine::~ModemLine()
 
 bool ModemLine::open()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0)
+    // Unlike the gateway's own line no slave stays open here, so the modem
+    // sees the tool close its port (the DTR drop).
+    const PtyMaster pty = openPtyMaster(B9600, false);
+    if (pty.master < 0)
         return false;
-    char name[128] = {};
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
-        close();
-        return false;
-    }
-    path_ = QString::fromLocal8Bit(name);
-    // Raw line once; unlike the gateway's own line no slave stays open here,
-    // so the modem sees the tool close its port (the DTR drop).
-    const int slave = ::open(name, O_RDWR | O_NOCTTY);
-    if (slave < 0) {
-        close();
-        return false;
-    }
-    termios settings{};
-    if (tcgetattr(slave, &settings) == 0) {
-        cfmakeraw(&settings);
-        cfsetispeed(&settings, B9600);
-        cfsetospeed(&settings, B9600);
-        tcsetattr(slave, TCSANOW, &settings);
-    }
-    ::close(slave);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    master_ = pty.master;
+    path_ = pty.path;
     quiet_.start();
     ticker_->start(tickMs);
     return true;

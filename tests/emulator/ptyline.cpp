@@ -1,6 +1,7 @@
 #include "emulator/ptyline.h"
 
 #include "emulator/emulatorstate.h"
+#include "emulator/ptymaster.h"
 #include "emulator/session.h"
 
 #include <QSocketNotifier>
@@ -32,29 +33,13 @@ PtyLine::~PtyLine()
 
 bool PtyLine::open()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0)
+    // The slave stays open: the tool may close and reopen its port.
+    const PtyMaster pty = openPtyMaster(B57600, true);
+    if (pty.master < 0)
         return false;
-    char name[128] = {};
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
-        close();
-        return false;
-    }
-    path_ = QString::fromLocal8Bit(name);
-    slave_ = ::open(name, O_RDWR | O_NOCTTY);
-    if (slave_ < 0) {
-        close();
-        return false;
-    }
-    // Raw line: no echo by the terminal driver, no CR/LF translation.
-    termios settings{};
-    if (tcgetattr(slave_, &settings) == 0) {
-        cfmakeraw(&settings);
-        cfsetispeed(&settings, B57600);
-        cfsetospeed(&settings, B57600);
-        tcsetattr(slave_, TCSANOW, &settings);
-    }
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    master_ = pty.master;
+    slave_ = pty.slave;
+    path_ = pty.path;
     readNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
     connect(readNotifier_, &QSocketNotifier::activated, this, &PtyLine::readMaster);
     writeNotifier_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);

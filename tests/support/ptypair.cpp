@@ -1,29 +1,18 @@
 #include "support/ptypair.h"
 
+#include "emulator/ptymaster.h"
+
 #include <QDeadlineTimer>
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 PtyPair::PtyPair()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-        if (master_ >= 0)
-            ::close(master_);
-        master_ = -1;
-        return;
-    }
-    slavePath_ = QString::fromLocal8Bit(ptsname(master_));
-    // Holding the slave open keeps the master readable while the tool
-    // closes and reopens its port; raw mode so that nothing is translated.
-    slaveKeepAlive_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
-    termios tio{};
-    tcgetattr(slaveKeepAlive_, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slaveKeepAlive_, TCSANOW, &tio);
+    const rz::emu::PtyMaster pty = rz::emu::openPtyMaster(B57600, true);
+    master_ = pty.master;
+    slaveKeepAlive_ = pty.slave;
+    slavePath_ = pty.path;
 }
 
 PtyPair::~PtyPair()
@@ -39,9 +28,13 @@ void PtyPair::write(const QByteArray& data)
     qsizetype done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(master_, data.constData() + done, size_t(data.size() - done));
-        if (n <= 0)
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        pollfd p{master_, POLLOUT, 0};
+        if (::poll(&p, 1, 1000) <= 0)
             return;
-        done += n;
     }
 }
 
