@@ -14,7 +14,7 @@ namespace rz
 {
 
 TfHelp::TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent)
-    : QDialog(parent), mainWindow_(mainWindow)
+    : FrameDialog(parent), mainWindow_(mainWindow)
 {
     setObjectName("fHelp");
     setWindowTitle("About");
@@ -53,12 +53,8 @@ TfHelp::TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent)
 
 void TfHelp::showAbout()
 {
-    show();
-    raise();
-    activateWindow();
+    showOver(mainWindow_);
     sbOk_->setFocus();
-    if (mainWindow_)
-        mainWindow_->setEnabled(false);
 }
 
 void TfHelp::applyLabels(const Tlabels& labels)
@@ -73,15 +69,6 @@ void TfHelp::applyLabels(const Tlabels& labels)
 void TfHelp::applyCaption(const Tlabels& labels)
 {
     setWindowTitle(uiLabel(labels, 426, "About"));
-}
-
-void TfHelp::done(int result)
-{
-    QDialog::done(result);
-    if (mainWindow_) {
-        mainWindow_->setEnabled(true);
-        mainWindow_->activateWindow();
-    }
 }
 
 } // namespace rz

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/framedialog.h"
 
 class QLabel;
 class QPushButton;
@@ -12,7 +12,7 @@ class Tlabels;
 
 // The About box (fHelp). Shown without being modal while the main window is
 // disabled; closing it in any way gives the main window back.
-class TfHelp : public QDialog
+class TfHelp : public FrameDialog
 {
     Q_OBJECT
   public:
@@ -22,9 +22,6 @@ class TfHelp : public QDialog
     void showAbout();
     void applyLabels(const Tlabels& labels);
     void applyCaption(const Tlabels& labels);
-
-  protected:
-    void done(int result) override;
 
   private:
     QWidget* mainWindow_;

@@ -67,7 +67,7 @@ bool parseTimeout(const QString& text, qint32* value)
 } // namespace
 
 TfCommSettings::TfCommSettings(TComm& comm, CurrentGateway& gateways, const Tlabels& labels, QWidget* parent)
-    : QDialog(parent), comm_(comm), gateways_(gateways), labels_(labels)
+    : FrameDialog(parent), comm_(comm), gateways_(gateways), labels_(labels)
 {
     setObjectName("fCommSettings");
     listPorts_ = presentSerialPorts;
@@ -196,16 +196,6 @@ void TfCommSettings::applyLabels(const Tlabels& labels)
     }
     sbOk_->setText(text(89, "OK"));
     sbCancel_->setText(text(90, "Cancel"));
-}
-
-void TfCommSettings::showFrom(QWidget* mainWindow)
-{
-    mainWindow_ = mainWindow;
-    show();
-    raise();
-    activateWindow();
-    if (mainWindow_)
-        mainWindow_->setEnabled(false);
 }
 
 void TfCommSettings::setLogOptions(bool appendLog, bool saveLog)
@@ -339,16 +329,6 @@ void TfCommSettings::sbCancelClick()
     cbAppendLog_->setChecked(comm_.logAppend);
     cbSaveLog_->setChecked(comm_.logEnabled);
     close();
-}
-
-void TfCommSettings::done(int result)
-{
-    QDialog::done(result);
-    if (mainWindow_) {
-        mainWindow_->setEnabled(true);
-        mainWindow_->activateWindow();
-        mainWindow_->setFocus();
-    }
 }
 
 bool TfCommSettings::eventFilter(QObject* watched, QEvent* event)

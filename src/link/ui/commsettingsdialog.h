@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/framedialog.h"
 #include <QStringList>
 #include <functional>
 
@@ -21,7 +21,7 @@ class Tlabels;
 // The communication settings: link type, the device and time-out of that
 // type, and the LOG options. OK puts them into the link record and stores
 // them in settings.ini. Shown non-modally while the main window is disabled.
-class TfCommSettings : public QDialog
+class TfCommSettings : public FrameDialog
 {
     Q_OBJECT
   public:
@@ -35,7 +35,7 @@ class TfCommSettings : public QDialog
 
     // Shows the dialog non-modally, focused, with the main window disabled
     // until it closes.
-    void showFrom(QWidget* mainWindow);
+    void showFrom(QWidget* mainWindow) { showOver(mainWindow); }
     // The stored LOG options, put into the two boxes at start-up.
     void setLogOptions(bool appendLog, bool saveLog);
 
@@ -54,7 +54,6 @@ class TfCommSettings : public QDialog
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -64,7 +63,6 @@ class TfCommSettings : public QDialog
     TComm& comm_;
     CurrentGateway& gateways_;
     const Tlabels& labels_;
-    QWidget* mainWindow_ = nullptr;
     bool comPortTouched_ = false;
     std::function<QStringList()> listPorts_;
     std::function<QStringList()> listModems_;

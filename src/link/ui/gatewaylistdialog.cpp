@@ -21,7 +21,7 @@ namespace rz
 
 TfGatewayList::TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Tlabels& labels,
                              QWidget* parent)
-    : QDialog(parent), gateways_(gateways), newGateway_(newGateway), labels_(labels)
+    : FrameDialog(parent), gateways_(gateways), newGateway_(newGateway), labels_(labels)
 {
     setObjectName("fGatewayList");
     buildControls();
@@ -82,16 +82,6 @@ void TfGatewayList::applyLabels(const Tlabels& labels)
     sbConnect_->setText(text(96, "Connect"));
     setWindowTitle(text(97, "Gateway list"));
     sbQuit_->setText(text(90, "Cancel"));
-}
-
-void TfGatewayList::showFrom(QWidget* mainWindow)
-{
-    mainWindow_ = mainWindow;
-    show();
-    raise();
-    activateWindow();
-    if (mainWindow_)
-        mainWindow_->setEnabled(false);
 }
 
 void TfGatewayList::showEvent(QShowEvent* event)
@@ -203,16 +193,6 @@ void TfGatewayList::sbConnectClick()
 void TfGatewayList::sbQuitClick()
 {
     close();
-}
-
-void TfGatewayList::done(int result)
-{
-    QDialog::done(result);
-    if (mainWindow_) {
-        mainWindow_->setEnabled(true);
-        mainWindow_->activateWindow();
-        mainWindow_->setFocus();
-    }
 }
 
 void TfGatewayList::gatewayStored(const QByteArray& name)

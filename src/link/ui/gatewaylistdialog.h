@@ -1,7 +1,7 @@
 #pragma once
 
+#include "shell/framedialog.h"
 #include <QByteArray>
-#include <QDialog>
 #include <functional>
 
 class QListWidget;
@@ -16,7 +16,7 @@ class Tlabels;
 
 // The list of gateways of gtws.ini: add, edit, remove, select and connect.
 // Shown non-modally while the main window is disabled.
-class TfGatewayList : public QDialog
+class TfGatewayList : public FrameDialog
 {
     Q_OBJECT
   public:
@@ -31,7 +31,7 @@ class TfGatewayList : public QDialog
     // The remembered position in the list, applied on every refill.
     int gatewayListIndex = 0;
 
-    void showFrom(QWidget* mainWindow);
+    void showFrom(QWidget* mainWindow) { showOver(mainWindow); }
 
     void FormActivate();
     void lbGatewaysClick();
@@ -48,7 +48,6 @@ class TfGatewayList : public QDialog
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -60,7 +59,6 @@ class TfGatewayList : public QDialog
     CurrentGateway& gateways_;
     TfNewGateway& newGateway_;
     const Tlabels& labels_;
-    QWidget* mainWindow_ = nullptr;
     bool filling_ = false;
     std::function<void()> topicRefresh_;
     std::function<void()> connectGateway_;
