@@ -6,7 +6,8 @@
 #include <QSerialPort>
 #include <QThread>
 
-namespace rz {
+namespace rz
+{
 
 SerialPort::SerialPort() = default;
 
@@ -16,16 +17,24 @@ SerialPort::~SerialPort()
         port_->close();
 }
 
-bool SerialPort::inOwnerThread() const { return QThread::currentThread() == thread(); }
+bool SerialPort::inOwnerThread() const
+{
+    return QThread::currentThread() == thread();
+}
 
-// Runs `work` in the port's own thread and hands back its result.
-#define RZ_IN_OWNER_THREAD(type, expr)                                                                     \
-    if (!inOwnerThread()) {                                                                                \
-        type result{};                                                                                     \
-        QMetaObject::invokeMethod(                                                                         \
-            this, [&] { result = (expr); }, Qt::BlockingQueuedConnection);                                \
-        return result;                                                                                     \
-    }
+namespace
+{
+// A call from another thread is carried out in the port's own thread; true
+// when that happened and `result` holds its result.
+template <typename Result, typename Work> bool carriedToOwner(QObject* port, Result& result, Work work)
+{
+    if (QThread::currentThread() == port->thread())
+        return false;
+    QMetaObject::invokeMethod(
+        port, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+    return true;
+}
+} // namespace
 
 bool SerialPort::open(const QString& device, qint32 baudRate)
 {
@@ -39,7 +48,8 @@ bool SerialPort::open(const QString& device, qint32 baudRate)
         return false;
     }
     const bool lineSet = port_->setBaudRate(baudRate) && port_->setDataBits(QSerialPort::Data8) &&
-                         port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
+                         port_->setParity(QSerialPort::NoParity) &&
+                         port_->setStopBits(QSerialPort::OneStop) &&
                          port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet) {
         error_ = port_->errorString();
@@ -57,7 +67,8 @@ bool SerialPort::open(const QString& device, qint32 baudRate)
 void SerialPort::close()
 {
     if (port_ && !inOwnerThread()) {
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::BlockingQueuedConnection);
         return;
     }
     if (port_)
@@ -65,22 +76,29 @@ void SerialPort::close()
     port_.reset();
 }
 
-bool SerialPort::isOpen() const { return port_ && port_->isOpen(); }
+bool SerialPort::isOpen() const
+{
+    return port_ && port_->isOpen();
+}
 
 bool SerialPort::hasFailed() const
 {
-    return port_ && (port_->error() == QSerialPort::ResourceError || port_->error() == QSerialPort::ReadError);
+    return port_ &&
+           (port_->error() == QSerialPort::ResourceError || port_->error() == QSerialPort::ReadError);
 }
 
 bool SerialPort::setBaudRate(qint32 baudRate)
 {
-    RZ_IN_OWNER_THREAD(bool, setBaudRate(baudRate));
+    if (bool result{}; carriedToOwner(this, result, [&] { return setBaudRate(baudRate); }))
+        return result;
     return port_ && port_->setBaudRate(baudRate);
 }
 
 bool SerialPort::setLineFormat(int dataBits, Parity parity, StopBits stopBits, bool ctsFlow)
 {
-    RZ_IN_OWNER_THREAD(bool, setLineFormat(dataBits, parity, stopBits, ctsFlow));
+    if (bool result{};
+        carriedToOwner(this, result, [&] { return setLineFormat(dataBits, parity, stopBits, ctsFlow); }))
+        return result;
     if (!port_ || dataBits < 5 || dataBits > 8)
         return false;
     static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
@@ -99,15 +117,20 @@ bool SerialPort::setLineFormat(int dataBits, Parity parity, StopBits stopBits, b
 
 bool SerialPort::setDataTerminalReady(bool on)
 {
-    RZ_IN_OWNER_THREAD(bool, setDataTerminalReady(on));
+    if (bool result{}; carriedToOwner(this, result, [&] { return setDataTerminalReady(on); }))
+        return result;
     return port_ && port_->setDataTerminalReady(on);
 }
 
-void SerialPort::setReadTimeouts(const ReadTimeouts& timeouts) { timeouts_ = timeouts; }
+void SerialPort::setReadTimeouts(const ReadTimeouts& timeouts)
+{
+    timeouts_ = timeouts;
+}
 
 qint64 SerialPort::write(const QByteArray& data)
 {
-    RZ_IN_OWNER_THREAD(qint64, write(data));
+    if (qint64 result{}; carriedToOwner(this, result, [&] { return write(data); }))
+        return result;
     if (!isOpen() || data.isEmpty())
         return 0;
     const qint64 written = port_->write(data);
@@ -136,7 +159,8 @@ bool SerialPort::waitForData(int ms)
 
 QByteArray SerialPort::read(int count)
 {
-    RZ_IN_OWNER_THREAD(QByteArray, read(count));
+    if (QByteArray result{}; carriedToOwner(this, result, [&] { return read(count); }))
+        return result;
     QByteArray data;
     if (!isOpen() || count <= 0)
         return data;
@@ -155,7 +179,8 @@ QByteArray SerialPort::read(int count)
 
 QByteArray SerialPort::readAvailable(int count, int ms)
 {
-    RZ_IN_OWNER_THREAD(QByteArray, readAvailable(count, ms));
+    if (QByteArray result{}; carriedToOwner(this, result, [&] { return readAvailable(count, ms); }))
+        return result;
     if (!isOpen() || count <= 0 || !waitForData(ms))
         return {};
     return port_->read(count);
@@ -164,7 +189,8 @@ QByteArray SerialPort::readAvailable(int count, int ms)
 void SerialPort::clearInput()
 {
     if (!inOwnerThread()) {
-        QMetaObject::invokeMethod(this, [this] { clearInput(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { clearInput(); }, Qt::BlockingQueuedConnection);
         return;
     }
     if (isOpen()) {

@@ -4,6 +4,8 @@
 #include "support/ptypair.h"
 
 #include <QTimer>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,4 +66,29 @@ TEST(SerialPortOpen, AMissingPortGivesNoHandle)
 {
     rz::Link link;
     EXPECT_FALSE(link.openComPort("/dev/does-not-exist", 57600));
+}
+
+TEST_F(SerialTransport, AWorkerThreadWritesAndReadsThroughThePortsOwnThread)
+{
+    std::atomic<bool> done{false};
+    QByteArray answer;
+    qint32 written = 0;
+    std::thread worker([&] {
+        written = link.commWrite(link.comm, "AT\r\n");
+        answer = link.commRead(128);
+        done = true;
+    });
+    // The port's own thread (this one) keeps serving the worker's calls.
+    QByteArray received;
+    EXPECT_TRUE(rz::waitFor(
+        [&] {
+            received += pty.read(1);
+            return received == "AT\r\n";
+        },
+        3000));
+    pty.write("\r\nOK\r\n");
+    EXPECT_TRUE(rz::waitFor([&] { return done.load(); }, 3000));
+    worker.join();
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(answer, "\r\nOK\r\n");
 }
