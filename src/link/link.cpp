@@ -49,8 +49,6 @@ void Link::attachTelnetClient(TelnetClient* client)
 void Link::telnetDataAvailable(const QByteArray& text)
 {
     touch();
-    if (streamSink_ && streamSink_(text))
-        return;
     if (text.isEmpty())
         return;
     telnetDataSeen = true;

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
-#include <functional>
 
 namespace rz {
 
@@ -41,9 +40,6 @@ public:
     // telnetDataAvailable(). The client is owned elsewhere.
     void attachTelnetClient(TelnetClient* client);
     TelnetClient* telnetClient() const { return telnetClient_; }
-    // Where received Telnet text goes while a page streams it; returns true
-    // when it took the text (the receive buffer is then left alone).
-    void setTelnetStreamSink(std::function<bool(const QByteArray&)> sink) { streamSink_ = std::move(sink); }
     void telnetDataAvailable(const QByteArray& text);
 
     // --- dispatching operations ---------------------------------------------
@@ -97,7 +93,6 @@ private:
     LinkUi* ui_ = nullptr;
     QPointer<TelnetClient> telnetClient_;
     QMetaObject::Connection telnetConnection_;
-    std::function<bool(const QByteArray&)> streamSink_;
     std::atomic<int> exchangeDepth_{0};
     friend class ExchangeScope;
 };
