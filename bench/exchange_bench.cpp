@@ -11,7 +11,8 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-namespace {
+namespace
+{
 const int kExchanges = 20;
 
 double exchangesPerSecond(rz::Link& link)

@@ -6,19 +6,22 @@
 
 #include <QDateTime>
 
-namespace rz {
+namespace rz
+{
 
 // Marks the link busy for the length of one exchange.
-class ExchangeScope {
-public:
+class ExchangeScope
+{
+  public:
     explicit ExchangeScope(Link& link) : link_(link) { ++link_.exchangeDepth_; }
     ~ExchangeScope() { --link_.exchangeDepth_; }
 
-private:
+  private:
     Link& link_;
 };
 
-namespace {
+namespace
+{
 bool wordBeforeLastTwo(const QByteArray& text, const char* word)
 {
     const qsizetype len = qstrlen(word);

@@ -2,7 +2,8 @@
 
 #include <QMutexLocker>
 
-namespace rz {
+namespace rz
+{
 
 void TelnetReceiveBuffer::append(const QByteArray& chunk)
 {
@@ -35,6 +36,9 @@ bool TelnetReceiveBuffer::dataReceived() const
     return received_;
 }
 
-void TelnetReceiveBuffer::clear() { take(); }
+void TelnetReceiveBuffer::clear()
+{
+    take();
+}
 
 } // namespace rz

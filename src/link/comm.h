@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-namespace rz {
+namespace rz
+{
 
 class SerialPort;
 class CommLog;
@@ -17,8 +18,9 @@ enum LinkType : quint8 { LinkNone = 0, LinkSerial = 1, LinkLan = 2, LinkModem = 
 // Telnet receive buffer with its data-received flag. Received chunks are
 // appended by the GUI thread; a read in any thread takes the text and clears
 // the flag. Both happen under the one lock, so no chunk is lost in between.
-class TelnetReceiveBuffer {
-public:
+class TelnetReceiveBuffer
+{
+  public:
     void append(const QByteArray& chunk);
     // Text that did not fit the reader's buffer goes back to the front, for
     // the next read.
@@ -27,7 +29,7 @@ public:
     bool dataReceived() const;
     void clear();
 
-private:
+  private:
     mutable QMutex mutex_;
     QByteArray text_;
     bool received_ = false;

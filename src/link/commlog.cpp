@@ -5,9 +5,11 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 const QByteArray kMask = "****";
 
 // Registers whose whole value is secret: the SIP credentials, the PIN and
@@ -43,9 +45,11 @@ QByteArray maskLineValues(QByteArray text, const QByteArray& key)
 // (AT%Mnn=name/user/password,...) and in the table listing.
 QByteArray maskExtensionPasswords(const QByteArray& text)
 {
-    static const QRegularExpression settingRow(QStringLiteral("(%M\\d+=[^/\\r\\n,]*/[^/\\r\\n,]*/)([^,\\r\\n]*)"));
-    static const QRegularExpression tableCell(QStringLiteral("(^|[ \\t])([^ \\t/\\r\\n]*/[^ \\t/\\r\\n]*/)([^ \\t\\r\\n]+)"),
-                                              QRegularExpression::MultilineOption);
+    static const QRegularExpression settingRow(
+        QStringLiteral("(%M\\d+=[^/\\r\\n,]*/[^/\\r\\n,]*/)([^,\\r\\n]*)"));
+    static const QRegularExpression tableCell(
+        QStringLiteral("(^|[ \\t])([^ \\t/\\r\\n]*/[^ \\t/\\r\\n]*/)([^ \\t\\r\\n]+)"),
+        QRegularExpression::MultilineOption);
     QString s = QString::fromLatin1(text);
     s.replace(settingRow, QStringLiteral("\\1****"));
     if (s.contains(QLatin1String("name/user/password"))) {
@@ -64,7 +68,10 @@ QByteArray maskSecretRegisters(const QByteArray& text)
     return maskExtensionPasswords(result);
 }
 
-CommLog::~CommLog() { close(); }
+CommLog::~CommLog()
+{
+    close();
+}
 
 bool CommLog::open(const QString& path)
 {

@@ -6,7 +6,8 @@
 #include <QSet>
 #include <QString>
 
-namespace rz {
+namespace rz
+{
 
 // The communication LOG of one connection. A write is recorded as
 // "->[" date time "]\r\n" and the data, a read as "<-" and the text; each
@@ -14,8 +15,9 @@ namespace rz {
 // the file: writes that carry them are not recorded at all, and what the
 // gateway sends back is masked (echoed secrets, SIP credentials, the PIN, the
 // login account, extension passwords).
-class CommLog {
-public:
+class CommLog
+{
+  public:
     CommLog() = default;
     ~CommLog();
 
@@ -34,7 +36,7 @@ public:
     // The masking on its own, for tests and other records.
     QByteArray masked(const QByteArray& text) const;
 
-private:
+  private:
     void writeRecord(const QByteArray& record);
 
     mutable QMutex mutex_;

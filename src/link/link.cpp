@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QThread>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 // Standard read time-outs of the gateway's port: about a quarter of a
 // second of quiet line ends a read.
 const SerialPort::ReadTimeouts kStandardTimeouts{70, 70, 160};
@@ -35,7 +37,10 @@ Link::Link(QObject* parent) : QObject(parent) {}
 
 Link::~Link() = default;
 
-void Link::touch() { lastActivityTime = secondsClock(); }
+void Link::touch()
+{
+    lastActivityTime = secondsClock();
+}
 
 void Link::attachTelnetClient(TelnetClient* client)
 {

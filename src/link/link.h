@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <atomic>
 
-namespace rz {
+namespace rz
+{
 
 // What the link reports to the windows: the progress line of the load/save
 // progress window.
-class LinkUi {
-public:
+class LinkUi
+{
+  public:
     virtual ~LinkUi() = default;
     virtual void showProgress(const QByteArray& line) = 0;
 };
@@ -23,9 +25,10 @@ public:
 // Reads and the answer collection may run in worker threads; received Telnet
 // text arrives in the GUI thread and is handed over through the guarded
 // receive buffer of `comm`.
-class Link : public QObject {
+class Link : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit Link(QObject* parent = nullptr);
     ~Link() override;
 
@@ -83,7 +86,7 @@ public:
     void logWrite(const QByteArray& data, bool noLog);
     void logRead(const QByteArray& text);
 
-private:
+  private:
     QByteArray telnetRead(int size, double limitSeconds);
     QByteArray readAnswerTelnet(int size);
     QByteArray readAnswerModem(int size);

@@ -1,6 +1,6 @@
+#include "link/parsers.h"
 #include "params/paramsections.h"
 #include "params/sectionio.h"
-#include "link/parsers.h"
 
 namespace rz
 {

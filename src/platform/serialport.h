@@ -7,7 +7,8 @@
 
 class QSerialPort;
 
-namespace rz {
+namespace rz
+{
 
 // A serial port with the read time-outs of a Windows COM handle: a read of
 // n bytes waits at most constant + n * multiplier ms in all, and ends when
@@ -15,9 +16,10 @@ namespace rz {
 //
 // The port belongs to the thread that opened it; calls from another thread
 // are carried out in the owner's thread.
-class SerialPort : public QObject {
+class SerialPort : public QObject
+{
     Q_OBJECT
-public:
+  public:
     struct ReadTimeouts {
         int intervalMs = 70;
         int totalMultiplierMs = 70;
@@ -58,7 +60,7 @@ public:
     QByteArray readAvailable(int count, int ms);
     void clearInput();
 
-private:
+  private:
     bool inOwnerThread() const;
     bool waitForData(int ms);
 

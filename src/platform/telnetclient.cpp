@@ -4,9 +4,11 @@
 #include <QThread>
 #include <libtelnet.h>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 // What we agree to: the server echoes and suppresses go-ahead; we report
 // our terminal type when asked.
 const telnet_telopt_t kOptions[] = {
@@ -50,25 +52,33 @@ void TelnetClient::connectToHost(const QString& host, quint16 port)
     socket_->connectToHost(host, port);
 }
 
-bool TelnetClient::isConnected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+bool TelnetClient::isConnected() const
+{
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
 
 void TelnetClient::disconnectFromHost()
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { disconnectFromHost(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { disconnectFromHost(); }, Qt::BlockingQueuedConnection);
         return;
     }
     // abort(): no waiting for unsent data of a link we are giving up on.
     socket_->abort();
 }
 
-QString TelnetClient::errorString() const { return socket_->errorString(); }
+QString TelnetClient::errorString() const
+{
+    return socket_->errorString();
+}
 
 bool TelnetClient::sendText(const QByteArray& text)
 {
     if (QThread::currentThread() != thread()) {
         bool sent = false;
-        QMetaObject::invokeMethod(this, [&] { sent = sendText(text); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { sent = sendText(text); }, Qt::BlockingQueuedConnection);
         return sent;
     }
     if (!isConnected() || !telnet_)

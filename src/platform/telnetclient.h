@@ -8,16 +8,18 @@ class QTcpSocket;
 struct telnet_t;
 union telnet_event_t;
 
-namespace rz {
+namespace rz
+{
 
 // A Telnet client: a TCP socket with the Telnet option negotiation done by
 // libtelnet. It announces the terminal type "dumb", lets the server echo and
 // suppress go-ahead, and hands received text on through dataReceived() in
 // the thread that owns it. Sends from another thread are carried out in the
 // owner's thread.
-class TelnetClient : public QObject {
+class TelnetClient : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit TelnetClient(QObject* parent = nullptr);
     ~TelnetClient() override;
 
@@ -32,13 +34,13 @@ public:
     bool sendText(const QByteArray& text);
     bool sendChar(char c) { return sendText(QByteArray(1, c)); }
 
-signals:
+  signals:
     void connected();
     void failed(const QString& reason);
     void disconnected();
     void dataReceived(const QByteArray& text);
 
-private:
+  private:
     static void onTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* userData);
     void handleEvent(telnet_event_t* event);
     void readSocket();

@@ -4,9 +4,11 @@
 #include <QStringEncoder>
 #include <atomic>
 
-namespace rz {
+namespace rz
+{
 
-namespace {
+namespace
+{
 std::atomic<CodePage> currentPage{CodePage::Windows1252};
 
 const char* codecName(CodePage page)
@@ -15,14 +17,23 @@ const char* codecName(CodePage page)
 }
 } // namespace
 
-void setUiCodePage(CodePage page) { currentPage = page; }
-CodePage uiCodePage() { return currentPage; }
+void setUiCodePage(CodePage page)
+{
+    currentPage = page;
+}
+CodePage uiCodePage()
+{
+    return currentPage;
+}
 CodePage codePageOfLanguage(int language)
 {
     return language == 0 ? CodePage::Windows1250 : CodePage::Windows1252;
 }
 
-QString toUi(const QByteArray& text) { return toUi(text, currentPage); }
+QString toUi(const QByteArray& text)
+{
+    return toUi(text, currentPage);
+}
 
 QString toUi(const QByteArray& text, CodePage page)
 {
@@ -32,7 +43,10 @@ QString toUi(const QByteArray& text, CodePage page)
     return decoder.decode(text);
 }
 
-QByteArray fromUi(const QString& text) { return fromUi(text, currentPage); }
+QByteArray fromUi(const QString& text)
+{
+    return fromUi(text, currentPage);
+}
 
 QByteArray fromUi(const QString& text, CodePage page)
 {

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace rz {
+namespace rz
+{
 
 // Gateway answers, commands and INI values are 8-bit texts in the Windows code
 // page of the chosen language; they become QString only where a widget shows

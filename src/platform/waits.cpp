@@ -7,9 +7,13 @@
 #include <QThread>
 #include <QTimer>
 
-namespace rz {
+namespace rz
+{
 
-qint64 secondsClock() { return QDateTime::currentSecsSinceEpoch(); }
+qint64 secondsClock()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
 
 bool inGuiThread()
 {

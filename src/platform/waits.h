@@ -3,7 +3,8 @@
 #include <QtGlobal>
 #include <functional>
 
-namespace rz {
+namespace rz
+{
 
 // The link's clock of whole seconds: a limit of N seconds is reached when
 // more than N seconds lie between the start value and the current value.

@@ -17,8 +17,8 @@ namespace rz
 Radozir::Radozir(const QString& programFolder)
     : shell(programFolder), labels_(&shell.state().labels), secrets(shell.state().appDataFolder + "gtws.key"),
       gateways(shell.state().documentsFolder, shell.state().appDataFolder, secrets, this),
-      linkDialogs(link.comm, gateways, shell.state().labels), connect(shell, link, gateways, this, &linkDialogs),
-      resets(shell, link, connect),
+      linkDialogs(link.comm, gateways, shell.state().labels),
+      connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect)
 {
@@ -76,23 +76,33 @@ QList<ConfigPage*> Radozir::configPages() const
     return {pages.system, pages.portModes};
 }
 
-QByteArray Radozir::label(int number) const { return labels_->operator[](number); }
+QByteArray Radozir::label(int number) const
+{
+    return labels_->operator[](number);
+}
 
 QByteArray Radozir::labelOrDefault(int number, const QByteArray& fallback) const
 {
     return rz::labelOrDefault(label(number), fallback);
 }
 
-void Radozir::setGatewayStatus(const QByteArray& text) { mainWindow().setStatusPanel(0, toUi(text)); }
+void Radozir::setGatewayStatus(const QByteArray& text)
+{
+    mainWindow().setStatusPanel(0, toUi(text));
+}
 
-void Radozir::setMainCaption(const QByteArray& text) { mainWindow().setWindowTitle(toUi(text)); }
+void Radozir::setMainCaption(const QByteArray& text)
+{
+    mainWindow().setWindowTitle(toUi(text));
+}
 
 namespace
 {
 // Sections whose pages do not exist yet: their Defaults buttons would read
 // them from defaults.ini into the record, so the record does it for them and
 // a save never writes a section that was never filled.
-constexpr int kGatewaySideWithoutPage = MaskVoip | MaskBasic | MaskGroups | MaskOutgoing | MaskIncoming | MaskNetwork;
+constexpr int kGatewaySideWithoutPage =
+    MaskVoip | MaskBasic | MaskGroups | MaskOutgoing | MaskIncoming | MaskNetwork;
 constexpr int kOtherWithoutPage = MaskLcr | MaskIsdn;
 } // namespace
 
@@ -130,6 +140,9 @@ int Radozir::msgBox(const QByteArray& text, const QByteArray& caption, int flags
     return rz::msgBox(text, caption, flags);
 }
 
-void Radozir::showProgress(const QByteArray& line) { pageHost.showProgress(line); }
+void Radozir::showProgress(const QByteArray& line)
+{
+    pageHost.showProgress(line);
+}
 
 } // namespace rz

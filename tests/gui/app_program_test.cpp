@@ -5,8 +5,8 @@
 #include "connect_fixture.h"
 #include "emulator/gatewayemulator.h"
 #include "platform/textcodec.h"
-#include "shell/radozir.h"
 #include "shell/msgbox.h"
+#include "shell/radozir.h"
 #include "shell_fixture.h"
 
 #include <QLineEdit>

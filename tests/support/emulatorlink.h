@@ -8,8 +8,9 @@
 
 // A running emulator and a link to it, logged in, for tests of everything
 // that talks to a gateway without going through the connect dialogs.
-class EmulatorLink {
-public:
+class EmulatorLink
+{
+  public:
     EmulatorLink();
     ~EmulatorLink();
 

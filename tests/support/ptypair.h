@@ -5,8 +5,9 @@
 
 // A pseudo-terminal for tests: the tool opens slavePath() as its serial
 // port; the test plays the far end through the master side.
-class PtyPair {
-public:
+class PtyPair
+{
+  public:
     PtyPair();
     ~PtyPair();
     bool isValid() const { return master_ >= 0; }
@@ -15,7 +16,7 @@ public:
     // Everything the tool sent within `ms`.
     QByteArray read(int ms);
 
-private:
+  private:
     int master_ = -1;
     int slaveKeepAlive_ = -1;
     QString slavePath_;

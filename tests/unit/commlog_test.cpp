@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -25,7 +26,8 @@ TEST(CommLog, RecordsWritesWithTimeStampAndReadsAsTheyCame)
     log.recordRead("");
     log.recordWrite(QByteArray("\0", 1));
     const QString text = QString::fromLatin1(readAll(path));
-    const QRegularExpression format(QStringLiteral("^->\\[[^\\]\\r\\n]+ \\d\\d:\\d\\d:\\d\\d\\]\\r\\nAT\\r\\n<-\\r\\nOK\\r\\n$"));
+    const QRegularExpression format(
+        QStringLiteral("^->\\[[^\\]\\r\\n]+ \\d\\d:\\d\\d:\\d\\d\\]\\r\\nAT\\r\\n<-\\r\\nOK\\r\\n$"));
     EXPECT_TRUE(format.match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }

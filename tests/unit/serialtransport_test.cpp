@@ -5,12 +5,14 @@
 
 #include <QTimer>
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
-namespace {
-class SerialTransport : public ::testing::Test {
-protected:
+namespace
+{
+class SerialTransport : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());

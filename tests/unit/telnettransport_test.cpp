@@ -5,10 +5,16 @@
 
 using rz::emu::FaultKind;
 
-namespace {
-class TelnetTransport : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(gw.connectTelnet()); gw.emulator.clearReceived(); }
+namespace
+{
+class TelnetTransport : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gw.connectTelnet());
+        gw.emulator.clearReceived();
+    }
     rz::Link& link() { return gw.link; }
     EmulatorLink gw;
 };
@@ -23,7 +29,8 @@ TEST_F(TelnetTransport, NegotiatesTerminalTypeDumbAndExchangesCommands)
     gw.emulator.setRegister("S70", "10.0.0.7");
     EXPECT_TRUE(link().sendCommand("AT&V\r\n", answer, 4096).contains("S70=10.0.0.7"));
     QByteArray errors;
-    EXPECT_TRUE(link().sendWithRetry("AT%S70=10.0.0.9\r\n", answer, 1024, errors, "System settings - IP address\n"));
+    EXPECT_TRUE(
+        link().sendWithRetry("AT%S70=10.0.0.9\r\n", answer, 1024, errors, "System settings - IP address\n"));
     EXPECT_EQ(gw.emulator.registerValue("S70"), QByteArray("10.0.0.9"));
     EXPECT_TRUE(errors.isEmpty());
 }
