@@ -29,9 +29,7 @@ Radozir::Radozir(const QString& programFolder)
     modems.install(mainWindow(), connect.routine(), &linkDialogs.fCommSettings);
     connect.ui().setIdentityStore([this] { return identity.gatewayType; },
                                   [this](const Identification& found, int kind) {
-                                      identity.ati3Answer = found.ati3Answer;
-                                      identity.ati4Answer = found.ati4Answer;
-                                      identity.gatewayType = kind;
+                                      storeIdentification(identity, found, kind);
                                   });
     pages = installInterfacePages(mainWindow(), pageHost);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();

@@ -279,3 +279,26 @@ TEST_F(ConnectCommandsTest, NoLoadQuestionWhileTheDiagnosticsShow)
 }
 
 } // namespace
+
+namespace
+{
+// The terminal shortens the serial read time-outs; any switch to another
+// topic puts the normal ones back.
+TEST_F(ConnectCommandsTest, EveryTopicSwitchRestoresTheSerialReadTimeOuts)
+{
+    ASSERT_TRUE(emulator.start());
+    useSerial();
+    prompts->queueAnswer(false);
+    clickConnect();
+    ASSERT_TRUE(connected());
+    ASSERT_TRUE(link().comm.handle);
+    for (int topic : {40 /* the Reset group */, 31 /* VoIP parametres */}) {
+        link().comm.handle->setReadTimeouts({5, 0, 10});
+        main->jumpToTopic(topic);
+        const rz::SerialPort::ReadTimeouts restored = link().comm.handle->readTimeouts();
+        EXPECT_EQ(restored.intervalMs, 70) << topic;
+        EXPECT_EQ(restored.totalMultiplierMs, 70) << topic;
+        EXPECT_EQ(restored.totalConstantMs, 160) << topic;
+    }
+}
+} // namespace

@@ -468,6 +468,11 @@ void SystemPage::readListing(const QByteArray& answer)
         errors.appendError(kSimSelection);
 
     text("S98=", edSystemPin_, kPin);
+    // A PIN that is no digit string is not kept: one line and the default.
+    if (const QByteArray pin = bytesOf(edSystemPin_); !pin.isEmpty() && !isAllDigits(pin)) {
+        edSystemPin_->clear();
+        errors.appendError(kPin);
+    }
 
     edSystemW_->setText(kNoDate);
     edSystemS_->setText(kNoDate);
