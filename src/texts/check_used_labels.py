@@ -5,7 +5,8 @@ Czech or in English in labels.tsv (and so in data/languages.ini).
 A label is used where a source file asks the label table for it: labels[n],
 label(n), labelOrDefault(n, ...), uiLabel(table, n ...), text(n, "..."),
 a message constant {n, "built-in"}, a table row {n, "built-in"} or
-{n, "built-in", parent}, or an array named ...Labels[] = {n, ...}.
+{n, "built-in", parent}, an array named ...Labels[] = {n, ...}, or a
+constant of a namespace ...label (pagelabel::Defaults = 154).
 
 Run from anywhere: python3 src/texts/check_used_labels.py
 """
@@ -27,6 +28,7 @@ SINGLE = [
     r"\{\s*(\d+)\s*,\s*\"[^\"]*\"\s*(?:,\s*-?\d+\s*)?\}",
 ]
 ARRAY = r"[Ll]abels\[\]\s*=\s*\{([0-9,\s]+)\}"
+CONSTANTS = r"namespace\s+\w*label\s*\{([^}]*)\}"
 
 used = {}
 for path in sorted(list(sources.rglob("*.cpp")) + list(sources.rglob("*.h"))):
@@ -34,6 +36,8 @@ for path in sorted(list(sources.rglob("*.cpp")) + list(sources.rglob("*.h"))):
     found = [int(m.group(1)) for p in SINGLE for m in re.finditer(p, text)]
     for m in re.finditer(ARRAY, text):
         found += [int(n) for n in re.findall(r"\d+", m.group(1))]
+    for m in re.finditer(CONSTANTS, text):
+        found += [int(n) for n in re.findall(r"=\s*(\d+)\s*;", m.group(1))]
     for number in found:
         used.setdefault(number, path.relative_to(sources.parent))
 

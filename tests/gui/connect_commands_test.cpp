@@ -4,10 +4,14 @@
 #include "link/keepalive.h"
 #include "platform/textcodec.h"
 #include "shell/msgbox.h"
+#include "shell/topics.h"
+#include "shell/topictree.h"
 #include "texts/labels.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QTest>
+#include <QTreeWidgetItem>
 
 using namespace rz;
 using namespace connectgui;
@@ -300,5 +304,42 @@ TEST_F(ConnectCommandsTest, EveryTopicSwitchRestoresTheSerialReadTimeOuts)
         EXPECT_EQ(restored.totalMultiplierMs, 70) << topic;
         EXPECT_EQ(restored.totalConstantMs, 160) << topic;
     }
+}
+} // namespace
+
+namespace
+{
+bool gatewayTopicsShow(TfMain& main, int image)
+{
+    const QList<QTreeWidgetItem*> nodes = main.topicTree()->nodes();
+    for (int n = 1; n <= 17; ++n)
+        if (TopicTree::image(nodes.at(n)) != image)
+            return false;
+    return TopicTree::image(nodes.at(19)) == ImageTopic;
+}
+
+// The operator connects and disconnects by the keys the menus show; the
+// gateway topics' pictures follow the link each time.
+TEST_F(ConnectCommandsTest, ShortcutsConnectAndDisconnectAndThePicturesFollow)
+{
+    ASSERT_TRUE(emulator.start());
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(gatewayTopicsShow(*main, ImageGatewayTopicDisconnected));
+
+    useTelnet();
+    answerAddress();
+    prompts->queueAnswer(false);
+    QTest::keyClick(main, Qt::Key_F8);
+    ASSERT_TRUE(connected());
+    EXPECT_TRUE(gatewayTopicsShow(*main, ImageGatewayTopicConnected));
+    EXPECT_TRUE(main->toolButton("tbDisconnect")->isEnabled());
+
+    main->activateWindow();
+    QTest::keyClick(main, Qt::Key_F5);
+    EXPECT_FALSE(connected());
+    EXPECT_TRUE(gatewayTopicsShow(*main, ImageGatewayTopicDisconnected));
+    EXPECT_FALSE(main->action("mDisconnect")->isEnabled());
 }
 } // namespace

@@ -3,7 +3,11 @@
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/fieldfilters.h"
+#include "texts/labels.h"
+#include "platform/textcodec.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +107,8 @@ class ProbePage : public ConfigPage
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(buttonRow());
     }
+    // What the label application runs on a language switch.
+    using ConfigPage::applyButtonLabels;
     bool pageLoad() override
     {
         ++loads;
@@ -174,14 +180,33 @@ TEST(ConfigPageButtons, ChecksAndFlags)
     }
 }
 
-TEST(ConfigPageButtons, ButtonNamesAndTexts)
+// The four buttons follow the language: what the operator reads after a
+// switch to Czech and back comes from the shipped language file.
+TEST(ConfigPageButtons, TextsFollowALanguageSwitch)
 {
+    const QString file = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../languages.ini");
     TestPageHost host;
+    host.labelTable = loadLabels(file, 1);
     ProbePage page(host, true);
-    for (const char* name : {"sbProbeSave", "sbProbeLoad", "sbProbeDefault", "sbProbeSaveFile"})
-        EXPECT_NE(page.findChild<QPushButton*>(name), nullptr) << name;
-    EXPECT_EQ(page.findChild<QPushButton*>("sbProbeDefault")->text(), "Defaults");
-    EXPECT_EQ(page.findChild<QPushButton*>("sbProbeLoad")->text(), "Load from gate");
+    QPushButton* load = page.findChild<QPushButton*>("sbProbeLoad");
+    QPushButton* defaults = page.findChild<QPushButton*>("sbProbeDefault");
+    ASSERT_NE(load, nullptr);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(load->text(), "Load from gate");
+    EXPECT_EQ(defaults->text(), "Defaults");
+
+    const Tlabels czech = loadLabels(file, 0);
+    ASSERT_FALSE(czech[128].isEmpty());
+    host.labelTable = czech;
+    page.applyButtonLabels();
+    EXPECT_EQ(load->text(), toUi(czech[128]));
+    EXPECT_EQ(defaults->text(), toUi(czech[154]));
+    EXPECT_NE(load->text(), "Load from gate");
+    EXPECT_EQ(page.findChild<QPushButton*>("sbProbeSave")->text(), toUi(czech[127]));
+
+    host.labelTable = loadLabels(file, 1);
+    page.applyButtonLabels();
+    EXPECT_EQ(load->text(), "Load from gate");
 }
 
 } // namespace
