@@ -20,7 +20,7 @@ QStringList presentSerialPorts();
 // one device each by a fixed rule that does not depend on the ports present:
 // COM1..COM32 are /dev/ttyS0..31, COM33..COM64 /dev/ttyUSB0..31 and
 // COM65..COM96 /dev/ttyACM0..31.
-QString comPortDevice(int number); // empty outside 1..96
+QString comPortDevice(int number);        // empty outside 1..96
 int comPortNumber(const QString& device); // 0 for a device without a number
 // A port as settings.ini stores it: "COM<n>" (any case) is its device, any
 // other text a device path kept as it is.

@@ -44,7 +44,9 @@ const std::vector<SectionStep>& steps()
         {MaskPortModes,
          "Error during reading port modes parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writePortModesSection(ini, p.portModes); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+             writePortModesSection(ini, p.portModes);
+         },
          [](const IniFile& ini, TParametres& p, qint32) { readPortModesSection(ini, p.portModes); }},
         {MaskBasic,
          "Error during reading GSM basic parametres from gate file, other parametres may be loaded "
@@ -76,12 +78,16 @@ const std::vector<SectionStep>& steps()
         {MaskAutorouting,
          "Error during reading Autorouting table parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeAutoroutingSection(ini, p.autorouting); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+             writeAutoroutingSection(ini, p.autorouting);
+         },
          [](const IniFile& ini, TParametres& p, qint32) { readAutoroutingSection(ini, p.autorouting); }},
         {MaskExtensions,
          "Error during reading Mobility Extension table parametres from gate file, other parametres may be "
          "loaded succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeExtensionSection(ini, p.extensions); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+             writeExtensionSection(ini, p.extensions);
+         },
          [](const IniFile& ini, TParametres& p, qint32) { readExtensionSection(ini, p.extensions); }},
         {MaskLcr,
          "Error during reading LCR table parametres from gate file, other parametres may be loaded "

@@ -27,10 +27,9 @@ Radozir::Radozir(const QString& programFolder)
     connect.install();
     resets.install();
     modems.install(mainWindow(), connect.routine(), &linkDialogs.fCommSettings);
-    connect.ui().setIdentityStore([this] { return identity.gatewayType; },
-                                  [this](const Identification& found, int kind) {
-                                      storeIdentification(identity, found, kind);
-                                  });
+    connect.ui().setIdentityStore(
+        [this] { return identity.gatewayType; },
+        [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = installInterfacePages(mainWindow(), pageHost);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

@@ -87,7 +87,10 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
     } cases[] = {
         {"/dev/ttyS2", "/dev/ttyS2", {"/dev/ttyS2", "/dev/ttyS1", "/dev/ttyS0"}, "/dev/ttyS2"},
         // Absent now (an unplugged adapter): still the operator's port, tried first.
-        {"/dev/ttyUSB7", "/dev/ttyUSB7", {"/dev/ttyUSB7", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS0"}, "/dev/ttyUSB7"},
+        {"/dev/ttyUSB7",
+         "/dev/ttyUSB7",
+         {"/dev/ttyUSB7", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS0"},
+         "/dev/ttyUSB7"},
         {"", "/dev/ttyS0", threePorts, ""},
     };
     for (const Case& c : cases) {

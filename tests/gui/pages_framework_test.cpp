@@ -3,8 +3,8 @@
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/fieldfilters.h"
-#include "texts/labels.h"
 #include "platform/textcodec.h"
+#include "texts/labels.h"
 
 #include <QCoreApplication>
 #include <QDir>

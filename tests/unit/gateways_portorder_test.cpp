@@ -75,7 +75,7 @@ TEST(SerialPortOrder, ComNumbersMapToFixedDevices)
         int number;
         QString device;
     } cases[] = {
-        {1, "/dev/ttyS0"},    {32, "/dev/ttyS31"},  {33, "/dev/ttyUSB0"}, {35, "/dev/ttyUSB2"},
+        {1, "/dev/ttyS0"},     {32, "/dev/ttyS31"},  {33, "/dev/ttyUSB0"},  {35, "/dev/ttyUSB2"},
         {64, "/dev/ttyUSB31"}, {65, "/dev/ttyACM0"}, {96, "/dev/ttyACM31"},
     };
     for (const auto& c : cases) {

@@ -278,7 +278,8 @@ TEST_F(IniFileTest, ALoneCarriageReturnInANameIsListedAsItIsLookedUp)
 {
     // Written by another program: a CR without LF inside the section and
     // key names. Every listed name must be readable.
-    const QString path = writeRaw("[GW\rNorth]\r\nuser\rname=ann\r\n[South\r]\r\nk=2\r\n", QStringLiteral("cr.ini"));
+    const QString path =
+        writeRaw("[GW\rNorth]\r\nuser\rname=ann\r\n[South\r]\r\nk=2\r\n", QStringLiteral("cr.ini"));
     rz::IniFile ini(path);
     ASSERT_EQ(ini.sections(), (QList<QByteArray>{"GW North", "South"}));
     EXPECT_EQ(ini.keys(ini.sections()[0]), QList<QByteArray>{"user name"});

@@ -304,8 +304,8 @@ TEST_F(ParamFileTest, KindFromStoredAnswer)
         int before;
         int kind;
     } cases[] = {
-        {" ZW16", KindZQ, KindZW},   {" ZQ,ZX", KindZQ, KindZX},  {" ZQ and ZX", KindZQ, KindZX},
-        {" ZX, ZW", KindZQ, KindZX}, {"ZQ", KindZW, KindZQ},      {"", KindZX, KindZX},
+        {" ZW16", KindZQ, KindZW},    {" ZQ,ZX", KindZQ, KindZX},  {" ZQ and ZX", KindZQ, KindZX},
+        {" ZX, ZW", KindZQ, KindZX},  {"ZQ", KindZW, KindZQ},      {"", KindZX, KindZX},
         {"GSM-ZW16", KindZX, KindZW}, {"no code", KindZW, KindZW},
     };
     for (const auto& c : cases) {

@@ -310,7 +310,8 @@ void TfCommSettings::sbOkClick()
     switch (item) {
     case ItemSerial:
         comm_.linkType = LinkSerial;
-        if (const QString chosen = cbComPorts_->currentText().trimmed(); comPortTouched_ && !chosen.isEmpty()) {
+        if (const QString chosen = cbComPorts_->currentText().trimmed();
+            comPortTouched_ && !chosen.isEmpty()) {
             if (!comm_.searchPorts.contains(chosen))
                 comm_.searchPorts << chosen;
             comm_.searchPorts = exchangeToFront(comm_.searchPorts, chosen);
@@ -355,8 +356,8 @@ void TfCommSettings::sbProbeClick()
     sbProbe_->setEnabled(true);
     if (!name.isEmpty())
         cbModems_->setItemText(index, name);
-    lbProbe_->setText(name.isEmpty() || name == port ? label(968, "No modem answered on %s.").replace("%s", port)
-                                                     : name);
+    lbProbe_->setText(
+        name.isEmpty() || name == port ? label(968, "No modem answered on %s.").replace("%s", port) : name);
 }
 
 void TfCommSettings::sbCancelClick()
