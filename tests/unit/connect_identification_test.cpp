@@ -168,20 +168,29 @@ TEST(ConnectIdentifyWarning, OldFirmwareWarnsOnlyWhenAsked)
     EXPECT_EQ(ui.boxes[0].caption, "L45");
 }
 
-TEST(ConnectIdentifyWarning, NoAti4AnswerEndsTheIdentification)
+// A gateway that never answers ATI4.
+class NoAti4Answer : public ::testing::Test
 {
-    emu::GatewayEmulator emulator;
-    emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-    emulator.setEcho(false, false);
-    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("ATI4"));
-    startEmulator(emulator);
-    Link link;
-    TelnetConnector connector(link);
-    RecordingUi ui;
-    ASSERT_TRUE(openTelnet(link, connector, ui, emulator.telnetPort()));
-    link.comm.lanTimeout = 1000;
-    drain(link);
+  protected:
+    void SetUp() override
+    {
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        emulator.setEcho(false, false);
+        emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("ATI4"));
+        startEmulator(emulator);
+        ASSERT_TRUE(openTelnet(link, connector, ui, emulator.telnetPort()));
+        link.comm.lanTimeout = 1000;
+        drain(link);
+    }
 
+    emu::GatewayEmulator emulator;
+    Link link;
+    TelnetConnector connector{link};
+    RecordingUi ui;
+};
+
+TEST_F(NoAti4Answer, EndsTheIdentification)
+{
     int type = 2;
     const Identification id = identifyGateway(link, ui, true, type);
     EXPECT_EQ(id.text, "");
@@ -193,20 +202,8 @@ TEST(ConnectIdentifyWarning, NoAti4AnswerEndsTheIdentification)
 // The stored ATI3 answer outlives an identification in which ATI4 got no
 // answer (ATI3 was never asked): only the ATI4 part changes, and the next
 // save writes the old ATI3 answer again.
-TEST(ConnectIdentifyWarning, NoAti4AnswerKeepsTheStoredAti3Answer)
+TEST_F(NoAti4Answer, KeepsTheStoredAti3Answer)
 {
-    emu::GatewayEmulator emulator;
-    emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-    emulator.setEcho(false, false);
-    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("ATI4"));
-    startEmulator(emulator);
-    Link link;
-    TelnetConnector connector(link);
-    RecordingUi ui;
-    ASSERT_TRUE(openTelnet(link, connector, ui, emulator.telnetPort()));
-    link.comm.lanTimeout = 1000;
-    drain(link);
-
     rz::GatewayIdentity identity{" ZX CPU386EX B-02.10.05 V-02.30.15", "SNumber: 0411", KindZX};
     int type = identity.gatewayType;
     storeIdentification(identity, identifyGateway(link, ui, true, type), type);
