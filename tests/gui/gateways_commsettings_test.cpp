@@ -159,7 +159,8 @@ TEST_F(CommSettingsDialogTest, SerialOkTakesThePortOnlyWhenTheListWasTouched)
     dialog.show();
     QComboBox* list = child<QComboBox>("cbComPorts");
     list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home); // the operator picks the first port
+    QTest::keyClick(list, Qt::Key_Up); // the operator picks the first port
+    QTest::keyClick(list, Qt::Key_Up);
     ASSERT_EQ(list->currentText(), "/dev/ttyS0");
     ok();
     EXPECT_TRUE(dialog.comPortTouched());
