@@ -2,6 +2,7 @@
 #include "support/silenthost.h"
 
 #include "link/keepalive.h"
+#include "platform/serialport.h"
 #include "platform/textcodec.h"
 #include "shell/msgbox.h"
 #include "shell/topics.h"

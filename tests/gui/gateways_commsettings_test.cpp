@@ -1,4 +1,5 @@
 #include "link/comm.h"
+#include "link/commsettingsfile.h"
 #include "link/currentgateway.h"
 #include "link/isdnmodems.h"
 #include "link/ui/commsettingsdialog.h"

@@ -35,9 +35,13 @@ TEST_F(ParamFileTest, SystemSectionDefaultsAndLenientKeys)
     EXPECT_EQ(p.system.pin, "0042");
     ASSERT_TRUE(file.saveToFile(p, path(), MaskSystem));
     EXPECT_TRUE(readBytes(path()).contains("\r\nS98=0042\r\n"));
-    for (const char* bad : {"", "94x5", "-1"}) {
+    // An empty PIN is "no PIN"; one that is no digit string gives the
+    // default PIN and the section's message.
+    EXPECT_TRUE(loadText("[System parametres]\nS98=\n", MaskSystem, p));
+    EXPECT_EQ(p.system.pin, "");
+    for (const char* bad : {"94x5", "-1"}) {
         EXPECT_FALSE(loadText("[System parametres]\nS98=" + QByteArray(bad) + "\n", MaskSystem, p)) << bad;
-        EXPECT_EQ(p.system.pin, "0042");
+        EXPECT_EQ(p.system.pin, QByteArray::number(kShippedDefaultPin));
     }
 }
 
