@@ -149,7 +149,10 @@ TEST_F(ConnectCommandsTest, ASerialConsoleThatWantsALoginEndsNotConnected)
     EXPECT_FALSE(connected());
     EXPECT_FALSE(link().comm.handle) << "the port is closed again";
     EXPECT_EQ(prompts->count(Prompt::Question), 0);
-    ASSERT_EQ(prompts->count(Prompt::Message), 1);
+    // The answer holds no "V-02." version, which counts as 0.0: the firmware
+    // warning comes first.
+    ASSERT_EQ(prompts->count(Prompt::Message), 2);
+    EXPECT_EQ(prompts->prompts().front().caption, label(45));
     EXPECT_EQ(prompts->lastText(), label(51));
     EXPECT_EQ(main->statusPanel(1), label(51));
     EXPECT_TRUE(main->isEnabled());
