@@ -4,10 +4,10 @@
 #include "link/keepalive.h"
 #include "platform/serialport.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
 #include "shell/topics.h"
 #include "shell/topictree.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QDir>
 #include <QLabel>

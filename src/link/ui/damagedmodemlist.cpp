@@ -1,7 +1,7 @@
 #include "link/ui/damagedmodemlist.h"
 
 #include "link/isdnmodems.h"
-#include "shell/msgbox.h"
+#include "windows/msgbox.h"
 #include "texts/labels.h"
 
 namespace rz

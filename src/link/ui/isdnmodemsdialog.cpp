@@ -4,9 +4,9 @@
 #include "link/ui/damagedmodemlist.h"
 #include "link/ui/isdnconfigdialog.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
+#include "windows/prompts.h"
 
 #include <QDir>
 #include <QHBoxLayout>
