@@ -110,8 +110,10 @@ SystemPage::SystemPage(PageHost& host, QWidget* parent) : ConfigPage(host, kSyst
     edSystemS_->setText(kNoDate);
     installDayMonthEdit(edSystemW_);
     installDayMonthEdit(edSystemS_);
-    connect(edSystemW_, &QLineEdit::textChanged, this, [this] { dateChanged(edSystemW_, edSystemS_); });
-    connect(edSystemS_, &QLineEdit::textChanged, this, [this] { dateChanged(edSystemS_, edSystemW_); });
+    connect(edSystemW_, &QLineEdit::textChanged, this,
+            [this] { checkSummerWinterDates(edSystemW_, edSystemS_); });
+    connect(edSystemS_, &QLineEdit::textChanged, this,
+            [this] { checkSummerWinterDates(edSystemS_, edSystemW_); });
     connect(cbSystemLog_, &QCheckBox::toggled, this, &SystemPage::cbSystemLogClick);
     connect(cbSystemEnable_, &QCheckBox::toggled, this, &SystemPage::cbSystemEnableClick);
     connect(cbSystemUpgrade_, &QCheckBox::toggled, this, &SystemPage::cbSystemUpgradeClick);
@@ -225,11 +227,6 @@ void SystemPage::checkSummerWinterDates(QLineEdit* edit, QLineEdit* other)
     for (QLineEdit* e : {edit, other})
         same ? paintRed(e) : paintWindowColour(e);
     lbSystemHint_->setVisible(same);
-}
-
-void SystemPage::dateChanged(QLineEdit* edit, QLineEdit* other)
-{
-    checkSummerWinterDates(edit, other);
 }
 
 // The click handlers run once whether or not the state changes.

@@ -53,7 +53,6 @@ class SystemPage : public ConfigPage
     bool restartOverLan();
     void setLogChecked(bool checked);
     void setEnableChecked(bool checked);
-    void dateChanged(QLineEdit* edit, QLineEdit* other);
 
     bool systemLoadingGuard_ = false;
 
