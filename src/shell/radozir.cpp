@@ -5,11 +5,11 @@
 #include "link/ui/connectwindows.h"
 #include "pages/interface/configpage.h"
 #include "platform/textcodec.h"
-#include "shell/loadprogress.h"
 #include "shell/mainwindow.h"
-#include "shell/msgbox.h"
 #include "shell/pageinstall.h"
 #include "texts/labels.h"
+#include "windows/loadprogress.h"
+#include "windows/msgbox.h"
 
 namespace rz
 {

@@ -7,7 +7,6 @@
 #include "link/ui/linkdialogs.h"
 #include "link/ui/modemdialogs.h"
 #include "pages/interface/interfacepages.h"
-#include "pages/interface/mainpagehost.h"
 #include "pages/interface/pageregistry.h"
 #include "params/gatewayidentity.h"
 #include "params/paramfile.h"
@@ -15,6 +14,7 @@
 #include "params/paramstate.h"
 #include "platform/secretstore.h"
 #include "shell/connectcommands.h"
+#include "shell/mainpagehost.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
 

@@ -5,8 +5,8 @@
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagefields.h"
 #include "params/paramstate.h"
-#include "shell/spinedit.h"
 #include "texts/labels.h"
+#include "widgets/spinedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "pages/interface/systemregisters.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
-#include "shell/spinedit.h"
 #include "texts/labels.h"
+#include "widgets/spinedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
