@@ -3,11 +3,7 @@
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/fieldfilters.h"
-#include "platform/textcodec.h"
-#include "texts/labels.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,15 +96,18 @@ TEST(CommandText, ControlCharactersAndSeparators)
 class ProbePage : public ConfigPage
 {
   public:
-    ProbePage(PageHost& host, bool checkBeforeFile)
-        : ConfigPage(host,
-                     Section{"Probe", DirtyIsdn, MaskIsdn, true, checkBeforeFile, "Probe - All parametres\n"})
+    ProbePage(PageHost& host, bool checkBeforeFile, PageOrders order = {})
+        : ConfigPage(host, PageDescription{.dirtyIndex = DirtyIsdn,
+                                           .mask = MaskIsdn,
+                                           .buttonPrefix = "Probe",
+                                           .checkBeforeGate = true,
+                                           .checkBeforeFile = checkBeforeFile,
+                                           .sectionLine = "Probe - All parametres\n",
+                                           .order = order})
     {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(buttonRow());
     }
-    // What the label application runs on a language switch.
-    using ConfigPage::applyButtonLabels;
     bool pageLoad() override
     {
         ++loads;
@@ -180,33 +179,41 @@ TEST(ConfigPageButtons, ChecksAndFlags)
     }
 }
 
-// The four buttons follow the language: what the operator reads after a
-// switch to Czech and back comes from the shipped language file.
-TEST(ConfigPageButtons, TextsFollowALanguageSwitch)
+TEST(ConfigPageButtons, ButtonTextsFollowTheLanguage)
 {
-    const QString file = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../languages.ini");
     TestPageHost host;
-    host.labelTable = loadLabels(file, 1);
     ProbePage page(host, true);
-    QPushButton* load = page.findChild<QPushButton*>("sbProbeLoad");
-    QPushButton* defaults = page.findChild<QPushButton*>("sbProbeDefault");
-    ASSERT_NE(load, nullptr);
+    auto* defaults = page.findChild<QPushButton*>("sbProbeDefault");
+    auto* load = page.findChild<QPushButton*>("sbProbeLoad");
     ASSERT_NE(defaults, nullptr);
-    EXPECT_EQ(load->text(), "Load from gate");
-    EXPECT_EQ(defaults->text(), "Defaults");
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(defaults->text(), "Defaults") << "an empty label shows the built-in text";
 
-    const Tlabels czech = loadLabels(file, 0);
-    ASSERT_FALSE(czech[128].isEmpty());
-    host.labelTable = czech;
-    page.applyButtonLabels();
-    EXPECT_EQ(load->text(), toUi(czech[128]));
-    EXPECT_EQ(defaults->text(), toUi(czech[154]));
-    EXPECT_NE(load->text(), "Load from gate");
-    EXPECT_EQ(page.findChild<QPushButton*>("sbProbeSave")->text(), toUi(czech[127]));
+    std::vector<QByteArray> other(1000);
+    other[154] = "Vychozi";
+    other[128] = "Nacist z brany";
+    page.applyLabels(Tlabels(std::move(other)));
+    EXPECT_EQ(defaults->text(), "Vychozi");
+    EXPECT_EQ(load->text(), "Nacist z brany");
+}
 
-    host.labelTable = loadLabels(file, 1);
-    page.applyButtonLabels();
-    EXPECT_EQ(load->text(), "Load from gate");
+TEST(PageRegistryTest, CommandsTakeTheConfigurationPagesInTheirOwnOrders)
+{
+    TestPageHost host;
+    ProbePage first(host, false, {.load = 2, .save = 1});
+    ProbePage second(host, false, {.load = 1, .save = 0});
+    ProbePage third(host, false, {.load = 3, .save = 2});
+    QWidget plain;
+    PageRegistry registry;
+    registry.add(&first);
+    registry.add(&plain, PageDescription{.topic = 17, .labelStep = 5}, {});
+    registry.add(&second);
+    registry.add(&third);
+
+    EXPECT_EQ(registry.inOrder(&PageOrders::load), (QList<ConfigPage*>{&second, &first, &third}));
+    EXPECT_EQ(registry.inOrder(&PageOrders::save), (QList<ConfigPage*>{&first, &third})) << "0 takes no part";
+    EXPECT_EQ(registry.configPages().size(), 3);
+    EXPECT_EQ(registry.entries().size(), 4);
 }
 
 } // namespace
