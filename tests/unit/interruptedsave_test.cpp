@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -141,17 +140,9 @@ TEST_F(InterruptedSaveTest, FailedWriteNamesTheCauseAndLeavesNoCopy)
     const QString path = pathOf("settings.ini");
     ASSERT_TRUE(rz::writeFileAtomically(path, "old", false, nullptr));
 
-    // A file size limit fails the write as a full disk would, also for root.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool saved = rz::writeFileAtomically(path, QByteArray(20000, 'x'), false, &error);
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool saved = withFileSizeLimit(
+        4096, [&] { return rz::writeFileAtomically(path, QByteArray(20000, 'x'), false, &error); });
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
