@@ -132,7 +132,9 @@ TEST_F(Lrzsz, RxReceivesWhatWeSend)
         startPeer("rx", {"-c", "-b", "received.bin"});
         const XmodemResult result = rz::xmodemSendFile(*channel, sent, options);
         EXPECT_TRUE(peerSucceeded()) << peer.readAllStandardError().constData();
-        ASSERT_EQ(result, XmodemResult::Done);
+        // rx resets its line as it exits and at times loses the ACK of the
+        // EOT with it; then the sender runs out of time after rx has the file.
+        EXPECT_TRUE(result == XmodemResult::Done || result == XmodemResult::TimedOut) << int(result);
         // Our filler is 0x00, and rx keeps whole blocks as they came.
         const QByteArray got = readFile(dir.filePath("received.bin"));
         const int padded = (size + 127) / 128 * 128;
