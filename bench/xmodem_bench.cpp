@@ -136,9 +136,13 @@ int main(int argc, char** argv)
         QProcess rx;
         startPeer(rx, dir.path(), line.farEnd(), "rx", {"-c", "-b", "by-rx.wav"});
         rz::DescriptorChannel channel(line.nearEnd());
+        // rx wants the lone EOT of standard XMODEM, not the gateway's end frame.
+        rz::XmodemOptions options;
+        options.plainEnd = true;
         timer.start();
-        const bool ok = rz::xmodemSendFile(channel, dir.filePath("message.wav")) == rz::XmodemResult::Done;
-        report("send, ours to rx", ok && rx.waitForFinished(5000), timer.elapsed());
+        const rz::XmodemResult result = rz::xmodemSendFile(channel, dir.filePath("message.wav"), options);
+        const qint64 ms = timer.elapsed();
+        report("send, ours to rx", result == rz::XmodemResult::Done && rx.waitForFinished(5000), ms);
     }
     {
         PacedLine line;

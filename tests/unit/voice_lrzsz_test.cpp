@@ -54,9 +54,6 @@ class Lrzsz : public ::testing::Test
             QThread::msleep(20);
         line = std::make_unique<RawLine>(ours);
         ASSERT_TRUE(line->isOpen()) << "socat made no pty pair";
-        // Held open so the pair outlives each lrzsz run: socat ends when the
-        // last program closes its side, and would drop a final ACK under way.
-        theirsHeld = std::make_unique<RawLine>(theirs);
         channel = std::make_unique<rz::DescriptorChannel>(line->fd());
     }
 
@@ -89,7 +86,7 @@ class Lrzsz : public ::testing::Test
     QTemporaryDir dir;
     QString ours, theirs;
     QProcess socat, peer;
-    std::unique_ptr<RawLine> line, theirsHeld;
+    std::unique_ptr<RawLine> line;
     std::unique_ptr<rz::DescriptorChannel> channel;
 };
 
