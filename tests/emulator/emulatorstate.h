@@ -1,8 +1,10 @@
 #pragma once
 
+#include "emulator/bootfaults.h"
 #include "emulator/commandtable.h"
 #include "emulator/emulatorconfig.h"
 #include "emulator/faultrules.h"
+#include "emulator/flashimage.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
 
@@ -27,6 +29,8 @@ class EmulatorState
     CommandTable& commands() { return commands_; }
     FaultRules& faults() { return faults_; }
     ReceivedLog& received() { return received_; }
+    FlashImage& flash() { return flash_; }
+    BootFaults& bootFaults() { return bootFaults_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -49,6 +53,8 @@ class EmulatorState
     CommandTable commands_;
     FaultRules faults_;
     ReceivedLog received_;
+    FlashImage flash_;
+    BootFaults bootFaults_;
 };
 
 } // namespace rz::emu
