@@ -14,8 +14,16 @@ const QByteArray probeEcho = "ffff:020000050000F915";
 ProbeResponder::Result ProbeResponder::take(ProbeVariant variant, const QByteArray& bytes)
 {
     Result result;
-    if (variant == ProbeVariant::BootLoader && !bootLoader_.isActive())
-        bootLoader_.setActive(true);
+    // The variant puts the line into the boot loader and takes it out again;
+    // one entered by the erase command stays there until it is flashed.
+    if (variant == ProbeVariant::BootLoader) {
+        if (!bootLoader_.isActive())
+            bootLoader_.setActive(true);
+        heldByVariant_ = true;
+    } else if (heldByVariant_) {
+        heldByVariant_ = false;
+        bootLoader_.setActive(false);
+    }
     if (bootLoader_.isActive()) {
         held_.clear();
         BootLoader::Result loader = bootLoader_.take(bytes);

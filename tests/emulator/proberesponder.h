@@ -31,6 +31,7 @@ class ProbeResponder
 
     QByteArray held_; // a possible start of the probe text, kept back from the session
     BootLoader& bootLoader_;
+    bool heldByVariant_ = false;
 };
 
 } // namespace rz::emu
