@@ -60,7 +60,9 @@ QByteArray hexImage(int size, qint64& wireBytes)
     for (int address = 0; address < size; address += recordBytes) {
         if (address % 0x10000 == 0) {
             const quint16 upper = quint16(address >> 16);
-            add(record(0x04, 0, QByteArray{char(upper >> 8), char(upper & 0xFF)}));
+            QByteArray value;
+            value.append(char(upper >> 8)).append(char(upper & 0xFF));
+            add(record(0x04, 0, value));
         }
         QByteArray data(qMin(recordBytes, size - address), '\0');
         for (char& b : data)
@@ -103,6 +105,8 @@ int main(int argc, char** argv)
     upgrade.port.logName = QDir(dir.path()).filePath("port.log").toStdString();
     upgrade.Upgrade(emulator.serialPath().toStdString(), path.toStdString(), [&](unsigned event, int value) {
         std::lock_guard lock(mutex);
+        if (std::getenv("SHOW_LOG"))
+            std::printf("event %u %d\n", event, value);
         if (event == rz::CFWUpgradeThread::EventPercent && value == 0 && !clock.isValid())
             clock.start();
         if (event == rz::CFWUpgradeThread::EventSent)
@@ -121,6 +125,8 @@ int main(int argc, char** argv)
     const double limitMs = double(wireBytes) * 10 * 1000 / baud;
     std::printf("flash %d KiB: result %d, image %s\n", kib, upgrade.result(),
                 same ? "complete" : "INCOMPLETE");
+    if (upgrade.fileError())
+        std::printf("file: %s\n", rz::describeHexError(*upgrade.fileError()).c_str());
     std::printf("sending %.1f s, wire limit %.1f s (%lld bytes at %d Bd), ratio %.2f\n", sendingMs / 1000.0,
                 limitMs / 1000.0, static_cast<long long>(wireBytes), baud, sendingMs / limitMs);
     emulator.stop();
