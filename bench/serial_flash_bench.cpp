@@ -1,7 +1,8 @@
-// Time to flash a firmware image through the boot loader over a pty paced to
-// 57600 Bd, next to the wire limit: every byte the tool must send (records,
-// block commands, the end record) at 10 bits a byte. The port test, the erase
-// and the restart wait are left out of the measure; they are fixed pauses.
+// Time to flash a firmware image (made by srec_cat) through the boot loader
+// over a pty paced to 57600 Bd, next to the wire limit: every byte the tool
+// must send (records, block commands, the end record) at 10 bits a byte. The
+// port test, the erase and the restart wait are left out of the measure; they
+// are fixed pauses.
 // Usage: serial_flash_bench [KiB, default 512]
 #include "emulator/gatewayemulator.h"
 #include "firmware/serial/fwupgradethread.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -22,58 +24,45 @@ namespace
 {
 
 constexpr int baud = 57600;
-constexpr int recordBytes = 32;
 constexpr int blockRecords = 8;
 
-QByteArray record(int type, quint16 address, const QByteArray& data)
+// The HEX file of `size` random bytes from address 0, made by srec_cat (32
+// data bytes a record, extended linear addresses above 64 KiB). `wireBytes`
+// gets what the loader will send for it.
+bool makeHexImage(const QString& folder, int size, QString& hexPath, qint64& wireBytes)
 {
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(address >> 8));
-    bytes.append(char(address & 0xFF));
-    bytes.append(char(type));
-    bytes.append(data);
-    int sum = 0;
-    for (char b : bytes)
-        sum += quint8(b);
-    bytes.append(char(-sum & 0xFF));
-    return ":" + bytes.toHex().toUpper();
-}
-
-// An image of `size` bytes from address 0 in records of 32 bytes, with an
-// extended linear address record at every 64 KiB. `wireBytes` gets what the
-// loader will send for it.
-QByteArray hexImage(int size, qint64& wireBytes)
-{
-    QByteArray text;
+    QRandomGenerator generator(7);
+    QByteArray image(size, '\0');
+    for (char& b : image)
+        b = char(generator.bounded(256));
+    const QString binPath = QDir(folder).filePath("image.bin");
+    hexPath = QDir(folder).filePath("D7403-U-02.20.07.hex");
+    QFile bin(binPath);
+    if (!bin.open(QIODevice::WriteOnly) || bin.write(image) != size)
+        return false;
+    bin.close();
+    QProcess srecCat;
+    srecCat.start("srec_cat", {binPath, "-binary", "-o", hexPath, "-intel"});
+    if (!srecCat.waitForFinished(60000) || srecCat.exitCode() != 0)
+        return false;
+    QFile hex(hexPath);
+    if (!hex.open(QIODevice::ReadOnly))
+        return false;
     wireBytes = 0;
     int inBlock = 0;
-    auto add = [&](const QByteArray& line) {
-        text += line + "\r\n";
-        wireBytes += line.size();
-        if (++inBlock == blockRecords) {
-            wireBytes += 11; // ":00000005FB"
+    for (const QByteArray& line : hex.readAll().split('\n')) {
+        const QByteArray record = line.trimmed();
+        if (!record.startsWith(':'))
+            continue;
+        wireBytes += record.size();
+        const bool closing = record.mid(7, 2) == "01";
+        if (closing || ++inBlock == blockRecords) {
+            if (inBlock > 0)
+                wireBytes += 11; // ":00000005FB"
             inBlock = 0;
         }
-    };
-    QRandomGenerator generator(7);
-    for (int address = 0; address < size; address += recordBytes) {
-        if (address % 0x10000 == 0) {
-            const quint16 upper = quint16(address >> 16);
-            QByteArray value;
-            value.append(char(upper >> 8)).append(char(upper & 0xFF));
-            add(record(0x04, 0, value));
-        }
-        QByteArray data(qMin(recordBytes, size - address), '\0');
-        for (char& b : data)
-            b = char(generator.bounded(256));
-        add(record(0x00, quint16(address & 0xFFFF), data));
     }
-    if (inBlock > 0)
-        wireBytes += 11;
-    text += ":00000001FF\r\n";
-    wireBytes += 11;
-    return text;
+    return true;
 }
 
 } // namespace
@@ -84,11 +73,11 @@ int main(int argc, char** argv)
     const int kib = argc > 1 ? std::atoi(argv[1]) : 512;
     QTemporaryDir dir;
     qint64 wireBytes = 0;
-    const QString path = QDir(dir.path()).filePath("D7403-U-02.20.07.hex");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(hexImage(kib * 1024, wireBytes)) < 0)
+    QString path;
+    if (!makeHexImage(dir.path(), kib * 1024, path, wireBytes)) {
+        std::fprintf(stderr, "serial_flash_bench: srec_cat could not make the HEX file\n");
         return 1;
-    file.close();
+    }
 
     rz::emu::GatewayEmulator emulator;
     emulator.setRestartDelay(100);
@@ -105,8 +94,6 @@ int main(int argc, char** argv)
     upgrade.port.logName = QDir(dir.path()).filePath("port.log").toStdString();
     upgrade.Upgrade(emulator.serialPath().toStdString(), path.toStdString(), [&](unsigned event, int value) {
         std::lock_guard lock(mutex);
-        if (std::getenv("SHOW_LOG"))
-            std::printf("event %u %d\n", event, value);
         if (event == rz::CFWUpgradeThread::EventPercent && value == 0 && !clock.isValid())
             clock.start();
         if (event == rz::CFWUpgradeThread::EventSent)

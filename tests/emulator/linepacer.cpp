@@ -3,19 +3,15 @@
 namespace rz::emu
 {
 
-namespace
-{
-constexpr qint64 fifoBytes = 16;
-}
-
 qint64 LinePacer::allowance(int baud)
 {
-    if (!clock_.isValid())
+    if (!busy_) {
+        busy_ = true;
         clock_.start();
-    const qint64 due = clock_.nsecsElapsed() / 1000 * baud / 10 / 1000000;
-    if (due - taken_ > fifoBytes)
-        taken_ = due - fifoBytes;
-    return due - taken_;
+        taken_ = 0;
+    }
+    // The first byte is there at once; each further one after its 10 bits.
+    return 1 + clock_.nsecsElapsed() / 1000 * baud / 10 / 1000000 - taken_;
 }
 
 } // namespace rz::emu

@@ -84,6 +84,8 @@ void PtyLine::readMaster()
             }
         }
         const ssize_t count = ::read(master_, buffer, size_t(wanted));
+        if (count < wanted)
+            pacer_.ranDry();
         if (count <= 0)
             break;
         pacer_.took(count);

@@ -396,3 +396,13 @@ TEST_F(FirmwareUpgrade, ASecondStartWhileRunningIsRefused)
     EXPECT_EQ(upgrade->result(), CFWUpgradeThread::ResultNoUnit) << "the run keeps its own result";
     EXPECT_EQ(events->kinds(), (Events{0, 1, 7, 8}));
 }
+
+TEST_F(FirmwareUpgrade, DestroyingARunningUpgradeEndsItsRun)
+{
+    fresh(emu::ProbeVariant::Mute);
+    const std::string file = hexFile(dataRecords(1) << endRecord).toStdString();
+    ASSERT_TRUE(upgrade->Upgrade(emulator.serialPath().toStdString(), file, events->callback()));
+    upgrade.reset(); // waits for the thread, which stops at once
+    EXPECT_EQ(events->endCount(), 1);
+    EXPECT_EQ(events->kinds().back(), CFWUpgradeThread::EventEnd);
+}

@@ -63,7 +63,11 @@ int CPort::scaled(int ms) const
 
 void CPort::pause(int ms) const
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(scaled(ms)));
+    // In slices, so that a stop request does not wait out a long pause.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(ms));
+    while (!device_.stopRequested() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(20), end - std::chrono::steady_clock::now()));
 }
 
 bool CPort::fail(int error, int place)
@@ -165,14 +169,23 @@ bool CPort::Close()
     return true;
 }
 
-bool CPort::WriteRaw(std::string_view text)
+// One write of the whole text within the write time-outs (a value per byte
+// and one more).
+bool CPort::writeWhole(std::string_view text, int failedPlace, int shortPlace)
 {
     const long written = device_.write(text.data(), static_cast<long>(text.size()),
                                        scaled(timeoutValueMs_ * static_cast<int>(text.size() + 1)));
     if (written < 0)
-        return fail(ErrWrite, 9);
+        return fail(ErrWrite, failedPlace);
     if (written < static_cast<long>(text.size()))
-        return fail(ErrWrite, 10);
+        return fail(ErrWrite, shortPlace);
+    return true;
+}
+
+bool CPort::WriteRaw(std::string_view text)
+{
+    if (!writeWhole(text, 9, 10))
+        return false;
     LogText(text);
     LogText("\r\n");
     return true;
@@ -222,12 +235,8 @@ bool CPort::WriteEcho(std::string_view text)
         // Nothing can be checked without a mode: no pretended success.
         return fail(ErrPortMode, 29);
     }
-    const long written = device_.write(text.data(), static_cast<long>(text.size()),
-                                       scaled(timeoutValueMs_ * static_cast<int>(text.size() + 1)));
-    if (written < 0)
-        return fail(ErrWrite, 11);
-    if (written < static_cast<long>(text.size()))
-        return fail(ErrWrite, 12);
+    if (!writeWhole(text, 11, 12))
+        return false;
     if (mode == ModeBoot) {
         LogText(text);
         return true;

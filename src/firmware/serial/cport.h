@@ -80,6 +80,7 @@ class CPort
     SerialDevice::ReadResult readByte(char& byte);
     int scaled(int ms) const;
     bool fail(int error, int place);
+    bool writeWhole(std::string_view text, int failedPlace, int shortPlace);
     bool waitForAtLine();
     bool testAtMode();
     bool testBootMode();

@@ -42,17 +42,8 @@ void CFWUpgradeThread::Notify(unsigned event, int value)
 
 bool CFWUpgradeThread::Upgrade(int comNumber, const std::string& file, Callback progress)
 {
-    if (IsRunning()) {
-        result_ = ResultBusy;
-        if (progress)
-            progress(EventEnd, 0);
-        return false;
-    }
-    if (comNumber < 1 || comNumber > comNumberLimit) {
-        callback = std::move(progress);
-        return refuse(ResultBadPort);
-    }
-    return startRun(comPortDevice(comNumber), file, std::move(progress));
+    const bool known = comNumber >= 1 && comNumber <= comNumberLimit;
+    return Upgrade(known ? comPortDevice(comNumber) : std::string(), file, std::move(progress));
 }
 
 bool CFWUpgradeThread::Upgrade(const std::string& device, const std::string& file, Callback progress)
@@ -63,17 +54,10 @@ bool CFWUpgradeThread::Upgrade(const std::string& device, const std::string& fil
             progress(EventEnd, 0);
         return false;
     }
-    if (device.empty()) {
-        callback = std::move(progress);
-        return refuse(ResultBadPort);
-    }
-    return startRun(device, file, std::move(progress));
-}
-
-bool CFWUpgradeThread::startRun(const std::string& device, const std::string& file, Callback progress)
-{
-    fileName = file;
     callback = std::move(progress);
+    if (device.empty())
+        return refuse(ResultBadPort);
+    fileName = file;
     port.SetPortName(device);
     if (!Start(0))
         return refuse(ResultNoThread);

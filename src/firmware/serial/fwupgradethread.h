@@ -100,7 +100,6 @@ class CFWUpgradeThread : public CThread
     CPort port;
 
   private:
-    bool startRun(const std::string& device, const std::string& file, Callback progress);
     bool refuse(int code);
     bool OpenPort(int mode);
     bool OpenFile(const std::string& name);

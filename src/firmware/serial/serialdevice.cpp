@@ -73,7 +73,6 @@ bool SerialDevice::open(const std::string& path, int baud)
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &lines);
     fd_ = fd;
-    stop_ = false;
     return true;
 }
 

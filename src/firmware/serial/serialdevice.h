@@ -31,7 +31,7 @@ class SerialDevice
     // Waits at most `timeoutMs` for one byte.
     ReadResult readByte(char& byte, int timeoutMs);
 
-    // Another thread may end every wait at once: reads then fail.
+    // Another thread may end every wait at once, for good: reads then fail.
     void requestStop() { stop_ = true; }
     bool stopRequested() const { return stop_; }
 
