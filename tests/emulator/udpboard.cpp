@@ -60,7 +60,7 @@ QByteArray encode(const Datagram& d)
     return bytes + d.payload;
 }
 
-int udpSocketOnLoopback()
+int udpSocketOnLoopback(quint16 port = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -68,6 +68,7 @@ int udpSocketOnLoopback()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
@@ -385,12 +386,12 @@ void UdpBoard::setSilentTo(std::uint8_t requestOpcode)
     impl_->silentTo.append(requestOpcode);
 }
 
-bool UdpBoard::start()
+bool UdpBoard::start(quint16 port)
 {
     stop();
     for (QByteArray& area : impl_->flash)
         area = QByteArray(int(impl_->size), char(0xA5));
-    impl_->sock = udpSocketOnLoopback();
+    impl_->sock = udpSocketOnLoopback(port);
     impl_->spoofSock = udpSocketOnLoopback();
     if (impl_->sock < 0 || impl_->spoofSock < 0) {
         stop();

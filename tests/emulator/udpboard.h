@@ -58,7 +58,8 @@ class UdpBoard
     // No reply at all to this opcode.
     void setSilentTo(std::uint8_t requestOpcode);
 
-    bool start();
+    // Listens on 127.0.0.1:port (0 takes a free one).
+    bool start(quint16 port = 0);
     void stop();
     quint16 port() const { return port_; }
 

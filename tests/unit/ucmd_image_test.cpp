@@ -81,13 +81,14 @@ TEST_F(UcmdImageTest, HexRecordsArePlacedAtTheirRealAddresses)
     const QByteArray segment = filled(32, 'S');
     const QByteArray linear = filled(20, 'X');
     const QByteArray nine = filled(8, 'N');
-    const QByteArray hex =
-        record(0, 0x0000, low) + record(2, 0, QByteArray::fromHex("1000")) + // segment 0x1000: base 0x10000
-        record(0, 0x0010, segment) + record(4, 0, QByteArray::fromHex("0002")) + // linear 2: base 0x20000
-        record(0, 0x1234, linear) +
-        record(5, 0, QByteArray::fromHex("00000000")) + // a start address places nothing
-        record(9, 0x0010, {}) +                         // base 0x100000
-        record(0, 0x0040, nine) + eof() + record(0, 0x0000, filled(16, 'Z'));
+    const QByteArray hex = record(4, 0, QByteArray::fromHex("0000")) + record(0, 0x0000, low) +
+                           record(2, 0, QByteArray::fromHex("1000")) + // segment 0x1000: base 0x10000
+                           record(0, 0x0010, segment) +
+                           record(4, 0, QByteArray::fromHex("0002")) + // linear 2: base 0x20000
+                           record(0, 0x1234, linear) +
+                           record(5, 0, QByteArray::fromHex("00000000")) + // a start address places nothing
+                           record(9, 0x0010, {}) +                         // base 0x100000
+                           record(0, 0x0040, nine) + eof() + record(0, 0x0000, filled(16, 'Z'));
     ASSERT_TRUE(load(hex).ok());
     EXPECT_EQ(image.mid(0, 16), low);
     EXPECT_EQ(image.mid(0x10010, 32), segment);
@@ -129,8 +130,8 @@ TEST_F(UcmdImageTest, FaultyImagesAreRefusedWithTheirOwnCause)
         LoaderError error;
         const char* text;
     } cases[] = {
-        {"checksum", record(0, 0, filled(2048, 'a').left(255)) + badChecksum + eof(),
-         LoaderError::ImageHexRecord, "line 2: checksum wrong"},
+        {"checksum", record(0, 0, filled(8, 'a')) + badChecksum + eof(), LoaderError::ImageHexRecord,
+         "line 2: checksum wrong"},
         {"not hex", QByteArray(":0400000012G45678F0\r\n") + eof(), LoaderError::ImageHexRecord,
          "not a hex digit"},
         {"short", QByteArray(":0400000012\r\n") + eof(), LoaderError::ImageHexRecord,
@@ -139,8 +140,8 @@ TEST_F(UcmdImageTest, FaultyImagesAreRefusedWithTheirOwnCause)
          "record type 06 not supported"},
         {"address record of one byte", record(4, 0, filled(1, 'a')) + eof(), LoaderError::ImageHexRecord,
          "without two data bytes"},
-        {"no end record", record(0, 0, filled(255, 'a')), LoaderError::ImageHexRecord,
-         "no end-of-file record"},
+        {"no end record", record(0, 0, filled(8, 'a')) + record(0, 8, filled(255, 'a')),
+         LoaderError::ImageHexRecord, "no end-of-file record"},
         {"past the buffer",
          record(4, 0, QByteArray::fromHex("007F")) + record(0, 0xFC00, filled(1, 'a')) + eof(),
          LoaderError::ImageTooLarge, "longer than 8387584 bytes"},
@@ -148,10 +149,12 @@ TEST_F(UcmdImageTest, FaultyImagesAreRefusedWithTheirOwnCause)
          LoaderError::ImageTooLarge, "longer than 8387584 bytes"},
         {"raw of one kilobyte", QByteArray("\xC2\x00", 2) + QByteArray(1022, 'r'), LoaderError::ImageTooSmall,
          "holds only 1024 bytes"},
-        {"hex of one kilobyte", record(0, 0x3F0, filled(16, 'a')) + eof(), LoaderError::ImageTooSmall,
+        {"hex of one kilobyte", record(0, 0x3F8, filled(8, 'a')) + eof(), LoaderError::ImageTooSmall,
          "holds only 1024 bytes"},
         {"text", QByteArray("hello"), LoaderError::ImageFormat, "neither a COFF nor a HEX image"},
-        {"colon without zero", QByteArray(":1"), LoaderError::ImageFormat, "neither a COFF nor a HEX image"},
+        // The text must begin ":0", as a record of fewer than 16 bytes or an address record does.
+        {"record of 16 bytes first", record(0, 0, filled(16, 'a')) + eof(), LoaderError::ImageFormat,
+         "neither a COFF nor a HEX image"},
     };
     for (const auto& c : cases) {
         const LoaderResult result = load(c.file);

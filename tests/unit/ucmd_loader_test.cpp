@@ -219,6 +219,8 @@ TEST_F(UcmdLoaderTest, LossyNetworkStillEndsWithTheExactImage)
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(board.flash(3), flashed(file));
     EXPECT_EQ(board.resets(), 1);
+    // Blocks were lost on the way and went again.
+    EXPECT_GT(board.requests().count(WRITE), (file.size() + 1023) / 1024);
 }
 
 TEST_F(UcmdLoaderTest, RepliesFromAnotherPortOrWithAnotherSequenceAreIgnored)
@@ -309,9 +311,8 @@ TEST_F(UcmdLoaderTest, FaultyImageIsRefusedBeforeAnyDatagram)
         LoaderError error;
     } cases[] = {
         {rawImage(1024, 8), LoaderError::ImageTooSmall},
-        {hexRecord(0, 0, rawImage(2000, 8).left(200)) + ":00000001FE\n" + ":00000001FF\n",
-         LoaderError::ImageTooSmall},
-        {":10000000" + QByteArray(32, '0') + "00\n:00000001FF\n", LoaderError::ImageHexRecord},
+        {hexRecord(0, 0x300, rawImage(256, 8).left(15)) + ":00000001FF\n", LoaderError::ImageTooSmall},
+        {":0F000000" + QByteArray(30, '0') + "00\n:00000001FF\n", LoaderError::ImageHexRecord},
         {"MZ not an image", LoaderError::ImageFormat},
     };
     ASSERT_TRUE(board.start());
