@@ -1,8 +1,10 @@
 // A 1 MiB board upgrade over loopback against the emulated UDP board, with
 // and without 1 % of datagrams lost in each direction, next to the floor that
 // the write window and the loader's timers allow: one round trip per window
-// of blocks plus the MODE and ERASE exchanges, and with loss one resend
-// interval for every WRITE or WROK expected to be lost.
+// of blocks and per MODE and ERASE exchange, the second of listening after
+// the reset, and for every datagram the board lost the repeat interval of its
+// exchange (the resend interval for a WRITE; a lost WROK costs nothing by
+// itself, as later replies open the window further and the resend overlaps).
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
 #include "firmware/ucmd/loaderview.h"
@@ -52,7 +54,13 @@ double roundTripMs(quint16 port)
     return double(timer.nsecsElapsed()) / 1e6 / trips;
 }
 
-double upgradeMs(const QString& file, double loss)
+struct Run {
+    double ms = 0;
+    double lossMs = 0; // the repeat intervals the lost datagrams cost at least
+    int lost = 0;
+};
+
+Run upgrade(const QString& file, double loss)
 {
     rz::emu::UdpBoard board;
     board.setArea(kStart, kArea, kSector, kWindow);
@@ -71,16 +79,27 @@ double upgradeMs(const QString& file, double loss)
     QElapsedTimer timer;
     timer.start();
     const rz::ucmd::LoaderResult result = loader.ldr_run();
-    const double ms = double(timer.elapsed());
+    Run run;
+    run.ms = double(timer.elapsed());
+    const rz::ucmd::LoaderTimings timings;
+    using namespace rz::ucmd;
+    for (const auto& [opcode, repeatMs] : {std::pair{WRITE, timings.writeResendMs},
+                                           {WROK, timings.writeResendMs},
+                                           {MODE, timings.modeRepeatMs},
+                                           {MODOK, timings.modeRepeatMs},
+                                           {PSWERR, timings.modeRepeatMs},
+                                           {ERASE, timings.eraseRepeatMs},
+                                           {ERAOK, timings.eraseRepeatMs}}) {
+        run.lost += board.dropped(opcode);
+        run.lossMs += board.dropped(opcode) * repeatMs;
+    }
     loader.ldr_free_image();
-    if (!result.ok() || board.flash(3).left(kImage) != [&] {
-            QFile f(file);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }())
+    QFile written(file);
+    written.open(QIODevice::ReadOnly);
+    if (!result.ok() || board.flash(3).left(kImage) != written.readAll())
         std::printf("  warning: the upgrade failed or the flash differs: %s\n",
                     qPrintable(result.message.trimmed()));
-    return ms;
+    return run;
 }
 
 void report(const char* name, double measuredMs, double floorMs)
@@ -116,10 +135,12 @@ int main(int argc, char** argv)
     const rz::ucmd::LoaderTimings timings;
     const int blocks = kImage / 1024;
     const double exchanges = 3 + double(kArea / kSector) + double(blocks) / (kWindow / 1024);
-    const double floorMs = exchanges * rtt;
+    const double floorMs = exchanges * rtt + timings.resetDrainMs;
     std::printf("round trip %.3f ms, %d blocks, window %u blocks\n", rtt, blocks, kWindow / 1024);
-    report("no loss", upgradeMs(file, 0), floorMs);
-    const double loss = 0.01;
-    report("1 % loss", upgradeMs(file, loss), floorMs + 2 * loss * blocks * timings.writeResendMs);
+    const Run clean = upgrade(file, 0);
+    report("no loss", clean.ms, floorMs);
+    const Run lossy = upgrade(file, 0.01);
+    std::printf("  (%d datagrams lost)\n", lossy.lost);
+    report("1 % loss", lossy.ms, floorMs + lossy.lossMs);
     return 0;
 }

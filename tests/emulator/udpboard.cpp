@@ -103,6 +103,7 @@ struct UdpBoard::Impl {
     };
     QList<ErrorRule> errorRules;
     QHash<std::uint8_t, int> received; // requests by opcode
+    QHash<std::uint8_t, int> dropped;  // datagrams lost on purpose, by opcode
     QList<std::uint8_t> requestLog;
     QList<std::uint8_t> silentTo;
     bool eraseReportsNothing = false;
@@ -280,8 +281,10 @@ void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
         outgoing.append({due, spoofSock, to, errorOf(reply.seq)});
     if (faults.errorWithOtherSeq)
         outgoing.append({due, sock, to, errorOf(std::uint8_t(reply.seq + 128))});
-    if (chance(faults.dropFromBoard))
+    if (chance(faults.dropFromBoard)) {
+        ++dropped[reply.opcode];
         return;
+    }
     outgoing.append({due, sock, to, encode(reply)});
     if (chance(faults.duplicate))
         outgoing.append({due, sock, to, encode(reply)});
@@ -319,8 +322,10 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
         if (length < 0)
             continue;
         std::lock_guard lock(mutex);
-        if (chance(faults.dropToBoard))
+        if (chance(faults.dropToBoard)) {
+            ++dropped[length > 0 ? std::uint8_t(buffer[0]) : 0];
             continue;
+        }
         Datagram request;
         if (length >= kHeader) {
             const auto* p = reinterpret_cast<const uchar*>(buffer);
@@ -437,6 +442,12 @@ int UdpBoard::writesAt(std::uint32_t addr) const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->writes.value(addr);
+}
+
+int UdpBoard::dropped(std::uint8_t opcode) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->dropped.value(opcode);
 }
 
 QList<std::uint8_t> UdpBoard::requests() const

@@ -69,6 +69,8 @@ class UdpBoard
     int challenges() const;
     // How often the board stored a block at each address (any memory).
     int writesAt(std::uint32_t addr) const;
+    // Datagrams of this opcode lost on purpose, requests and replies alike.
+    int dropped(std::uint8_t opcode) const;
     // Opcodes of the requests as the board received them.
     QList<std::uint8_t> requests() const;
 
