@@ -84,7 +84,7 @@ Run upgrade(const QString& file, double loss)
     const rz::ucmd::LoaderTimings timings;
     using namespace rz::ucmd;
     for (const auto& [opcode, repeatMs] : {std::pair{WRITE, timings.writeResendMs},
-                                           {WROK, timings.writeResendMs},
+                                           {WROK, 0},
                                            {MODE, timings.modeRepeatMs},
                                            {MODOK, timings.modeRepeatMs},
                                            {PSWERR, timings.modeRepeatMs},
