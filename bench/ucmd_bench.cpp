@@ -5,6 +5,7 @@
 // the reset, and for every datagram the board lost the repeat interval of its
 // exchange (the resend interval for a WRITE; a lost WROK costs nothing by
 // itself, as later replies open the window further and the resend overlaps).
+// Lost WRITEs within one window share their wait, so the ratio may pass 1.
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
 #include "firmware/ucmd/loaderview.h"
