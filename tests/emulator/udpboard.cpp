@@ -142,6 +142,9 @@ struct UdpBoard::Impl {
 
     QList<Datagram> answer(const Datagram& request, qsizetype length);
     Datagram modeAnswer(const Datagram& request);
+    // CODERR outside the mode, ADRERR off the area or off an `align` boundary; else 0.
+    std::uint8_t placeError(const Datagram& request, std::uint32_t mode, std::uint32_t align,
+                            std::uint32_t length) const;
     Datagram eraseAnswer(const Datagram& request);
     Datagram writeAnswer(const Datagram& request);
     void queue(const Datagram& reply, const sockaddr_in& to);
@@ -220,20 +223,25 @@ Datagram UdpBoard::Impl::modeAnswer(const Datagram& request)
     return d;
 }
 
+std::uint8_t UdpBoard::Impl::placeError(const Datagram& request, std::uint32_t mode, std::uint32_t align,
+                                        std::uint32_t length) const
+{
+    if (operation != mode)
+        return opCoderr;
+    const std::uint32_t offset = request.addr - start;
+    if (request.addr < start || offset >= size || offset % align != 0 || size - offset < length)
+        return opAdrerr;
+    return 0;
+}
+
 Datagram UdpBoard::Impl::eraseAnswer(const Datagram& request)
 {
-    Datagram d;
-    d.seq = request.seq;
-    d.addr = request.addr;
-    if (operation != 1) {
-        d.opcode = opCoderr;
+    Datagram d{0, request.seq, request.addr, 0, 0, {}};
+    if (const std::uint8_t error = placeError(request, 1, sectorSize, 1)) {
+        d.opcode = error;
         return d;
     }
     const std::uint32_t offset = request.addr - start;
-    if (request.addr < start || offset >= size || offset % sectorSize != 0) {
-        d.opcode = opAdrerr;
-        return d;
-    }
     const std::uint32_t length = qMin(sectorSize, size - offset);
     std::memset(flash[memory].data() + offset, 0xFF, length);
     d.opcode = opEraok;
@@ -243,18 +251,12 @@ Datagram UdpBoard::Impl::eraseAnswer(const Datagram& request)
 
 Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
 {
-    Datagram d;
-    d.seq = request.seq;
-    d.addr = request.addr;
-    if (operation != 2) {
-        d.opcode = opCoderr;
+    Datagram d{0, request.seq, request.addr, 0, 0, {}};
+    if (const std::uint8_t error = placeError(request, 2, kBlock, kBlock)) {
+        d.opcode = error;
         return d;
     }
     const std::uint32_t offset = request.addr - start;
-    if (request.addr < start || offset >= size || offset % kBlock != 0 || size - offset < kBlock) {
-        d.opcode = opAdrerr;
-        return d;
-    }
     if (request.addr >= windowLimit()) {
         d.opcode = opWrerr;
         return d;

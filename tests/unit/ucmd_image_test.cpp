@@ -1,4 +1,5 @@
 #include "firmware/ucmd/loaderimage.h"
+#include "ucmd_support.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,25 +15,9 @@ using namespace rz::ucmd;
 namespace
 {
 
-// One Intel HEX record with its checksum.
-QByteArray record(int type, int address, const QByteArray& data)
-{
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(address >> 8));
-    bytes.append(char(address));
-    bytes.append(char(type));
-    bytes.append(data);
-    quint8 sum = 0;
-    for (char c : bytes)
-        sum += quint8(c);
-    bytes.append(char(quint8(-sum)));
-    return ":" + bytes.toHex().toUpper() + "\r\n";
-}
-
 QByteArray eof()
 {
-    return record(1, 0, {});
+    return hexRecord(1, 0, {});
 }
 
 QByteArray filled(int size, char first)
@@ -81,14 +66,15 @@ TEST_F(UcmdImageTest, HexRecordsArePlacedAtTheirRealAddresses)
     const QByteArray segment = filled(32, 'S');
     const QByteArray linear = filled(20, 'X');
     const QByteArray nine = filled(8, 'N');
-    const QByteArray hex = record(4, 0, QByteArray::fromHex("0000")) + record(0, 0x0000, low) +
-                           record(2, 0, QByteArray::fromHex("1000")) + // segment 0x1000: base 0x10000
-                           record(0, 0x0010, segment) +
-                           record(4, 0, QByteArray::fromHex("0002")) + // linear 2: base 0x20000
-                           record(0, 0x1234, linear) +
-                           record(5, 0, QByteArray::fromHex("00000000")) + // a start address places nothing
-                           record(9, 0x0010, {}) +                         // base 0x100000
-                           record(0, 0x0040, nine) + eof() + record(0, 0x0000, filled(16, 'Z'));
+    const QByteArray hex =
+        hexRecord(4, 0, QByteArray::fromHex("0000")) + hexRecord(0, 0x0000, low) +
+        hexRecord(2, 0, QByteArray::fromHex("1000")) + // segment 0x1000: base 0x10000
+        hexRecord(0, 0x0010, segment) +
+        hexRecord(4, 0, QByteArray::fromHex("0002")) + // linear 2: base 0x20000
+        hexRecord(0, 0x1234, linear) +
+        hexRecord(5, 0, QByteArray::fromHex("00000000")) + // a start address places nothing
+        hexRecord(9, 0x0010, {}) +                         // base 0x100000
+        hexRecord(0, 0x0040, nine) + eof() + hexRecord(0, 0x0000, filled(16, 'Z'));
     ASSERT_TRUE(load(hex).ok());
     EXPECT_EQ(image.mid(0, 16), low);
     EXPECT_EQ(image.mid(0x10010, 32), segment);
@@ -122,7 +108,7 @@ TEST_F(UcmdImageTest, HexFromAnIndependentWriterEqualsTheBinary)
 
 TEST_F(UcmdImageTest, FaultyImagesAreRefusedWithTheirOwnCause)
 {
-    QByteArray badChecksum = record(0, 0, filled(4, 'a'));
+    QByteArray badChecksum = hexRecord(0, 0, filled(4, 'a'));
     badChecksum[badChecksum.size() - 3] = badChecksum[badChecksum.size() - 3] == '0' ? '1' : '0';
     const struct {
         const char* name;
@@ -130,30 +116,30 @@ TEST_F(UcmdImageTest, FaultyImagesAreRefusedWithTheirOwnCause)
         LoaderError error;
         const char* text;
     } cases[] = {
-        {"checksum", record(0, 0, filled(8, 'a')) + badChecksum + eof(), LoaderError::ImageHexRecord,
+        {"checksum", hexRecord(0, 0, filled(8, 'a')) + badChecksum + eof(), LoaderError::ImageHexRecord,
          "line 2: checksum wrong"},
         {"not hex", QByteArray(":0400000012G45678F0\r\n") + eof(), LoaderError::ImageHexRecord,
          "not a hex digit"},
         {"short", QByteArray(":0400000012\r\n") + eof(), LoaderError::ImageHexRecord,
          "does not match its count"},
-        {"type 06", record(6, 0, filled(2, 'a')) + eof(), LoaderError::ImageHexRecord,
+        {"type 06", hexRecord(6, 0, filled(2, 'a')) + eof(), LoaderError::ImageHexRecord,
          "record type 06 not supported"},
-        {"address record of one byte", record(4, 0, filled(1, 'a')) + eof(), LoaderError::ImageHexRecord,
+        {"address record of one byte", hexRecord(4, 0, filled(1, 'a')) + eof(), LoaderError::ImageHexRecord,
          "without two data bytes"},
-        {"no end record", record(0, 0, filled(8, 'a')) + record(0, 8, filled(255, 'a')),
+        {"no end record", hexRecord(0, 0, filled(8, 'a')) + hexRecord(0, 8, filled(255, 'a')),
          LoaderError::ImageHexRecord, "no end-of-file record"},
         {"past the buffer",
-         record(4, 0, QByteArray::fromHex("007F")) + record(0, 0xFC00, filled(1, 'a')) + eof(),
+         hexRecord(4, 0, QByteArray::fromHex("007F")) + hexRecord(0, 0xFC00, filled(1, 'a')) + eof(),
          LoaderError::ImageTooLarge, "longer than 8387584 bytes"},
         {"raw too long", QByteArray("\xC2\x00", 2) + QByteArray(kImageMax - 1, 'r'),
          LoaderError::ImageTooLarge, "longer than 8387584 bytes"},
         {"raw of one kilobyte", QByteArray("\xC2\x00", 2) + QByteArray(1022, 'r'), LoaderError::ImageTooSmall,
          "holds only 1024 bytes"},
-        {"hex of one kilobyte", record(0, 0x3F8, filled(8, 'a')) + eof(), LoaderError::ImageTooSmall,
+        {"hex of one kilobyte", hexRecord(0, 0x3F8, filled(8, 'a')) + eof(), LoaderError::ImageTooSmall,
          "holds only 1024 bytes"},
         {"text", QByteArray("hello"), LoaderError::ImageFormat, "neither a COFF nor a HEX image"},
         // The text must begin ":0", as a record of fewer than 16 bytes or an address record does.
-        {"record of 16 bytes first", record(0, 0, filled(16, 'a')) + eof(), LoaderError::ImageFormat,
+        {"record of 16 bytes first", hexRecord(0, 0, filled(16, 'a')) + eof(), LoaderError::ImageFormat,
          "neither a COFF nor a HEX image"},
     };
     for (const auto& c : cases) {

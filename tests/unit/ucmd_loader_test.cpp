@@ -39,22 +39,6 @@ QByteArray rawImage(int size, int seed)
     return bytes;
 }
 
-// One Intel HEX record with its checksum.
-QByteArray hexRecord(int type, int address, const QByteArray& data)
-{
-    QByteArray bytes;
-    bytes.append(char(data.size()));
-    bytes.append(char(address >> 8));
-    bytes.append(char(address));
-    bytes.append(char(type));
-    bytes.append(data);
-    quint8 sum = 0;
-    for (char c : bytes)
-        sum += quint8(c);
-    bytes.append(char(quint8(-sum)));
-    return ":" + bytes.toHex().toUpper() + "\n";
-}
-
 LoaderTimings fastTimings()
 {
     LoaderTimings t;
@@ -93,16 +77,22 @@ class UcmdLoaderTest : public ::testing::Test
     }
 
     LoaderResult upgrade(const QString& file, const char* memory = "/kelp",
-                         const QString& login = "admin:pa55word",
-                         const LoaderTimings& timings = fastTimings())
+                         const QString& login = "admin:pa55word")
     {
         if (board.port() == 0) {
             EXPECT_TRUE(board.start());
         }
-        BoardLoader loader(view, timings);
+        return runAgainst(board, file, memory, login);
+    }
+
+    // One upgrade as the firmware page runs it, against this board.
+    LoaderResult runAgainst(const UdpBoard& target, const QString& file, const char* memory = "/kelp",
+                            const QString& login = "admin:pa55word")
+    {
+        BoardLoader loader(view, fastTimings());
         loader.ldr_reset_state();
         LoaderResult result = loader.ldr_parse_args(
-            {"", "/write", memory, QStringLiteral("127.0.0.1:%1").arg(board.port()), login, file});
+            {"", "/write", memory, QStringLiteral("127.0.0.1:%1").arg(target.port()), login, file});
         if (!result.ok())
             return result;
         result = loader.ldr_alloc_image();
@@ -279,15 +269,7 @@ TEST_F(UcmdLoaderTest, ErrorRepliesEndTheRunWithTheirMessage)
         errorBoard.setArea(kStart, kAreaSize, 0x8000, 0x2000);
         errorBoard.addErrorReply(c.request, c.error, c.nth);
         ASSERT_TRUE(errorBoard.start());
-        BoardLoader loader(view, fastTimings());
-        loader.ldr_reset_state();
-        ASSERT_TRUE(
-            loader
-                .ldr_parse_args({"", "/write", "/kelp", QStringLiteral("127.0.0.1:%1").arg(errorBoard.port()),
-                                 "admin:pa55word", writeFile(rawImage(8192, 6))})
-                .ok());
-        ASSERT_TRUE(loader.ldr_alloc_image().ok());
-        const LoaderResult result = loader.ldr_run();
+        const LoaderResult result = runAgainst(errorBoard, writeFile(rawImage(8192, 6)));
         EXPECT_EQ(result.error, LoaderError::ErrorReply);
         EXPECT_EQ(result.message, c.message);
     }
@@ -346,15 +328,7 @@ TEST_F(UcmdLoaderTest, StalledExchangesEndWithTheirOwnError)
         stalled.setArea(kStart, kAreaSize, 0x8000, 0x2000);
         c.setUp(stalled);
         ASSERT_TRUE(stalled.start());
-        BoardLoader loader(view, fastTimings());
-        loader.ldr_reset_state();
-        ASSERT_TRUE(
-            loader
-                .ldr_parse_args({"", "/write", "/cdr", QStringLiteral("127.0.0.1:%1").arg(stalled.port()),
-                                 "admin:pa55word", writeFile(rawImage(8192, 9))})
-                .ok());
-        ASSERT_TRUE(loader.ldr_alloc_image().ok());
-        const LoaderResult result = loader.ldr_run();
+        const LoaderResult result = runAgainst(stalled, writeFile(rawImage(8192, 9)), "/cdr");
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(result.message.contains(QLatin1String(c.text))) << result.message.toStdString();
     }

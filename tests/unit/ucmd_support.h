@@ -2,6 +2,7 @@
 
 #include "firmware/ucmd/loaderview.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -35,3 +36,19 @@ class RecordingLoaderView : public rz::ucmd::LoaderView
     int closeAfterLooks = -1;
     bool open = true;
 };
+
+// One Intel HEX record with its checksum, as a HEX writer would put it.
+inline QByteArray hexRecord(int type, int address, const QByteArray& data)
+{
+    QByteArray bytes;
+    bytes.append(char(data.size()));
+    bytes.append(char(address >> 8));
+    bytes.append(char(address));
+    bytes.append(char(type));
+    bytes.append(data);
+    quint8 sum = 0;
+    for (char c : bytes)
+        sum += quint8(c);
+    bytes.append(char(quint8(-sum)));
+    return ":" + bytes.toHex().toUpper() + "\r\n";
+}
