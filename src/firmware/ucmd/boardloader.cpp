@@ -98,13 +98,9 @@ LoaderResult BoardLoader::runSteps()
 
 LoaderResult BoardLoader::report(const LoaderResult& result)
 {
-    if (result.error == LoaderError::Cancelled) {
-        log_.write(result.message);
-        view_.console(QStringLiteral("\n"));
-    } else {
-        log_.write(result.message);
-        view_.console(result.message);
-    }
+    log_.write(result.message);
+    // The operator closed the window: the console only ends its line.
+    view_.console(result.error == LoaderError::Cancelled ? QStringLiteral("\n") : result.message);
     return result;
 }
 
