@@ -2,6 +2,7 @@
 
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
+#include "emulator/gsmcommands.h"
 #include "emulator/pagecommands.h"
 #include "emulator/standardcommands.h"
 
@@ -19,6 +20,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
 {
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
+    installGsmCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 
