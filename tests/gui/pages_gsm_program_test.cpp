@@ -4,6 +4,7 @@
 
 #include "connect_fixture.h"
 #include "emulator/gatewayemulator.h"
+#include "pages/valuedialogs/frequenciesdialog.h"
 #include "params/paramfile.h"
 #include "shell/radozir.h"
 #include "shell_fixture.h"
@@ -11,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -202,6 +205,32 @@ TEST_P(GsmPagesInProgram, GroupsAssignmentByKind)
     EXPECT_TRUE(program->params.sectionDirty[DirtyGroups]);
     EXPECT_EQ(out(1)->currentIndex(), 0);
     EXPECT_EQ(in(3)->currentIndex(), 0);
+}
+
+TEST_P(GsmPagesInProgram, TextsFollowTheLanguageAndChoicesStay)
+{
+    program->mainWindow().jumpToTopic(32);
+    child<QComboBox>("cbBasicUse")->setCurrentIndex(3);
+    out(5)->setCurrentIndex(2);
+    in(6)->setCurrentIndex(1);
+
+    program->mainWindow().switchLanguage(0);
+    EXPECT_EQ(child<QComboBox>("cbBasicUse")->currentIndex(), 3);
+    EXPECT_EQ(child<QComboBox>("cbBasicUse")->currentText(), QString::fromUtf8("3G, potom GSM"));
+    EXPECT_EQ(child<QGroupBox>("gbBasic16")->title(), QString::fromUtf8("Seznam svátků :"));
+    EXPECT_EQ(child<QComboBox>("cbBasicVoiceWavecomBand")->itemText(1), "900/1800MHz");
+    EXPECT_EQ(child<QLabel>("lbGroupModule7")->text(), "7. modul");
+    EXPECT_EQ(out(5)->currentIndex(), 2);
+    EXPECT_EQ(out(5)->currentText(), "3. skupina");
+    EXPECT_EQ(in(6)->currentText(), "2. skupina");
+    EXPECT_EQ(program->shell.windows().frequencies->windowTitle(), "Frekvence");
+
+    program->mainWindow().switchLanguage(1);
+    EXPECT_EQ(child<QComboBox>("cbBasicUse")->currentText(), "3G, then GSM");
+    EXPECT_EQ(out(5)->currentText(), "3. group");
+    EXPECT_EQ(child<QLabel>("lbGroupModule31")->text(), "31. module");
+    EXPECT_EQ(child<QCheckBox>("cbBasicTerminationGsm")->text(),
+              "Termination of call to GSM by command AT+SHUP");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GsmPagesInProgram, ::testing::ValuesIn(kinds), [](const auto& info) {
