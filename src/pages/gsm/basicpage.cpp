@@ -87,6 +87,15 @@ BasicPage::BasicPage(PageHost& host, QWidget* parent) : ConfigPage(host, kBasicP
 
     connect(seBasicMin_, &SpinEdit::textChanged, this, &BasicPage::seBasicMinChange);
     connect(seBasicMax_, &SpinEdit::textChanged, this, &BasicPage::seBasicMaxChange);
+    // A field the check painted red takes the window colour again once it holds text.
+    for (SpinEdit* field : {seBasicMin_, seBasicMax_, seBasicWait_, seBasicDelay_, seBasicDuration_,
+                            seBasicTimeout_, seBasicDtmf_}) {
+        connect(field, &SpinEdit::textChanged, this, [field](const QString& text) {
+            if (!text.isEmpty())
+                paintWindowColour(field->lineEdit());
+        });
+    }
+    connect(edBasicSms_, &QLineEdit::textChanged, this, [this] { paintWindowColour(edBasicSms_); });
     applyLabels(host_.labels());
 }
 
@@ -209,8 +218,7 @@ QWidget* BasicPage::buildVoiceBoxes()
     return holder;
 }
 
-// --- gateway
-// -----------------------------------------------------------------------
+// --- gateway ---------------------------------------------------------------------------------------------
 
 bool BasicPage::basicLoad()
 {
@@ -305,11 +313,9 @@ bool BasicPage::basicSave()
                        list({seBasicCall_->value(), seBasicMin_->value(), seBasicMax_->value(),
                              seBasicWait_->value(), seBasicTimeoutToGsm_->value()}) +
                        "\r\n",
-                   "Basic settings - Call delay, min numbers to VOIP, max "
-                   "numbers to Voip, wait for next digit, "
-                   "Timeout for ringing to GSM\n",
-                   "Basic settings - Call delay, min numbers to VOIP, Timeout "
-                   "for ringing to GSM\n");
+                   "Basic settings - Call delay, min numbers to VOIP, max numbers to Voip, wait for next "
+                   "digit, Timeout for ringing to GSM\n",
+                   "Basic settings - Call delay, min numbers to VOIP, Timeout for ringing to GSM\n");
     const QByteArray tones = "Basic settings - SIM card number, dial tone, ring tone\n";
     inlineExchange("AT%G09=" +
                        list({optionBits(), cbBasicDial_->currentIndex(), cbBasicRing_->currentIndex(),
@@ -395,8 +401,7 @@ bool BasicPage::basicValid()
     return valid;
 }
 
-// --- record
-// --------------------------------------------------------------------------
+// --- record ----------------------------------------------------------------------------------------------
 
 int BasicPage::optionBits() const
 {
@@ -476,8 +481,7 @@ void BasicPage::basicLoadFile()
     cbBasicFqCheckBoxes();
 }
 
-// --- field rules
-// ---------------------------------------------------------------------
+// --- field rules -----------------------------------------------------------------------------------------
 
 void BasicPage::seBasicMinChange()
 {
@@ -497,8 +501,7 @@ void BasicPage::seBasicMaxChange()
     markDirty();
 }
 
-// --- texts
-// ---------------------------------------------------------------------------
+// --- texts -----------------------------------------------------------------------------------------------
 
 void BasicPage::applyLabels(const Tlabels& labels)
 {
