@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -419,6 +421,22 @@ TEST_F(BasicPageTest, RecordRoundTripKeepsEveryField)
     b = TBasic{};
     page.basicSaveFile();
     EXPECT_EQ(b, expected);
+}
+
+TEST_F(BasicPageTest, SierraCaptionsKeepTheLastLanguagesText)
+{
+    std::vector<QByteArray> texts(1000);
+    texts[694] = "Moduly Sierra :";
+    texts[695] = "Site :";
+    texts[697] = "Init po hovoru";
+    texts[701] = "Auto";
+    page.applyLabels(Tlabels(texts));
+    page.applyLabels(Tlabels(std::vector<QByteArray>(1000)));
+    EXPECT_EQ(child<QGroupBox>("gbBasic4")->title(), "Moduly Sierra :");
+    EXPECT_EQ(child<QLabel>("lbBasicUse")->text(), "Site :");
+    EXPECT_EQ(child<QLabel>("lbBasicSearch")->text(), "Searching priority :");
+    EXPECT_EQ(check("cbBasicInit")->text(), "Init po hovoru");
+    EXPECT_EQ(combo("cbBasicUse")->itemText(0), "Automatically") << "an item takes its built-in text";
 }
 
 TEST_F(BasicPageTest, SaveToFileAndDefaults)

@@ -505,7 +505,21 @@ void BasicPage::seBasicMaxChange()
 
 void BasicPage::applyLabels(const Tlabels& labels)
 {
+    // The Sierra captions keep the text they show when the language lacks
+    // their label, not the built-in one.
+    PageFields& f = fields();
+    QLabel* lbBasicUse = f.captionLabel("cbBasicUse");
+    QLabel* lbBasicSearch = f.captionLabel("cbBasicSearch");
+    const QString shown[] = {lbBasicUse->text(), lbBasicSearch->text(), cbBasicInit_->text()};
     ConfigPage::applyLabels(labels);
+    if (labels[695].isEmpty())
+        lbBasicUse->setText(shown[0]);
+    if (labels[696].isEmpty())
+        lbBasicSearch->setText(shown[1]);
+    if (labels[697].isEmpty())
+        cbBasicInit_->setText(shown[2]);
+    if (!labels[694].isEmpty() || gbBasic4_->title().isEmpty())
+        gbBasic4_->setTitle(uiLabel(labels, 694, QStringLiteral("Sierra wireless modules settings :")));
     auto title = [&labels](QGroupBox* box, int label, const char* builtIn) {
         box->setTitle(uiLabel(labels, label, QString::fromUtf8(builtIn)));
     };
@@ -527,7 +541,6 @@ void BasicPage::applyLabels(const Tlabels& labels)
     title(gbBasic14_, 615, "DTMF numbers :");
     title(gbBasic10_, 618, "Settings for 3G Motorola phones :");
     title(gbBasic12_, 622, "Signalling tone :");
-    title(gbBasic4_, 694, "Sierra wireless modules settings :");
     title(gbBasicGsmTone_, 825, "GSM tone detection");
     lbBasicFEnable_->setText(uiLabel(labels, 826, QStringLiteral("Enable")));
     lbBasicFFrequency_->setText(uiLabel(labels, 827, QStringLiteral("Frequency")));
