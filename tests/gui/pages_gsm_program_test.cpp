@@ -2,12 +2,9 @@
 // the emulated gateway of each kind: load, edit, save to the gateway, save
 // to the file and defaults.
 
-#include "connect_fixture.h"
-#include "emulator/gatewayemulator.h"
 #include "pages/valuedialogs/frequenciesdialog.h"
 #include "params/paramfile.h"
-#include "shell/radozir.h"
-#include "shell_fixture.h"
+#include "program_fixture.h"
 #include "widgets/spinedit.h"
 
 #include <QCheckBox>
@@ -46,53 +43,19 @@ const KindCase kinds[] = {
      "23,442341,111111,111111,111111,111111"},
 };
 
-class GsmPagesInProgram : public rz::testing::ShellTest, public ::testing::WithParamInterface<KindCase>
+class GsmPagesInProgram : public ProgramTest, public ::testing::WithParamInterface<KindCase>
 {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../defaults.ini",
-                                programFolder + "defaults.ini"));
-        program = std::make_unique<Radozir>(programFolder);
-        program->mainWindow().formActivate();
-        program->link.comm.lanTimeout = 2000;
-        emulator.setCredentials("admin", "s3cret");
+        ProgramTest::SetUp();
         emulator.setKind(GetParam().emulated);
-        ASSERT_TRUE(emulator.start());
-    }
-    void TearDown() override
-    {
-        program.reset();
-        emulator.stop();
-        ShellTest::TearDown();
-    }
-    template <typename T> T* child(const char* name)
-    {
-        T* widget = program->mainWindow().findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
     }
     QComboBox* out(int m) { return child<QComboBox>(QStringLiteral("cbGroupOut%1").arg(m).toLatin1()); }
     QComboBox* in(int m) { return child<QComboBox>(QStringLiteral("cbGroupIn%1").arg(m).toLatin1()); }
     void press(const char* name) { child<QPushButton>(name)->click(); }
     QString lastMessage() { return prompts->lastText(); }
     QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
-    void connectOverTelnet()
-    {
-        program->link.comm.linkType = LinkLan;
-        TfInsertIp* dialog = &program->connect.fInsertIp();
-        const quint16 port = emulator.telnetPort();
-        connectgui::whenShown(dialog, [dialog, port] {
-            dialog->edit(1)->setText("127.0.0.1");
-            dialog->edit(2)->setText("admin");
-            dialog->edit(3)->setText("s3cret");
-            dialog->edit(5)->setText(QString::number(port));
-            dialog->okButton()->click();
-        });
-        prompts->queueAnswer(false); // no whole-configuration load
-        program->mainWindow().toolButton("tbConnect")->click();
-    }
     TParametres storedFile(int mask)
     {
         TParametres stored;
@@ -101,9 +64,6 @@ class GsmPagesInProgram : public rz::testing::ShellTest, public ::testing::WithP
         return stored;
     }
     QByteArray reg(const QByteArray& name) { return emulator.registerValue(name).value_or("<none>"); }
-
-    rz::emu::GatewayEmulator emulator;
-    std::unique_ptr<Radozir> program;
 };
 
 TEST_P(GsmPagesInProgram, BasicGsmLoadEditSaveFileAndDefaults)
