@@ -31,6 +31,16 @@ const Tlabels& MainPageHost::labels() const
     return shell_.state().labels;
 }
 
+int MainPageHost::gatewayType() const
+{
+    return paramFile_.identity().gatewayType;
+}
+
+TTFrequencies* MainPageHost::frequencies()
+{
+    return shell_.windows().frequencies;
+}
+
 QWidget* MainPageHost::mainWindow()
 {
     return &shell_.mainWindow();

@@ -21,6 +21,8 @@ class MainPageHost : public PageHost
     Link& link() override { return link_; }
     ParamState& params() override { return params_; }
     const Tlabels& labels() const override;
+    int gatewayType() const override;
+    TTFrequencies* frequencies() override;
     QWidget* mainWindow() override;
     bool connectLink(int mode) override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;

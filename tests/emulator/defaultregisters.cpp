@@ -1,5 +1,6 @@
 #include "emulator/defaultregisters.h"
 
+#include "emulator/gsmcommands.h"
 #include "emulator/registerstore.h"
 
 #include <QByteArray>
@@ -50,8 +51,9 @@ void seedDefaultRegisters(RegisterStore& registers)
             names.append(name);
         }
         if (!listing.command.isEmpty())
-            registers.setListing(listing.command, names);
+            registers.addToListing(listing.command, names);
     }
+    seedGsmRegisters(registers);
     registers.keepAsFactoryDefaults();
 }
 

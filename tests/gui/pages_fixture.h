@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/interface/pagehost.h"
+#include "pages/valuedialogs/frequenciesdialog.h"
 #include "params/gatewayidentity.h"
 #include "params/paramstate.h"
 #include "support/emulatorlink.h"
@@ -32,12 +33,14 @@ class TestPageHost : public rz::PageHost
     rz::ParamState& params() override { return state; }
     const rz::Tlabels& labels() const override { return labelTable; }
     QWidget* mainWindow() override { return &window; }
+    int gatewayType() const override { return kind; }
+    rz::TTFrequencies* frequencies() override { return &picker; }
     bool connectLink(int mode) override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void showBusy(int kind) override;
     void hideBusy() override;
     void showProgress(const QByteArray& line) override { progressLines.append(line); }
-    bool loadProgressShown() const override { return false; }
+    bool loadProgressShown() const override { return wholeLoad; }
     void focusLoadProgress() override {}
     void showLoadProgressAgain() override {}
     QString parameterFile() const override;
@@ -60,7 +63,10 @@ class TestPageHost : public rz::PageHost
     rz::Tlabels labelTable;
     QWidget window;
     QTemporaryDir folder;
+    rz::TTFrequencies picker;
 
+    int kind = rz::KindZQ;
+    bool wholeLoad = false; // the load progress window of a whole-configuration load shows
     int connectCalls = 0;
     bool connectSucceeds = true;
     QList<Message> messages;

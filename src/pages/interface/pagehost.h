@@ -10,6 +10,7 @@ namespace rz
 
 class Link;
 class Tlabels;
+class TTFrequencies;
 struct ParamState;
 
 // What the configuration pages need of the main window and its neighbours:
@@ -24,6 +25,10 @@ class PageHost
     virtual Link& link() = 0;
     virtual ParamState& params() = 0;
     virtual const Tlabels& labels() const = 0;
+    // The kind of the gateway worked on (gatewayType: 0 ZQ, 1 ZX, 2 ZW).
+    virtual int gatewayType() const { return 0; }
+    // The tone-frequency picker shared by the pages; null where there is none.
+    virtual TTFrequencies* frequencies() { return nullptr; }
     // The window the pages live in; its enabled state is noted and restored.
     virtual QWidget* mainWindow() = 0;
 
