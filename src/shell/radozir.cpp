@@ -3,8 +3,10 @@
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
+#include "pages/interface/isdnpage.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
+#include "pages/interface/voippage.h"
 #include "platform/textcodec.h"
 #include "shell/loadprogress.h"
 #include "shell/mainwindow.h"
@@ -73,7 +75,8 @@ void Radozir::installHooks()
 
 QList<ConfigPage*> Radozir::configPages() const
 {
-    return {pages.system, pages.portModes};
+    // In the order of the whole-configuration save.
+    return {pages.system, pages.voip, pages.isdn, pages.portModes};
 }
 
 QByteArray Radozir::label(int number) const

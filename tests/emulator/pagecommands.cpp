@@ -56,9 +56,9 @@ Reply sipOptions(Session& session, const QByteArray& line)
     static const QRegularExpression twoValues("^\\d+,\\d+$");
     const QByteArray value = valueOf(line);
     const QString text = QString::fromLatin1(value);
-    const bool taken = session.state().config().oneValueE08 ? oneValue.match(text).hasMatch()
-                                                             : oneValue.match(text).hasMatch() ||
-                                                                   twoValues.match(text).hasMatch();
+    const bool taken = session.state().config().oneValueE08
+                           ? oneValue.match(text).hasMatch()
+                           : oneValue.match(text).hasMatch() || twoValues.match(text).hasMatch();
     if (!taken)
         return Reply::error();
     session.state().registers().set("E08", value);

@@ -3,6 +3,10 @@
 #include "pages/interface/pagehost.h"
 #include "params/gatewayidentity.h"
 #include "params/paramstate.h"
+#include "shell/causedialog.h"
+#include "shell/daycodedialog.h"
+#include "shell/shellstate.h"
+#include "shell/sipaddressdialog.h"
 #include "support/emulatorlink.h"
 #include "texts/labels.h"
 
@@ -10,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // A page host for the page tests: the real link to a running emulator, a
@@ -47,6 +52,11 @@ class TestPageHost : public rz::PageHost
     bool loginAgain(const QByteArray& answerSoFar) override;
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override { resetWaitShown.append(shown); }
+    rz::TfCause& causeDialog() override { return fCause; }
+    rz::TfSipAddress& sipAddressDialog() override { return fSipAddress; }
+    rz::TfDayOfDeleteStats& dayCodeDialog() override { return fDayOfDeleteStats; }
+    // Runs the next queued answer on the dialog; Rejected when none is queued.
+    int execDialog(QDialog& dialog) override;
 
     bool connectTelnet();
     bool connectSerial();
@@ -71,6 +81,14 @@ class TestPageHost : public rz::PageHost
     QList<QByteArray> progressLines;
     QList<bool> resetWaitShown;
     int reconnects = 0;
+
+    rz::ShellState shellState;
+    rz::TfCause fCause;
+    rz::TfSipAddress fSipAddress{shellState};
+    rz::TfDayOfDeleteStats fDayOfDeleteStats{shellState};
+    // Each fills in the dialog as the operator would and returns the result.
+    std::deque<std::function<int(QDialog&)>> dialogAnswers;
+    int dialogsShown = 0;
 };
 
 // A label text as the host's table has it.

@@ -1,9 +1,11 @@
 #include "pages/interface/interfacepages.h"
 
 #include "pages/interface/datetimepage.h"
+#include "pages/interface/isdnpage.h"
 #include "pages/interface/loginpage.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
+#include "pages/interface/voippage.h"
 #include "shell/mainwindow.h"
 #include "shell/topicnavigator.h"
 
@@ -17,12 +19,15 @@ namespace
 constexpr int kLoginTopic = 17;
 constexpr int kDateTimeTopic = 18;
 constexpr int kSystemTopic = 30;
+constexpr int kVoipTopic = 31;
+constexpr int kIsdnTopic = 584;
 constexpr int kPortModesTopic = 814;
 
 // Steps of the label application.
 constexpr int kStepDateTimeAndLogin = 5;
 constexpr int kStepSystem = 12;
-constexpr int kStepPortModes = 13;
+// The VoIP, ISDN PRI and Port modes pages, in this order.
+constexpr int kStepVoipIsdnPortModes = 13;
 
 } // namespace
 
@@ -30,10 +35,14 @@ InterfacePages installInterfacePages(TfMain& main, PageHost& host)
 {
     InterfacePages pages;
     pages.system = new SystemPage(host);
+    pages.voip = new VoipPage(host);
+    pages.isdn = new IsdnPage(host);
     pages.portModes = new PortModesPage(host);
     pages.login = new LoginPage(host);
     pages.dateTime = new DateTimePage(host);
     main.registerPage(kSystemTopic, pages.system);
+    main.registerPage(kVoipTopic, pages.voip);
+    main.registerPage(kIsdnTopic, pages.isdn);
     main.registerPage(kPortModesTopic, pages.portModes);
     main.registerPage(kLoginTopic, pages.login);
     main.registerPage(kDateTimeTopic, pages.dateTime);
@@ -43,8 +52,11 @@ InterfacePages installInterfacePages(TfMain& main, PageHost& host)
         pages.login->applyLabels(labels);
     });
     main.addLabelStep(kStepSystem, [pages](const Tlabels& labels) { pages.system->applyLabels(labels); });
-    main.addLabelStep(kStepPortModes,
-                      [pages](const Tlabels& labels) { pages.portModes->applyLabels(labels); });
+    main.addLabelStep(kStepVoipIsdnPortModes, [pages](const Tlabels& labels) {
+        pages.voip->applyLabels(labels);
+        pages.isdn->applyLabels(labels);
+        pages.portModes->applyLabels(labels);
+    });
 
     TopicNavigator& navigator = main.navigator();
     navigator.setEnterWork(kLoginTopic, [pages] {

@@ -7,12 +7,15 @@
 #include "params/paramfile.h"
 #include "params/paramstate.h"
 #include "shell/busybox.h"
+#include "shell/causedialog.h"
 #include "shell/connectcommands.h"
+#include "shell/daycodedialog.h"
 #include "shell/loadprogress.h"
 #include "shell/mainwindow.h"
 #include "shell/msgbox.h"
 #include "shell/resetwait.h"
 #include "shell/shell.h"
+#include "shell/sipaddressdialog.h"
 
 #include <QCoreApplication>
 
@@ -124,6 +127,26 @@ void MainPageHost::showResetWait(bool shown)
     wait->activateWindow();
     wait->repaint();
     QCoreApplication::processEvents();
+}
+
+TfCause& MainPageHost::causeDialog()
+{
+    return *shell_.windows().fCause;
+}
+
+TfSipAddress& MainPageHost::sipAddressDialog()
+{
+    return *shell_.windows().fSipAddress;
+}
+
+TfDayOfDeleteStats& MainPageHost::dayCodeDialog()
+{
+    return *shell_.windows().fDayOfDeleteStats;
+}
+
+int MainPageHost::execDialog(QDialog& dialog)
+{
+    return dialog.exec();
 }
 
 } // namespace rz
