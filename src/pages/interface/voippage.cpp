@@ -611,15 +611,11 @@ void VoipPage::readOptions(const QByteArray& answer)
 {
     const QList<QByteArray> e08 = listAfterKey("E08=", answer, ',');
     const std::optional<int> bits = itemNumber(e08, 0);
-    std::optional<int> dialTone = 0;
-    if (e08.size() >= 2) {
-        dialTone = itemNumber(e08, 1);
-        if (dialTone && (*dialTone < 0 || *dialTone >= cbEthernetDialToVoip_->count()))
-            dialTone.reset();
-    }
+    // One item: a gateway without the dial tone to VoIP.
+    const int dialTone = e08.size() >= 2 ? itemNumber(e08, 1).value_or(-1) : 0;
     showOptions(bits.value_or(0));
-    if (bits && dialTone)
-        cbEthernetDialToVoip_->setCurrentIndex(*dialTone);
+    if (bits && dialTone >= 0 && dialTone < cbEthernetDialToVoip_->count())
+        cbEthernetDialToVoip_->setCurrentIndex(dialTone);
     else
         PageExchange(host_).appendError(kOptions);
 }
