@@ -3,7 +3,7 @@
 #include "pages/interface/configpage.h"
 #include "pages/interface/isdnpage.h"
 #include "platform/inifile.h"
-#include "shell/spinedit.h"
+#include "widgets/spinedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "pages/interface/voippage.h"
 #include "params/paramfile.h"
 #include "platform/inifile.h"
-#include "shell/spinedit.h"
+#include "widgets/spinedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

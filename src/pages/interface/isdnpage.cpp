@@ -12,9 +12,9 @@
 #include "params/replyitems.h"
 #include "platform/textcodec.h"
 #include "platform/waits.h"
-#include "shell/causedialog.h"
-#include "shell/daycodedialog.h"
-#include "shell/msgbox.h"
+#include "pages/valuedialogs/causedialog.h"
+#include "pages/valuedialogs/daycodedialog.h"
+#include "windows/msgbox.h"
 #include "texts/labels.h"
 
 #include <QCoreApplication>

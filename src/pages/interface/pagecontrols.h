@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/spinedit.h"
+#include "widgets/spinedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,8 +13,8 @@
 #include "params/paramstate.h"
 #include "params/replyitems.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
-#include "shell/sipaddressdialog.h"
+#include "windows/msgbox.h"
+#include "pages/valuedialogs/sipaddressdialog.h"
 #include "texts/labels.h"
 
 #include <QEvent>
