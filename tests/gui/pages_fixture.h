@@ -1,14 +1,14 @@
 #pragma once
 
 #include "pages/interface/pagehost.h"
-#include "params/gatewayidentity.h"
-#include "params/paramstate.h"
 #include "pages/valuedialogs/causedialog.h"
 #include "pages/valuedialogs/daycodedialog.h"
-#include "windows/shellstate.h"
 #include "pages/valuedialogs/sipaddressdialog.h"
+#include "params/gatewayidentity.h"
+#include "params/paramstate.h"
 #include "support/emulatorlink.h"
 #include "texts/labels.h"
+#include "windows/shellstate.h"
 
 #include <QList>
 #include <QTemporaryDir>

@@ -8,14 +8,14 @@
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"
 #include "pages/interface/systemregisters.h"
+#include "pages/valuedialogs/causedialog.h"
+#include "pages/valuedialogs/daycodedialog.h"
 #include "params/paramstate.h"
 #include "params/replyitems.h"
 #include "platform/textcodec.h"
 #include "platform/waits.h"
-#include "pages/valuedialogs/causedialog.h"
-#include "pages/valuedialogs/daycodedialog.h"
-#include "windows/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -10,12 +10,12 @@
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"
 #include "pages/interface/systemregisters.h"
+#include "pages/valuedialogs/sipaddressdialog.h"
 #include "params/paramstate.h"
 #include "params/replyitems.h"
 #include "platform/textcodec.h"
-#include "windows/msgbox.h"
-#include "pages/valuedialogs/sipaddressdialog.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -757,11 +757,11 @@ bool VoipPage::ethernetSave()
         if (host.isEmpty())
             continue;
         const QByteArray port = e.port >= 0 ? bytesOf(edEthernetDefault_[e.port]) : QByteArray();
-        if (e.port >= 0 && !isAllDigits(port)) {
+        if (!fitsCommand(host, ",:") || (e.port >= 0 && (port.isEmpty() || !isAllDigits(port)))) {
             exchange.appendError(e.line);
             continue;
         }
-        inlineText(e.reg, e.port >= 0 ? host + ":" + port : host, ",:", e.line);
+        inlineText(e.reg, e.port >= 0 ? host + ":" + port : host, "", e.line);
     }
 
     const QByteArray times = bytesOf(edEthernetExpires_) + "," + bytesOf(edEthernetRegistration_) + "," +
