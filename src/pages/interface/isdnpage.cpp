@@ -113,8 +113,17 @@ QByteArray numberList(std::initializer_list<int> values)
 
 } // namespace
 
-IsdnPage::IsdnPage(PageHost& host, QWidget* parent)
-    : ConfigPage(host, Section{"Isdn", DirtyIsdn, MaskIsdn, true, false, kAll}, parent)
+const PageDescription kIsdnPage{.topic = 584,
+                                .labelStep = 13,
+                                .dirtyIndex = DirtyIsdn,
+                                .mask = MaskIsdn,
+                                .buttonPrefix = "Isdn",
+                                .checkBeforeGate = true,
+                                .checkBeforeFile = false,
+                                .sectionLine = kAll,
+                                .order = pageorder::isdn};
+
+IsdnPage::IsdnPage(PageHost& host, QWidget* parent) : ConfigPage(host, kIsdnPage, parent)
 {
     setObjectName(QStringLiteral("pIsdn"));
     buildControls();
@@ -392,7 +401,7 @@ void IsdnPage::applyLabels(const Tlabels& labels)
     title(gbIsdn7_, 611, "Signalling tone :");
     title(gbIsdn8_, 612, "Signalling tone :");
     set(Button1_, 92, "Edit");
-    applyButtonLabels();
+    ConfigPage::applyLabels(labels);
 }
 
 // --- handlers -----------------------------------------------------------------------

@@ -51,7 +51,7 @@ class IsdnPage : public ConfigPage
     void seIsdnDayChange();
     void Button1Click();
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Tlabels& labels) override;
 
     // How long a LAN link waits for the gateway to come back after a
     // port-type change before it connects again.

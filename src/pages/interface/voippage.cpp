@@ -89,8 +89,17 @@ std::optional<int> payloadInText(const QString& text)
 
 } // namespace
 
-VoipPage::VoipPage(PageHost& host, QWidget* parent)
-    : ConfigPage(host, Section{"Ethernet", DirtyVoip, MaskVoip, true, true, kAll}, parent)
+const PageDescription kVoipPage{.topic = 31,
+                                .labelStep = 13,
+                                .dirtyIndex = DirtyVoip,
+                                .mask = MaskVoip,
+                                .buttonPrefix = "Ethernet",
+                                .checkBeforeGate = true,
+                                .checkBeforeFile = true,
+                                .sectionLine = kAll,
+                                .order = pageorder::voip};
+
+VoipPage::VoipPage(PageHost& host, QWidget* parent) : ConfigPage(host, kVoipPage, parent)
 {
     setObjectName(QStringLiteral("pEthernet"));
     buildControls();
@@ -453,7 +462,7 @@ void VoipPage::applyLabels(const Tlabels& labels)
     title(gbEthernet5_, 282, "Codecs settings : ");
     set(lbEthernetNumber_, 283, "Number of blocks : ");
     set(lbEthernetBitrate_, 284, "G723 bit rate :");
-    applyButtonLabels();
+    ConfigPage::applyLabels(labels);
 }
 
 // --- field editors ---------------------------------------------------------------

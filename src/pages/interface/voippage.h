@@ -51,7 +51,7 @@ class VoipPage : public ConfigPage
     void edEthernetRequestExit();
     void BitBtn1Click();
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Tlabels& labels) override;
 
     const codecpriority::Items& priorityIndexes() const { return priorityIndexes_; }
 
