@@ -45,6 +45,25 @@ QByteArray TestPageHost::reg(const QByteArray& name) const
     return gateway.emulator.registerValue(name).value_or("<missing>");
 }
 
+void TestPageHost::setRegisters(const QList<QPair<QByteArray, QByteArray>>& registers)
+{
+    for (const auto& [name, value] : registers) {
+        if (value == "<none>")
+            gateway.emulator.removeRegister(name);
+        else
+            gateway.emulator.setRegister(name, value);
+    }
+}
+
+QList<QByteArray> TestPageHost::sentWith(const QByteArray& prefix) const
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : gateway.emulator.receivedCommands())
+        if (line.startsWith(prefix))
+            lines.append(line);
+    return lines;
+}
+
 int TestPageHost::execDialog(QDialog& dialog)
 {
     ++dialogsShown;

@@ -63,6 +63,11 @@ class TestPageHost : public rz::PageHost
     QString path(const QString& name) const { return folder.filePath(name); }
     // The registers as the emulator holds them now.
     QByteArray reg(const QByteArray& name) const;
+    // Sets registers; the value "<none>" removes one.
+    void setRegisters(const QList<QPair<QByteArray, QByteArray>>& registers);
+    // The commands the emulator received that begin with `prefix`.
+    QList<QByteArray> sentWith(const QByteArray& prefix) const;
+    QByteArray lastMessage() const { return messages.isEmpty() ? QByteArray() : messages.back().text; }
 
     EmulatorLink gateway;
     rz::ParamState state;

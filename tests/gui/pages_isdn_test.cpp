@@ -1,3 +1,4 @@
+#include "page_lookup.h"
 #include "pages_fixture.h"
 
 #include "pages/interface/configpage.h"
@@ -21,29 +22,13 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class IsdnPageTest : public ::testing::Test
+class IsdnPageTest : public ::testing::Test, public PageLookup
 {
   public:
-    IsdnPageTest() { page.setRestartWait(0); }
+    IsdnPageTest() : PageLookup(page) { page.setRestartWait(0); }
 
-    template <typename T> T* child(const char* name)
-    {
-        T* widget = page.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
-    SpinEdit* spin(const char* name) { return child<SpinEdit>(name); }
-    QComboBox* combo(const char* name) { return child<QComboBox>(name); }
-    QCheckBox* check(const char* name) { return child<QCheckBox>(name); }
     QLabel* label(const char* name) { return child<QLabel>(name); }
     QListWidget* causes() { return child<QListWidget>("lbIsdnCauses"); }
-    void press(const char* name) { child<QPushButton>(name)->click(); }
-    void pick(const char* name, int item)
-    {
-        combo(name)->setCurrentIndex(item);
-        emit combo(name)->activated(item);
-    }
     QStringList causeList()
     {
         QStringList entries;
@@ -61,24 +46,6 @@ class IsdnPageTest : public ::testing::Test
             return int(QDialog::Accepted);
         });
     }
-    void setRegisters(const QList<QPair<QByteArray, QByteArray>>& registers)
-    {
-        for (const auto& [name, value] : registers) {
-            if (value == "<none>")
-                host.gateway.emulator.removeRegister(name);
-            else
-                host.gateway.emulator.setRegister(name, value);
-        }
-    }
-    QList<QByteArray> sentWith(const QByteArray& prefix) const
-    {
-        QList<QByteArray> lines;
-        for (const QByteArray& line : host.gateway.emulator.receivedCommands())
-            if (line.startsWith(prefix))
-                lines.append(line);
-        return lines;
-    }
-    QByteArray lastText() const { return host.messages.isEmpty() ? QByteArray() : host.messages.back().text; }
 
     TestPageHost host;
     IsdnPage page{host};
@@ -86,22 +53,22 @@ class IsdnPageTest : public ::testing::Test
 
 TEST_F(IsdnPageTest, LoadFromGateFillsThePageButNotTheRecord)
 {
-    setRegisters({{"I00", "TE/S"},
-                  {"I04", "35,2"},
-                  {"I01", "17,1"},
-                  {"I06", "9,7,6,5"},
-                  {"I05", "103,22,43,44"},
-                  {"I09", "45,20,12"},
-                  {"I08", "1,2,3,4,0"},
-                  {"I03", "33,66"},
-                  {"S90", "3"},
-                  {"G101", "16/17,,21/31"}});
+    host.setRegisters({{"I00", "TE/S"},
+                       {"I04", "35,2"},
+                       {"I01", "17,1"},
+                       {"I06", "9,7,6,5"},
+                       {"I05", "103,22,43,44"},
+                       {"I09", "45,20,12"},
+                       {"I08", "1,2,3,4,0"},
+                       {"I03", "33,66"},
+                       {"S90", "3"},
+                       {"G101", "16/17,,21/31"}});
     const TIsdn before = host.state.parametres.isdn;
     ASSERT_TRUE(host.connectTelnet());
 
     press("sbIsdnLoad");
 
-    EXPECT_EQ(lastText(), L(61));
+    EXPECT_EQ(host.lastMessage(), L(61));
     EXPECT_EQ(combo("cbIsdnPri1Type")->currentText(), "TE");
     EXPECT_EQ(combo("cbIsdnPri1Syn")->currentText(), "Slave");
     EXPECT_EQ(label("lbIsdnPri2Type")->text(), "NT");
@@ -162,7 +129,7 @@ TEST_P(IsdnLoadCases, RegisterGivesValueOrDefaultAndItsLine)
     for (const char* name :
          {"cbIsdnDial", "cbIsdnRing", "cbIsdnGenPri1", "cbIsdnGenPri2", "cbIsdnRingToPri2"})
         page.findChild<QComboBox*>(name)->setCurrentIndex(3);
-    setRegisters(c.registers);
+    host.setRegisters(c.registers);
     ASSERT_TRUE(host.connectTelnet());
     EXPECT_EQ(page.isdnLoad(), c.result);
     EXPECT_EQ(host.state.sectionErrors, c.errors);
@@ -325,8 +292,8 @@ TEST_F(IsdnPageTest, SaveToGateSetsEveryRegister)
 
     press("sbIsdnSave");
 
-    EXPECT_EQ(lastText(), L(66));
-    EXPECT_EQ(sentWith("AT%I00="), QList<QByteArray>{"AT%I00=NT/M"}) << "sent even when unchanged";
+    EXPECT_EQ(host.lastMessage(), L(66));
+    EXPECT_EQ(host.sentWith("AT%I00="), QList<QByteArray>{"AT%I00=NT/M"}) << "sent even when unchanged";
     EXPECT_EQ(host.reconnects, 0);
     EXPECT_EQ(host.reg("I04"), "35,2");
     EXPECT_EQ(host.reg("I01"), "21,0");
@@ -360,7 +327,7 @@ TEST_F(IsdnPageTest, SipGatewayGetsNoPortType)
     ASSERT_TRUE(host.connectTelnet());
     pick("cbIsdnPri1Type", 1);
     EXPECT_TRUE(page.isdnSave());
-    EXPECT_TRUE(sentWith("AT%I00").isEmpty());
+    EXPECT_TRUE(host.sentWith("AT%I00").isEmpty());
     EXPECT_EQ(host.reg("I00"), "SIP");
 }
 
@@ -423,7 +390,7 @@ TEST_F(IsdnPageTest, FailedLoginAfterSerialRestartStopsTheSave)
     EXPECT_FALSE(page.isdnSave());
 
     EXPECT_TRUE(host.state.sectionErrors.endsWith("System settings - Incorrect login\n"));
-    EXPECT_TRUE(sentWith("AT%I04").isEmpty());
+    EXPECT_TRUE(host.sentWith("AT%I04").isEmpty());
 }
 
 TEST_F(IsdnPageTest, CheckPaintsEveryBadCauseRedAndSendsNothing)
@@ -438,7 +405,7 @@ TEST_F(IsdnPageTest, CheckPaintsEveryBadCauseRedAndSendsNothing)
     EXPECT_TRUE(isPaintedRed(edit("edIsdnNomodule")));
     EXPECT_TRUE(isPaintedRed(edit("edIsdnLack")));
     EXPECT_FALSE(isPaintedRed(edit("edIsdnRestricted")));
-    EXPECT_EQ(lastText(), L(204));
+    EXPECT_EQ(host.lastMessage(), L(204));
     EXPECT_TRUE(host.gateway.emulator.receivedCommands().isEmpty());
     edit("edIsdnNomodule")->setText("4");
     EXPECT_FALSE(isPaintedRed(edit("edIsdnNomodule")));
@@ -454,8 +421,8 @@ TEST_F(IsdnPageTest, SaveRoutineKeepsUnsendableCausesOffTheLink)
 
     page.isdnSave();
 
-    EXPECT_TRUE(sentWith("AT%I05").isEmpty());
-    EXPECT_TRUE(sentWith("AT%G101").isEmpty());
+    EXPECT_TRUE(host.sentWith("AT%I05").isEmpty());
+    EXPECT_TRUE(host.sentWith("AT%G101").isEmpty());
     EXPECT_EQ(host.reg("S98"), "1111");
     EXPECT_EQ(host.state.sectionErrors,
               "ISDN settings - Error ISDN causes\nISDN settings - Cause transfer\n");
@@ -471,7 +438,7 @@ TEST_F(IsdnPageTest, SaveToFileWritesWithoutTheCheckAndKeepsNinePairs)
 
     press("sbIsdnSaveFile");
 
-    EXPECT_EQ(lastText(), L(75));
+    EXPECT_EQ(host.lastMessage(), L(75));
     const TIsdn& d = host.state.parametres.isdn;
     EXPECT_EQ(d.causeCount, 9);
     EXPECT_EQ(d.causes[8], "9/109");

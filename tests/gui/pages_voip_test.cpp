@@ -1,3 +1,4 @@
+#include "page_lookup.h"
 #include "pages_fixture.h"
 
 #include "link/commlog.h"
@@ -25,29 +26,12 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class VoipPageTest : public ::testing::Test
+class VoipPageTest : public ::testing::Test, public PageLookup
 {
   public:
-    template <typename T> T* child(const char* name)
-    {
-        T* widget = page.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
-    SpinEdit* spin(const char* name) { return child<SpinEdit>(name); }
-    QComboBox* combo(const char* name) { return child<QComboBox>(name); }
-    QCheckBox* check(const char* name) { return child<QCheckBox>(name); }
-    QRadioButton* radio(const char* name) { return child<QRadioButton>(name); }
-    void press(const char* name) { child<QPushButton>(name)->click(); }
+    VoipPageTest() : PageLookup(page) {}
 
-    // The operator picks an item: the list's own change handler runs.
-    void pick(const char* name, int item)
-    {
-        QComboBox* c = combo(name);
-        c->setCurrentIndex(item);
-        emit c->activated(item);
-    }
+    QRadioButton* radio(const char* name) { return child<QRadioButton>(name); }
     void focusIn(QWidget* w)
     {
         QFocusEvent in(QEvent::FocusIn);
@@ -66,49 +50,30 @@ class VoipPageTest : public ::testing::Test
         focusOut(edit(name));
     }
 
-    QByteArray lastText() const { return host.messages.isEmpty() ? QByteArray() : host.messages.back().text; }
-    QList<QByteArray> sentWith(const QByteArray& prefix) const
-    {
-        QList<QByteArray> lines;
-        for (const QByteArray& line : host.gateway.emulator.receivedCommands())
-            if (line.startsWith(prefix))
-                lines.append(line);
-        return lines;
-    }
-    void setRegisters(const QList<QPair<QByteArray, QByteArray>>& registers)
-    {
-        for (const auto& [name, value] : registers) {
-            if (value == "<none>")
-                host.gateway.emulator.removeRegister(name);
-            else
-                host.gateway.emulator.setRegister(name, value);
-        }
-    }
-
     TestPageHost host;
     VoipPage page{host};
 };
 
 TEST_F(VoipPageTest, LoadFromGateFillsThePageAndTheRecord)
 {
-    setRegisters({{"E01", "18,8"},
-                  {"E02", "900,20,120"},
-                  {"E03", "9000,9100"},
-                  {"E08", "66,2"},
-                  {"E09", "12"},
-                  {"E10", "10.0.0.10:5070"},
-                  {"E11", "10.0.0.11:5060"},
-                  {"E12", "10.0.0.12:2427"},
-                  {"E14", "10.0.0.14:5062"},
-                  {"E16", "10.0.0.16"},
-                  {"E17", "10.0.0.17:3478"},
-                  {"E20", "6,1"},
-                  {"E23", "3,3"},
-                  {"E29", "5,0"},
-                  {"E41", "10.0.1.41"},
-                  {"E47", "10.0.1.47"},
-                  {"E81", "sip.example.org"},
-                  {"E82", "gate-one"}});
+    host.setRegisters({{"E01", "18,8"},
+                       {"E02", "900,20,120"},
+                       {"E03", "9000,9100"},
+                       {"E08", "66,2"},
+                       {"E09", "12"},
+                       {"E10", "10.0.0.10:5070"},
+                       {"E11", "10.0.0.11:5060"},
+                       {"E12", "10.0.0.12:2427"},
+                       {"E14", "10.0.0.14:5062"},
+                       {"E16", "10.0.0.16"},
+                       {"E17", "10.0.0.17:3478"},
+                       {"E20", "6,1"},
+                       {"E23", "3,3"},
+                       {"E29", "5,0"},
+                       {"E41", "10.0.1.41"},
+                       {"E47", "10.0.1.47"},
+                       {"E81", "sip.example.org"},
+                       {"E82", "gate-one"}});
     // Credentials from an earlier file: the gateway never lists them.
     host.state.parametres.ethernet.sipUser = "olduser";
     host.state.parametres.ethernet.sipPassword = "oldsecret";
@@ -118,7 +83,7 @@ TEST_F(VoipPageTest, LoadFromGateFillsThePageAndTheRecord)
 
     press("sbEthernetLoad");
 
-    EXPECT_EQ(lastText(), L(61));
+    EXPECT_EQ(host.lastMessage(), L(61));
     EXPECT_EQ(spin("seEthernetDay")->value(), 12);
     EXPECT_EQ(edit("edEthernetExpires")->text(), "900");
     EXPECT_EQ(edit("edEthernetRegistration")->text(), "20");
@@ -179,7 +144,7 @@ TEST_F(VoipPageTest, LoadFromGateFillsThePageAndTheRecord)
 
     // A later save to file keeps no credentials of the earlier file.
     press("sbEthernetSaveFile");
-    EXPECT_EQ(lastText(), L(75));
+    EXPECT_EQ(host.lastMessage(), L(75));
     QFile file(host.parameterFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
@@ -202,7 +167,7 @@ class VoipLoadCases : public VoipPageTest, public ::testing::WithParamInterface<
 TEST_P(VoipLoadCases, RegisterGivesValueOrDefaultAndItsLine)
 {
     const LoadCase& c = GetParam();
-    setRegisters(c.registers);
+    host.setRegisters(c.registers);
     ASSERT_TRUE(host.connectTelnet());
     EXPECT_TRUE(page.ethernetLoad());
     EXPECT_EQ(host.state.sectionErrors, c.errors);
@@ -306,7 +271,7 @@ TEST_F(VoipPageTest, FailedListingKeepsPageAndRecord)
 
     press("sbEthernetLoad");
 
-    EXPECT_EQ(lastText(), L(218) + "\nVoIP settings - All parametres\n");
+    EXPECT_EQ(host.lastMessage(), L(218) + "\nVoIP settings - All parametres\n");
     EXPECT_EQ(edit("edEthernetName")->text(), "kept");
     EXPECT_EQ(host.state.parametres.ethernet.sipUser, "keptuser");
 }
@@ -355,7 +320,7 @@ TEST_F(VoipPageTest, SaveToGateSetsEveryRegister)
 
     press("sbEthernetSave");
 
-    EXPECT_EQ(lastText(), L(66));
+    EXPECT_EQ(host.lastMessage(), L(66));
     EXPECT_EQ(host.reg("E09"), "17");
     EXPECT_EQ(host.reg("E08"), "82,3");
     EXPECT_EQ(host.reg("E10"), "10.2.0.10:5080");
@@ -422,7 +387,7 @@ TEST_F(VoipPageTest, RefusedTwoValueOptionsAreSentAsBitsAlone)
     EXPECT_TRUE(page.ethernetSave());
 
     EXPECT_EQ(host.reg("E08"), "4");
-    EXPECT_EQ(sentWith("AT%E08="), (QList<QByteArray>{"AT%E08=4,1", "AT%E08=4"}));
+    EXPECT_EQ(host.sentWith("AT%E08="), (QList<QByteArray>{"AT%E08=4,1", "AT%E08=4"}));
     EXPECT_TRUE(host.state.sectionErrors.isEmpty()) << host.state.sectionErrors.constData();
 }
 
@@ -444,7 +409,7 @@ TEST_F(VoipPageTest, EmptyAddressesAndMissingPasswordSendNothingForThem)
     page.ethernetSave();
 
     for (const char* reg : {"AT%E10", "AT%E11", "AT%E14", "AT%E16", "AT%E17", "AT%E12", "AT%E80"})
-        EXPECT_TRUE(sentWith(reg).isEmpty()) << reg;
+        EXPECT_TRUE(host.sentWith(reg).isEmpty()) << reg;
     EXPECT_EQ(host.reg("E81"), "");
     EXPECT_EQ(host.state.sectionErrors, "VoIP settings - Username, password (Password is missing)\n");
 }
@@ -516,7 +481,7 @@ TEST_F(VoipPageTest, SaveRoutineKeepsUnsendableAddressesOffTheLink)
 
     page.ethernetSave();
 
-    EXPECT_TRUE(sentWith("AT%E40").isEmpty());
+    EXPECT_TRUE(host.sentWith("AT%E40").isEmpty());
     EXPECT_EQ(host.reg("E41"), "10.0.0.2");
     EXPECT_EQ(host.reg("S98"), "1111");
     EXPECT_EQ(host.state.sectionErrors, "VoIP settings - SIP proxy (IP -> GSM) additional IP addresses\n");
@@ -529,7 +494,7 @@ TEST_F(VoipPageTest, SaveToFileAndDefaultsGoThroughTheRecord)
 
     press("sbEthernetSaveFile");
 
-    EXPECT_EQ(lastText(), L(75));
+    EXPECT_EQ(host.lastMessage(), L(75));
     EXPECT_FALSE(host.state.sectionDirty[DirtyVoip]);
     IniFile ini(host.parameterFile());
     EXPECT_EQ(ini.readString("VoIP parametres", "E01", ""), "18,8");

@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -295,12 +294,7 @@ void VoipPage::buildControls()
     column->addWidget(gbEthernet5_);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(scroll, 1);
-    page->addWidget(buttonRow());
+    placeScrolled(content);
 
     for (QLineEdit* e : {edEthernetExpires_, edEthernetRegistration_, edEthernetRequest_})
         installKeyFilter(e, KeyFilter::DigitsCopyPaste);
