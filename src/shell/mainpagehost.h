@@ -39,6 +39,10 @@ class MainPageHost : public PageHost
     bool loginAgain(const QByteArray& answerSoFar) override;
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override;
+    TfCause& causeDialog() override;
+    TfSipAddress& sipAddressDialog() override;
+    TfDayOfDeleteStats& dayCodeDialog() override;
+    int execDialog(QDialog& dialog) override;
 
   private:
     Shell& shell_;

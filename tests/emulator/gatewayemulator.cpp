@@ -130,6 +130,11 @@ void GatewayEmulator::setEcho(bool telnet, bool serial)
     });
 }
 
+void GatewayEmulator::setOneValueE08(bool oneValue)
+{
+    state_->updateConfig([oneValue](EmulatorConfig& c) { c.oneValueE08 = oneValue; });
+}
+
 void GatewayEmulator::setStrictRegisters(bool strict)
 {
     state_->updateConfig([strict](EmulatorConfig& c) { c.strictRegisters = strict; });

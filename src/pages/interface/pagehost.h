@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace rz
 {
 
 class Link;
+class TfCause;
+class TfDayOfDeleteStats;
+class TfSipAddress;
 class Tlabels;
 class TTFrequencies;
 struct ParamState;
@@ -69,6 +73,13 @@ class PageHost
     virtual void reconnectAfterRestart() = 0;
     // The gateway-reset wait window.
     virtual void showResetWait(bool shown) = 0;
+
+    // The shell's value dialogs that pages open, and the one way a page shows
+    // a dialog modally (a test answers it without a modal loop).
+    virtual TfCause& causeDialog() = 0;
+    virtual TfSipAddress& sipAddressDialog() = 0;
+    virtual TfDayOfDeleteStats& dayCodeDialog() = 0;
+    virtual int execDialog(QDialog& dialog) = 0;
 };
 
 } // namespace rz
