@@ -8,6 +8,7 @@
 #include "link/ui/modemdialogs.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/pageregistry.h"
+#include "pages/routing/routingpages.h"
 #include "params/gatewayidentity.h"
 #include "params/paramfile.h"
 #include "params/parammessages.h"
@@ -77,6 +78,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     MainPageHost pageHost;
     PageRegistry registry;
     InterfacePages pages;
+    RoutingPages routingPages;
 
   private:
     void installHooks();

@@ -16,8 +16,8 @@ namespace
 rz::Tlabels messageLabels()
 {
     std::vector<QByteArray> texts(1100);
-    for (int n :
-         {45, 47, 54, 56, 60, 61, 63, 64, 65, 66, 75, 204, 218, 219, 480, 772, 1070, 1071, 1072, 1073})
+    for (int n : {45,  47,  54,  56,  60,  61,  63,  64,   65,   66,   75,   204,
+                  218, 219, 480, 772, 783, 791, 866, 1070, 1071, 1072, 1073, 1090})
         texts[size_t(n)] = L(n);
     return rz::Tlabels(std::move(texts));
 }
