@@ -3,6 +3,7 @@
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
 #include "emulator/pagecommands.h"
+#include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
 
 #include <QThread>
@@ -19,6 +20,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
 {
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
+    installRoutingCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 

@@ -1,6 +1,7 @@
 #include "pages/routing/routingpages.h"
 
 #include "pages/interface/pageregistry.h"
+#include "pages/routing/lcrpage.h"
 #include "pages/routing/networkpage.h"
 
 namespace rz
@@ -11,6 +12,8 @@ RoutingPages addRoutingPages(PageRegistry& registry, PageHost& host)
     RoutingPages pages;
     pages.network = new NetworkPage(host);
     registry.add(pages.network);
+    pages.lcr = new LcrPage(host);
+    registry.add(pages.lcr);
     return pages;
 }
 

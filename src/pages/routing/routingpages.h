@@ -3,6 +3,7 @@
 namespace rz
 {
 
+class LcrPage;
 class NetworkPage;
 class PageHost;
 class PageRegistry;
@@ -10,6 +11,7 @@ class PageRegistry;
 // The routing table pages of the main window.
 struct RoutingPages {
     NetworkPage* network = nullptr;
+    LcrPage* lcr = nullptr;
 };
 
 // Creates the pages and describes them to the registry.
