@@ -39,6 +39,21 @@ QByteArray lcrLine(const QByteArray& name, const QByteArray& value)
            field(3).rightJustified(5, ' ') + "  " + field(4) + "\r\n";
 }
 
+// Columns of the extension listing: idx 0, name/user/password 5, dial 56,
+// cfgbits 73.
+const QByteArray kExtHeader =
+    column("idx", 5) + column("name/user/password", 51) + column("dial", 17) + "cfgbits\r\n";
+
+// A row set as "name/user/password,clip,follow,sms"; the gateway shows the
+// functions as the letters A and S.
+QByteArray extLine(const QByteArray& name, const QByteArray& value)
+{
+    const QList<QByteArray> f = value.split(',');
+    auto field = [&f](int k) { return k < f.size() ? f[k] : QByteArray(); };
+    const QByteArray bits = QByteArray(field(2) == "1" ? "A" : "") + (field(3) == "1" ? "S" : "");
+    return column(name, 5) + column(field(0), 51) + column(field(1), 17) + bits + "\r\n";
+}
+
 } // namespace
 
 void installRoutingCommands(CommandTable& table, int rowsPerPage)
@@ -60,6 +75,17 @@ void installRoutingCommands(CommandTable& table, int rowsPerPage)
             ++onPage;
         }
         return Reply::paged(pages);
+    });
+    table.add(CommandPattern::exact("AT&M"), [](Session& session, const QByteArray&) {
+        RegisterStore& registers = session.state().registers();
+        QByteArray body = kExtHeader;
+        for (int r = 0; r < 32; ++r) {
+            const QByteArray name = (r < 10 ? "M0" : "M") + QByteArray::number(r);
+            const QByteArray value = registers.value(name).value_or(QByteArray());
+            if (!value.isEmpty())
+                body += extLine(name, value);
+        }
+        return Reply::ok(body);
     });
 }
 

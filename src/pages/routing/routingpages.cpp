@@ -1,6 +1,7 @@
 #include "pages/routing/routingpages.h"
 
 #include "pages/interface/pageregistry.h"
+#include "pages/routing/extpage.h"
 #include "pages/routing/lcrpage.h"
 #include "pages/routing/networkpage.h"
 
@@ -14,6 +15,8 @@ RoutingPages addRoutingPages(PageRegistry& registry, PageHost& host)
     registry.add(pages.network);
     pages.lcr = new LcrPage(host);
     registry.add(pages.lcr);
+    pages.extensions = new ExtPage(host);
+    registry.add(pages.extensions);
     return pages;
 }
 

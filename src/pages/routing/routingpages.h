@@ -3,6 +3,7 @@
 namespace rz
 {
 
+class ExtPage;
 class LcrPage;
 class NetworkPage;
 class PageHost;
@@ -12,6 +13,7 @@ class PageRegistry;
 struct RoutingPages {
     NetworkPage* network = nullptr;
     LcrPage* lcr = nullptr;
+    ExtPage* extensions = nullptr;
 };
 
 // Creates the pages and describes them to the registry.
