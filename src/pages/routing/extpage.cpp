@@ -3,6 +3,7 @@
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
 #include "pages/routing/routinglabels.h"
+#include "pages/routing/tablelisting.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -40,18 +41,8 @@ ExtPage::ExtPage(PageHost& host, QWidget* parent) : ConfigPage(host, kExtPage, p
     lvExt_->setObjectName(QStringLiteral("lvExt"));
     lvExt_->setColumnCount(7);
     lvExt_->setRootIsDecorated(false);
-    auto* row = new QHBoxLayout;
-    for (const char* name : {"sbExtRemove", "sbExtRemoveAll"}) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    connect(findChild<QPushButton*>(QStringLiteral("sbExtRemove")), &QPushButton::clicked, this,
-            &ExtPage::sbExtRemoveClick);
-    connect(findChild<QPushButton*>(QStringLiteral("sbExtRemoveAll")), &QPushButton::clicked, this,
-            &ExtPage::sbExtRemoveAllClick);
+    QBoxLayout* row = removeButtons(
+        this, "Ext", [this] { sbExtRemoveClick(); }, [this] { sbExtRemoveAllClick(); });
     // The page has no Defaults.
     defaultsButton()->hide();
     auto* page = new QVBoxLayout(this);
@@ -116,14 +107,8 @@ void ExtPage::setRows(const QList<ExtRow>& rows)
 
 void ExtPage::sbExtRemoveClick()
 {
-    QTreeWidgetItem* item = lvExt_->currentItem();
-    if (!item || !item->isSelected())
-        return;
-    markDirty();
-    const int index = lvExt_->indexOfTopLevelItem(item);
-    delete item;
-    if (index < lvExt_->topLevelItemCount())
-        lvExt_->setCurrentItem(lvExt_->topLevelItem(index));
+    if (removeSelectedRow(lvExt_))
+        markDirty();
 }
 
 void ExtPage::sbExtRemoveAllClick()

@@ -1,27 +1,13 @@
 #include "pages/routing/extrows.h"
 
 #include "pages/interface/commandtext.h"
+#include "pages/routing/tablelisting.h"
 
 namespace rz
 {
 
 namespace
 {
-
-QByteArray fieldAt(const QByteArray& text, qsizetype at)
-{
-    if (at < 0 || at >= text.size())
-        return {};
-    qsizetype end = at;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\r' && text[end] != '\n')
-        ++end;
-    return text.mid(at, end - at);
-}
-
-QByteArray rowKey(int r)
-{
-    return (r < 10 ? "M0" : "M") + QByteArray::number(r);
-}
 
 QByteArray flag(bool on)
 {
@@ -40,7 +26,7 @@ std::optional<QList<ExtRow>> parseExtListing(const QByteArray& listing)
         return std::nullopt;
     QList<ExtRow> rows;
     for (int r = 0; r < extRows; ++r) {
-        const qsizetype at = listing.indexOf(rowKey(r));
+        const qsizetype at = listing.indexOf(rowRegister('M', r));
         if (at < 0)
             break;
         const QList<QByteArray> parts = fieldAt(listing, at + names - idx).split('/');
@@ -53,13 +39,13 @@ std::optional<QList<ExtRow>> parseExtListing(const QByteArray& listing)
 
 QByteArray extRowCommand(int r, const ExtRow& row)
 {
-    return "AT%" + rowKey(r) + "=" + row.name + "/" + row.user + "/" + row.password + "," + row.clip + "," +
-           flag(row.follow) + "," + flag(row.sms) + "\r\n";
+    return "AT%" + rowRegister('M', r) + "=" + row.name + "/" + row.user + "/" + row.password + "," +
+           row.clip + "," + flag(row.follow) + "," + flag(row.sms) + "\r\n";
 }
 
 QByteArray extClearCommand(int r)
 {
-    return "AT%" + rowKey(r) + "=\r\n";
+    return "AT%" + rowRegister('M', r) + "=\r\n";
 }
 
 QByteArray extRecordText(const ExtRow& row)

@@ -6,6 +6,7 @@
 #include "pages/interface/pagehost.h"
 #include "pages/routing/pagedlisting.h"
 #include "pages/routing/routinglabels.h"
+#include "pages/routing/tablelisting.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -44,18 +45,8 @@ LcrPage::LcrPage(PageHost& host, QWidget* parent) : ConfigPage(host, kLcrPage, p
     lvLcr_->setColumnCount(5);
     lvLcr_->setRootIsDecorated(false);
     lvLcr_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    auto* row = new QHBoxLayout;
-    for (const char* name : {"sbLcrRemove", "sbLcrRemoveAll"}) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    connect(findChild<QPushButton*>(QStringLiteral("sbLcrRemove")), &QPushButton::clicked, this,
-            &LcrPage::sbLcrRemoveClick);
-    connect(findChild<QPushButton*>(QStringLiteral("sbLcrRemoveAll")), &QPushButton::clicked, this,
-            &LcrPage::sbLcrRemoveAllClick);
+    QBoxLayout* row = removeButtons(
+        this, "Lcr", [this] { sbLcrRemoveClick(); }, [this] { sbLcrRemoveAllClick(); });
     auto* page = new QVBoxLayout(this);
     page->addWidget(lvLcr_, 1);
     page->addLayout(row);
@@ -97,14 +88,8 @@ void LcrPage::setRows(const QList<LcrRow>& rows)
 
 void LcrPage::sbLcrRemoveClick()
 {
-    QTreeWidgetItem* item = lvLcr_->currentItem();
-    if (!item || !item->isSelected())
-        return;
-    markDirty();
-    const int index = lvLcr_->indexOfTopLevelItem(item);
-    delete item;
-    if (index < lvLcr_->topLevelItemCount())
-        lvLcr_->setCurrentItem(lvLcr_->topLevelItem(index));
+    if (removeSelectedRow(lvLcr_))
+        markDirty();
 }
 
 void LcrPage::sbLcrRemoveAllClick()

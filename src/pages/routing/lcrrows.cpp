@@ -1,6 +1,7 @@
 #include "pages/routing/lcrrows.h"
 
 #include "pages/interface/commandtext.h"
+#include "pages/routing/tablelisting.h"
 
 namespace rz
 {
@@ -10,24 +11,9 @@ namespace
 
 // The text at `at` up to the first blank or line end; empty when it starts
 // with a blank or lies past the end.
-QByteArray fieldAt(const QByteArray& text, qsizetype at)
-{
-    if (at < 0 || at >= text.size())
-        return {};
-    qsizetype end = at;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\r' && text[end] != '\n')
-        ++end;
-    return text.mid(at, end - at);
-}
-
 QByteArray padHour(const QByteArray& part)
 {
     return part.size() == 4 ? "0" + part : part;
-}
-
-QByteArray rowKey(int i)
-{
-    return (i < 10 ? "R0" : "R") + QByteArray::number(i);
 }
 
 QList<QByteArray> splitText(const QByteArray& text)
@@ -70,7 +56,7 @@ LcrListing parseLcrListing(const QByteArray& listing, const QList<QByteArray>& n
     const qsizetype tarifs = listing.indexOf("tarifs");
     QList<LcrRow> rows;
     for (int i = 0; i < lcrGatewayRows; ++i) {
-        const qsizetype r = listing.indexOf(rowKey(i));
+        const qsizetype r = listing.indexOf(rowRegister('R', i));
         if (r < 0)
             break;
         LcrRow row;
@@ -93,7 +79,7 @@ LcrListing parseLcrListing(const QByteArray& listing, const QList<QByteArray>& n
 
 QByteArray lcrRowCommand(int i, const LcrRow& row)
 {
-    QByteArray command = "AT%" + rowKey(i) + "=" + lcrNetwork(row.caption) + "," + row.time + "," +
+    QByteArray command = "AT%" + rowRegister('R', i) + "=" + lcrNetwork(row.caption) + "," + row.time + "," +
                          row.groups + "," + row.limit;
     if (!row.tarifs.isEmpty())
         command += "," + row.tarifs;
@@ -102,7 +88,7 @@ QByteArray lcrRowCommand(int i, const LcrRow& row)
 
 QByteArray lcrEndCommand(int i)
 {
-    return "AT%" + rowKey(i) + "=\r\n";
+    return "AT%" + rowRegister('R', i) + "=\r\n";
 }
 
 QByteArray lcrRecordText(const LcrRow& row)
