@@ -32,6 +32,7 @@ Radozir::Radozir(const QString& programFolder)
         [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = addInterfacePages(registry, pageHost);
     gsmPages = addGsmPages(registry, pageHost);
+    routingPages = addRoutingPages(registry, pageHost);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

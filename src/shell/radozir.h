@@ -9,6 +9,7 @@
 #include "pages/gsm/gsmpages.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/pageregistry.h"
+#include "pages/routing/routingpages.h"
 #include "params/gatewayidentity.h"
 #include "params/paramfile.h"
 #include "params/parammessages.h"
@@ -79,6 +80,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     PageRegistry registry;
     InterfacePages pages;
     GsmPages gsmPages;
+    RoutingPages routingPages;
 
   private:
     void installHooks();

@@ -74,15 +74,32 @@ const QList<ListingDefaults>& defaults()
           {"E47", "0.0.0.0"},
           {"E81", ""},
           {"E82", ""}}},
+        {"AT&VI", {{"I07", ""}}},
     };
     return table;
+}
+
+// Network list n: replaced prefixes N<n>0, prefix lines N<n>1 to N<n>7,
+// network ID and default number of digits N<n>9.
+QList<ListingDefaults> networkLists()
+{
+    QList<ListingDefaults> lists;
+    for (int n = 1; n <= 8; ++n) {
+        const QByteArray list = "N" + QByteArray::number(n);
+        ListingDefaults listing{"AT&N" + QByteArray::number(n), {{list + "0", "/"}}};
+        for (int line = 1; line <= 7; ++line)
+            listing.registers.append({list + QByteArray::number(line), ""});
+        listing.registers.append({list + "9", "0,0"});
+        lists.append(listing);
+    }
+    return lists;
 }
 
 } // namespace
 
 void seedDefaultRegisters(RegisterStore& registers)
 {
-    for (const ListingDefaults& listing : defaults()) {
+    for (const ListingDefaults& listing : defaults() + networkLists()) {
         QList<QByteArray> names;
         for (const auto& [name, value] : listing.registers) {
             registers.set(name, value);

@@ -5,6 +5,7 @@
 #include "emulator/emulatorworker.h"
 #include "emulator/gsmcommands.h"
 #include "emulator/pagecommands.h"
+#include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
 #include "emulator/voicecommands.h"
 
@@ -23,6 +24,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
     installGsmCommands(state_->commands());
+    installRoutingCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
