@@ -34,6 +34,7 @@ Radozir::Radozir(const QString& programFolder)
                                       identity.gatewayType = kind;
                                   });
     pages = addInterfacePages(registry, pageHost);
+    callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
