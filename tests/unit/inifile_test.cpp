@@ -274,6 +274,20 @@ TEST_F(IniFileTest, LineBreaksInNamesAndValuesCannotAddLines)
     EXPECT_EQ(ini.readString("Gate  [Other]", "Password"), "x  [Evil]  k=1");
 }
 
+TEST_F(IniFileTest, ALoneCarriageReturnInANameIsListedAsItIsLookedUp)
+{
+    // Written by another program: a CR without LF inside the section and
+    // key names. Every listed name must be readable.
+    const QString path =
+        writeRaw("[GW\rNorth]\r\nuser\rname=ann\r\n[South\r]\r\nk=2\r\n", QStringLiteral("cr.ini"));
+    rz::IniFile ini(path);
+    ASSERT_EQ(ini.sections(), (QList<QByteArray>{"GW North", "South"}));
+    EXPECT_EQ(ini.keys(ini.sections()[0]), QList<QByteArray>{"user name"});
+    EXPECT_EQ(ini.readString(ini.sections()[0], ini.keys(ini.sections()[0])[0]), "ann");
+    EXPECT_EQ(ini.readString("GW\rNorth", "user\nname"), "ann");
+    EXPECT_EQ(ini.readString(ini.sections()[1], "k"), "2");
+}
+
 TEST_F(IniFileTest, OwnerOnlyFileIsCreatedAndKeptPrivate)
 {
     const QString path = pathOf(QStringLiteral("gtws.ini"));
