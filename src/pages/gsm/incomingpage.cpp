@@ -331,7 +331,8 @@ void IncomingPage::tcIncomingChange()
 void IncomingPage::cbInModeChange()
 {
     const int mode = cbInMode_->currentIndex();
-    if (tcIncoming_->currentIndex() != kDirectTab)
+    // A mode the list does not hold shows no item; entering the page keeps it.
+    if (tcIncoming_->currentIndex() != kDirectTab && mode >= 0)
         group().mode = mode;
     lbInHelp_->setText(uiLabel(host_.labels(), kModeHelpLabel + mode, QString()));
     setModeControls(mode, true);
