@@ -1,10 +1,13 @@
 #pragma once
 
+#include "emulator/bootfaults.h"
 #include "emulator/commandtable.h"
 #include "emulator/emulatorconfig.h"
 #include "emulator/faultrules.h"
+#include "emulator/flashimage.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
+#include "emulator/voicestore.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -27,6 +30,9 @@ class EmulatorState
     CommandTable& commands() { return commands_; }
     FaultRules& faults() { return faults_; }
     ReceivedLog& received() { return received_; }
+    VoiceStore& voice() { return voice_; }
+    FlashImage& flash() { return flash_; }
+    BootFaults& bootFaults() { return bootFaults_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -49,6 +55,9 @@ class EmulatorState
     CommandTable commands_;
     FaultRules faults_;
     ReceivedLog received_;
+    VoiceStore voice_;
+    FlashImage flash_;
+    BootFaults bootFaults_;
 };
 
 } // namespace rz::emu

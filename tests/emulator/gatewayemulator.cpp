@@ -1,9 +1,11 @@
 #include "emulator/gatewayemulator.h"
 
+#include "emulator/bootcommands.h"
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
 #include "emulator/pagecommands.h"
 #include "emulator/standardcommands.h"
+#include "emulator/voicecommands.h"
 
 #include <QThread>
 
@@ -19,6 +21,8 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
 {
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
+    installVoiceCommands(state_->commands());
+    installBootCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 
@@ -197,6 +201,26 @@ void GatewayEmulator::addFault(FaultKind kind, const CommandPattern& pattern, in
 void GatewayEmulator::clearFaults()
 {
     state_->faults().clear();
+}
+
+void GatewayEmulator::setSerialPacing(int baud)
+{
+    state_->updateConfig([baud](EmulatorConfig& c) { c.serialPacingBaud = baud; });
+}
+
+void GatewayEmulator::addBootFault(const BootFault& fault)
+{
+    state_->bootFaults().add(fault);
+}
+
+void GatewayEmulator::clearBootFaults()
+{
+    state_->bootFaults().clear();
+}
+
+const FlashImage& GatewayEmulator::flash() const
+{
+    return state_->flash();
 }
 
 void GatewayEmulator::setRefuseConnections(bool refuse)

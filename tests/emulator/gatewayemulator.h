@@ -1,10 +1,12 @@
 #pragma once
 
+#include "emulator/bootfaults.h"
 #include "emulator/commandpattern.h"
 #include "emulator/commandtable.h"
 #include "emulator/emulatorconfig.h"
 #include "emulator/emulatorstate.h"
 #include "emulator/faultrule.h"
+#include "emulator/flashimage.h"
 #include "emulator/gatewayidentity.h"
 #include "emulator/gatewaykind.h"
 #include "emulator/reply.h"
@@ -58,9 +60,28 @@ class EmulatorWorker;
 //   time (setRestartDelay), then the listener comes back on the same port; the
 //   serial line ignores input meanwhile and then prints "\r\nInit: OK\r\n"
 //   (and the login prompt when the serial login is required).
+// - Voice messages (slots 0 to 4 and 9, others ERROR; READ and WRITE on the
+//   serial line only, ERROR over Telnet), kept in
+//   voice(): "AT!M<n>=view" -> the first 16 bytes in hex ("52 49 46 46 ...",
+//   all "FF" for an empty slot) and "Length : <bytes>", then OK;
+//   "AT!M<n>=READ" -> an XMODEM-CRC sender of the message
+//   (XmodemSenderPeer); "AT!M<n>=WRITE" -> an XMODEM-CRC receiver whose
+//   blocks become the message (XmodemReceiverPeer); "AT!M<n>=ERASE" -> the
+//   slot emptied, OK; "AT!M<n>=RECORD" -> a recording (RecordingPeer) ended
+//   by its time or a CR, then OK. A busy gateway (VoiceStore::setBusy)
+//   answers the last four with "\r\nBUSY\r\n". Transfer faults (NAK storm,
+//   corrupt frames, a lost ACK, silence) come from
+//   VoiceStore::setTransferFault; lastTransferEnd() tells how the gateway
+//   saw the last transfer end.
 // - receivedCommands(): every complete line in order, login lines included;
 //   a password line shows as "<password>" (empty when it was empty); a blank
 //   asking for the next page as " "; boot-loader records as received.
+// - Serial firmware upgrade: "AT!ERAS" on the console erases the flash and
+//   answers the erase acknowledgement "Boot: Erase done." and "Boot: Ready";
+//   the serial line then belongs to the boot loader (see BootLoader for its
+//   records and answers; ProbeVariant::BootLoader starts the line there).
+//   After the end-of-file record it prints "Boot: OK" and the gateway
+//   restarts ("Init: OK" after the boot time). flash() holds what it wrote.
 class GatewayEmulator
 {
   public:
@@ -111,6 +132,14 @@ class GatewayEmulator
     void addFault(FaultKind kind, const CommandPattern& pattern = CommandPattern::any(), int pauseMs = 0,
                   int times = -1);
     void clearFaults();
+    // Boot-loader faults (refused or repeated blocks, silence, no "Boot: OK").
+    void addBootFault(const BootFault& fault);
+    void clearBootFaults();
+    // The serial line takes the tool's bytes no faster than `baud` would carry them (0: no pacing).
+    void setSerialPacing(int baud);
+    // The gateway's flash as its boot loader wrote it.
+    const FlashImage& flash() const;
+
     // Stop listening (connects are refused) or listen again; open sessions stay.
     void setRefuseConnections(bool refuse);
 
@@ -126,6 +155,8 @@ class GatewayEmulator
     bool waitForCommandCount(qsizetype count, int timeoutMs = 5000) const;
     QByteArray terminalType() const;
     int telnetConnections() const;
+
+    VoiceStore& voice() { return state_->voice(); }
 
     // The shared state, for handlers and helpers that need more.
     EmulatorState& state() { return *state_; }

@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,15 +313,7 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
 
     // A file size limit makes the write fail even for root, who ignores
     // folder permissions.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = ini.save();
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool saved = withFileSizeLimit(4096, [&] { return ini.save(); });
 
     EXPECT_FALSE(saved);
     EXPECT_FALSE(ini.errorString().isEmpty());
