@@ -33,6 +33,7 @@ Radozir::Radozir(const QString& programFolder)
     pages = addInterfacePages(registry, pageHost);
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
+    callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

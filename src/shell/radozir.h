@@ -7,6 +7,7 @@
 #include "link/ui/linkdialogs.h"
 #include "link/ui/modemdialogs.h"
 #include "pages/gsm/gsmpages.h"
+#include "pages/gsm/callgrouppages.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/pageregistry.h"
 #include "pages/routing/routingpages.h"
@@ -81,6 +82,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     InterfacePages pages;
     GsmPages gsmPages;
     RoutingPages routingPages;
+    CallGroupPages callGroupPages;
 
   private:
     void installHooks();

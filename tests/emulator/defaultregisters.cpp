@@ -19,6 +19,27 @@ struct ListingDefaults {
     QList<QPair<QByteArray, QByteArray>> registers;
 };
 
+QList<QPair<QByteArray, QByteArray>> incomingGroups()
+{
+    QList<QPair<QByteArray, QByteArray>> registers;
+    for (int n = 1; n <= 4; ++n)
+        registers.append({"G9" + QByteArray::number(n), "0,3,3,10,1,,"});
+    for (int n = 5; n <= 8; ++n)
+        registers.append({"G9" + QByteArray::number(n), ""});
+    registers.append({QByteArray("G99"), QByteArray("0,0")});
+    for (int n = 1; n <= 4; ++n)
+        registers.append({"G19" + QByteArray::number(n), "0,"});
+    return registers;
+}
+
+QList<QPair<QByteArray, QByteArray>> directRouting()
+{
+    QList<QPair<QByteArray, QByteArray>> registers;
+    for (int k = 0; k < 32; ++k)
+        registers.append({"D" + QByteArray::number(k), ""});
+    return registers;
+}
+
 // One row per listing; add rows here as more pages talk to the emulator.
 const QList<ListingDefaults>& defaults()
 {
@@ -75,6 +96,9 @@ const QList<ListingDefaults>& defaults()
           {"E81", ""},
           {"E82", ""}}},
         {"AT&VI", {{"I07", ""}}},
+        {"AT&V9", incomingGroups()},
+        // The direct routing is listed by "AT&VD" in a form of its own.
+        {{}, directRouting()},
     };
     return table;
 }
