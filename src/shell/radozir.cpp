@@ -34,6 +34,10 @@ Radozir::Radozir(const QString& programFolder)
         [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = addInterfacePages(registry, pageHost);
     firmwarePage = addFirmwarePage(registry, pageHost, firmwareHost);
+    // The boot-loader road sends the file of the firmware page as it stands.
+    connect.ui().setSerialUpgradeStarter([this](const QString& portName) {
+        firmwareHost.serialUpgrade().start(portName, firmwarePage->firmwareFile());
+    });
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

@@ -45,6 +45,7 @@ bool SerialUpgrade::start(const QString& device, const QString& file)
         return false;
     running_ = true;
     upgradeThread = std::make_unique<CFWUpgradeThread>();
+    upgradeThread->port.timing.scale = timeScale;
     if (checkUnit)
         upgradeThread->unitCheck = unitTakesFile(QFileInfo(file).fileName().toStdString());
     window_.pbStatus()->setRange(0, 100);

@@ -29,6 +29,8 @@ class SerialUpgrade : public QObject
     std::function<void()> reconnect;
     // Optional: the unit found on the port must take the file.
     bool checkUnit = false;
+    // Multiplies the port's pauses and time-outs; tests shrink them.
+    double timeScale = 1.0;
 
     // Shows the window, disables the main window and starts the upgrade of
     // `device` with `file`. False when it refused to start (its end handling

@@ -127,6 +127,11 @@ void FirmwarePage::applyLabels(const Tlabels& labels)
     sbFirmLoad_->setText(uiLabel(labels, 128, QStringLiteral("Load from gate")));
 }
 
+QString FirmwarePage::firmwareFile() const
+{
+    return edFirmUpdate_->text();
+}
+
 void FirmwarePage::message(int textLabel, int captionLabel, int flags)
 {
     const Tlabels& labels = host_.labels();

@@ -34,6 +34,8 @@ class FirmwarePage : public QWidget
     void sbFirmFileClick();
     void sbFirmUpgradeClick();
     void applyLabels(const Tlabels& labels);
+    // The text of edFirmUpdate, the file every serial upgrade sends.
+    QString firmwareFile() const;
 
     std::optional<GatewayVersions> readGatewayVersion();
     UpgradeFileCheck checkUpgradeFile(const std::string& fileName);
