@@ -39,6 +39,7 @@ Radozir::Radozir(const QString& programFolder)
     connect.ui().setSerialUpgradeStarter([this](const QString& portName) {
         firmwareHost.serialUpgrade().start(portName, firmwarePage->firmwareFile());
     });
+    gsmPages = addGsmPages(registry, pageHost);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "link/ui/linkdialogs.h"
 #include "link/ui/modemdialogs.h"
+#include "pages/gsm/gsmpages.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/pageregistry.h"
 #include "params/gatewayidentity.h"
@@ -81,6 +82,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     InterfacePages pages;
     MainFirmwareHost firmwareHost;
     FirmwarePage* firmwarePage = nullptr;
+    GsmPages gsmPages;
 
   private:
     void installHooks();
