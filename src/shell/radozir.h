@@ -17,6 +17,7 @@
 #include "params/paramstate.h"
 #include "platform/secretstore.h"
 #include "shell/connectcommands.h"
+#include "shell/mainfirmwarehost.h"
 #include "shell/mainpagehost.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
@@ -27,6 +28,7 @@ namespace rz
 {
 
 class ConfigPage;
+class FirmwarePage;
 
 // The running program: the shell's windows and the link, gateway list,
 // parameter record and pages they work on, created once and wired together.
@@ -80,6 +82,8 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     MainPageHost pageHost;
     PageRegistry registry;
     InterfacePages pages;
+    MainFirmwareHost firmwareHost;
+    FirmwarePage* firmwarePage = nullptr;
     GsmPages gsmPages;
     RoutingPages routingPages;
     CallGroupPages callGroupPages;
