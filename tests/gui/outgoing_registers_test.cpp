@@ -4,6 +4,8 @@
 
 #include "pages/gsm/outgoingregisters.h"
 
+#include <QList>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rz;
@@ -227,7 +229,7 @@ TEST(OutgoingRegisters, SettingCommands)
     g.simSettings = 37;
     g.smsTimeout = 9;
     g.tarifBlockMask = 96;
-    TSim s{"230x1", 2, 150, 40, 52, 11, 12, 7, {"08:00/16:00"}, {"18:00/20:00/w+"}, 300, true};
+    TSim s{"230x1", 2, 150, 40, 52, 11, 12, "08:00/16:00", "18:00/20:00/w+", 7, 300, true};
     TFreeMinutes m = marked();
 
     EXPECT_EQ(switchingCommand(3, g), "AT%G30=6,8\r\n");
@@ -265,6 +267,24 @@ TEST(OutgoingRegisters, TextsThatWouldBreakACommandDoNotFit)
         s.roamingNetwork = c.roaming;
         s.window1 = c.window;
         EXPECT_EQ(groupOptionsFit(g) && simFits(s) && windowsFit(s), c.fits) << c.roaming.constData() << c.window.constData();
+    }
+}
+
+TEST(OutgoingRegisters, TimeWindowsShownAndRebuilt)
+{
+    struct Case {
+        QByteArray window;
+        WindowControls shown;
+        QByteArray rebuilt;
+    } cases[] = {
+        {"8:00/16:30/w+", {"08:00", "16:30", true, true}, "08:00/16:30/w+"},
+        {"00:00/24:00/w-", {"00:00", "24:00", false, true}, "00:00/24:00/w-"},
+        {"07:15/9:45", {"07:15", "09:45", true, false}, "07:15/09:45"},
+        {"1200", {"", "01200", true, false}, "/01200"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseWindow(c.window), c.shown) << c.window.constData();
+        EXPECT_EQ(buildWindow(parseWindow(c.window)), c.rebuilt) << c.window.constData();
     }
 }
 

@@ -4,12 +4,14 @@ namespace rz
 {
 
 class IncomingPage;
+class OutgoingPage;
 class PageHost;
 class PageRegistry;
 class TfDayOfDeleteStats;
 
 // The pages of the outgoing and incoming GSM call groups.
 struct CallGroupPages {
+    OutgoingPage* outgoing = nullptr;
     IncomingPage* incoming = nullptr;
 };
 

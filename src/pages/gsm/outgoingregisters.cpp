@@ -228,6 +228,39 @@ QByteArray windowsCommand(int n, int k, const TSim& s)
            (s.secondWindow ? s.window2 : QByteArray("00:00/00:00")) + "\r\n";
 }
 
+WindowControls parseWindow(const QByteArray& w)
+{
+    auto padded = [](const QByteArray& time) { return time.size() == 4 ? "0" + time : time; };
+    const qsizetype p1 = w.indexOf('/');
+    const qsizetype p2 = p1 < 0 ? -1 : w.indexOf('/', p1 + 1);
+    WindowControls c;
+    c.from = padded(p1 < 0 ? QByteArray() : w.left(p1));
+    c.to = padded(p2 > p1 ? w.mid(p1 + 1, p2 - p1 - 1) : w.mid(p1 + 1));
+    if (w.contains("w-")) {
+        c.weekend = false;
+        c.wholeWeekend = true;
+    }
+    if (w.contains("w+")) {
+        c.weekend = true;
+        c.wholeWeekend = true;
+    }
+    if (!w.contains("w-") && !w.contains("w+")) {
+        c.weekend = true;
+        c.wholeWeekend = false;
+    }
+    return c;
+}
+
+QByteArray buildWindow(const WindowControls& c)
+{
+    QByteArray w = c.from + '/' + c.to;
+    if (!c.weekend)
+        w += "/w-";
+    else if (c.wholeWeekend)
+        w += "/w+";
+    return w;
+}
+
 bool groupOptionsFit(const TOutgoing& g)
 {
     return g.clipSeparator == 0 || (!isControl(g.clipSeparator) && g.clipSeparator != ',');

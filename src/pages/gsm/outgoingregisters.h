@@ -73,6 +73,22 @@ QByteArray freeMinutesCommand(int n, int k, const TFreeMinutes& minutes);
 QByteArray olderFreeMinutesCommand(int n, int k, const TFreeMinutes& minutes);
 QByteArray windowsCommand(int n, int k, const TSim& sim);
 
+// A time window as its controls show it: from, to, whether the SIM is used
+// at the weekend and, if so, for the whole weekend.
+struct WindowControls {
+    QByteArray from;
+    QByteArray to;
+    bool weekend = true;
+    bool wholeWeekend = false;
+
+    bool operator==(const WindowControls&) const = default;
+};
+// "8:00/16:30/w+" shows 08:00, 16:30, weekend, whole weekend; a time of
+// four characters gets its leading "0".
+WindowControls parseWindow(const QByteArray& window);
+// from "/" to, then "/w-" without the weekend, "/w+" with the whole weekend.
+QByteArray buildWindow(const WindowControls& controls);
+
 // Whether the texts of a command can be sent without breaking the command
 // or shifting its values.
 bool groupOptionsFit(const TOutgoing& group);

@@ -1,0 +1,401 @@
+#include "pages/gsm/outgoingpage.h"
+
+#include "pages/gsm/outgoingregisters.h"
+#include "pages/interface/pagecontrols.h"
+#include "pages/interface/pagehost.h"
+#include "params/paramstate.h"
+#include "texts/labels.h"
+#include "widgets/keyfilters.h"
+#include "widgets/spinedit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+
+const PageDescription kOutgoingPage{.topic = 34,
+                                    .labelStep = 15,
+                                    .dirtyIndex = DirtyOutgoing,
+                                    .mask = MaskOutgoing,
+                                    .buttonPrefix = "Out",
+                                    .checkBeforeGate = true,
+                                    .checkBeforeFile = true,
+                                    .sectionLine = outgoingline::all,
+                                    .order = pageorder::outgoing};
+
+const char* const kBlockBoxes[7] = {"cbBlockSimTarif0",   "cbBlockSimTarif1",   "cbBlockSimTarif2",
+                                    "cbBlockSimTarif3",   "cbBlockSimTarifSms", "cbBlockSimTarifMon",
+                                    "cbBlockSimTarifDay"};
+
+QRadioButton* radio(const char* name, QWidget* parent, const QString& text)
+{
+    auto* r = pagecontrols::named<QRadioButton>(name, parent);
+    r->setText(text);
+    return r;
+}
+
+QPushButton* button(const char* name, QWidget* parent)
+{
+    auto* b = pagecontrols::named<QPushButton>(name, parent);
+    b->setText(QStringLiteral("Edit"));
+    return b;
+}
+
+} // namespace
+
+OutgoingPage::OutgoingPage(PageHost& host, QWidget* parent) : ConfigPage(host, kOutgoingPage, parent)
+{
+    setObjectName(QStringLiteral("pOutgoing"));
+    dialogs_.dayCodeText = [](int) { return QString(); };
+    fields().add(outgoingFields());
+    layOut();
+    wireGroupHandlers();
+    wireSimHandlers();
+    wireFreeMinuteHandlers();
+    applyLabels(host_.labels());
+}
+
+void OutgoingPage::layOut()
+{
+    auto* content = new QWidget;
+    fields().build(content);
+    auto* column = new QVBoxLayout(content);
+    tcOutgoing_ = pagecontrols::named<QTabBar>("tcOutgoing", content);
+    for (int n = 1; n <= kOutgoingGroups; ++n)
+        tcOutgoing_->addTab(QString());
+    column->addWidget(tcOutgoing_);
+    column->addWidget(buildGroupArea());
+
+    tbOutSim_ = pagecontrols::named<QTabBar>("tbOutSim", content);
+    for (const char* caption : {"SIM 1,5", "SIM 2,6", "SIM 3,7", "SIM 4,8"})
+        tbOutSim_->addTab(QString::fromLatin1(caption));
+    column->addWidget(tbOutSim_);
+    pOutgoingPageSim_ = pagecontrols::named<QTabWidget>("pOutgoingPageSim", content);
+    pOutgoingPageSim_->addTab(buildSimSheet(), QStringLiteral("SIM settings"));
+    pOutgoingPageSim_->addTab(buildFreeMinutesSheet(), QStringLiteral("Free minutes"));
+    column->addWidget(pOutgoingPageSim_);
+    column->addStretch(1);
+    placeScrolled(content);
+}
+
+QWidget* OutgoingPage::buildGroupArea()
+{
+    PageFields& f = fields();
+    auto* area = new QWidget;
+    auto* grid = new QGridLayout(area);
+    int row = f.placeRows(grid, {"cbOutSwitching", "cbOutSearched", "seOutDelayConnect", "seOutDelayAlerting",
+                                 "seOutDelaySms"});
+    seOutDelayConnect_ = f.get<SpinEdit>("seOutDelayConnect");
+    seOutDelayAlerting_ = f.get<SpinEdit>("seOutDelayAlerting");
+    seOutDelaySms_ = f.get<SpinEdit>("seOutDelaySms");
+    seOutDayGroup_ = f.get<SpinEdit>("seOutDayGroup");
+    cbOutSwitching_ = f.get<QComboBox>("cbOutSwitching");
+    cbOutSearched_ = f.get<QComboBox>("cbOutSearched");
+    cbOutSettings_ = f.get<QComboBox>("cbOutSettings");
+    cbOutMinute_ = f.get<QComboBox>("cbOutMinute");
+    cbOutCallLength_ = f.get<QComboBox>("cbOutCallLength");
+    cbOutDisable_ = f.get<QCheckBox>("cbOutDisable");
+    cbOutGenerateVirtual_ = f.get<QCheckBox>("cbOutGenerateVirtual");
+    cbOutExceeded_ = f.get<QCheckBox>("cbOutExceeded");
+    cbOutAnother_ = f.get<QCheckBox>("cbOutAnother");
+    cbOutBefore_ = f.get<QCheckBox>("cbOutBefore");
+    for (int bit = 0; bit < 7; ++bit)
+        cbBlockSimTarif_[bit] = f.get<QCheckBox>(kBlockBoxes[bit]);
+
+    seOutDayGroup_->hide();
+    lbOutDeleteStats_ = pagecontrols::label("lbOutDeleteStats", area);
+    auto* day = new QHBoxLayout;
+    day->addWidget(seOutDayGroup_);
+    day->addWidget(lbOutDeleteStats_, 1);
+    auto* dayButton = button("outDayDeleteSet", area);
+    connect(dayButton, &QPushButton::clicked, this, &OutgoingPage::outDayDeleteSetClick);
+    day->addWidget(dayButton);
+    grid->addWidget(f.captionLabel("seOutDayGroup"), row, 0);
+    grid->addLayout(day, row++, 1);
+    row = f.placeRows(grid, {"cbOutSettings", "cbOutMinute", "cbOutCallLength"}, row);
+    grid->addWidget(cbOutDisable_, row++, 0, 1, 2);
+    grid->addWidget(cbOutGenerateVirtual_, row++, 0, 1, 2);
+
+    auto* gbOut1 = pagecontrols::group("gbOut1", area);
+    auto* disconnect = new QVBoxLayout(gbOut1);
+    for (QCheckBox* box : {cbOutExceeded_, cbOutAnother_, cbOutBefore_})
+        disconnect->addWidget(box);
+    grid->addWidget(gbOut1, 0, 2, 3, 1);
+
+    gbOut3_ = pagecontrols::group("gbOut3", area);
+    gbOut3_->setTitle(QStringLiteral("Send CLIP from ISDN to GSM"));
+    auto* clip = new QGridLayout(gbOut3_);
+    lbOutHelp_ = pagecontrols::label("lbOutHelp", gbOut3_,
+                                     QStringLiteral("Attention! Must be supported by your 3G/GSM operator. In other "
+                                                    "case outgoing calls to GSM/3G can be rejected!"));
+    lbOutHelp_->setWordWrap(true);
+    cbOutTransfer_ = pagecontrols::check("cbOutTransfer", gbOut3_, true);
+    cbOutTransfer_->setText(QStringLiteral("Transfer CLIP to GSM"));
+    auto* lbOutSepChar = pagecontrols::label("lbOutSepChar", gbOut3_, QStringLiteral("Separating char :"));
+    edOutSepChar_ = pagecontrols::edit("edOutSepChar", gbOut3_, QString(), 1);
+    clip->addWidget(lbOutHelp_, 0, 0, 1, 2);
+    clip->addWidget(cbOutTransfer_, 1, 0, 1, 2);
+    clip->addWidget(lbOutSepChar, 2, 0);
+    clip->addWidget(edOutSepChar_, 2, 1);
+    grid->addWidget(gbOut3_, 3, 2, 4, 1);
+
+    auto* groupBox9 = pagecontrols::group("GroupBox9", area);
+    groupBox9->setTitle(QStringLiteral("Disconnect call"));
+    auto* blocking = new QVBoxLayout(groupBox9);
+    for (QCheckBox* box : cbBlockSimTarif_)
+        blocking->addWidget(box);
+    grid->addWidget(groupBox9, 7, 2, 5, 1);
+    return area;
+}
+
+QWidget* OutgoingPage::buildSimSheet()
+{
+    PageFields& f = fields();
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("tsOutgoingSimSett"));
+    for (const char* name : {"edOutRoaming", "cbOutClir", "seOutFirst", "seOutNext", "cbOut2Interval",
+                             "cbOutWeekend1", "cbOutWeekend5"}) {
+        f.control(name)->setParent(sheet);
+        if (QLabel* caption = f.captionLabel(name))
+            caption->setParent(sheet);
+    }
+    auto* grid = new QGridLayout(sheet);
+    int row = f.placeRows(grid, {"edOutRoaming", "cbOutClir", "seOutFirst", "seOutNext"});
+    edOutRoaming_ = f.get<QLineEdit>("edOutRoaming");
+    cbOutClir_ = f.get<QComboBox>("cbOutClir");
+    seOutFirst_ = f.get<SpinEdit>("seOutFirst");
+    seOutNext_ = f.get<SpinEdit>("seOutNext");
+    cbOut2Interval_ = f.get<QCheckBox>("cbOut2Interval");
+
+    auto* gbOut2 = pagecontrols::group("gbOut2", sheet);
+    auto* windows = new QGridLayout(gbOut2);
+    auto windowBox = [&](WindowBox& box, int column, const char* simName, const char* simText, const char* fromLabel,
+                         const char* from, const char* toLabel, const char* to, const char* weekend,
+                         const char* all, const char* week) -> std::pair<QLabel*, std::pair<QLabel*, QLabel*>> {
+        auto* sim = pagecontrols::label(simName, gbOut2, QString::fromLatin1(simText));
+        auto* lbFrom = pagecontrols::label(fromLabel, gbOut2, QStringLiteral("From :"));
+        auto* lbTo = pagecontrols::label(toLabel, gbOut2, QStringLiteral("To :"));
+        box.from = pagecontrols::edit(from, gbOut2, QStringLiteral("00:00"));
+        box.to = pagecontrols::edit(to, gbOut2, QStringLiteral("24:00"));
+        installHourMinuteEdit(box.from);
+        installHourMinuteEdit(box.to);
+        box.weekend = f.get<QCheckBox>(weekend);
+        box.weekend->setParent(gbOut2);
+        box.all = radio(all, gbOut2, QStringLiteral("Use whole weekend"));
+        box.week = radio(week, gbOut2, QStringLiteral("Use the above set time"));
+        box.week->setChecked(true);
+        auto* choice = new QButtonGroup(gbOut2);
+        choice->addButton(box.all);
+        choice->addButton(box.week);
+        windows->addWidget(sim, 0, column, 1, 2);
+        windows->addWidget(lbFrom, 1, column);
+        windows->addWidget(box.from, 1, column + 1);
+        windows->addWidget(lbTo, 2, column);
+        windows->addWidget(box.to, 2, column + 1);
+        windows->addWidget(box.weekend, 3, column, 1, 2);
+        windows->addWidget(box.all, 4, column, 1, 2);
+        windows->addWidget(box.week, 5, column, 1, 2);
+        return {sim, {lbFrom, lbTo}};
+    };
+    lbOutSim1_ = windowBox(window1_, 0, "lbOutSim1", "SIM 1", "lbFrom", "edOutFrom1", "lbTo", "edOutTo1",
+                           "cbOutWeekend1", "rbOutAll1", "rbOutWeek1")
+                     .first;
+    const auto second = windowBox(window5_, 2, "lbOutSim5", "SIM 5", "lbOutFrom2", "edOutFrom5", "lbOutTo2",
+                                  "edOutTo5", "cbOutWeekend5", "rbOutAll5", "rbOutWeek5");
+    lbOutSim5_ = second.first;
+    lbOutFrom2_ = second.second.first;
+    lbOutTo2_ = second.second.second;
+    cbOut2Interval_->setParent(gbOut2);
+    windows->addWidget(cbOut2Interval_, 6, 2, 1, 2);
+    grid->addWidget(gbOut2, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+    secondIntervalEnabled();
+    return sheet;
+}
+
+QWidget* OutgoingPage::buildFreeMinutesSheet()
+{
+    PageFields& f = fields();
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("tsOutgoingFreeMins"));
+    auto* column = new QVBoxLayout(sheet);
+    rbOutgoingFCommon_ = radio("rbOutgoingFCommon", sheet, QStringLiteral("Use common settings"));
+    rbOutgoingFTarifs_ = radio("rbOutgoingFTarifs", sheet, QStringLiteral("Use tarifs"));
+    rbOutgoingFCommon_->setChecked(true);
+    auto* mode = new QButtonGroup(sheet);
+    mode->addButton(rbOutgoingFCommon_);
+    mode->addButton(rbOutgoingFTarifs_);
+
+    pOutgoingFCommon_ = pagecontrols::named<QWidget>("pOutgoingFCommon", sheet);
+    for (const char* name : {"edOutMaxNumber", "edOutSmsNumber", "seOutRestore", "cbOutDayLimit", "seOutDayLimit"}) {
+        f.control(name)->setParent(pOutgoingFCommon_);
+        if (QLabel* caption = f.captionLabel(name))
+            caption->setParent(pOutgoingFCommon_);
+    }
+    edOutMaxNumber_ = f.get<QLineEdit>("edOutMaxNumber");
+    edOutSmsNumber_ = f.get<QLineEdit>("edOutSmsNumber");
+    edOutMaxNumber_->setText(QStringLiteral("0"));
+    edOutSmsNumber_->setText(QStringLiteral("0"));
+    seOutRestore_ = f.get<SpinEdit>("seOutRestore");
+    cbOutDayLimit_ = f.get<QCheckBox>("cbOutDayLimit");
+    seOutDayLimit_ = f.get<SpinEdit>("seOutDayLimit");
+    seOutRestore_->hide();
+    auto* common = new QGridLayout(pOutgoingFCommon_);
+    int row = f.placeRows(common, {"edOutMaxNumber", "edOutSmsNumber"});
+    lbOutDeleteTarifStats_ = pagecontrols::label("lbOutDeleteTarifStats", pOutgoingFCommon_);
+    auto* restore = new QHBoxLayout;
+    restore->addWidget(seOutRestore_);
+    restore->addWidget(lbOutDeleteTarifStats_, 1);
+    auto* restoreButton = button("btOutTarifDaySet", pOutgoingFCommon_);
+    connect(restoreButton, &QPushButton::clicked, this, &OutgoingPage::btOutTarifDaySetClick);
+    restore->addWidget(restoreButton);
+    common->addWidget(f.captionLabel("seOutRestore"), row, 0);
+    common->addLayout(restore, row++, 1);
+    label74_ = pagecontrols::label("Label74", pOutgoingFCommon_, QStringLiteral("(0 = off)"));
+    common->addWidget(cbOutDayLimit_, row, 0);
+    common->addWidget(seOutDayLimit_, row, 1);
+    common->addWidget(label74_, row, 2);
+
+    pOutgoingFreeMins_ = pagecontrols::named<QWidget>("pOutgoingFreeMins", sheet);
+    auto* tariffs = new QGridLayout(pOutgoingFreeMins_);
+    for (int k = 0; k < 4; ++k) {
+        TariffRow& t = tariffs_[k];
+        t.title = pagecontrols::label(indexed("lbOutgoingFTarif", k).constData(), pOutgoingFreeMins_);
+        t.free = f.get<QLineEdit>(indexed("eOutgoingFFree", k));
+        t.transfer = f.get<SpinEdit>(indexed("seOutgoingFDontTransfer", k));
+        t.dontTransfer = f.get<QCheckBox>(indexed("cbOutgoingFDontTransfer", k));
+        t.interval = f.get<SpinEdit>(indexed("seOutgoingFInt", k));
+        t.free->setText(QStringLiteral("0"));
+        QList<QWidget*> cells{t.title,
+                              f.captionLabel(indexed("eOutgoingFFree", k)),
+                              t.free,
+                              f.captionLabel(indexed("seOutgoingFDontTransfer", k)),
+                              t.transfer,
+                              t.dontTransfer,
+                              f.captionLabel(indexed("seOutgoingFInt", k)),
+                              t.interval,
+                              pagecontrols::label(indexed("Label", 89 + k).constData(), pOutgoingFreeMins_,
+                                                  QStringLiteral("(0 = off)"))};
+        for (int c = 0; c < cells.size(); ++c) {
+            cells[c]->setParent(pOutgoingFreeMins_);
+            tariffs->addWidget(cells[c], k, c);
+        }
+    }
+    rbOutgoingFDayInWeek_ = radio("rbOutgoingFDayInWeek", pOutgoingFreeMins_, QStringLiteral("Day in week"));
+    rbOutgoingFDayInMonth_ = radio("rbOutgoingFDayInMonth", pOutgoingFreeMins_, QStringLiteral("Day in month"));
+    rbOutgoingFDontRestore_ = radio("rbOutgoingFDontRestore", pOutgoingFreeMins_, QStringLiteral("Don't restore"));
+    rbOutgoingFEveryDay_ = radio("rbOutgoingFEveryDay", pOutgoingFreeMins_, QStringLiteral("Every day"));
+    rbOutgoingFDayInWeek_->setChecked(true);
+    restoreChoice_ = new QButtonGroup(pOutgoingFreeMins_);
+    for (QRadioButton* r : {rbOutgoingFDayInWeek_, rbOutgoingFDayInMonth_, rbOutgoingFDontRestore_, rbOutgoingFEveryDay_})
+        restoreChoice_->addButton(r);
+    seOutgoingFDayInWeek_ = f.get<SpinEdit>("seOutgoingFDayInWeek");
+    seOutgoingFDayInMonth_ = f.get<SpinEdit>("seOutgoingFDayInMonth");
+    seOutgoingFEveryWeek_ = f.get<SpinEdit>("seOutgoingFEveryWeek");
+    cbOutgoingFEveryWeek_ = f.get<QCheckBox>("cbOutgoingFEveryWeek");
+    QList<QWidget*> restoreCells{f.captionLabel("seOutgoingFDayInWeek"),
+                                 rbOutgoingFDayInWeek_,
+                                 seOutgoingFDayInWeek_,
+                                 rbOutgoingFDayInMonth_,
+                                 seOutgoingFDayInMonth_,
+                                 rbOutgoingFDontRestore_,
+                                 rbOutgoingFEveryDay_,
+                                 f.captionLabel("seOutgoingFEveryWeek"),
+                                 pagecontrols::label("lbOutgoingFWeekInMonth", pOutgoingFreeMins_,
+                                                     QStringLiteral("Week in month")),
+                                 seOutgoingFEveryWeek_,
+                                 cbOutgoingFEveryWeek_};
+    for (int c = 0; c < restoreCells.size(); ++c) {
+        restoreCells[c]->setParent(pOutgoingFreeMins_);
+        tariffs->addWidget(restoreCells[c], 4 + c / 7, c % 7);
+    }
+
+    column->addWidget(rbOutgoingFCommon_);
+    column->addWidget(pOutgoingFCommon_);
+    column->addWidget(rbOutgoingFTarifs_);
+    column->addWidget(pOutgoingFreeMins_);
+    column->addStretch(1);
+    return sheet;
+}
+
+// --- texts ------------------------------------------------------------------------------
+
+void OutgoingPage::applyLabels(const Tlabels& labels)
+{
+    ConfigPage::applyLabels(labels);
+    const QString group = uiLabel(labels, 314, QStringLiteral("Group"));
+    for (int tab = 0; tab < kOutgoingGroups; ++tab)
+        tcOutgoing_->setTabText(tab, QString::number(tab + 1) + u' ' + group);
+    auto text = [&](const char* name, int label, const QString& builtIn) {
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
+        if (!w)
+            return;
+        const QString t = uiLabel(labels, label, builtIn);
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(t);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(t);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(t);
+    };
+    // These keep the text they show when the language has none for them.
+    auto ownText = [&](const char* name, int label) {
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text(name, label, l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text(name, label, b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text(name, label, g->title());
+    };
+    text("gbOut1", 628, QStringLiteral("Disconnect call :"));
+    text("gbOut2", 638, QStringLiteral("Time to switch to another SIM :"));
+    text("lbFrom", 639, QStringLiteral("From :"));
+    text("lbOutFrom2", 639, QStringLiteral("From : "));
+    text("lbTo", 640, QStringLiteral("To :"));
+    text("lbOutTo2", 640, QStringLiteral("To : "));
+    text("rbOutAll1", 644, QStringLiteral("Use whole weekend"));
+    text("rbOutWeek1", 645, QStringLiteral("Use the above set time"));
+    text("rbOutAll5", 644, QStringLiteral("Use whole weekend"));
+    text("rbOutWeek5", 645, QStringLiteral("Use the above set time"));
+    ownText("gbOut3", 690);
+    ownText("lbOutHelp", 691);
+    ownText("cbOutTransfer", 692);
+    ownText("lbOutSepChar", 693);
+    for (int k = 0; k < 4; ++k)
+        tariffs_[k].title->setText(uiLabel(labels, 829, QStringLiteral("Tarif")) + u' ' + QString::number(k) +
+                                   QStringLiteral(" :"));
+    text("lbOutgoingFWeekInMonth", 839, QStringLiteral("Week in month"));
+    text("rbOutgoingFDayInWeek", 835, QStringLiteral("Day in week"));
+    text("rbOutgoingFDayInMonth", 836, QStringLiteral("Day in month"));
+    text("rbOutgoingFDontRestore", 837, QStringLiteral("Don't restore"));
+    text("rbOutgoingFEveryDay", 838, QStringLiteral("Every day"));
+    text("rbOutgoingFCommon", 844, QStringLiteral("Use common settings"));
+    text("rbOutgoingFTarifs", 845, QStringLiteral("Use tarifs"));
+    pOutgoingPageSim_->setTabText(0, uiLabel(labels, 842, QStringLiteral("SIM settings")));
+    pOutgoingPageSim_->setTabText(1, uiLabel(labels, 841, QStringLiteral("Free minutes")));
+    text("outDayDeleteSet", 92, QStringLiteral("Edit"));
+    text("btOutTarifDaySet", 92, QStringLiteral("Edit"));
+}
+
+QString OutgoingPage::dayCodeText(int code) const
+{
+    return dialogs_.dayCodeText ? dialogs_.dayCodeText(code) : QString();
+}
+
+} // namespace rz
