@@ -1,6 +1,7 @@
 #include "emulator/defaultregisters.h"
 
 #include "emulator/gsmcommands.h"
+#include "emulator/outgoingcommands.h"
 #include "emulator/registerstore.h"
 
 #include <QByteArray>
@@ -133,6 +134,7 @@ void seedDefaultRegisters(RegisterStore& registers)
             registers.addToListing(listing.command, names);
     }
     seedGsmRegisters(registers);
+    seedOutgoingRegisters(registers);
     registers.keepAsFactoryDefaults();
 }
 

@@ -43,6 +43,10 @@ struct EmulatorConfig {
     // Firmware that knows no dial tone to VoIP: E08 takes the option bits
     // alone and answers ERROR to the two-value form.
     bool oneValueE08 = false;
+    // Firmware that knows only the older free-minutes form: H<n><k> takes
+    // two numbers a tariff and answers ERROR to the form with the AoC
+    // intervals.
+    bool olderFreeMinutes = false;
     // How long a restart keeps the gateway away.
     int restartDelayMs = 3000;
     // Takes the tool's bytes on the serial line no faster than this line speed

@@ -4,6 +4,7 @@
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
 #include "emulator/gsmcommands.h"
+#include "emulator/outgoingcommands.h"
 #include "emulator/pagecommands.h"
 #include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
@@ -24,6 +25,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
     installGsmCommands(state_->commands());
+    installOutgoingCommands(state_->commands());
     installRoutingCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
@@ -135,6 +137,11 @@ void GatewayEmulator::setEcho(bool telnet, bool serial)
 void GatewayEmulator::setOneValueE08(bool oneValue)
 {
     state_->updateConfig([oneValue](EmulatorConfig& c) { c.oneValueE08 = oneValue; });
+}
+
+void GatewayEmulator::setOlderFreeMinutes(bool older)
+{
+    state_->updateConfig([older](EmulatorConfig& c) { c.olderFreeMinutes = older; });
 }
 
 void GatewayEmulator::setStrictRegisters(bool strict)

@@ -110,6 +110,7 @@ class GatewayEmulator
     void setStrictRegisters(bool strict);
     void setRestartDelay(int ms);
     void setOneValueE08(bool oneValue);
+    void setOlderFreeMinutes(bool older);
     void setIdentity(const GatewayIdentity& identity);
     EmulatorConfig config() const;
 

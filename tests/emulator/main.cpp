@@ -28,7 +28,10 @@ int main(int argc, char** argv)
         "ucmd",
         "The boards' firmware upgrade service (UCMD) on this UDP port of 127.0.0.1 (0 takes a free one).",
         "port");
-    parser.addOptions({kindOption, userOption, passwordOption, portOption, modemOption, ucmdOption});
+    const QCommandLineOption olderFreeMinutesOption(
+        "older-free-minutes", "Firmware that takes the free minutes only in their older form, without AoC intervals.");
+    parser.addOptions(
+        {kindOption, userOption, passwordOption, portOption, modemOption, ucmdOption, olderFreeMinutesOption});
     parser.process(app);
 
     const auto kind = rz::emu::kindFromCode(parser.value(kindOption).toLatin1());
@@ -41,6 +44,7 @@ int main(int argc, char** argv)
 
     rz::emu::GatewayEmulator emulator;
     emulator.setKind(*kind);
+    emulator.setOlderFreeMinutes(parser.isSet(olderFreeMinutesOption));
     if (parser.isSet(userOption) && parser.isSet(passwordOption)) {
         emulator.setCredentials(parser.value(userOption).toLocal8Bit(),
                                 parser.value(passwordOption).toLocal8Bit());
