@@ -29,9 +29,10 @@ int main(int argc, char** argv)
         "The boards' firmware upgrade service (UCMD) on this UDP port of 127.0.0.1 (0 takes a free one).",
         "port");
     const QCommandLineOption olderFreeMinutesOption(
-        "older-free-minutes", "Firmware that takes the free minutes only in their older form, without AoC intervals.");
-    parser.addOptions(
-        {kindOption, userOption, passwordOption, portOption, modemOption, ucmdOption, olderFreeMinutesOption});
+        "older-free-minutes",
+        "Firmware that takes the free minutes only in their older form, without AoC intervals.");
+    parser.addOptions({kindOption, userOption, passwordOption, portOption, modemOption, ucmdOption,
+                       olderFreeMinutesOption});
     parser.process(app);
 
     const auto kind = rz::emu::kindFromCode(parser.value(kindOption).toLatin1());

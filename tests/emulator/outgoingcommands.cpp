@@ -29,7 +29,8 @@ QString formOf(int last)
 
 QString freeMinutesForm(bool older)
 {
-    const QString tariff = older ? QStringLiteral("%1/%1").arg(kNumber) : QStringLiteral("%1/%1/%1").arg(kNumber);
+    const QString tariff =
+        older ? QStringLiteral("%1/%1").arg(kNumber) : QStringLiteral("%1/%1/%1").arg(kNumber);
     return QStringLiteral("^(%1,){4}%2,%2$").arg(tariff, kNumber);
 }
 

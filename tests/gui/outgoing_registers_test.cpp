@@ -238,7 +238,8 @@ TEST(OutgoingRegisters, SettingCommands)
     EXPECT_EQ(groupOptionsCommand(3, g), "AT%G39=3,4,5,41,37,9,;,96\r\n");
     EXPECT_EQ(simCommand(3, 2, s), "AT%G32=230x1,2,150,40,52,11,12,7,300\r\n");
     EXPECT_EQ(windowsCommand(3, 2, s), "AT%G36=08:00/16:00,18:00/20:00/w+\r\n");
-    EXPECT_EQ(freeMinutesCommand(3, 2, m), "AT%H32=901/914/921,902/912/922,903/913/923,904/911/924,931,932\r\n");
+    EXPECT_EQ(freeMinutesCommand(3, 2, m),
+              "AT%H32=901/914/921,902/912/922,903/913/923,904/911/924,931,932\r\n");
     EXPECT_EQ(olderFreeMinutesCommand(3, 2, m), "AT%H32=901/914,902/912,903/913,904/911,931,932\r\n");
     s.dayLimit = -1;
     s.secondWindow = false;
@@ -255,7 +256,7 @@ TEST(OutgoingRegisters, TextsThatWouldBreakACommandDoNotFit)
         QByteArray window;
         bool fits;
     } cases[] = {
-        {"23001", ';', "08:00/16:00", true}, {"230,1", ';', "08:00/16:00", false},
+        {"23001", ';', "08:00/16:00", true},   {"230,1", ';', "08:00/16:00", false},
         {"2300\r", ';', "08:00/16:00", false}, {"23001", ',', "08:00/16:00", false},
         {"23001", '\n', "08:00/16:00", false}, {"23001", ';', "08:00,16:00", false},
         {"23001", ';', "08:00/16\x01", false},
@@ -266,7 +267,8 @@ TEST(OutgoingRegisters, TextsThatWouldBreakACommandDoNotFit)
         TSim s;
         s.roamingNetwork = c.roaming;
         s.window1 = c.window;
-        EXPECT_EQ(groupOptionsFit(g) && simFits(s) && windowsFit(s), c.fits) << c.roaming.constData() << c.window.constData();
+        EXPECT_EQ(groupOptionsFit(g) && simFits(s) && windowsFit(s), c.fits)
+            << c.roaming.constData() << c.window.constData();
     }
 }
 

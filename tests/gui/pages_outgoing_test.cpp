@@ -64,7 +64,10 @@ class OutgoingPageTest : public ConnectTest
         main->jumpToTopic(34);
         ASSERT_TRUE(page->isVisibleTo(main));
     }
-    template <typename T> T* child(const char* name) { return page->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* child(const char* name)
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
     SpinEdit* spin(const char* name) { return child<SpinEdit>(name); }
     QCheckBox* box(const char* name) { return child<QCheckBox>(name); }
@@ -347,10 +350,10 @@ TEST_F(OutgoingPageTest, OlderFreeMinutesFormFollowsARefusal)
     click("sbOutSave");
     EXPECT_EQ(params.sectionErrors, "Outgoing groups - Free minutes settings \n");
     EXPECT_EQ(reg("H11"), "40/50,41/51,42/52,43/53,44,3");
-    EXPECT_EQ(sentWith("AT%H11="),
-              (QList<QByteArray>{"AT%H11=40/50/60,41/51/61,42/52/62,43/53/63,44,3",
-                                 "AT%H11=40/50/60,41/51/61,42/52/62,43/53/63,44,3",
-                                 "AT%H11=40/50/60,41/51/61,42/52/62,43/53/63,44,3", "AT%H11=40/50,41/51,42/52,43/53,44,3"}));
+    EXPECT_EQ(sentWith("AT%H11="), (QList<QByteArray>{"AT%H11=40/50/60,41/51/61,42/52/62,43/53/63,44,3",
+                                                      "AT%H11=40/50/60,41/51/61,42/52/62,43/53/63,44,3",
+                                                      "AT%H11=40/50/60,41/51/61,42/52/62,43/53/63,44,3",
+                                                      "AT%H11=40/50,41/51,42/52,43/53,44,3"}));
     EXPECT_EQ(reg("H13"), "0/0,0/0,0/0,0/0,0,1");
 }
 
@@ -472,12 +475,13 @@ TEST_F(OutgoingPageTest, EmptyLimitsAndTextsThatWouldBreakACommandAreRefused)
     params.outgoingWork[6].sims[0].window1 = "08:00\r/16:00";
     params.outgoingWork[7].clipSeparator = ',';
     click("sbOutSave");
-    EXPECT_EQ(params.sectionErrors,
-              "Outgoing groups - Roaming enabled for network, clir, max. of calls, number of SMS messages, day of "
-              "restore call limit, first count, next count \n"
-              "Outgoing groups - Time to switch to another SIM\n"
-              "Outgoing groups - Delay for send CONNECT, timeout for send ALERTING, timeout for SMS at no answer, "
-              "day of delete statistics in group, SIM settings, disconnect call\n");
+    EXPECT_EQ(
+        params.sectionErrors,
+        "Outgoing groups - Roaming enabled for network, clir, max. of calls, number of SMS messages, day of "
+        "restore call limit, first count, next count \n"
+        "Outgoing groups - Time to switch to another SIM\n"
+        "Outgoing groups - Delay for send CONNECT, timeout for send ALERTING, timeout for SMS at no answer, "
+        "day of delete statistics in group, SIM settings, disconnect call\n");
     EXPECT_TRUE(sentWith("AT%G62=").isEmpty());
     EXPECT_TRUE(sentWith("AT%G75=").isEmpty());
     EXPECT_TRUE(sentWith("AT%G89=").isEmpty());

@@ -20,7 +20,10 @@ class EmulatorOutgoing : public ::testing::Test
         gateway.link.sendCommand(command, answer, 4096);
         return answer;
     }
-    QByteArray value(const QByteArray& name) { return gateway.emulator.registerValue(name).value_or("<none>"); }
+    QByteArray value(const QByteArray& name)
+    {
+        return gateway.emulator.registerValue(name).value_or("<none>");
+    }
 
     EmulatorLink gateway;
 };
@@ -61,7 +64,8 @@ TEST_F(EmulatorOutgoing, SettingsAreTakenOnlyInTheGatewaysForms)
         const QByteArray before = value(name);
         const QByteArray answer = exchange(c.command + "\r\n");
         EXPECT_EQ(answer.contains("OK"), c.taken) << c.command.constData();
-        EXPECT_EQ(value(name), c.taken ? c.command.mid(c.command.indexOf('=') + 1) : before) << c.command.constData();
+        EXPECT_EQ(value(name), c.taken ? c.command.mid(c.command.indexOf('=') + 1) : before)
+            << c.command.constData();
     }
 }
 

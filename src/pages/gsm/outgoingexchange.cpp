@@ -45,7 +45,8 @@ bool OutgoingPage::outgoingSave()
                 state.sectionErrors += line;
             return last = false;
         }
-        return last = link.sendWithRetry(command, answer, PageExchange::answerSize, state.sectionErrors, line);
+        return last =
+                   link.sendWithRetry(command, answer, PageExchange::answerSize, state.sectionErrors, line);
     };
     for (int n = 1; n <= kOutgoingGroups; ++n) {
         const TOutgoing& g = state.outgoingWork[std::size_t(n - 1)];

@@ -20,11 +20,15 @@ QList<Field> outgoingFields()
 
     QList<Field> fields{
         // The group.
-        Field::combo("cbOutSwitching", switching).caption("lbOutMode", 626, "Mode of switching SIM card :").ownChangeRule(),
+        Field::combo("cbOutSwitching", switching)
+            .caption("lbOutMode", 626, "Mode of switching SIM card :")
+            .ownChangeRule(),
         Field::combo("cbOutSearched", searched)
             .caption("lbOutLast", 627, "Last searched SIM : (8 - all SIM will be searched)")
             .ownChangeRule(),
-        Field::spin("seOutDelayConnect", 0, 20, 0).caption("lbOutDelay", 323, "Delay for CONNECT [s] : ").ownChangeRule(),
+        Field::spin("seOutDelayConnect", 0, 20, 0)
+            .caption("lbOutDelay", 323, "Delay for CONNECT [s] : ")
+            .ownChangeRule(),
         Field::spin("seOutDelayAlerting", 0, 20, 0)
             .caption("lbOutDelayA", 324, "Delay for ALERTING [s] : ")
             .ownChangeRule(),
@@ -60,7 +64,9 @@ QList<Field> outgoingFields()
             .caption("lbOutRoaming", 315, "Roaming enabled for network :")
             .filter(KeyFilter::DigitsXCopyPaste)
             .ownChangeRule(),
-        Field::combo("cbOutClir", {{329, "Factory", {}}, {330, "Disable (CLIP - on)", {}}, {331, "Enable (CLIP - off)", {}}})
+        Field::combo(
+            "cbOutClir",
+            {{329, "Factory", {}}, {330, "Disable (CLIP - on)", {}}, {331, "Enable (CLIP - off)", {}}})
             .caption("lbOutClir", 316, "CLIR : ")
             .ownChangeRule(),
         Field::spin("seOutFirst", 1, 250, 1).caption("lbOutFirst", 636, "First count :").ownChangeRule(),
@@ -106,7 +112,8 @@ QList<Field> outgoingFields()
             .ownChangeRule();
     });
     fields += repeated(4, [](int k) {
-        return Field::check(indexed("cbOutgoingFDontTransfer", k), {832, "Don't transfer free minutes :", {}}, false)
+        return Field::check(indexed("cbOutgoingFDontTransfer", k), {832, "Don't transfer free minutes :", {}},
+                            false)
             .ownChangeRule();
     });
     fields += repeated(4, [](int k) {

@@ -43,7 +43,8 @@ void OutgoingPage::wireFreeMinuteHandlers()
         OutgoingFreeMinsDayChecks();
         copy();
     };
-    for (QRadioButton* r : {rbOutgoingFDayInWeek_, rbOutgoingFDayInMonth_, rbOutgoingFDontRestore_, rbOutgoingFEveryDay_})
+    for (QRadioButton* r :
+         {rbOutgoingFDayInWeek_, rbOutgoingFDayInMonth_, rbOutgoingFDontRestore_, rbOutgoingFEveryDay_})
         connect(r, &QRadioButton::toggled, this, [checkAndCopy](bool on) {
             if (on)
                 checkAndCopy();

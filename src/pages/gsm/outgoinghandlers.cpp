@@ -100,7 +100,8 @@ void OutgoingPage::wireGroupHandlers()
             [this](bool on) { setBit(&TOutgoing::simSettings, simbit::toneDetectorOff, on); });
     connect(cbOutGenerateVirtual_, &QCheckBox::toggled, this,
             [this](bool on) { setBit(&TOutgoing::simSettings, simbit::virtualRingTone, on); });
-    const std::pair<QCheckBox*, qint32> disconnect[] = {{cbOutExceeded_, 1}, {cbOutAnother_, 2}, {cbOutBefore_, 4}};
+    const std::pair<QCheckBox*, qint32> disconnect[] = {
+        {cbOutExceeded_, 1}, {cbOutAnother_, 2}, {cbOutBefore_, 4}};
     for (const auto& [box, bit] : disconnect)
         connect(box, &QCheckBox::toggled, this,
                 [this, bit](bool on) { setBit(&TOutgoing::disconnectFlags, bit, on); });
@@ -175,8 +176,8 @@ void OutgoingPage::tcOutgoingChange()
         lbOutDeleteStats_->setText(dayCodeText(seOutDayGroup_->value()));
         seOutDelaySms_->setValue(g.smsTimeout);
         cbOutSwitching_->setCurrentIndex(switchingItem(g));
-        cbOutSearched_->setCurrentIndex(g.lastSearchedSim >= 1 && g.lastSearchedSim <= 8 ? g.lastSearchedSim - 1
-                                                                                         : -1);
+        cbOutSearched_->setCurrentIndex(
+            g.lastSearchedSim >= 1 && g.lastSearchedSim <= 8 ? g.lastSearchedSim - 1 : -1);
         cbOutExceeded_->setChecked(g.disconnectFlags & 1);
         cbOutAnother_->setChecked(g.disconnectFlags & 2);
         cbOutBefore_->setChecked(g.disconnectFlags & 4);
@@ -204,7 +205,8 @@ void OutgoingPage::wireSimHandlers()
     connect(tbOutSim_, &QTabBar::currentChanged, this, &OutgoingPage::tbOutSimChange);
     connect(edOutRoaming_, &QLineEdit::textChanged, this,
             [this](const QString& text) { stored([&] { sim().roamingNetwork = fromUi(text); }); });
-    connect(cbOutClir_, &QComboBox::activated, this, [this](int item) { stored([&] { sim().clir = item; }); });
+    connect(cbOutClir_, &QComboBox::activated, this,
+            [this](int item) { stored([&] { sim().clir = item; }); });
     auto numberStores = [this](QLineEdit* edit, qint32 TSim::*field) {
         connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
             stored([&] {
@@ -269,8 +271,8 @@ void OutgoingPage::wireSimHandlers()
 
 QByteArray OutgoingPage::windowOf(const WindowBox& box) const
 {
-    return buildWindow({fromUi(box.from->text()), fromUi(box.to->text()), box.weekend->isChecked(),
-                        box.all->isChecked()});
+    return buildWindow(
+        {fromUi(box.from->text()), fromUi(box.to->text()), box.weekend->isChecked(), box.all->isChecked()});
 }
 
 void OutgoingPage::showWindow(const WindowBox& box, const QByteArray& window)

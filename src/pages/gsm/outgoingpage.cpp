@@ -38,8 +38,8 @@ const PageDescription kOutgoingPage{.topic = 34,
                                     .sectionLine = outgoingline::all,
                                     .order = pageorder::outgoing};
 
-const char* const kBlockBoxes[7] = {"cbBlockSimTarif0",   "cbBlockSimTarif1",   "cbBlockSimTarif2",
-                                    "cbBlockSimTarif3",   "cbBlockSimTarifSms", "cbBlockSimTarifMon",
+const char* const kBlockBoxes[7] = {"cbBlockSimTarif0",  "cbBlockSimTarif1",   "cbBlockSimTarif2",
+                                    "cbBlockSimTarif3",  "cbBlockSimTarifSms", "cbBlockSimTarifMon",
                                     "cbBlockSimTarifDay"};
 
 QRadioButton* radio(const char* name, QWidget* parent, const QString& text)
@@ -140,9 +140,10 @@ QWidget* OutgoingPage::buildGroupArea()
     gbOut3_ = pagecontrols::group("gbOut3", area);
     gbOut3_->setTitle(QStringLiteral("Send CLIP from ISDN to GSM"));
     auto* clip = new QGridLayout(gbOut3_);
-    lbOutHelp_ = pagecontrols::label("lbOutHelp", gbOut3_,
-                                     QStringLiteral("Attention! Must be supported by your 3G/GSM operator. In other "
-                                                    "case outgoing calls to GSM/3G can be rejected!"));
+    lbOutHelp_ =
+        pagecontrols::label("lbOutHelp", gbOut3_,
+                            QStringLiteral("Attention! Must be supported by your 3G/GSM operator. In other "
+                                           "case outgoing calls to GSM/3G can be rejected!"));
     lbOutHelp_->setWordWrap(true);
     cbOutTransfer_ = pagecontrols::check("cbOutTransfer", gbOut3_, true);
     cbOutTransfer_->setText(QStringLiteral("Transfer CLIP to GSM"));
@@ -184,9 +185,10 @@ QWidget* OutgoingPage::buildSimSheet()
 
     auto* gbOut2 = pagecontrols::group("gbOut2", sheet);
     auto* windows = new QGridLayout(gbOut2);
-    auto windowBox = [&](WindowBox& box, int column, const char* simName, const char* simText, const char* fromLabel,
-                         const char* from, const char* toLabel, const char* to, const char* weekend,
-                         const char* all, const char* week) -> std::pair<QLabel*, std::pair<QLabel*, QLabel*>> {
+    auto windowBox = [&](WindowBox& box, int column, const char* simName, const char* simText,
+                         const char* fromLabel, const char* from, const char* toLabel, const char* to,
+                         const char* weekend, const char* all,
+                         const char* week) -> std::pair<QLabel*, std::pair<QLabel*, QLabel*>> {
         auto* sim = pagecontrols::label(simName, gbOut2, QString::fromLatin1(simText));
         auto* lbFrom = pagecontrols::label(fromLabel, gbOut2, QStringLiteral("From :"));
         auto* lbTo = pagecontrols::label(toLabel, gbOut2, QStringLiteral("To :"));
@@ -242,7 +244,8 @@ QWidget* OutgoingPage::buildFreeMinutesSheet()
     mode->addButton(rbOutgoingFTarifs_);
 
     pOutgoingFCommon_ = pagecontrols::named<QWidget>("pOutgoingFCommon", sheet);
-    for (const char* name : {"edOutMaxNumber", "edOutSmsNumber", "seOutRestore", "cbOutDayLimit", "seOutDayLimit"}) {
+    for (const char* name :
+         {"edOutMaxNumber", "edOutSmsNumber", "seOutRestore", "cbOutDayLimit", "seOutDayLimit"}) {
         f.control(name)->setParent(pOutgoingFCommon_);
         if (QLabel* caption = f.captionLabel(name))
             caption->setParent(pOutgoingFCommon_);
@@ -297,29 +300,32 @@ QWidget* OutgoingPage::buildFreeMinutesSheet()
         }
     }
     rbOutgoingFDayInWeek_ = radio("rbOutgoingFDayInWeek", pOutgoingFreeMins_, QStringLiteral("Day in week"));
-    rbOutgoingFDayInMonth_ = radio("rbOutgoingFDayInMonth", pOutgoingFreeMins_, QStringLiteral("Day in month"));
-    rbOutgoingFDontRestore_ = radio("rbOutgoingFDontRestore", pOutgoingFreeMins_, QStringLiteral("Don't restore"));
+    rbOutgoingFDayInMonth_ =
+        radio("rbOutgoingFDayInMonth", pOutgoingFreeMins_, QStringLiteral("Day in month"));
+    rbOutgoingFDontRestore_ =
+        radio("rbOutgoingFDontRestore", pOutgoingFreeMins_, QStringLiteral("Don't restore"));
     rbOutgoingFEveryDay_ = radio("rbOutgoingFEveryDay", pOutgoingFreeMins_, QStringLiteral("Every day"));
     rbOutgoingFDayInWeek_->setChecked(true);
     restoreChoice_ = new QButtonGroup(pOutgoingFreeMins_);
-    for (QRadioButton* r : {rbOutgoingFDayInWeek_, rbOutgoingFDayInMonth_, rbOutgoingFDontRestore_, rbOutgoingFEveryDay_})
+    for (QRadioButton* r :
+         {rbOutgoingFDayInWeek_, rbOutgoingFDayInMonth_, rbOutgoingFDontRestore_, rbOutgoingFEveryDay_})
         restoreChoice_->addButton(r);
     seOutgoingFDayInWeek_ = f.get<SpinEdit>("seOutgoingFDayInWeek");
     seOutgoingFDayInMonth_ = f.get<SpinEdit>("seOutgoingFDayInMonth");
     seOutgoingFEveryWeek_ = f.get<SpinEdit>("seOutgoingFEveryWeek");
     cbOutgoingFEveryWeek_ = f.get<QCheckBox>("cbOutgoingFEveryWeek");
-    QList<QWidget*> restoreCells{f.captionLabel("seOutgoingFDayInWeek"),
-                                 rbOutgoingFDayInWeek_,
-                                 seOutgoingFDayInWeek_,
-                                 rbOutgoingFDayInMonth_,
-                                 seOutgoingFDayInMonth_,
-                                 rbOutgoingFDontRestore_,
-                                 rbOutgoingFEveryDay_,
-                                 f.captionLabel("seOutgoingFEveryWeek"),
-                                 pagecontrols::label("lbOutgoingFWeekInMonth", pOutgoingFreeMins_,
-                                                     QStringLiteral("Week in month")),
-                                 seOutgoingFEveryWeek_,
-                                 cbOutgoingFEveryWeek_};
+    QList<QWidget*> restoreCells{
+        f.captionLabel("seOutgoingFDayInWeek"),
+        rbOutgoingFDayInWeek_,
+        seOutgoingFDayInWeek_,
+        rbOutgoingFDayInMonth_,
+        seOutgoingFDayInMonth_,
+        rbOutgoingFDontRestore_,
+        rbOutgoingFEveryDay_,
+        f.captionLabel("seOutgoingFEveryWeek"),
+        pagecontrols::label("lbOutgoingFWeekInMonth", pOutgoingFreeMins_, QStringLiteral("Week in month")),
+        seOutgoingFEveryWeek_,
+        cbOutgoingFEveryWeek_};
     for (int c = 0; c < restoreCells.size(); ++c) {
         restoreCells[c]->setParent(pOutgoingFreeMins_);
         tariffs->addWidget(restoreCells[c], 4 + c / 7, c % 7);

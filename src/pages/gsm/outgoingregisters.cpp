@@ -185,9 +185,13 @@ QByteArray groupOptionsCommand(int n, const TOutgoing& g)
 {
     const QByteArray separator = g.clipSeparator == 0 ? QByteArray() : QByteArray(1, g.clipSeparator);
     return "AT%G" + QByteArray::number(n) + "9=" +
-           QList<QByteArray>{numberText(g.alertingDelay), numberText(g.connectDelay),
-                             numberText(g.disconnectFlags), numberText(g.statisticsDay),
-                             numberText(g.simSettings), numberText(g.smsTimeout), separator,
+           QList<QByteArray>{numberText(g.alertingDelay),
+                             numberText(g.connectDelay),
+                             numberText(g.disconnectFlags),
+                             numberText(g.statisticsDay),
+                             numberText(g.simSettings),
+                             numberText(g.smsTimeout),
+                             separator,
                              numberText(g.tarifBlockMask)}
                .join(',') +
            "\r\n";
@@ -195,9 +199,9 @@ QByteArray groupOptionsCommand(int n, const TOutgoing& g)
 
 QByteArray simCommand(int n, int k, const TSim& s)
 {
-    QList<QByteArray> values{s.roamingNetwork,          numberText(s.clir),       numberText(s.maxCalls),
-                             numberText(s.smsCount),    numberText(s.restoreDay), numberText(s.firstCount),
-                             numberText(s.nextCount),   numberText(s.extraValue)};
+    QList<QByteArray> values{s.roamingNetwork,        numberText(s.clir),       numberText(s.maxCalls),
+                             numberText(s.smsCount),  numberText(s.restoreDay), numberText(s.firstCount),
+                             numberText(s.nextCount), numberText(s.extraValue)};
     if (s.dayLimit > -1)
         values << numberText(s.dayLimit);
     return "AT%G" + QByteArray::number(n) + QByteArray::number(k) + '=' + values.join(',') + "\r\n";
@@ -207,8 +211,8 @@ QByteArray freeMinutesCommand(int n, int k, const TFreeMinutes& m)
 {
     QList<QByteArray> values;
     for (int t = 0; t < 4; ++t)
-        values << numberText(m.minutes[t]) + '/' + numberText(m.transferred[transferredIndexOfTariff(t)]) + '/' +
-                      numberText(m.aocInterval[t]);
+        values << numberText(m.minutes[t]) + '/' + numberText(m.transferred[transferredIndexOfTariff(t)]) +
+                      '/' + numberText(m.aocInterval[t]);
     values << numberText(m.restoreDay) << numberText(m.restoreWeek);
     return "AT%H" + QByteArray::number(n) + QByteArray::number(k) + '=' + values.join(',') + "\r\n";
 }

@@ -30,9 +30,9 @@ inline const QByteArray freeMinutes = "Outgoing groups - Free minutes\n";
 inline const QByteArray all = "Outgoing groups - All parametres\n";
 // Lines of the save.
 inline const QByteArray saveSwitching = "Outgoing groups - Mode of switching SIM card, last searched SIM\n";
-inline const QByteArray saveGroup =
-    "Outgoing groups - Delay for send CONNECT, timeout for send ALERTING, timeout for SMS at no answer, day of "
-    "delete statistics in group, SIM settings, disconnect call\n";
+inline const QByteArray saveGroup = "Outgoing groups - Delay for send CONNECT, timeout for send ALERTING, "
+                                    "timeout for SMS at no answer, day of "
+                                    "delete statistics in group, SIM settings, disconnect call\n";
 inline const QByteArray saveSim =
     "Outgoing groups - Roaming enabled for network, clir, max. of calls, number of SMS messages, day of "
     "restore call limit, first count, next count \n";

@@ -14,9 +14,9 @@ namespace rz
 // except in address fields, where only Left, Right, Backspace and Delete
 // keep their effect.
 enum class KeyFilter {
-    Digits,          // 0-9 and Backspace
-    DigitsCopyPaste, // as Digits, plus Ctrl+C and Ctrl+V
-    Address,         // as DigitsCopyPaste, plus "."
+    Digits,           // 0-9 and Backspace
+    DigitsCopyPaste,  // as Digits, plus Ctrl+C and Ctrl+V
+    Address,          // as DigitsCopyPaste, plus "."
     DigitsXCopyPaste, // as DigitsCopyPaste, plus "x" and "X" (any digit)
 };
 
