@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -487,6 +488,124 @@ TEST_F(OutgoingPageTest, EmptyLimitsAndTextsThatWouldBreakACommandAreRefused)
     EXPECT_TRUE(sentWith("AT%G89=").isEmpty());
     EXPECT_EQ(sentWith("AT%G61=").size(), 1);
     EXPECT_EQ(sentWith("AT%G80=").size(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(OutgoingPageTest, FreeMinutesBoundTheTransferredMinutes)
+{
+    connectAndShow();
+    click("sbOutLoad");
+    child<QRadioButton>("rbOutgoingFTarifs")->setChecked(true);
+    box("cbOutgoingFDontTransfer2")->setChecked(false);
+    edit("eOutgoingFFree2")->setText("60");
+    spin("seOutgoingFDontTransfer2")->setValue(50);
+    EXPECT_EQ(params.outgoingWork[0].freeMinutes[0].transferred[transferredIndexOfTariff(2)], 50);
+
+    edit("eOutgoingFFree2")->setText("10");
+    EXPECT_EQ(spin("seOutgoingFDontTransfer2")->maxValue(), 10);
+    EXPECT_EQ(params.outgoingWork[0].freeMinutes[0].transferred[transferredIndexOfTariff(2)], 10);
+    emit edit("eOutgoingFFree2")->editingFinished();
+    EXPECT_EQ(spin("seOutgoingFDontTransfer2")->value(), 10);
+    edit("eOutgoingFFree2")->setText("0");
+    EXPECT_EQ(spin("seOutgoingFDontTransfer2")->maxValue(), 1);
+    EXPECT_EQ(spin("seOutgoingFDontTransfer2")->value(), 1);
+
+    // The restore choice: day 5 of the week stored as 45, every week as 0.
+    child<QRadioButton>("rbOutgoingFDayInWeek")->setChecked(true);
+    spin("seOutgoingFDayInWeek")->setValue(5);
+    box("cbOutgoingFEveryWeek")->setChecked(true);
+    EXPECT_FALSE(spin("seOutgoingFEveryWeek")->isEnabled());
+    EXPECT_EQ(params.outgoingWork[0].freeMinutes[0].restoreDay, 45);
+    EXPECT_EQ(params.outgoingWork[0].freeMinutes[0].restoreWeek, 0);
+    child<QRadioButton>("rbOutgoingFEveryDay")->setChecked(true);
+    EXPECT_EQ(params.outgoingWork[0].freeMinutes[0].restoreDay, 32);
+    EXPECT_FALSE(spin("seOutgoingFDayInWeek")->isEnabled());
+    EXPECT_FALSE(spin("seOutgoingFDayInMonth")->isEnabled());
+}
+
+TEST_F(OutgoingPageTest, DayCodesComeFromTheDialog)
+{
+    std::deque<std::optional<int>> answers{std::nullopt, 41, 32};
+    QList<int> offered;
+    page->dialogs().editDayCode = [&](int code) {
+        offered.append(code);
+        const std::optional<int> next = answers.front();
+        answers.pop_front();
+        return next;
+    };
+    page->dialogs().dayCodeText = [](int code) { return QStringLiteral("code %1").arg(code); };
+    emulator.setRegister("G11", "0,0,5,0,0,1,1,0"); // a call limit: the common settings are in use
+    connectAndShow();
+    click("sbOutLoad");
+    click("outDayDeleteSet"); // Cancel
+    EXPECT_EQ(params.outgoingWork[0].statisticsDay, 0);
+    click("outDayDeleteSet");
+    EXPECT_EQ(params.outgoingWork[0].statisticsDay, 41);
+    EXPECT_EQ(child<QLabel>("lbOutDeleteStats")->text(), "code 41");
+    click("btOutTarifDaySet");
+    EXPECT_EQ(params.outgoingWork[0].sims[0].restoreDay, 32);
+    EXPECT_EQ(child<QLabel>("lbOutDeleteTarifStats")->text(), "code 32");
+    EXPECT_EQ(offered, (QList<int>{0, 0, 0}));
+}
+
+TEST_F(OutgoingPageTest, DefaultsFillEveryGroupFromTheDefaultsFile)
+{
+    connectAndShow();
+    QFile defaults(host->defaultsFile());
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[Outgoing groups]\r\nG19=3,4,2,41,1,6,*,9\r\n");
+    defaults.close();
+    params.outgoingWork[5].alertingDelay = 17;
+    click("sbOutDefault");
+    EXPECT_TRUE(params.sectionDirty[DirtyOutgoing]);
+    const TOutgoing& first = params.outgoingWork[0];
+    EXPECT_EQ(
+        (QList<qint32>{first.alertingDelay, first.connectDelay, first.disconnectFlags, first.statisticsDay,
+                       first.simSettings, first.smsTimeout, first.clipSeparator, first.tarifBlockMask}),
+        (QList<qint32>{3, 4, 2, 41, 1, 6, '*', 9}));
+    // Every other field takes the reader's built-in default.
+    EXPECT_EQ(params.outgoingWork[5].alertingDelay, 5);
+    EXPECT_EQ(params.outgoingWork[5].lastSearchedSim, 8);
+    EXPECT_EQ(params.outgoingWork[5].sims[3].clir, 2);
+    EXPECT_EQ(params.outgoingWork, params.parametres.outgoing);
+    EXPECT_EQ(spin("seOutDelayAlerting")->value(), 3);
+    EXPECT_EQ(edit("edOutSepChar")->text(), "*");
+}
+
+// The page's texts: every label empty gives the built-in texts and the
+// rules' forms; a language with texts puts them in place, keeping choices.
+TEST_F(OutgoingPageTest, TextsOfThePage)
+{
+    page->applyLabels(Tlabels{});
+    EXPECT_EQ(child<QTabBar>("tcOutgoing")->tabText(2), "3 Group");
+    EXPECT_EQ(child<QLabel>("lbOutgoingFTarif3")->text(), "Tarif 3 :");
+    EXPECT_EQ(child<QLabel>("lbOutDayStats")->text(), "Day of deleting stats in groups :");
+    EXPECT_EQ(box("cbBlockSimTarifMon")->text(), "");
+    EXPECT_EQ(combo("cbOutSwitching")->itemText(12), "Random and by limit;then SIM 1");
+    EXPECT_EQ(child<QPushButton>("outDayDeleteSet")->text(), "Edit");
+
+    std::vector<QByteArray> texts(900);
+    texts[314] = "Skupina";
+    texts[829] = "Tarif";
+    texts[793] = "Podle casu";
+    texts[692] = "Prenaset CLIP";
+    texts[885] = "Mesic";
+    combo("cbOutSwitching")->setCurrentIndex(9);
+    page->applyLabels(Tlabels(texts));
+    EXPECT_EQ(child<QTabBar>("tcOutgoing")->tabText(7), "8 Skupina");
+    EXPECT_EQ(child<QLabel>("lbOutgoingFTarif2")->text(), "Tarif 2 :");
+    EXPECT_EQ(combo("cbOutSwitching")->currentText(), "Podle casu");
+    EXPECT_EQ(combo("cbOutSwitching")->itemText(6), "SIM 6");
+    EXPECT_EQ(box("cbOutTransfer")->text(), "Prenaset CLIP");
+    EXPECT_EQ(box("cbBlockSimTarifMon")->text(), "Mesic");
+    // A language without the text keeps the one shown before.
+    texts[692].clear();
+    page->applyLabels(Tlabels(texts));
+    EXPECT_EQ(box("cbOutTransfer")->text(), "Prenaset CLIP");
 }
 
 } // namespace

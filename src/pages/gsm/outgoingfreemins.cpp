@@ -141,7 +141,8 @@ void OutgoingPage::outgoingFreeMinsSave(TFreeMinutes& m)
         if (tariffs_[k].dontTransfer->isChecked())
             limit = 0;
         else if (!tariffs_[k].transfer->text().isEmpty())
-            limit = tariffs_[k].transfer->value();
+            // A limit above the free minutes reads as their count.
+            limit = qMin(tariffs_[k].transfer->value(), tariffs_[k].transfer->maxValue());
     }
     if (rbOutgoingFEveryDay_->isChecked())
         m.restoreDay = kEveryDay;
