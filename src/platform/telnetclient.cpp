@@ -22,10 +22,17 @@ const char kTerminalType[] = "dumb";
 
 TelnetClient::TelnetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
-    connect(socket_, &QTcpSocket::connected, this, &TelnetClient::connected);
-    connect(socket_, &QTcpSocket::disconnected, this, &TelnetClient::disconnected);
+    connect(socket_, &QTcpSocket::connected, this, [this] {
+        connected_ = true;
+        emit connected();
+    });
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        connected_ = false;
+        emit disconnected();
+    });
     connect(socket_, &QTcpSocket::readyRead, this, &TelnetClient::readSocket);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        connected_ = socket_->state() == QAbstractSocket::ConnectedState;
         if (socket_->state() != QAbstractSocket::ConnectedState)
             emit failed(socket_->errorString());
     });
@@ -42,26 +49,30 @@ void TelnetClient::resetProtocol()
 {
     if (telnet_)
         telnet_free(telnet_);
+    skippingSubnegotiation_ = false;
     telnet_ = telnet_init(kOptions, &TelnetClient::onTelnetEvent, 0, this);
 }
 
 void TelnetClient::connectToHost(const QString& host, quint16 port)
 {
     socket_->abort();
+    connected_ = false;
     resetProtocol();
     socket_->connectToHost(host, port);
 }
 
 bool TelnetClient::isConnected() const
 {
+    if (QThread::currentThread() != thread())
+        return connected_;
     return socket_->state() == QAbstractSocket::ConnectedState;
 }
 
 void TelnetClient::disconnectFromHost()
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { disconnectFromHost(); }, Qt::BlockingQueuedConnection);
+        connected_ = false;
+        QMetaObject::invokeMethod(this, [this] { disconnectFromHost(); }, Qt::QueuedConnection);
         return;
     }
     // abort(): no waiting for unsent data of a link we are giving up on.
@@ -76,10 +87,11 @@ QString TelnetClient::errorString() const
 bool TelnetClient::sendText(const QByteArray& text)
 {
     if (QThread::currentThread() != thread()) {
-        bool sent = false;
-        QMetaObject::invokeMethod(
-            this, [&] { sent = sendText(text); }, Qt::BlockingQueuedConnection);
-        return sent;
+        // A worker never waits for the GUI thread: the send is queued there.
+        if (!connected_)
+            return false;
+        QMetaObject::invokeMethod(this, [this, text] { sendText(text); }, Qt::QueuedConnection);
+        return true;
     }
     if (!isConnected() || !telnet_)
         return false;
@@ -105,7 +117,18 @@ void TelnetClient::handleEvent(telnet_event_t* event)
 {
     switch (event->type) {
     case TELNET_EV_DATA:
-        emit dataReceived(QByteArray(event->data.buffer, qsizetype(event->data.size)));
+        if (!skippingSubnegotiation_)
+            emit dataReceived(QByteArray(event->data.buffer, qsizetype(event->data.size)));
+        break;
+    case TELNET_EV_WARNING:
+        // The library gives up buffering an overlong subnegotiation and
+        // hands its rest on as data; that rest is no text of the gateway.
+        if (event->error.errcode == TELNET_EOVERFLOW)
+            skippingSubnegotiation_ = true;
+        break;
+    case TELNET_EV_IAC:
+        if (event->iac.cmd == TELNET_SE)
+            skippingSubnegotiation_ = false;
         break;
     case TELNET_EV_SEND:
         if (socket_->write(event->data.buffer, qint64(event->data.size)) != qint64(event->data.size))

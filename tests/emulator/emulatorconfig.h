@@ -40,6 +40,9 @@ struct EmulatorConfig {
     bool serialEcho = true;
     // Settings of unknown registers answer ERROR instead of creating them.
     bool strictRegisters = false;
+    // After a protocol change the gateway's Telnet login answers "OK" and
+    // at once "Init: OK" as its modules come up.
+    bool initAfterTelnetLogin = false;
     // How long a restart keeps the gateway away.
     int restartDelayMs = 3000;
     GatewayIdentity identity;

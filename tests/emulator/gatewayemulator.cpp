@@ -124,6 +124,11 @@ void GatewayEmulator::setEcho(bool telnet, bool serial)
     });
 }
 
+void GatewayEmulator::setInitAfterTelnetLogin(bool on)
+{
+    state_->updateConfig([on](EmulatorConfig& c) { c.initAfterTelnetLogin = on; });
+}
+
 void GatewayEmulator::setStrictRegisters(bool strict)
 {
     state_->updateConfig([strict](EmulatorConfig& c) { c.strictRegisters = strict; });
