@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include "shell/msgbox.h"
+#include "windows/msgbox.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 #include "shell/closeguard.h"
 
-#include "shell/msgbox.h"
 #include "shell/shellhooks.h"
-#include "shell/shellstate.h"
 #include "shell/workerregistry.h"
+#include "windows/msgbox.h"
+#include "windows/shellstate.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -11,13 +11,13 @@
 #include "link/ui/linkdialogs.h"
 #include "link/ui/speedconnectwindow.h"
 #include "platform/textcodec.h"
-#include "shell/busybox.h"
 #include "shell/mainwindow.h"
-#include "shell/msgbox.h"
-#include "shell/questiondialog.h"
 #include "shell/shell.h"
 #include "shell/shellhooks.h"
 #include "shell/topics.h"
+#include "windows/busybox.h"
+#include "windows/msgbox.h"
+#include "windows/questiondialog.h"
 
 #include <QAction>
 #include <QToolButton>

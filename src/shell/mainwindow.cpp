@@ -1,23 +1,23 @@
 #include "shell/mainwindow.h"
 
+#include "pages/valuedialogs/causedialog.h"
+#include "pages/valuedialogs/frequenciesdialog.h"
 #include "platform/textcodec.h"
-#include "shell/aboutbox.h"
-#include "shell/causedialog.h"
 #include "shell/closeguard.h"
-#include "shell/dialingwindow.h"
-#include "shell/frequenciesdialog.h"
 #include "shell/languagesetting.h"
-#include "shell/msgbox.h"
 #include "shell/pagearea.h"
-#include "shell/resetwait.h"
 #include "shell/sharedwindows.h"
 #include "shell/shellhooks.h"
-#include "shell/shellstate.h"
 #include "shell/topics.h"
 #include "shell/topictree.h"
 #include "shell/workerregistry.h"
 #include "texts/frametexts.h"
 #include "texts/labels.h"
+#include "windows/aboutbox.h"
+#include "windows/dialingwindow.h"
+#include "windows/msgbox.h"
+#include "windows/resetwait.h"
+#include "windows/shellstate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -403,6 +403,11 @@ void TfMain::glossaryChosen()
         return;
     selectTopicNodes(TopicTree::identity(node));
     runSwitchForSelection();
+}
+
+void TfMain::setGatewayTopicsConnected(bool connected)
+{
+    setGatewayTopicsImage(connected ? ImageGatewayTopicConnected : ImageGatewayTopicDisconnected);
 }
 
 void TfMain::setGatewayTopicsImage(int image)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/topicnavigator.h"
+#include "windows/mainframe.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,7 +29,7 @@ struct ShellState;
 // The main window's frame (fMain): menus, toolbar, status bar, the topic
 // tree and glossary, the page title and the page area. Pages register
 // themselves and their topic work; the frame owns no page.
-class TfMain : public QMainWindow
+class TfMain : public QMainWindow, public MainFrame
 {
     Q_OBJECT
   public:
@@ -50,26 +51,29 @@ class TfMain : public QMainWindow
     void tvTopicClick();
     // Pictures of the gateway-control topics: 3 with a link, 4 without.
     void setGatewayTopicsImage(int image);
+    void setGatewayTopicsConnected(bool connected) override;
+    void refreshTopic() override { tvTopicClick(); }
+    QWidget* frameWidget() override { return this; }
 
     // --- texts ----------------------------------------------------------------
     // Puts the texts of a label table on every window (setLabels). The areas
     // run in their fixed order (steps 1 to 25); windows of other subsystems add
     // their texts to a step.
     void setLabels(const Tlabels& labels);
-    void addLabelStep(int step, std::function<void(const Tlabels&)> apply);
+    void addLabelStep(int step, std::function<void(const Tlabels&)> apply) override;
     // The language switch of the tool buttons and the menu (0 Czech, 1 English).
     void switchLanguage(int language);
 
     // --- status bar -----------------------------------------------------------
     QString statusPanel(int panel) const;
-    void setStatusPanel(int panel, const QString& text);
+    void setStatusPanel(int panel, const QString& text) override;
 
     // --- start-up and close ---------------------------------------------------
     // FormActivate: the start-up sequence on the first activation.
     void formActivate();
 
-    QAction* action(const char* name) const { return actions_.value(name); }
-    QToolButton* toolButton(const char* name) const { return tools_.value(name); }
+    QAction* action(const char* name) const override { return actions_.value(name); }
+    QToolButton* toolButton(const char* name) const override { return tools_.value(name); }
     TopicTree* topicTree() const { return tvTopic_; }
     TopicTree* glossary() const { return tvAlpha_; }
 

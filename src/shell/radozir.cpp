@@ -6,10 +6,10 @@
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
 #include "platform/textcodec.h"
-#include "shell/loadprogress.h"
 #include "shell/mainwindow.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/loadprogress.h"
+#include "windows/msgbox.h"
 
 namespace rz
 {

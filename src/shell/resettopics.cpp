@@ -5,10 +5,10 @@
 #include "platform/waits.h"
 #include "shell/connectcommands.h"
 #include "shell/mainwindow.h"
-#include "shell/msgbox.h"
-#include "shell/resetwait.h"
 #include "shell/shell.h"
 #include "shell/topics.h"
+#include "windows/msgbox.h"
+#include "windows/resetwait.h"
 
 #include <QCoreApplication>
 #include <QLabel>

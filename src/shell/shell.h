@@ -2,8 +2,8 @@
 
 #include "shell/sharedwindows.h"
 #include "shell/shellhooks.h"
-#include "shell/shellstate.h"
 #include "shell/workerregistry.h"
+#include "windows/shellstate.h"
 
 #include <memory>
 #include <vector>

@@ -1,24 +1,13 @@
 #pragma once
 
+#include "link/linkstatus.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
 namespace rz
 {
-
-// What the status bar and the caption show of the link and the current
-// gateway.
-struct LinkStatus {
-    bool connected = false;
-    int linkType = 0; // 1 serial, 2 LAN, 3 dial-up modem, 4 ISDN modem
-    QByteArray portName;
-    QByteArray host;
-    QByteArray tapiModemName;
-    QByteArray isdnModemName;
-    QByteArray gatewayName = "unnamed";
-    QString parameterFile;
-};
 
 // The services of the link, the gateway list and the parameter record that
 // the shell calls. Each may be left empty: the shell then does without it.

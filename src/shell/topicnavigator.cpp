@@ -1,8 +1,8 @@
 #include "shell/topicnavigator.h"
 
 #include "shell/pagearea.h"
-#include "shell/shellstate.h"
 #include "shell/topics.h"
+#include "windows/shellstate.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/shellhooks.h"
+#include "link/linkstatus.h"
 #include "texts/labels.h"
 
 #include <QString>

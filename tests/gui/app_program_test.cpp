@@ -5,9 +5,9 @@
 #include "connect_fixture.h"
 #include "emulator/gatewayemulator.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
 #include "shell/radozir.h"
 #include "shell_fixture.h"
+#include "windows/msgbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

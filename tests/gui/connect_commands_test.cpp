@@ -3,8 +3,8 @@
 
 #include "link/keepalive.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "connect_fixture.h"
 
-#include "shell/msgbox.h"
-#include "shell/resetwait.h"
 #include "shell/topics.h"
+#include "windows/msgbox.h"
+#include "windows/resetwait.h"
 
 #include <QLabel>
 

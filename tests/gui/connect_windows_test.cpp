@@ -1,7 +1,7 @@
 #include "link/ui/insertipdialog.h"
 #include "link/ui/speedconnectwindow.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/prompts.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "link/ui/commsettingsdialog.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

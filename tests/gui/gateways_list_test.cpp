@@ -3,9 +3,9 @@
 #include "link/ui/gatewaylistdialog.h"
 #include "link/ui/newgatewaydialog.h"
 #include "platform/secretstore.h"
-#include "shell/msgbox.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
+#include "windows/prompts.h"
 
 #include <QDir>
 #include <QFile>

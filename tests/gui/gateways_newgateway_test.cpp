@@ -3,8 +3,8 @@
 #include "link/ui/gatewaylistdialog.h"
 #include "link/ui/newgatewaydialog.h"
 #include "platform/secretstore.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/prompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "link/ui/linkdialogs.h"
 #include "platform/secretstore.h"
 #include "shell/mainwindow.h"
-#include "shell/prompts.h"
 #include "shell/shellhooks.h"
-#include "shell/shellstate.h"
 #include "shell/workerregistry.h"
 #include "texts/labels.h"
+#include "windows/prompts.h"
+#include "windows/shellstate.h"
 
 #include <QAction>
 #include <QDir>

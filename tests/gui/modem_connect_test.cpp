@@ -6,7 +6,7 @@
 #include "link/ui/connectwindows.h"
 #include "link/ui/modemdialogs.h"
 #include "platform/serialport.h"
-#include "shell/dialingwindow.h"
+#include "windows/dialingwindow.h"
 
 #include <QListWidget>
 

@@ -3,8 +3,8 @@
 #include "link/ui/isdnconfigdialog.h"
 #include "link/ui/isdnmodemsdialog.h"
 #include "link/ui/portsetupdialog.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/prompts.h"
 
 #include <QComboBox>
 #include <QDir>

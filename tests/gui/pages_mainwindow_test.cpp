@@ -6,14 +6,14 @@
 #include "pages/interface/datetimepage.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/loginpage.h"
-#include "pages/interface/mainpagehost.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
-#include "shell/busybox.h"
-#include "shell/resetwait.h"
+#include "shell/mainpagehost.h"
+#include "windows/busybox.h"
+#include "windows/resetwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>

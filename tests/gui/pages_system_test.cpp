@@ -2,7 +2,7 @@
 
 #include "pages/interface/configpage.h"
 #include "pages/interface/systempage.h"
-#include "shell/spinedit.h"
+#include "widgets/spinedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "platform/userfolders.h"
 #include "shell/mainwindow.h"
-#include "shell/prompts.h"
 #include "shell/shell.h"
+#include "windows/prompts.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/keyfilters.h"
+#include "widgets/keyfilters.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "platform/inifile.h"
-#include "shell/aboutbox.h"
-#include "shell/msgbox.h"
 #include "shell/shellhooks.h"
 #include "shell/topictree.h"
 #include "shell_fixture.h"
+#include "windows/aboutbox.h"
+#include "windows/msgbox.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "shell/causedialog.h"
-#include "shell/daycodedialog.h"
-#include "shell/frequenciesdialog.h"
-#include "shell/prompts.h"
-#include "shell/shellstate.h"
-#include "shell/sipaddressdialog.h"
-#include "shell/spinedit.h"
+#include "pages/valuedialogs/causedialog.h"
+#include "pages/valuedialogs/daycodedialog.h"
+#include "pages/valuedialogs/frequenciesdialog.h"
+#include "pages/valuedialogs/sipaddressdialog.h"
+#include "widgets/spinedit.h"
+#include "windows/prompts.h"
+#include "windows/shellstate.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "shell/aboutbox.h"
-#include "shell/busybox.h"
-#include "shell/dialingwindow.h"
-#include "shell/loadprogress.h"
-#include "shell/msgbox.h"
-#include "shell/prompts.h"
-#include "shell/questiondialog.h"
-#include "shell/shellstate.h"
-#include "shell/transferprogress.h"
+#include "windows/aboutbox.h"
+#include "windows/busybox.h"
+#include "windows/dialingwindow.h"
+#include "windows/loadprogress.h"
+#include "windows/msgbox.h"
+#include "windows/prompts.h"
+#include "windows/questiondialog.h"
+#include "windows/shellstate.h"
+#include "windows/transferprogress.h"
 
 #include <QLabel>
 #include <QListWidget>

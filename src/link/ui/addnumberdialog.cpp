@@ -2,8 +2,8 @@
 
 #include "link/ui/keypressfilter.h"
 #include "platform/textcodec.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/prompts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 #include "link/ui/keypressfilter.h"
 #include "link/ui/linkmessages.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

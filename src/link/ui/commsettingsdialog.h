@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/framedialog.h"
+#include "widgets/framedialog.h"
 #include <QStringList>
 #include <functional>
 

@@ -6,11 +6,10 @@
 #include "link/ui/newgatewaydialog.h"
 #include "link/ui/speedconnectwindow.h"
 #include "platform/textcodec.h"
-#include "shell/busybox.h"
-#include "shell/mainwindow.h"
-#include "shell/msgbox.h"
-#include "shell/shellstate.h"
-#include "shell/topics.h"
+#include "windows/busybox.h"
+#include "windows/mainframe.h"
+#include "windows/msgbox.h"
+#include "windows/shellstate.h"
 
 #include <QAction>
 #include <QLabel>
@@ -30,7 +29,7 @@ QWidget* widgetOf(QObject* caller)
 constexpr int topicGroupsAssignment = 33;
 } // namespace
 
-MainConnectUi::MainConnectUi(TfMain& main, ShellState& state, TfSpeedConnect& speedConnect,
+MainConnectUi::MainConnectUi(MainFrame& main, ShellState& state, TfSpeedConnect& speedConnect,
                              TfInsertIp& insertIp)
     : main_(main), state_(state), speedConnect_(speedConnect), insertIp_(insertIp)
 {
@@ -48,7 +47,7 @@ int MainConnectUi::msgBox(const QByteArray& text, const QByteArray& caption, int
 
 void MainConnectUi::showConnecting()
 {
-    speedConnect_.move(main_.geometry().center() - speedConnect_.rect().center());
+    speedConnect_.move(main_.frameWidget()->geometry().center() - speedConnect_.rect().center());
     speedConnect_.show();
     speedConnect_.raise();
     speedConnect_.activateWindow();
@@ -112,7 +111,7 @@ std::optional<QByteArray> MainConnectUi::askNewGateway()
     fields.port = "23";
     fields.firmwarePort = "2222";
     newGateway_->prepareNew(fields);
-    newGateway_->newGatewayOpener = &main_;
+    newGateway_->newGatewayOpener = main_.frameWidget();
     newGateway_->exec();
     if (!newGateway_->newGatewayAccepted)
         return std::nullopt;
@@ -122,7 +121,7 @@ std::optional<QByteArray> MainConnectUi::askNewGateway()
 void MainConnectUi::showCommSettings(QObject*)
 {
     if (commSettings_)
-        commSettings_->showFrom(&main_);
+        commSettings_->showFrom(main_.frameWidget());
 }
 
 void MainConnectUi::startSerialFirmwareUpgrade(const QString& portName, QObject*)
@@ -152,9 +151,9 @@ void MainConnectUi::showConnected()
     for (const char* name : {"tbTerminal", "tbDisconnect"})
         if (QToolButton* b = main_.toolButton(name))
             b->setEnabled(true);
-    main_.setGatewayTopicsImage(ImageGatewayTopicConnected);
+    main_.setGatewayTopicsConnected(true);
     if (state_.currentTopic == topicGroupsAssignment)
-        main_.tvTopicClick();
+        main_.refreshTopic();
 }
 
 int MainConnectUi::gatewayType() const

@@ -8,7 +8,7 @@
 namespace rz
 {
 
-class TfMain;
+class MainFrame;
 class TfParam;
 class TfSpeedConnect;
 class TfInsertIp;
@@ -22,7 +22,7 @@ struct ShellState;
 class MainConnectUi : public ConnectUi
 {
   public:
-    MainConnectUi(TfMain& main, ShellState& state, TfSpeedConnect& speedConnect, TfInsertIp& insertIp);
+    MainConnectUi(MainFrame& main, ShellState& state, TfSpeedConnect& speedConnect, TfInsertIp& insertIp);
 
     // Windows of other parts, once they exist.
     void setBusyBox(TfParam* busy) { busy_ = busy; }
@@ -56,7 +56,7 @@ class MainConnectUi : public ConnectUi
     void setConnectCancelTime(qint64 time) override;
 
   private:
-    TfMain& main_;
+    MainFrame& main_;
     ShellState& state_;
     TfSpeedConnect& speedConnect_;
     TfInsertIp& insertIp_;

@@ -4,8 +4,8 @@
 #include "link/gatewaylist.h"
 #include "link/ui/newgatewaydialog.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QDir>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "link/parsers.h"
 #include "link/ui/keypressfilter.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "link/serialportorder.h"
 #include "link/ui/portsetupdialog.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
+#include "windows/prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,9 +3,9 @@
 #include "link/isdnmodems.h"
 #include "link/ui/isdnconfigdialog.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
+#include "windows/prompts.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -1,20 +1,20 @@
 #include "link/ui/linkdialogs.h"
 
-#include "shell/mainwindow.h"
 #include "texts/labels.h"
+#include "windows/mainframe.h"
 
 #include <QAction>
 
 namespace rz
 {
 
-void LinkDialogs::install(TfMain& main)
+void LinkDialogs::install(MainFrame& main)
 {
     QObject::connect(main.action("mCommSett"), &QAction::triggered, &fCommSettings,
-                     [this, &main] { fCommSettings.showFrom(&main); });
+                     [this, &main] { fCommSettings.showFrom(main.frameWidget()); });
     QObject::connect(main.action("mGatewayList"), &QAction::triggered, &fGatewayList,
-                     [this, &main] { fGatewayList.showFrom(&main); });
-    fGatewayList.setTopicRefresh([&main] { main.tvTopicClick(); });
+                     [this, &main] { fGatewayList.showFrom(main.frameWidget()); });
+    fGatewayList.setTopicRefresh([&main] { main.refreshTopic(); });
     main.addLabelStep(4, [this](const Tlabels& labels) {
         fCommSettings.applyLabels(labels);
         fGatewayList.applyLabels(labels);

@@ -7,7 +7,7 @@
 namespace rz
 {
 
-class TfMain;
+class MainFrame;
 
 // The three dialogs of the link settings and the gateway list, created once
 // and alive as long as the main window.
@@ -23,7 +23,7 @@ struct LinkDialogs {
     // step 4 of the label application, and lets the list refresh the topic
     // on show after a gateway was selected. The connect of the list's
     // Connect button is set with fGatewayList.setConnectGateway.
-    void install(TfMain& main);
+    void install(MainFrame& main);
 
     TfCommSettings fCommSettings;
     TfNewGateway fNewGateway;

@@ -3,9 +3,9 @@
 #include "link/dialup.h"
 #include "link/serialportorder.h"
 #include "link/ui/commsettingsdialog.h"
-#include "shell/mainwindow.h"
-#include "shell/prompts.h"
-#include "shell/shellstate.h"
+#include "windows/mainframe.h"
+#include "windows/prompts.h"
+#include "windows/shellstate.h"
 
 #include <QAction>
 
@@ -20,9 +20,9 @@ ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, 
     fIsdnModems.dataFolder = appDataFolder;
 }
 
-void ModemDialogs::install(TfMain& main, ConnectRoutine& routine, TfCommSettings* commSettings)
+void ModemDialogs::install(MainFrame& main, ConnectRoutine& routine, TfCommSettings* commSettings)
 {
-    installModemLinks(routine, modem, windows, &main);
+    installModemLinks(routine, modem, windows, main.frameWidget());
     if (QAction* menu = main.action("mIsdnModems"))
         QObject::connect(menu, &QAction::triggered, &fIsdnModems, [this] { showModal(fIsdnModems); });
     main.addLabelStep(10, [this](const Tlabels& labels) {

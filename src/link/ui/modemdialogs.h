@@ -14,7 +14,7 @@ class ConnectUi;
 class Link;
 class TfCommSettings;
 class TfDialing;
-class TfMain;
+class MainFrame;
 struct ShellState;
 
 // The modem links' dialogs and the dial-up modem, created once and alive as
@@ -27,7 +27,7 @@ struct ModemDialogs {
     // their hang-ups, opens the ISDN modem list from the menu item "ISDN
     // modems...", puts the dialogs' texts on (steps 10 and 24 of the label
     // application) and lets the communication settings list the modems.
-    void install(TfMain& main, ConnectRoutine& routine, TfCommSettings* commSettings = nullptr);
+    void install(MainFrame& main, ConnectRoutine& routine, TfCommSettings* commSettings = nullptr);
 
     TfAddNumber fAddNumber;
     TfIsdnConfig fIsdnConfig;

@@ -2,8 +2,8 @@
 
 #include "link/ui/addnumberdialog.h"
 #include "platform/textcodec.h"
-#include "shell/dialingwindow.h"
-#include "shell/shellstate.h"
+#include "windows/dialingwindow.h"
+#include "windows/shellstate.h"
 
 #include <QListWidget>
 

@@ -7,9 +7,9 @@
 #include "link/ui/keypressfilter.h"
 #include "link/ui/linkmessages.h"
 #include "platform/textcodec.h"
-#include "shell/filedialogs.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/filedialogs.h"
+#include "windows/msgbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -7,8 +7,8 @@
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"
 #include "platform/waits.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

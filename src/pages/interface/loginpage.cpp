@@ -7,8 +7,8 @@
 #include "pages/interface/pagemessages.h"
 #include "platform/serialport.h"
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QGridLayout>
 #include <QLabel>

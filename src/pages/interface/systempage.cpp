@@ -11,10 +11,10 @@
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "platform/waits.h"
-#include "shell/keyfilters.h"
-#include "shell/msgbox.h"
-#include "shell/spinedit.h"
 #include "texts/labels.h"
+#include "widgets/keyfilters.h"
+#include "widgets/spinedit.h"
+#include "windows/msgbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "shell/aboutbox.h"
+#include "windows/aboutbox.h"
 
-#include "shell/version.h"
 #include "texts/labels.h"
+#include "windows/version.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "shell/busybox.h"
+#include "windows/busybox.h"
 
-#include "shell/shellstate.h"
+#include "windows/shellstate.h"
 
 #include <QCloseEvent>
 #include <QLabel>

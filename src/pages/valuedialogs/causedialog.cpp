@@ -1,7 +1,7 @@
-#include "shell/causedialog.h"
+#include "pages/valuedialogs/causedialog.h"
 
-#include "shell/spinedit.h"
 #include "texts/labels.h"
+#include "widgets/spinedit.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

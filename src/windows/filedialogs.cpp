@@ -1,6 +1,6 @@
-#include "shell/filedialogs.h"
+#include "windows/filedialogs.h"
 
-#include "shell/prompts.h"
+#include "windows/prompts.h"
 
 #include <QFileDialog>
 

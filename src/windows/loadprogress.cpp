@@ -1,7 +1,7 @@
-#include "shell/loadprogress.h"
+#include "windows/loadprogress.h"
 
 #include "platform/textcodec.h"
-#include "shell/shellstate.h"
+#include "windows/shellstate.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

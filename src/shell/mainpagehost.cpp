@@ -1,4 +1,4 @@
-#include "pages/interface/mainpagehost.h"
+#include "shell/mainpagehost.h"
 
 #include "link/currentgateway.h"
 #include "link/link.h"
@@ -6,13 +6,13 @@
 #include "link/ui/connectwindows.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
-#include "shell/busybox.h"
 #include "shell/connectcommands.h"
-#include "shell/loadprogress.h"
 #include "shell/mainwindow.h"
-#include "shell/msgbox.h"
-#include "shell/resetwait.h"
 #include "shell/shell.h"
+#include "windows/busybox.h"
+#include "windows/loadprogress.h"
+#include "windows/msgbox.h"
+#include "windows/resetwait.h"
 
 #include <QCoreApplication>
 

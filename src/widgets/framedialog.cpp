@@ -1,4 +1,4 @@
-#include "shell/framedialog.h"
+#include "widgets/framedialog.h"
 
 namespace rz
 {

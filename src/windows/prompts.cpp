@@ -1,4 +1,4 @@
-#include "shell/prompts.h"
+#include "windows/prompts.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "shell/questiondialog.h"
+#include "windows/questiondialog.h"
 
-#include "shell/prompts.h"
+#include "windows/prompts.h"
 
 #include <QLabel>
 #include <QPushButton>

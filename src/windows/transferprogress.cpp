@@ -1,4 +1,4 @@
-#include "shell/transferprogress.h"
+#include "windows/transferprogress.h"
 
 #include <QCloseEvent>
 #include <QLabel>

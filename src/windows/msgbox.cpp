@@ -1,7 +1,7 @@
-#include "shell/msgbox.h"
+#include "windows/msgbox.h"
 
 #include "platform/textcodec.h"
-#include "shell/prompts.h"
+#include "windows/prompts.h"
 
 #include <QApplication>
 #include <QMessageBox>

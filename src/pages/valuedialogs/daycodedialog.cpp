@@ -1,7 +1,7 @@
-#include "shell/daycodedialog.h"
+#include "pages/valuedialogs/daycodedialog.h"
 
-#include "shell/shellstate.h"
-#include "shell/spinedit.h"
+#include "widgets/spinedit.h"
+#include "windows/shellstate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/spinedit.h"
+#include "widgets/spinedit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

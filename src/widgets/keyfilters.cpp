@@ -1,4 +1,4 @@
-#include "shell/keyfilters.h"
+#include "widgets/keyfilters.h"
 
 #include <QEvent>
 #include <QKeyEvent>

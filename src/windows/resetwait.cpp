@@ -1,4 +1,4 @@
-#include "shell/resetwait.h"
+#include "windows/resetwait.h"
 
 #include "texts/labels.h"
 

@@ -1,8 +1,8 @@
-#include "shell/sipaddressdialog.h"
+#include "pages/valuedialogs/sipaddressdialog.h"
 
 #include "platform/textcodec.h"
-#include "shell/msgbox.h"
-#include "shell/shellstate.h"
+#include "windows/msgbox.h"
+#include "windows/shellstate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

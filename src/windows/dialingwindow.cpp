@@ -1,6 +1,6 @@
-#include "shell/dialingwindow.h"
+#include "windows/dialingwindow.h"
 
-#include "shell/shellstate.h"
+#include "windows/shellstate.h"
 
 #include <QListWidget>
 #include <QPushButton>

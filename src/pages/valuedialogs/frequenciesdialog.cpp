@@ -1,8 +1,8 @@
-#include "shell/frequenciesdialog.h"
+#include "pages/valuedialogs/frequenciesdialog.h"
 
 #include "platform/textcodec.h"
-#include "shell/prompts.h"
 #include "texts/labels.h"
+#include "windows/prompts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
