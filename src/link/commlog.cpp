@@ -128,7 +128,8 @@ QByteArray CommLog::maskEcho(const QByteArray& text)
     if (matched > 0 && (wholeEcho || echoGoesOn))
         result.replace(pos, matched, kMask);
     // Whatever follows is no echo of the secret any more.
-    pendingEcho_ = echoGoesOn && (matched > 0 || pos == result.size()) ? pendingEcho_.mid(matched) : QByteArray();
+    pendingEcho_ =
+        echoGoesOn && (matched > 0 || pos == result.size()) ? pendingEcho_.mid(matched) : QByteArray();
     return result;
 }
 

@@ -59,8 +59,10 @@ void Link::attachTelnetClient(TelnetClient* client)
     // A gateway that hangs up is noticed at once: waiting reads end.
     telnetConnections_ << connect(client, &TelnetClient::disconnected, this,
                                   [this] { comm.telnetBuffer->markClosed(); });
-    telnetConnections_ << connect(client, &TelnetClient::connected, this, [this] { comm.telnetBuffer->clear(); });
-    telnetConnections_ << connect(client, &QObject::destroyed, this, [this] { comm.telnetBuffer->markClosed(); });
+    telnetConnections_ << connect(client, &TelnetClient::connected, this,
+                                  [this] { comm.telnetBuffer->clear(); });
+    telnetConnections_ << connect(client, &QObject::destroyed, this,
+                                  [this] { comm.telnetBuffer->markClosed(); });
 }
 
 void Link::telnetDataAvailable(const QByteArray& text)

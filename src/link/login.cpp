@@ -96,7 +96,7 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
             if (!write(link, comm, "\r\n"))
                 return LoginResult::Refused;
             if (!link.pause(200))
-        return LoginResult::Cancelled;
+                return LoginResult::Cancelled;
             prompted = holdsLoginPrompt(link.commRead(kReadSize));
         }
     }
@@ -105,7 +105,7 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
         if (!write(link, comm, "AT\r\n"))
             return LoginResult::Refused;
         if (!link.pause(100))
-        return LoginResult::Cancelled;
+            return LoginResult::Cancelled;
         return Link::isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
     }
 

@@ -50,6 +50,7 @@ void TelnetClient::resetProtocol()
     if (telnet_)
         telnet_free(telnet_);
     skippingSubnegotiation_ = false;
+    rawState_ = RawState::Data;
     telnet_ = telnet_init(kOptions, &TelnetClient::onTelnetEvent, 0, this);
 }
 
@@ -72,7 +73,8 @@ void TelnetClient::disconnectFromHost()
 {
     if (QThread::currentThread() != thread()) {
         connected_ = false;
-        QMetaObject::invokeMethod(this, [this] { disconnectFromHost(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { disconnectFromHost(); }, Qt::QueuedConnection);
         return;
     }
     // abort(): no waiting for unsent data of a link we are giving up on.
@@ -90,7 +92,8 @@ bool TelnetClient::sendText(const QByteArray& text)
         // A worker never waits for the GUI thread: the send is queued there.
         if (!connected_)
             return false;
-        QMetaObject::invokeMethod(this, [this, text] { sendText(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { sendText(text); }, Qt::QueuedConnection);
         return true;
     }
     if (!isConnected() || !telnet_)
@@ -101,9 +104,42 @@ bool TelnetClient::sendText(const QByteArray& text)
     return !sendFailed_ && isConnected();
 }
 
+QByteArray TelnetClient::withinSubnegotiationLimit(const QByteArray& bytes)
+{
+    // The protocol library hands the rest of an overlong subnegotiation on
+    // as text; its bytes past our limit never reach the library.
+    QByteArray kept;
+    kept.reserve(bytes.size());
+    for (const char c : bytes) {
+        const bool iac = c == char(TELNET_IAC);
+        switch (rawState_) {
+        case RawState::Data:
+            rawState_ = iac ? RawState::Iac : RawState::Data;
+            break;
+        case RawState::Iac:
+            rawState_ = c == char(TELNET_SB) ? RawState::Sb : RawState::Data;
+            subnegotiationSize_ = 0;
+            break;
+        case RawState::Sb:
+            if (iac) {
+                rawState_ = RawState::SbIac;
+            } else if (++subnegotiationSize_ > kSubnegotiationLimit) {
+                continue;
+            }
+            break;
+        case RawState::SbIac:
+            // IAC IAC is a data byte of the subnegotiation; IAC SE ends it.
+            rawState_ = c == char(TELNET_SE) ? RawState::Data : RawState::Sb;
+            break;
+        }
+        kept += c;
+    }
+    return kept;
+}
+
 void TelnetClient::readSocket()
 {
-    const QByteArray bytes = socket_->readAll();
+    const QByteArray bytes = withinSubnegotiationLimit(socket_->readAll());
     if (telnet_ && !bytes.isEmpty())
         telnet_recv(telnet_, bytes.constData(), size_t(bytes.size()));
 }

@@ -47,6 +47,7 @@ class TelnetClient : public QObject
     void handleEvent(telnet_event_t* event);
     void readSocket();
     void resetProtocol();
+    QByteArray withinSubnegotiationLimit(const QByteArray& bytes);
 
     QTcpSocket* socket_;
     telnet_t* telnet_ = nullptr;
@@ -54,6 +55,11 @@ class TelnetClient : public QObject
     // A subnegotiation too long for the library: skipped up to its IAC SE.
     bool skippingSubnegotiation_ = false;
     std::atomic<bool> connected_{false};
+    // Where the raw stream stands, to cut overlong subnegotiations.
+    enum class RawState { Data, Iac, Sb, SbIac };
+    static constexpr int kSubnegotiationLimit = 4096;
+    RawState rawState_ = RawState::Data;
+    int subnegotiationSize_ = 0;
 };
 
 } // namespace rz
