@@ -34,6 +34,9 @@ bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QA
         case id::Cancel:
             return false;
         case id::Yes:
+            // What a page's own Save to file refuses is not written at close either.
+            if (hooks.pagesReadyForFile && !hooks.pagesReadyForFile())
+                return false;
             if (!hooks.savePagesToFile || !hooks.savePagesToFile(file))
                 msgBox(labels[60], labels[47], mb::Ok | mb::IconError);
             break;

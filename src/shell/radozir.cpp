@@ -3,10 +3,10 @@
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
-#include "pages/interface/portmodespage.h"
-#include "pages/interface/systempage.h"
+#include "pages/interface/configpage.h"
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
+#include "shell/pageinstall.h"
 #include "texts/labels.h"
 #include "windows/loadprogress.h"
 #include "windows/msgbox.h"
@@ -33,7 +33,8 @@ Radozir::Radozir(const QString& programFolder)
                                       identity.ati4Answer = found.ati4Answer;
                                       identity.gatewayType = kind;
                                   });
-    pages = installInterfacePages(mainWindow(), pageHost);
+    pages = addInterfacePages(registry, pageHost);
+    installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
 }
@@ -58,8 +59,14 @@ void Radozir::installHooks()
     hooks.afterStart = [this] { linkDialogs.fCommSettings.FormActivate(); };
     hooks.currentParameterFile = [this] { return filePathOf(gateways.currentGateway); };
     hooks.anyPageChanged = [this] { return params.anyDirty(); };
+    hooks.pagesReadyForFile = [this] {
+        for (ConfigPage* page : registry.inOrder(&PageOrders::fileSave))
+            if (!page->checkForFile())
+                return false;
+        return true;
+    };
     hooks.savePagesToFile = [this](const QString& file) {
-        for (ConfigPage* page : configPages())
+        for (ConfigPage* page : registry.inOrder(&PageOrders::fileSave))
             page->pageSaveFile();
         return paramFile.saveToFile(params.parametres, file, MaskAll);
     };
@@ -71,9 +78,11 @@ void Radozir::installHooks()
     };
 }
 
-QList<ConfigPage*> Radozir::configPages() const
+int Radozir::sectionsWithoutPage(int masks) const
 {
-    return {pages.system, pages.portModes};
+    for (const PageRegistry::Entry& entry : registry.entries())
+        masks &= ~entry.description.mask;
+    return masks;
 }
 
 QByteArray Radozir::label(int number) const
@@ -98,19 +107,21 @@ void Radozir::setMainCaption(const QByteArray& text)
 
 namespace
 {
-// Sections whose pages do not exist yet: their Defaults buttons would read
-// them from defaults.ini into the record, so the record does it for them and
-// a save never writes a section that was never filled.
-constexpr int kGatewaySideWithoutPage =
-    MaskVoip | MaskBasic | MaskGroups | MaskOutgoing | MaskIncoming | MaskNetwork;
-constexpr int kOtherWithoutPage = MaskLcr | MaskIsdn;
+// Until every page exists, the record fills the sections of the missing ones
+// from defaults.ini itself, so a save never writes a section that was never
+// filled.
+constexpr int kGatewaySide =
+    MaskSystem | MaskVoip | MaskBasic | MaskGroups | MaskOutgoing | MaskIncoming | MaskNetwork;
+constexpr int kOtherSides = MaskLcr | MaskIsdn | MaskPortModes;
 } // namespace
 
 void Radozir::loadUnnamedDefaults()
 {
     // The pages of the gateway side only; ISDN and port modes keep theirs.
-    paramFile.loadFromFile(params.parametres, pageHost.defaultsFile(), kGatewaySideWithoutPage);
-    pages.system->defaultsClick();
+    paramFile.loadFromFile(params.parametres, pageHost.defaultsFile(), sectionsWithoutPage(kGatewaySide));
+    for (ConfigPage* page : registry.inOrder(&PageOrders::defaults))
+        if ((page->description().mask & kGatewaySide) != 0)
+            page->defaultsClick();
     params.parametres.lcr.rows.clear();
     params.parametres.extensions.rows.clear();
     params.parametres.autorouting.rows.clear();
@@ -120,7 +131,7 @@ void Radozir::loadParameterFile(const TGateway& gateway)
 {
     // The whole file, [Gate] with the gateway's kind included.
     paramFile.loadFromFile(params.parametres, filePathOf(gateway), MaskAll);
-    for (ConfigPage* page : configPages())
+    for (ConfigPage* page : registry.inOrder(&PageOrders::fileLoad))
         page->pageLoadFile();
 }
 
@@ -128,8 +139,8 @@ void Radozir::loadParameterFile(const TGateway& gateway)
 void Radozir::loadAllDefaults()
 {
     paramFile.loadFromFile(params.parametres, pageHost.defaultsFile(),
-                           kGatewaySideWithoutPage | kOtherWithoutPage);
-    for (ConfigPage* page : configPages())
+                           sectionsWithoutPage(kGatewaySide | kOtherSides));
+    for (ConfigPage* page : registry.inOrder(&PageOrders::defaults))
         page->defaultsClick();
     params.parametres.extensions.rows.clear();
     params.parametres.autorouting.rows.clear();

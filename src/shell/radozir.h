@@ -7,6 +7,7 @@
 #include "link/ui/linkdialogs.h"
 #include "link/ui/modemdialogs.h"
 #include "pages/interface/interfacepages.h"
+#include "pages/interface/pageregistry.h"
 #include "params/gatewayidentity.h"
 #include "params/paramfile.h"
 #include "params/parammessages.h"
@@ -74,12 +75,13 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     ParamState params;
     ParamFile paramFile;
     MainPageHost pageHost;
+    PageRegistry registry;
     InterfacePages pages;
 
   private:
     void installHooks();
-    // The pages that mirror a section of the parameter file.
-    QList<ConfigPage*> configPages() const;
+    // The sections of `masks` that no page of the registry fills.
+    int sectionsWithoutPage(int masks) const;
 };
 
 } // namespace rz

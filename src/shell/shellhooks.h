@@ -33,6 +33,9 @@ struct ShellHooks {
     std::function<QString()> currentParameterFile;
     std::function<bool()> anyPageChanged;
     std::function<bool(const QString& file)> savePagesToFile;
+    // Before that write: the checks the pages' own "Save to file" runs;
+    // false (the refusing page has said why) keeps the window open.
+    std::function<bool()> pagesReadyForFile;
     // The changed flags of the pages System to ISDN (not Port modes).
     std::function<void()> clearChangedFlags;
     // Before the workers are stopped at close (the voice page's Stop).

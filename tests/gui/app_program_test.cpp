@@ -98,4 +98,34 @@ TEST_F(ProgramTest, ConnectLoadEditSaveAndCloseWithTheSaveQuestion)
     EXPECT_EQ(storedIdentity.gatewayType, 0);
 }
 
+// The close-save applies the check of the page's own Save to file: an
+// empty PIN is refused by both, and the window stays open to mend it.
+TEST_F(ProgramTest, CloseSaveRefusesWhatTheSystemPageRefuses)
+{
+    const QString file = filePathOf(program->gateways.currentGateway);
+    QFile::remove(file);
+    program->mainWindow().show();
+    child<QLineEdit>("edSystemIpAddress")->setText("10.1.2.3");
+    child<QLineEdit>("edSystemPin")->setText("");
+
+    child<QPushButton>("sbSystemSaveFile")->click();
+    const QString refusal = prompts->lastText();
+    EXPECT_TRUE(refusal.startsWith("Some values are missing or not valid.")) << refusal.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    prompts->queueButton(id::Yes);
+    EXPECT_FALSE(program->mainWindow().close());
+    EXPECT_EQ(prompts->lastText(), refusal);
+    EXPECT_FALSE(QFile::exists(file)) << "nothing written that the page refuses";
+
+    child<QLineEdit>("edSystemPin")->setText("4321");
+    prompts->queueButton(id::Yes);
+    EXPECT_TRUE(program->mainWindow().close());
+    TParametres stored;
+    GatewayIdentity storedIdentity;
+    ASSERT_TRUE(ParamFile(storedIdentity, nullptr).loadFromFile(stored, file, MaskAll));
+    EXPECT_EQ(stored.system.pin, "4321");
+    EXPECT_EQ(stored.system.ipAddress, "10.1.2.3");
+}
+
 } // namespace

@@ -265,7 +265,7 @@ TEST_F(DateTimePageTest, EnteringWithSynchronizationSendsNothing)
 {
     ASSERT_TRUE(host.connectTelnet());
     host.gateway.emulator.clearReceived();
-    EXPECT_TRUE(page.enterPage());
+    EXPECT_EQ(page.enterPage(), PageEntry::Show);
     EXPECT_TRUE(page.timer()->isActive());
     EXPECT_FALSE(edit("eTime")->isEnabled());
     EXPECT_EQ(host.connectCalls, 0);
@@ -277,14 +277,25 @@ TEST_F(DateTimePageTest, EnteringWithTheGatewayClock)
     host.gateway.emulator.setRegister("S99", "5.3.2013.2/9:7:6");
     ASSERT_TRUE(host.connectTelnet());
     uncheckWithoutGateway();
-    EXPECT_TRUE(page.enterPage());
+    EXPECT_EQ(page.enterPage(), PageEntry::Show);
     EXPECT_EQ(edit("eTime")->text(), "09:07:06");
     EXPECT_EQ(edit("eDate")->text(), "05.03.2013");
     EXPECT_EQ(day()->currentText(), "Tuesday");
     EXPECT_TRUE(host.messages.isEmpty());
 
     host.connectSucceeds = false;
-    EXPECT_FALSE(page.enterPage()) << "no link: the page stays hidden";
+    EXPECT_EQ(page.enterPage(), PageEntry::KeepHidden) << "no link: the page stays hidden";
+}
+
+TEST_F(DateTimePageTest, FailedClockExchangeOnEntryEndsTheSwitch)
+{
+    ASSERT_TRUE(host.connectTelnet());
+    uncheckWithoutGateway();
+    host.gateway.emulator.addFault(FaultKind::Error, rz::emu::CommandPattern::exact("AT&V"));
+    EXPECT_EQ(page.enterPage(), PageEntry::EndSwitch);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(56));
+    EXPECT_FALSE(host.busyShown);
 }
 
 TEST_F(DateTimePageTest, TypingGoesThroughTheMask)

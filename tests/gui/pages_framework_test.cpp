@@ -96,9 +96,14 @@ TEST(CommandText, ControlCharactersAndSeparators)
 class ProbePage : public ConfigPage
 {
   public:
-    ProbePage(PageHost& host, bool checkBeforeFile)
-        : ConfigPage(host,
-                     Section{"Probe", DirtyIsdn, MaskIsdn, true, checkBeforeFile, "Probe - All parametres\n"})
+    ProbePage(PageHost& host, bool checkBeforeFile, PageOrders order = {})
+        : ConfigPage(host, PageDescription{.dirtyIndex = DirtyIsdn,
+                                           .mask = MaskIsdn,
+                                           .buttonPrefix = "Probe",
+                                           .checkBeforeGate = true,
+                                           .checkBeforeFile = checkBeforeFile,
+                                           .sectionLine = "Probe - All parametres\n",
+                                           .order = order})
     {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(buttonRow());
@@ -174,14 +179,41 @@ TEST(ConfigPageButtons, ChecksAndFlags)
     }
 }
 
-TEST(ConfigPageButtons, ButtonNamesAndTexts)
+TEST(ConfigPageButtons, ButtonTextsFollowTheLanguage)
 {
     TestPageHost host;
     ProbePage page(host, true);
-    for (const char* name : {"sbProbeSave", "sbProbeLoad", "sbProbeDefault", "sbProbeSaveFile"})
-        EXPECT_NE(page.findChild<QPushButton*>(name), nullptr) << name;
-    EXPECT_EQ(page.findChild<QPushButton*>("sbProbeDefault")->text(), "Defaults");
-    EXPECT_EQ(page.findChild<QPushButton*>("sbProbeLoad")->text(), "Load from gate");
+    auto* defaults = page.findChild<QPushButton*>("sbProbeDefault");
+    auto* load = page.findChild<QPushButton*>("sbProbeLoad");
+    ASSERT_NE(defaults, nullptr);
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(defaults->text(), "Defaults") << "an empty label shows the built-in text";
+
+    std::vector<QByteArray> other(1000);
+    other[154] = "Vychozi";
+    other[128] = "Nacist z brany";
+    page.applyLabels(Tlabels(std::move(other)));
+    EXPECT_EQ(defaults->text(), "Vychozi");
+    EXPECT_EQ(load->text(), "Nacist z brany");
+}
+
+TEST(PageRegistryTest, CommandsTakeTheConfigurationPagesInTheirOwnOrders)
+{
+    TestPageHost host;
+    ProbePage first(host, false, {.load = 2, .save = 1});
+    ProbePage second(host, false, {.load = 1, .save = 0});
+    ProbePage third(host, false, {.load = 3, .save = 2});
+    QWidget plain;
+    PageRegistry registry;
+    registry.add(&first);
+    registry.add(&plain, PageDescription{.topic = 17, .labelStep = 5}, {});
+    registry.add(&second);
+    registry.add(&third);
+
+    EXPECT_EQ(registry.inOrder(&PageOrders::load), (QList<ConfigPage*>{&second, &first, &third}));
+    EXPECT_EQ(registry.inOrder(&PageOrders::save), (QList<ConfigPage*>{&first, &third})) << "0 takes no part";
+    EXPECT_EQ(registry.configPages().size(), 3);
+    EXPECT_EQ(registry.entries().size(), 4);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "pages/interface/loginpage.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -113,10 +114,28 @@ TEST_F(LoginPageTest, LanLinkOnlyInforms)
     EXPECT_EQ(host.messages.back().text, L(63));
     EXPECT_EQ(host.messages.back().caption, L(54));
     EXPECT_EQ(host.connectCalls, 0);
+}
 
+// Entered over a LAN link the page says why nothing can be set, and its
+// button still gives that message, instead of a greyed-out page.
+TEST_F(LoginPageTest, EnteredOverLanThePageSaysWhy)
+{
+    auto* note = page.findChild<QLabel*>("lbLoginLan");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(host.connectTelnet());
     page.enterPage();
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), "L63");
     EXPECT_FALSE(edit("eLoginUser")->isEnabled());
-    EXPECT_FALSE(button("sbLoginSave")->isEnabled());
+    ASSERT_TRUE(button("sbLoginSave")->isEnabled());
+    button("sbLoginSave")->click();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(63));
+
+    host.gateway.link.comm.linkType = LinkSerial;
+    page.enterPage();
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_TRUE(edit("eLoginUser")->isEnabled());
 }
 
 TEST_F(LoginPageTest, NoPortNoMessage)

@@ -6,12 +6,14 @@
 #include "pages/interface/datetimepage.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/loginpage.h"
+#include "pages/interface/pageregistry.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "shell/mainpagehost.h"
+#include "shell/pageinstall.h"
 #include "windows/busybox.h"
 #include "windows/resetwait.h"
 
@@ -37,7 +39,8 @@ class PagesInMainWindow : public ConnectTest
         paramFile = std::make_unique<ParamFile>(identity, nullptr);
         host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
                                               commands());
-        pages = installInterfacePages(*main, *host);
+        pages = addInterfacePages(registry, *host);
+        installPages(*main, registry);
         main->setLabels(shell->state().labels);
         emulator.setRestartDelay(300);
         ASSERT_TRUE(emulator.start());
@@ -67,6 +70,7 @@ class PagesInMainWindow : public ConnectTest
     ParamState params;
     std::unique_ptr<ParamFile> paramFile;
     std::unique_ptr<MainPageHost> host;
+    PageRegistry registry;
     InterfacePages pages;
 };
 
@@ -168,6 +172,27 @@ TEST_F(PagesInMainWindow, DateTimeTopicReadsTheGatewayClock)
     EXPECT_TRUE(pages.dateTime->isVisibleTo(main));
     EXPECT_EQ(child<QLineEdit>("eDate")->text(), "05.03.2014");
     EXPECT_EQ(child<QLineEdit>("eTime")->text(), "09:07:45");
+    EXPECT_TRUE(main->isEnabled());
+}
+
+// The switch visits Date/time before System: a failed clock exchange ends
+// it there, so the System page is neither left nor hidden.
+TEST_F(PagesInMainWindow, FailedClockReadOnEntryEndsTheTopicSwitch)
+{
+    connectOverTelnet();
+    main->jumpToTopic(30);
+    ASSERT_TRUE(pages.system->isVisibleTo(main));
+    auto* sync = pages.dateTime->findChild<QCheckBox*>("cbSynDateTime");
+    sync->blockSignals(true);
+    sync->setChecked(false);
+    sync->blockSignals(false);
+    emulator.addFault(rz::emu::FaultKind::Error, rz::emu::CommandPattern::exact("AT&V"));
+
+    main->jumpToTopic(18);
+
+    EXPECT_EQ(lastMessage(), label(56));
+    EXPECT_FALSE(pages.dateTime->isVisibleTo(main));
+    EXPECT_TRUE(pages.system->isVisibleTo(main)) << "the switch ended before the System topic";
     EXPECT_TRUE(main->isEnabled());
 }
 

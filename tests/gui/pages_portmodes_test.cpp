@@ -56,6 +56,7 @@ struct LoadCase {
     QByteArray x40;
     QStringList checked; // GSM, PRI 1, PRI 2, VoIP
     QByteArray errors;
+    bool marksChanged;
 };
 
 class PortModesLoad : public PortModesTest, public ::testing::WithParamInterface<LoadCase>
@@ -67,6 +68,7 @@ TEST_P(PortModesLoad, LettersCheckTheirButtons)
     const LoadCase& c = GetParam();
     // Start from a page that is not the design state.
     page.portModesLoadSettings({'1', 'W', 'V', 'G'});
+    host.state.sectionDirty[DirtyPortModes] = false;
     if (c.x40 == "<none>")
         host.gateway.emulator.removeRegister("X40");
     else
@@ -77,35 +79,46 @@ TEST_P(PortModesLoad, LettersCheckTheirButtons)
 
     EXPECT_EQ(checkedButtons(), c.checked);
     EXPECT_EQ(host.state.sectionErrors, c.errors);
+    EXPECT_EQ(host.state.sectionDirty[DirtyPortModes], c.marksChanged);
     EXPECT_EQ(host.state.parametres.portModes, (std::array<char, 4>{})) << "the load leaves the record";
 }
 
+const QStringList kStart{"rbRouteGsmPri1", "rbRoutePri1W", "rbRoutePri2Voip", "rbRouteVoipGsm"};
+
 const LoadCase loadCases[] = {
-    {"OneLetterEach", "1,W,V,G", {"rbRouteGsmPri1", "rbRoutePri1W", "rbRoutePri2Voip", "rbRouteVoipGsm"}, ""},
-    {"LettersAGroupDoesNotTakeChangeNothing",
-     "G,1,2,W",
-     {"rbRouteGsmPri1", "rbRoutePri1W", "rbRoutePri2Voip", "rbRouteVoipGsm"},
-     ""},
+    {"OneLetterEach", "1,W,V,G", kStart, "", false},
+    {"LettersAGroupDoesNotTakeChangeNothing", "G,1,2,W", kStart, "", false},
     {"FirstCharacterCounts",
      "V1,AX,B,0",
      {"rbRouteGsmVoip", "rbRoutePri1A", "rbRoutePri2B", "rbRejectVoip"},
-     ""},
-    {"MissingValuesGiveRejectAndOneLine",
-     "2,A",
-     {"rbRouteGsmPri2", "rbRoutePri1A", "rbRejectPri2", "rbRejectVoip"},
-     "ISDN port modes\n"},
-    {"EmptyValue",
-     "1,,V,G",
-     {"rbRouteGsmPri1", "rbRejectPri1", "rbRoutePri2Voip", "rbRouteVoipGsm"},
-     "ISDN port modes\n"},
-    {"NoRegister",
-     "<none>",
-     {"rbRejectGsm", "rbRejectPri1", "rbRejectPri2", "rbRejectVoip"},
-     "ISDN port modes\n"},
+     "",
+     true},
+    // A short listing ends the load: no port becomes "reject".
+    {"MissingValuesChangeNothing", "2,A", kStart, "ISDN port modes\n", false},
+    {"EmptyValueChangesNothing", "1,,V,G", kStart, "ISDN port modes\n", false},
+    {"NoRegisterChangesNothing", "<none>", kStart, "ISDN port modes\n", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(X40, PortModesLoad, ::testing::ValuesIn(loadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortModesTest, FailedListingLeavesThePageAndALaterSaveSendsIt)
+{
+    ASSERT_TRUE(host.connectTelnet());
+    host.gateway.emulator.setRegister("X40", "V,2,1,G");
+    page.portModesLoadSettings({'2', 'A', 'B', 'B'});
+    host.state.sectionDirty[DirtyPortModes] = false;
+    host.gateway.emulator.addFault(FaultKind::Error, rz::emu::CommandPattern::exact("AT&V"));
+
+    EXPECT_FALSE(page.portModesLoad());
+
+    EXPECT_EQ(checkedButtons(),
+              (QStringList{"rbRouteGsmPri2", "rbRoutePri1A", "rbRoutePri2B", "rbRouteVoipB"}));
+    EXPECT_FALSE(host.state.sectionDirty[DirtyPortModes]);
+    EXPECT_EQ(host.state.sectionErrors, "ISDN port modes\n");
+    EXPECT_TRUE(page.portModesSave());
+    EXPECT_EQ(host.reg("X40"), "2,A,B,B");
+}
 
 TEST_F(PortModesTest, LoadFromGateSetsOnlyItsOwnFlag)
 {

@@ -33,8 +33,14 @@ constexpr int BusyLoading = 1;
 
 } // namespace
 
-ConfigPage::ConfigPage(PageHost& host, Section section, QWidget* parent)
-    : QWidget(parent), host_(host), section_(std::move(section))
+ConfigPage::ConfigPage(PageHost& host, PageDescription description, QWidget* parent)
+    : QWidget(parent), host_(host), section_(std::move(description)),
+      fields_([this] { markDirty(); },
+              [this] {
+                  const Tlabels& labels = host_.labels();
+                  host_.msgBox(labels[pagelabel::InvalidAddress], labels[pagelabel::CaptionError],
+                               mb::Ok | mb::IconError);
+              })
 {
     buttonRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(buttonRow_);
@@ -56,16 +62,30 @@ ConfigPage::ConfigPage(PageHost& host, Section section, QWidget* parent)
     connect(loadButton_, &QPushButton::clicked, this, &ConfigPage::loadFromGateClick);
     connect(defaultButton_, &QPushButton::clicked, this, &ConfigPage::defaultsClick);
     connect(saveFileButton_, &QPushButton::clicked, this, &ConfigPage::saveToFileClick);
-    applyButtonLabels();
+    applyButtonLabels(host_.labels());
 }
 
-void ConfigPage::applyButtonLabels()
+void ConfigPage::applyButtonLabels(const Tlabels& labels)
 {
-    const Tlabels& labels = host_.labels();
     saveButton_->setText(uiLabel(labels, pagelabel::SaveToGate, QStringLiteral("Save to gate")));
     loadButton_->setText(uiLabel(labels, pagelabel::LoadFromGate, QStringLiteral("Load from gate")));
     defaultButton_->setText(uiLabel(labels, pagelabel::Defaults, QStringLiteral("Defaults")));
     saveFileButton_->setText(uiLabel(labels, pagelabel::SaveToFile, QStringLiteral("Save to file")));
+}
+
+void ConfigPage::applyLabels(const Tlabels& labels)
+{
+    fields_.applyLabels(labels);
+    applyButtonLabels(labels);
+}
+
+ErrorSink ConfigPage::errorSink()
+{
+    return [this](const QByteArray& line) {
+        QByteArray& errors = host_.params().sectionErrors;
+        if (!errors.contains(line))
+            errors += line;
+    };
 }
 
 void ConfigPage::markDirty()
@@ -96,9 +116,7 @@ bool ConfigPage::runGuarded(bool (ConfigPage::*routine)())
         return (this->*routine)();
     } catch (...) {
         // A routine that raises still reports through the error list.
-        QByteArray& errors = host_.params().sectionErrors;
-        if (!errors.contains(section_.sectionLine))
-            errors += section_.sectionLine;
+        errorSink()(section_.sectionLine);
         return false;
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pages/interface/pagefields.h"
+#include "pages/interface/pageregistry.h"
+
 #include <QByteArray>
 #include <QWidget>
 
@@ -9,6 +12,7 @@ namespace rz
 {
 
 class PageHost;
+class Tlabels;
 
 // Label numbers of the messages the page buttons show.
 namespace pagelabel
@@ -34,21 +38,14 @@ constexpr int SaveToFile = 156;
 // configuration: its five routines (gateway to page, page to gateway, check,
 // page to record, record to page) and the four buttons under it that run
 // them with the same steps, messages and changed-flag rules on every page.
+// Its fields are declared once in fields() (see pagefields.h).
 class ConfigPage : public QWidget
 {
     Q_OBJECT
   public:
-    struct Section {
-        QByteArray buttonPrefix; // "System" names sbSystemSave, sbSystemLoad ...
-        int dirtyIndex = 0;      // its flag in sectionDirty
-        int mask = 0;            // its bit of the parameter file's section mask
-        bool checkBeforeGate = false;
-        bool checkBeforeFile = false;
-        // The page's line for the whole section, e.g. "System settings - All parametres\n".
-        QByteArray sectionLine;
-    };
+    using Section = PageDescription;
 
-    ConfigPage(PageHost& host, Section section, QWidget* parent = nullptr);
+    ConfigPage(PageHost& host, PageDescription description, QWidget* parent = nullptr);
 
     // The five routines. The load and save routines talk over the open link
     // and append their failures to sectionErrors.
@@ -57,6 +54,16 @@ class ConfigPage : public QWidget
     virtual bool pageValid() { return true; }
     virtual void pageSaveFile() = 0;
     virtual void pageLoadFile() = 0;
+
+    // The page's texts in the language of the label table: the declared
+    // fields and the buttons; pages add their own texts.
+    virtual void applyLabels(const Tlabels& labels);
+    // The topic switch enters the page.
+    virtual PageEntry enterPage() { return PageEntry::Show; }
+
+    // The page's check as "Save to file" runs it (the close-save runs it
+    // too): false, with the check's message shown, when it refuses.
+    bool checkForFile() { return checkOrRefuse(section_.checkBeforeFile); }
 
     // The four buttons.
     void loadFromGateClick();
@@ -71,7 +78,10 @@ class ConfigPage : public QWidget
 
     void markDirty();
     bool isDirty() const;
-    const Section& section() const { return section_; }
+    const PageDescription& description() const { return section_; }
+    const PageDescription& section() const { return section_; }
+    PageFields& fields() { return fields_; }
+    const PageFields& fields() const { return fields_; }
 
     QPushButton* saveToGateButton() const { return saveButton_; }
     QPushButton* loadFromGateButton() const { return loadButton_; }
@@ -81,7 +91,9 @@ class ConfigPage : public QWidget
   protected:
     // The row of the four buttons, to be placed under the page's controls.
     QWidget* buttonRow() const { return buttonRow_; }
-    void applyButtonLabels();
+    void applyButtonLabels(const Tlabels& labels);
+    // Appends a line to sectionErrors (once).
+    ErrorSink errorSink();
 
     // Lines telling what a failed check found beyond the red fields (for
     // example a character that cannot be sent); shown after label 204.
@@ -95,7 +107,8 @@ class ConfigPage : public QWidget
     bool checkOrRefuse(bool wanted);
     void message(int textLabel, int captionLabel, int flags, const QByteArray& tail = QByteArray());
 
-    Section section_;
+    PageDescription section_;
+    PageFields fields_;
     QWidget* buttonRow_;
     QPushButton* saveButton_;
     QPushButton* loadButton_;

@@ -97,6 +97,8 @@ class BusyScope
 
 } // namespace
 
+const PageDescription DateTimePage::description{.topic = 18, .labelStep = 5};
+
 DateTimePage::DateTimePage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("pDateTime"));
@@ -225,19 +227,19 @@ void DateTimePage::cbSynDateTimeClick()
         showPcClock();
 }
 
-bool DateTimePage::enterPage()
+PageEntry DateTimePage::enterPage()
 {
     tDateTime_->start();
     if (cbSynDateTime_->isChecked()) {
         setFieldsEnabled(false);
         if (isVisible())
             showPcClock();
-        return true;
+        return PageEntry::Show;
     }
     setFieldsEnabled(true);
     sleepProcessing(100);
     if (!host_.connectLink(0))
-        return false;
+        return PageEntry::KeepHidden;
     Link& link = host_.link();
     BusyScope busy(host_);
     auto write = [&](const QByteArray& command) {
@@ -245,19 +247,19 @@ bool DateTimePage::enterPage()
     };
     if (!write("AT\r\n")) {
         errorBox();
-        return false;
+        return PageEntry::EndSwitch;
     }
     sleepProcessing(2000);
     link.readAnswer(4096);
     sleepProcessing(100);
     if (!write("AT&V\r\n")) {
         errorBox();
-        return false;
+        return PageEntry::EndSwitch;
     }
     const QByteArray answer = link.readAnswer(4096);
     if (!Link::isOkAnswer(answer)) {
         errorBox();
-        return false;
+        return PageEntry::EndSwitch;
     }
     busy.hide();
     if (const std::optional<ClockTexts> clock = readGatewayClock(answer)) {
@@ -267,7 +269,7 @@ bool DateTimePage::enterPage()
         showPcClock();
         errorBox();
     }
-    return true;
+    return PageEntry::Show;
 }
 
 void DateTimePage::sbDateTimeSaveClick()

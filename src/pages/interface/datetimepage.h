@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/interface/pageregistry.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -29,9 +31,12 @@ class DateTimePage : public QWidget
     void tDateTimeTimer();
     void cbSynDateTimeClick();
     void sbDateTimeSaveClick();
-    // The topic switch enters the page; false when the page is to stay
-    // hidden (the gateway's clock was wanted and no link could be opened).
-    bool enterPage();
+    static const PageDescription description;
+
+    // The topic switch enters the page: the page stays hidden when the
+    // gateway's clock was wanted and no link could be opened, and the switch
+    // ends when the exchange failed.
+    PageEntry enterPage();
 
     void applyLabels(const Tlabels& labels);
     QTimer* timer() const { return tDateTime_; }

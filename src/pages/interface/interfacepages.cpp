@@ -2,59 +2,34 @@
 
 #include "pages/interface/datetimepage.h"
 #include "pages/interface/loginpage.h"
+#include "pages/interface/pageregistry.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
-#include "shell/mainwindow.h"
-#include "shell/topicnavigator.h"
 
 namespace rz
 {
 
-namespace
-{
-
-// Topics by the label numbers of their tree nodes.
-constexpr int kLoginTopic = 17;
-constexpr int kDateTimeTopic = 18;
-constexpr int kSystemTopic = 30;
-constexpr int kPortModesTopic = 814;
-
-// Steps of the label application.
-constexpr int kStepDateTimeAndLogin = 5;
-constexpr int kStepSystem = 12;
-constexpr int kStepPortModes = 13;
-
-} // namespace
-
-InterfacePages installInterfacePages(TfMain& main, PageHost& host)
+InterfacePages addInterfacePages(PageRegistry& registry, PageHost& host)
 {
     InterfacePages pages;
     pages.system = new SystemPage(host);
     pages.portModes = new PortModesPage(host);
     pages.login = new LoginPage(host);
     pages.dateTime = new DateTimePage(host);
-    main.registerPage(kSystemTopic, pages.system);
-    main.registerPage(kPortModesTopic, pages.portModes);
-    main.registerPage(kLoginTopic, pages.login);
-    main.registerPage(kDateTimeTopic, pages.dateTime);
-
-    main.addLabelStep(kStepDateTimeAndLogin, [pages](const Tlabels& labels) {
-        pages.dateTime->applyLabels(labels);
-        pages.login->applyLabels(labels);
-    });
-    main.addLabelStep(kStepSystem, [pages](const Tlabels& labels) { pages.system->applyLabels(labels); });
-    main.addLabelStep(kStepPortModes,
-                      [pages](const Tlabels& labels) { pages.portModes->applyLabels(labels); });
-
-    TopicNavigator& navigator = main.navigator();
-    navigator.setEnterWork(kLoginTopic, [pages] {
-        pages.login->enterPage();
-        return TopicNavigator::Entry::ShowPage;
-    });
-    navigator.setEnterWork(kDateTimeTopic, [pages] {
-        return pages.dateTime->enterPage() ? TopicNavigator::Entry::ShowPage
-                                           : TopicNavigator::Entry::KeepHidden;
-    });
+    registry.add(pages.system);
+    registry.add(pages.portModes);
+    LoginPage* login = pages.login;
+    registry.add(
+        login, LoginPage::description, [login](const Tlabels& labels) { login->applyLabels(labels); },
+        [login] {
+            login->enterPage();
+            return PageEntry::Show;
+        });
+    DateTimePage* dateTime = pages.dateTime;
+    registry.add(
+        dateTime, DateTimePage::description,
+        [dateTime](const Tlabels& labels) { dateTime->applyLabels(labels); },
+        [dateTime] { return dateTime->enterPage(); });
     return pages;
 }
 

@@ -6,9 +6,9 @@ namespace rz
 class DateTimePage;
 class LoginPage;
 class PageHost;
+class PageRegistry;
 class PortModesPage;
 class SystemPage;
-class TfMain;
 
 // The System, Port modes, Login account and Date/time pages of the main window.
 struct InterfacePages {
@@ -18,9 +18,7 @@ struct InterfacePages {
     DateTimePage* dateTime = nullptr;
 };
 
-// Creates the pages in the main window's page area under their topics, puts
-// their texts in the label application and gives the Login account and
-// Date/time topics their entry work.
-InterfacePages installInterfacePages(TfMain& main, PageHost& host);
+// Creates the pages and describes them to the registry.
+InterfacePages addInterfacePages(PageRegistry& registry, PageHost& host);
 
 } // namespace rz

@@ -31,6 +31,8 @@ constexpr int kReplySize = 128;
 
 } // namespace
 
+const PageDescription LoginPage::description{.topic = 17, .labelStep = 5};
+
 LoginPage::LoginPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("pLogin"));
@@ -58,11 +60,18 @@ LoginPage::LoginPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(h
     // Clearing the account is offered by no state of the page.
     sbLoginDisable_->setEnabled(false);
 
+    lbLoginLan_ = new QLabel(this);
+    lbLoginLan_->setObjectName(QStringLiteral("lbLoginLan"));
+    lbLoginLan_->setWordWrap(true);
+    lbLoginLan_->setTextFormat(Qt::PlainText);
+    lbLoginLan_->hide();
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sbLoginSave_);
     buttons->addWidget(sbLoginDisable_);
     buttons->addStretch(1);
     auto* page = new QVBoxLayout(this);
+    page->addWidget(lbLoginLan_);
     page->addLayout(grid);
     page->addLayout(buttons);
     page->addStretch(1);
@@ -82,13 +91,19 @@ void LoginPage::applyLabels(const Tlabels& labels)
     lbLoginPassVer_->setText(uiLabel(labels, 126, QStringLiteral("Password verify : ")));
     sbLoginSave_->setText(uiLabel(labels, 127, QStringLiteral("Save to gate")));
     sbLoginDisable_->setText(uiLabel(labels, 771, QStringLiteral("Disable login")));
+    lbLoginLan_->setText(uiLabel(
+        labels, kLanLink,
+        QStringLiteral("The login account can only be set over a serial line or a modem connection.")));
 }
 
 void LoginPage::enterPage()
 {
+    // The save button stays usable on a LAN link: it tells why nothing is sent.
     const bool hasPort = host_.link().comm.linkType != LinkLan;
-    for (QWidget* w : std::initializer_list<QWidget*>{eLoginUser_, eLoginPass_, eLoginPassVer_, sbLoginSave_})
+    for (QWidget* w : std::initializer_list<QWidget*>{eLoginUser_, eLoginPass_, eLoginPassVer_})
         w->setEnabled(hasPort);
+    sbLoginSave_->setEnabled(true);
+    lbLoginLan_->setVisible(!hasPort);
 }
 
 bool LoginPage::hasOpenPort()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/interface/pageregistry.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -23,7 +25,10 @@ class LoginPage : public QWidget
 
     void sbLoginSaveClick();
     void sbLoginDisableClick();
-    // The topic switch enters the page: the fields work on links with a port only.
+    static const PageDescription description;
+
+    // The topic switch enters the page: the fields work on links with a
+    // port only; on a LAN link the page says so.
     void enterPage();
 
     void applyLabels(const Tlabels& labels);
@@ -37,6 +42,7 @@ class LoginPage : public QWidget
     QLabel* lbLoginUser_;
     QLabel* lbLoginPass_;
     QLabel* lbLoginPassVer_;
+    QLabel* lbLoginLan_;
     QLineEdit* eLoginUser_;
     QLineEdit* eLoginPass_;
     QLineEdit* eLoginPassVer_;

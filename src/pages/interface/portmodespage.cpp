@@ -5,11 +5,7 @@
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
-#include "platform/textcodec.h"
-#include "texts/labels.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -23,51 +19,65 @@ namespace
 
 const QByteArray kPortModesLine = "ISDN port modes\n";
 
-struct ChoiceDef {
-    const char* name;
-    char letter;
-};
+const PageDescription kPortModesPage{.topic = 814,
+                                     .labelStep = 13,
+                                     .dirtyIndex = DirtyPortModes,
+                                     .mask = MaskPortModes,
+                                     .buttonPrefix = "PortModes",
+                                     .sectionLine = kPortModesLine,
+                                     .order = pageorder::portModes};
 
-// The groups in the order of the letters (GSM, PRI 1, PRI 2, VoIP), each
-// with its box and its buttons from top to bottom.
-struct GroupDef {
-    const char* box;
-    const char* title;
-    std::vector<ChoiceDef> choices;
-};
+// The groups in the order of the letters (GSM, PRI 1, PRI 2, VoIP).
+const char* const kGroups[4] = {"gbPortModes3", "gbPortModes1", "gbPortModes2", "gbPortModes4"};
 
-const std::array<GroupDef, 4>& groupDefs()
+RadioChoice choice(const char* name, char letter)
 {
-    static const std::array<GroupDef, 4> defs = {{
-        {"gbPortModes3",
-         "GSM ",
-         {{"rbRejectGsm", '0'}, {"rbRouteGsmPri1", '1'}, {"rbRouteGsmPri2", '2'}, {"rbRouteGsmVoip", 'V'}}},
-        {"gbPortModes1",
-         "ISDN PRI 1",
-         {{"rbRejectPri1", '0'},
-          {"rbRoutePri1", '2'},
-          {"rbRoutePri1Voip", 'V'},
-          {"rbRoutePri1Gsm", 'G'},
-          {"rbRoutePri1A", 'A'},
-          {"rbRoutePri1W", 'W'}}},
-        {"gbPortModes2",
-         "ISDN PRI 2",
-         {{"rbRejectPri2", '0'},
-          {"rbRoutePri2", '1'},
-          {"rbRoutePri2Voip", 'V'},
-          {"rbRoutePri2Gsm", 'G'},
-          {"rbRoutePri2B", 'B'},
-          {"rbRoutePri2W", 'W'}}},
-        {"gbPortModes4",
-         "VoIP",
-         {{"rbRejectVoip", '0'},
-          {"rbRouteVoipPri1", '1'},
-          {"rbRouteVoipPri2", '2'},
-          {"rbRouteVoipGsm", 'G'},
-          {"rbRouteVoipA", 'A'},
-          {"rbRouteVoipB", 'B'}}},
-    }};
-    return defs;
+    switch (letter) {
+    case '0':
+        return {name, letter, {815, QStringLiteral("Reject all incoming calls"), {}}};
+    case '1':
+    case '2':
+        return {name,
+                letter,
+                {816, QStringLiteral("Route all incoming calls to ISDN PRI %d "), {}},
+                letter - '0'};
+    case 'V':
+        return {name, letter, {820, QStringLiteral("Route all incoming calls to VoIP"), {}}};
+    case 'G':
+        return {name, letter, {821, QStringLiteral("Route all incoming calls to GSM"), {}}};
+    case 'A':
+        return {
+            name, letter, {822, QStringLiteral("Use LCR table or PRI2 (Alternative routing X-->PRI2)"), {}}};
+    case 'B':
+        return {name, letter, {823, QStringLiteral("Use LCR table or PRI1 (Backward routing PRI1<--X)"), {}}};
+    default:
+        return {name, letter, {824, QStringLiteral("Use LCR table or VoIP (VoIP routing X-->VOIP)"), {}}};
+    }
+}
+
+Field group(int index, const char* title, QList<RadioChoice> choices)
+{
+    return Field::radios(kGroups[index], {0, QString::fromLatin1(title), {}}, std::move(choices))
+        .at("X40", index)
+        .copies(recordArray(&TParametres::portModes, index));
+}
+
+QList<Field> portModesFields()
+{
+    return {
+        group(0, "GSM ",
+              {choice("rbRejectGsm", '0'), choice("rbRouteGsmPri1", '1'), choice("rbRouteGsmPri2", '2'),
+               choice("rbRouteGsmVoip", 'V')}),
+        group(1, "ISDN PRI 1",
+              {choice("rbRejectPri1", '0'), choice("rbRoutePri1", '2'), choice("rbRoutePri1Voip", 'V'),
+               choice("rbRoutePri1Gsm", 'G'), choice("rbRoutePri1A", 'A'), choice("rbRoutePri1W", 'W')}),
+        group(2, "ISDN PRI 2",
+              {choice("rbRejectPri2", '0'), choice("rbRoutePri2", '1'), choice("rbRoutePri2Voip", 'V'),
+               choice("rbRoutePri2Gsm", 'G'), choice("rbRoutePri2B", 'B'), choice("rbRoutePri2W", 'W')}),
+        group(3, "VoIP",
+              {choice("rbRejectVoip", '0'), choice("rbRouteVoipPri1", '1'), choice("rbRouteVoipPri2", '2'),
+               choice("rbRouteVoipGsm", 'G'), choice("rbRouteVoipA", 'A'), choice("rbRouteVoipB", 'B')}),
+    };
 }
 
 // Enables the main window while radio buttons are set (so that a checked
@@ -95,46 +105,17 @@ class EnabledScope
 
 } // namespace
 
-PortModesPage::PortModesPage(PageHost& host, QWidget* parent)
-    : ConfigPage(host, Section{"PortModes", DirtyPortModes, MaskPortModes, false, false, kPortModesLine},
-                 parent)
+PortModesPage::PortModesPage(PageHost& host, QWidget* parent) : ConfigPage(host, kPortModesPage, parent)
 {
     setObjectName(QStringLiteral("pPortModes"));
-    buildControls();
-    applyLabels(host_.labels());
-}
-
-void PortModesPage::buildControls()
-{
+    fields().add(portModesFields());
     auto* content = new QWidget;
+    fields().build(content);
     auto* column = new QVBoxLayout(content);
-    const auto& defs = groupDefs();
-    for (int g = 0; g < 4; ++g) {
-        Group& group = groups_[size_t(g)];
-        group.box = new QGroupBox(QString::fromLatin1(defs[size_t(g)].title), content);
-        group.box->setObjectName(QString::fromLatin1(defs[size_t(g)].box));
-        auto* layout = new QVBoxLayout(group.box);
-        auto* exclusive = new QButtonGroup(group.box);
-        for (const ChoiceDef& def : defs[size_t(g)].choices) {
-            auto* button = new QRadioButton(group.box);
-            button->setObjectName(QString::fromLatin1(def.name));
-            exclusive->addButton(button);
-            layout->addWidget(button);
-            group.choices.push_back({button, def.letter});
-        }
-        group.choices.front().button->setChecked(true);
-        // Every button that becomes checked marks the page changed, by the
-        // operator or by a load.
-        for (const Choice& choice : group.choices)
-            connect(choice.button, &QRadioButton::toggled, this, [this](bool on) {
-                if (on)
-                    rbRejectPri1Click();
-            });
-    }
     // The page shows PRI 1, PRI 2, GSM and VoIP from top to bottom.
-    for (GroupIndex g : {Pri1, Pri2, Gsm, Voip})
-        column->addWidget(groups_[g].box);
-    auto* label88 = new QLabel(QStringLiteral("Label1"), groups_[Pri1].box);
+    for (int g : {1, 2, 0, 3})
+        column->addWidget(fields().control(kGroups[g]));
+    auto* label88 = new QLabel(QStringLiteral("Label1"), fields().control(kGroups[1]));
     label88->setObjectName(QStringLiteral("Label88"));
     label88->hide();
     column->addStretch(1);
@@ -145,78 +126,23 @@ void PortModesPage::buildControls()
     auto* page = new QVBoxLayout(this);
     page->addWidget(scroll, 1);
     page->addWidget(buttonRow());
-}
-
-void PortModesPage::applyLabels(const Tlabels& labels)
-{
-    const QByteArray routePattern = labelOrDefault(labels[816], "Route all incoming calls to ISDN PRI %d ");
-    auto routeTo = [&](int port) { return toUi(fillPattern(routePattern, qint64(port))); };
-    auto text = [&](int number, const char* builtIn) {
-        return uiLabel(labels, number, QString::fromLatin1(builtIn));
-    };
-    const QString reject = text(815, "Reject all incoming calls");
-    const QString toVoip = text(820, "Route all incoming calls to VoIP");
-    const QString toGsm = text(821, "Route all incoming calls to GSM");
-    const QString lcrPri2 = text(822, "Use LCR table or PRI2 (Alternative routing X-->PRI2)");
-    const QString lcrPri1 = text(823, "Use LCR table or PRI1 (Backward routing PRI1<--X)");
-    const QString lcrVoip = text(824, "Use LCR table or VoIP (VoIP routing X-->VOIP)");
-    for (const Group& group : groups_) {
-        for (const Choice& choice : group.choices) {
-            QString caption;
-            switch (choice.letter) {
-            case '0':
-                caption = reject;
-                break;
-            case '1':
-                caption = routeTo(1);
-                break;
-            case '2':
-                caption = routeTo(2);
-                break;
-            case 'V':
-                caption = toVoip;
-                break;
-            case 'G':
-                caption = toGsm;
-                break;
-            case 'A':
-                caption = lcrPri2;
-                break;
-            case 'B':
-                caption = lcrPri1;
-                break;
-            case 'W':
-                caption = lcrVoip;
-                break;
-            default:
-                break;
-            }
-            choice.button->setText(caption);
-        }
-    }
-    applyButtonLabels();
+    applyLabels(host_.labels());
 }
 
 char PortModesPage::letterOf(const QRadioButton* button) const
 {
-    for (const Group& group : groups_)
-        for (const Choice& choice : group.choices)
-            if (choice.button == button)
-                return choice.letter;
+    for (const char* g : kGroups)
+        for (const RadioChoice& c : fields().field(g)->choices)
+            if (c.name == button->objectName().toLatin1())
+                return c.letter;
     return 0;
 }
 
 PortModesPage::Letters PortModesPage::portModesSaveSettings() const
 {
-    Letters letters{'0', '0', '0', '0'};
-    for (int g = 0; g < 4; ++g) {
-        for (const Choice& choice : groups_[size_t(g)].choices) {
-            if (choice.button->isChecked()) {
-                letters[size_t(g)] = choice.letter;
-                break;
-            }
-        }
-    }
+    Letters letters{};
+    for (int g = 0; g < 4; ++g)
+        letters[size_t(g)] = fields().checkedLetter(kGroups[g]);
     return letters;
 }
 
@@ -224,61 +150,56 @@ void PortModesPage::portModesLoadSettings(const Letters& letters)
 {
     for (int g = 0; g < 4; ++g) {
         // A letter the group does not take leaves the group as it is.
-        for (const Choice& choice : groups_[size_t(g)].choices) {
-            if (choice.letter != letters[size_t(g)])
-                continue;
-            choice.button->setChecked(true);
-            QWidget* window = host_.mainWindow();
-            if (isVisible() && choice.button->isVisible() && (!window || window->isEnabled()))
-                choice.button->setFocus();
-            break;
-        }
+        auto* button = static_cast<QRadioButton*>(fields().radioFor(kGroups[g], letters[size_t(g)]));
+        if (!button)
+            continue;
+        button->setChecked(true);
+        QWidget* window = host_.mainWindow();
+        if (isVisible() && button->isVisible() && (!window || window->isEnabled()))
+            button->setFocus();
     }
 }
 
+// A listing that failed or holds fewer than four letters ends the load: the
+// buttons keep what they showed (a later save must not send rejects that the
+// gateway never had).
 bool PortModesPage::portModesLoad()
 {
     Link& link = host_.link();
     QByteArray answer;
-    link.sendWithRetry("AT&V\r\n", answer, PageExchange::listingSize, host_.params().sectionErrors,
-                       kPortModesLine);
+    if (!link.sendWithRetry("AT&V\r\n", answer, PageExchange::listingSize, host_.params().sectionErrors,
+                            kPortModesLine))
+        return false;
+    const QList<QByteArray> values = listAfterKey("X40=", answer, ',');
+    Letters letters{};
+    for (int g = 0; g < 4; ++g) {
+        const QByteArray value = values.value(g);
+        if (value.isEmpty()) {
+            errorSink()(kPortModesLine);
+            return false;
+        }
+        letters[size_t(g)] = value.at(0);
+    }
 
     EnabledScope enabled(host_.mainWindow());
     if (host_.loadProgressShown())
         host_.focusLoadProgress();
-
-    // A value that is missing or empty gives its group the page's default,
-    // reject, and the page's line.
-    const QList<QByteArray> values = listAfterKey("X40=", answer, ',');
-    Letters letters{};
-    bool complete = true;
-    for (int g = 0; g < 4; ++g) {
-        const QByteArray value = values.value(g);
-        complete = complete && !value.isEmpty();
-        letters[size_t(g)] = value.isEmpty() ? '0' : value.at(0);
-    }
-    if (!complete) {
-        PageExchange(host_).appendError(kPortModesLine);
-    }
     portModesLoadSettings(letters);
-
     if (host_.loadProgressShown())
         host_.focusLoadProgress();
-    return complete;
+    return true;
 }
 
 bool PortModesPage::portModesSave()
 {
-    const Letters l = portModesSaveSettings();
-    const QByteArray command = QByteArray("AT%X40=") + l[0] + ',' + l[1] + ',' + l[2] + ',' + l[3] + "\r\n";
     QByteArray answer;
-    return host_.link().sendWithRetry(command, answer, PageExchange::answerSize, host_.params().sectionErrors,
-                                      kPortModesLine);
+    return host_.link().sendWithRetry(fields().settingCommand("X40"), answer, PageExchange::answerSize,
+                                      host_.params().sectionErrors, kPortModesLine);
 }
 
 void PortModesPage::portModesSaveFile()
 {
-    host_.params().parametres.portModes = portModesSaveSettings();
+    fields().pageToRecord(host_.params());
 }
 
 void PortModesPage::portModesLoadFile()

@@ -4,7 +4,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 
@@ -13,12 +12,13 @@ namespace rz
 
 class PageExchange;
 class SpinEdit;
-class Tlabels;
 
 // The System page (pSystem): IP settings, CDR mode and gate ID, general
 // selection of SIM, numbers for remote control, the protocol the gateway is
 // configured for, automatic log-out of the GSM modules, the moves to summer
-// and winter time, the PIN and the port for upgrading the firmware.
+// and winter time, the PIN and the port for upgrading the firmware. Its
+// fields are declared in systemfields.cpp; this class keeps the rules that
+// tie them together and the order of its commands.
 class SystemPage : public ConfigPage
 {
     Q_OBJECT
@@ -36,64 +36,30 @@ class SystemPage : public ConfigPage
     bool pageValid() override { return systemValid(); }
     void pageSaveFile() override { systemSaveFile(); }
     void pageLoadFile() override { systemLoadFile(); }
-
-    void sbSystemLoadClick() { loadFromGateClick(); }
-    void sbSystemSaveClick() { saveToGateClick(); }
-    void sbSystemDefaultClick() { defaultsClick(); }
-    void sbSystemSaveFileClick() { saveToFileClick(); }
+    void applyLabels(const Tlabels& labels) override;
 
     void cbSystemLogClick();
     void cbSystemEnableClick();
     void cbSystemUpgradeClick();
-    void edSystemWChange();
-    void edSystemSChange();
-    void edSystemPinChange();
     void checkSummerWinterDates(QLineEdit* edit, QLineEdit* other);
-
-    // The page's texts in the language of the label table.
-    void applyLabels(const Tlabels& labels);
 
     bool loadingGuard() const { return systemLoadingGuard_; }
 
   private:
-    void buildControls();
-    void connectHandlers();
-    void readListing(const QByteArray& answer);
+    void layOut();
+    void readOwnListing(const QByteArray& answer);
     void readProtocolListing(const QByteArray& answer, bool received);
-    void sendSettings(PageExchange& exchange);
     bool changeProtocol(PageExchange& exchange);
     bool restartOverLan();
     void setLogChecked(bool checked);
+    void setEnableChecked(bool checked);
 
     bool systemLoadingGuard_ = false;
 
-    QGroupBox* gbSystem1_;
-    QGroupBox* gbSystem2_;
-    QLabel* lbSystemIpAddress_;
-    QLabel* lbSystemSubnetMask_;
-    QLabel* lbSystemIpRouter_;
-    QLabel* lbSystemCDRmode_;
-    QLabel* lbSystemGateId_;
-    QLabel* lbSystemGeneral_;
-    QLabel* lbSystemNumber1_;
-    QLabel* lbSystemNumber2_;
-    QLabel* lbSystemGateway_;
-    QLabel* lbSystemLogOut_;
-    QLabel* lbSystemLogIn_;
-    QLabel* lbSystemModules_;
-    QLabel* lbSystemS_;
-    QLabel* lbSystemW_;
     QLabel* lbSystemHint_;
-    QLabel* lbSystemPin_;
-    QLabel* lbSystemPort_;
     QLineEdit* edSystemIpAddress_;
     QLineEdit* edSystemSubnetMask_;
     QLineEdit* edSystemIpRouter_;
-    QComboBox* cbSystemCDRmode_;
-    SpinEdit* seSystemGate_;
-    QComboBox* cbSystemGeneral_;
-    QLineEdit* edSystemNumber1_;
-    QLineEdit* edSystemNumber2_;
     QComboBox* cbSystemGateway_;
     QCheckBox* cbSystemLog_;
     SpinEdit* seSystemLogOut_;
@@ -103,8 +69,13 @@ class SystemPage : public ConfigPage
     QLineEdit* edSystemW_;
     QLineEdit* edSystemS_;
     QLineEdit* edSystemPin_;
+    QLineEdit* edSystemNumber1_;
+    QLineEdit* edSystemNumber2_;
     QCheckBox* cbSystemUpgrade_;
     SpinEdit* seSystemPort_;
 };
+
+// The System page's fields.
+QList<Field> systemFields();
 
 } // namespace rz
