@@ -333,12 +333,22 @@ SerialPort::Ready SerialPort::waitReadable(int ms)
     return isOpen() ? ready : Ready::Ended;
 }
 
+void SerialPort::dropStaleWake()
+{
+    // A wake meant for an earlier wait (a worker stopped between two reads)
+    // must not end this one at once; a stop asked for meanwhile is still
+    // seen through the thread's interruption request.
+    quint64 count = 0;
+    [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
+}
+
 QByteArray SerialPort::read(int count)
 {
     Use use(*this);
     QByteArray data;
     if (!use || count <= 0)
         return data;
+    dropStaleWake();
     const ReadTimeouts t = readTimeouts();
     const QDeadlineTimer total(t.totalConstantMs + qint64(count) * t.totalMultiplierMs);
     while (data.size() < count) {
@@ -365,7 +375,10 @@ QByteArray SerialPort::read(int count)
 QByteArray SerialPort::readAvailable(int count, int ms)
 {
     Use use(*this);
-    if (!use || count <= 0 || waitReadable(ms) != Ready::Data)
+    if (!use || count <= 0)
+        return {};
+    dropStaleWake();
+    if (waitReadable(ms) != Ready::Data)
         return {};
     QByteArray data(count, Qt::Uninitialized);
     const ssize_t n = ::read(fd_, data.data(), size_t(count));

@@ -83,6 +83,7 @@ class SerialPort : public QObject
     void closeDescriptors();
     Ready waitReadable(int ms);
     Ready pollOnce(int ms);
+    void dropStaleWake();
     bool applyTermios(const std::function<bool(struct termios&)>& change);
 
     mutable QMutex mutex_;

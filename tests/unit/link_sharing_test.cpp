@@ -57,7 +57,7 @@ bool openLan(Link& link, TelnetConnector& connector, RecordingUi& ui, const emu:
 }
 } // namespace
 
-TEST(LinkWorkerStop, DISABLED_AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
+TEST(LinkWorkerStop, AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
@@ -93,6 +93,27 @@ TEST(LinkWorkerStop, DISABLED_AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTel
         ASSERT_TRUE(reader->startRun());
         EXPECT_EQ(reader->generation(), first + 1);
         EXPECT_TRUE(reader->stop());
+    }
+}
+
+TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
+{
+    for (const bool overTelnet : {false, true}) {
+        SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
+        emu::GatewayEmulator emulator;
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        startEmulator(emulator);
+        Link link;
+        TelnetConnector connector(link);
+        RecordingUi ui;
+        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        if (!overTelnet)
+            link.setCommTimeouts(link.comm);
+
+        // A worker stopped while it was between two reads: nobody took the wake.
+        link.wakeWaiters();
+        QByteArray answer;
+        EXPECT_TRUE(Link::isOkAnswer(link.sendCommand("AT\r\n", answer, 128))) << answer.constData();
     }
 }
 
@@ -137,7 +158,7 @@ TEST(LinkClose, ADisconnectFromAnotherThreadWaitsForTheWorkersRead)
     link.comm.handle.reset();
 }
 
-TEST(KeepAliveSharing, DISABLED_ADisconnectDuringTheProbeEndsItCleanly)
+TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
@@ -175,13 +196,19 @@ TEST(KeepAliveSharing, DISABLED_ADisconnectDuringTheProbeEndsItCleanly)
     }
 }
 
-TEST(KeepAliveSharing, DISABLED_APageLoadDuringTheProbeGetsItsOwnAnswer)
+TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
 {
-    for (const bool overTelnet : {false, true}) {
+    // The probe's answer comes late, yet within its own read: on a serial
+    // line a pause longer than the port's read time-out is silence.
+    const struct {
+        bool overTelnet;
+        int answerPauseMs;
+    } cases[] = {{false, 150}, {true, 600}};
+    for (const auto& [overTelnet, answerPauseMs] : cases) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
         emu::GatewayEmulator emulator;
         emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-        emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("AT"), 600);
+        emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("AT"), answerPauseMs);
         emulator.setRegister("S70", "10.0.0.7");
         startEmulator(emulator);
         Link link;

@@ -38,7 +38,7 @@ struct RawPeer {
 };
 } // namespace
 
-TEST(TelnetHostilePeer, DISABLED_SubnegotiationNeverReachesTheAnswerAlsoPastTheLibrarysLimit)
+TEST(TelnetHostilePeer, SubnegotiationNeverReachesTheAnswerAlsoPastTheLibrarysLimit)
 {
     for (const qsizetype size : {qsizetype(100), qsizetype(4) << 20}) {
         SCOPED_TRACE(size);
