@@ -1,6 +1,7 @@
 #include "link/commsettingsfile.h"
 
 #include "link/comm.h"
+#include "link/serialportorder.h"
 #include "platform/inifile.h"
 #include "platform/textcodec.h"
 
@@ -13,9 +14,11 @@ namespace
 {
 const QByteArray mainSection = "main";
 
-int positiveOr(int value, int fallback)
+// A stored time-out of 0 is the operator's (or another tool's) and is kept;
+// only the dialog refuses to store one.
+int notNegativeOr(int value, int fallback)
 {
-    return value > 0 ? value : fallback;
+    return value >= 0 ? value : fallback;
 }
 } // namespace
 
@@ -28,14 +31,14 @@ StoredSettings CommSettingsFile::read(TComm& comm) const
     stored.saveLog = ini.readBool(mainSection, "SaveLog", true);
     comm.logAppend = stored.appendLog;
     comm.logEnabled = stored.saveLog;
-    comm.lanTimeout = quint32(positiveOr(ini.readInteger(mainSection, "LanTimeout", 5000), 5000));
-    comm.tapiTimeout = positiveOr(ini.readInteger(mainSection, "TapiTimeout", 60), 60);
-    comm.isdnTimeout = positiveOr(ini.readInteger(mainSection, "IsdnTimeout", 20), 20);
+    comm.lanTimeout = quint32(notNegativeOr(ini.readInteger(mainSection, "LanTimeout", 5000), 5000));
+    comm.tapiTimeout = notNegativeOr(ini.readInteger(mainSection, "TapiTimeout", 60), 60);
+    comm.isdnTimeout = notNegativeOr(ini.readInteger(mainSection, "IsdnTimeout", 20), 20);
     comm.isdnModemIndex = ini.readInteger(mainSection, "isdnModem", -1);
     comm.isdnModemName = toUi(ini.readString(mainSection, "isdnModemName"));
     comm.tapiModemIndex = ini.readInteger(mainSection, "modem", 0);
     comm.tapiModemName = toUi(ini.readString(mainSection, "modemName"));
-    comm.portName = QFile::decodeName(ini.readString(mainSection, "Comport"));
+    comm.portName = storedPortDevice(QFile::decodeName(ini.readString(mainSection, "Comport")));
     stored.language = ini.readInteger(mainSection, "language", 1);
     return stored;
 }

@@ -175,6 +175,17 @@ TGateway CurrentGateway::selectGateway(const QByteArray& name, TGateway record)
     return record;
 }
 
+void CurrentGateway::renameGateway(const QByteArray& oldName, const QByteArray& newName)
+{
+    if (oldName.compare(currentGateway.name, Qt::CaseInsensitive) != 0)
+        return;
+    currentGateway.name = newName;
+    if (oldName.compare(savedGateway.name, Qt::CaseInsensitive) == 0)
+        savedGateway.name = newName;
+    hostOrNone(host_).setGatewayStatus(statusText(newName));
+    CommSettingsFile(settingsPath()).writeGatewayName(newName);
+}
+
 QByteArray CurrentGateway::statusText(const QByteArray& name) const
 {
     return name + " : " + hostOrNone(host_).label(214);

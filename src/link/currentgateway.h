@@ -38,6 +38,10 @@ class CurrentGateway
     // loads its parameter file; "unnamed" keeps record's address and ports.
     // Callers store the result into currentGateway.
     TGateway selectGateway(const QByteArray& name, TGateway record);
+    // A gateway of gtws.ini got a new name: when it is the current one, the
+    // selection and the status bar follow.
+    void renameGateway(const QByteArray& oldName, const QByteArray& newName);
+
     // Makes "unnamed" current with the page defaults; returns a copy.
     TGateway resetToUnnamedGateway();
 

@@ -18,12 +18,12 @@ class ModemUi;
 BranchOutcome connectDialUp(ConnectRoutine& routine, int mode, QObject* caller, HayesModem& modem,
                             ModemUi& windows);
 BranchOutcome connectIsdnModem(ConnectRoutine& routine, int mode, QObject* caller, ModemUi& windows,
-                               const ComPortResolver& resolve = presentComPort);
+                               const ComPortResolver& resolve = comPortDevice);
 
 // Gives the connect routine both branches and their hang-ups. `modem`,
 // `windows` and `mainWindow` (disabled during the ISDN hang-up) must
 // outlive the routine.
 void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& windows,
-                       QObject* mainWindow = nullptr, ComPortResolver resolve = presentComPort);
+                       QObject* mainWindow = nullptr, ComPortResolver resolve = comPortDevice);
 
 } // namespace rz

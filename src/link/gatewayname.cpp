@@ -9,6 +9,8 @@ GatewayNameProblem gatewayNameProblem(const QByteArray& name)
 {
     if (name.isEmpty() || name == unnamedGatewayName)
         return GatewayNameProblem::Empty;
+    if (name.size() > gatewayNameMaxLength)
+        return GatewayNameProblem::TooLong;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == '[' || c == ']' || c == '=')

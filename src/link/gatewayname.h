@@ -12,7 +12,12 @@ enum class GatewayNameProblem {
     None,
     Empty,      // empty, or the reserved name "unnamed"
     UnsafeText, // a path separator, "..", "[", "]", "=", a control character, outer blanks
+    TooLong,    // longer than gatewayNameMaxLength
 };
+
+// The name is the gateway's folder and, with ".ini", its file name: this
+// keeps both far below the file system's limit on one name.
+inline constexpr int gatewayNameMaxLength = 64;
 
 GatewayNameProblem gatewayNameProblem(const QByteArray& name);
 

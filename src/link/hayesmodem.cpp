@@ -6,6 +6,7 @@
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
+#include <QSerialPortInfo>
 #include <QTimer>
 
 namespace rz
@@ -63,24 +64,28 @@ QByteArray HayesModemEntry::name() const
     return identification.isEmpty() ? port : identification + " (" + port + ")";
 }
 
-QList<HayesModemEntry> hayesListModems(const QStringList& ports, int answerMs)
+QList<HayesModemEntry> hayesListModems(const QStringList& ports)
 {
     QList<HayesModemEntry> modems;
-    for (const QString& portName : ports) {
-        HayesModemEntry entry{portName, {}};
-        SerialPort port;
-        if (port.open(portName, kModemSpeed)) {
-            port.clearInput();
-            if (port.write("ATI\r") == 4) {
-                const QByteArray answer = collect(port, {"OK", "ERROR"}, answerMs);
-                if (answer.contains("OK"))
-                    entry.identification = firstInformationLine(answer);
-            }
-            port.close();
-        }
-        modems.append(entry);
-    }
+    for (const QString& portName : ports)
+        modems.append({portName, QSerialPortInfo(portName).description().toLocal8Bit()});
     return modems;
+}
+
+QByteArray hayesProbeModem(const QString& portName, int answerMs)
+{
+    SerialPort port;
+    if (!port.open(portName, kModemSpeed))
+        return {};
+    QByteArray identification;
+    port.clearInput();
+    if (port.write("ATI\r") == 4) {
+        const QByteArray answer = collect(port, {"OK", "ERROR"}, answerMs);
+        if (answer.contains("OK"))
+            identification = firstInformationLine(answer);
+    }
+    port.close();
+    return identification;
 }
 
 HayesModem::HayesModem(Link& link, ConnectUi& ui, ModemUi& windows, QObject* parent)
@@ -96,9 +101,22 @@ HayesModem::HayesModem(Link& link, ConnectUi& ui, ModemUi& windows, QObject* par
 
 HayesModem::~HayesModem() = default;
 
-QStringList HayesModem::refreshModems(const QStringList& ports, int answerMs)
+QString HayesModem::modemPort(int index) const
 {
-    modems_ = hayesListModems(ports, answerMs);
+    return index >= 0 && index < modems_.size() ? modems_[index].portName : QString();
+}
+
+QString HayesModem::probeModem(int index, int answerMs)
+{
+    if (index < 0 || index >= modems_.size())
+        return {};
+    modems_[index].identification = hayesProbeModem(modems_[index].portName, answerMs);
+    return QString::fromLocal8Bit(modems_[index].name());
+}
+
+QStringList HayesModem::refreshModems(const QStringList& ports)
+{
+    modems_ = hayesListModems(ports);
     QStringList names;
     for (const HayesModemEntry& modem : modems_)
         names << QString::fromLocal8Bit(modem.name());

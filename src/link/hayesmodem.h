@@ -28,9 +28,12 @@ struct HayesModemEntry {
     QByteArray name() const;
 };
 
-// Every port of `ports`, with the identification of the modem where one
-// answers "ATI" within `answerMs`.
-QList<HayesModemEntry> hayesListModems(const QStringList& ports, int answerMs = 500);
+// Every port of `ports`, named by what the system knows of it; nothing is
+// written to any of them.
+QList<HayesModemEntry> hayesListModems(const QStringList& ports);
+// Asks the modem on `port` who it is ("ATI"): the first line of its answer
+// within `answerMs`, empty when nothing answered. Only on the operator's request.
+QByteArray hayesProbeModem(const QString& port, int answerMs = 500);
 
 // The dial-up link over a Hayes AT modem: dials with "ATD" and the number,
 // follows the result codes in the dialing window and, once connected, hands
@@ -48,8 +51,13 @@ class HayesModem : public QObject
     // position of the link record indexes it.
     void setModems(const QList<HayesModemEntry>& modems) { modems_ = modems; }
     const QList<HayesModemEntry>& modems() const { return modems_; }
-    // Lists the modems on `ports` afresh; returns their names.
-    QStringList refreshModems(const QStringList& ports, int answerMs = 500);
+    // Lists the modems on `ports` afresh, without writing to them; returns
+    // their names.
+    QStringList refreshModems(const QStringList& ports);
+    // Probes the modem at list position `index`; returns its new name (empty
+    // when there is no such position).
+    QString probeModem(int index, int answerMs = 500);
+    QString modemPort(int index) const;
 
     // The silence around the "+++" escape (1 s on most modems).
     void setGuardTimeMs(int ms) { guardMs_ = ms; }

@@ -2,12 +2,11 @@
 
 #include "link/connectui.h"
 #include "link/link.h"
-#include "link/login.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
 #include <QList>
-#include <algorithm>
+#include <limits>
 
 namespace rz
 {
@@ -48,13 +47,17 @@ QByteArray wordAfter(const QByteArray& answer, const QByteArray& key, bool keepK
     return answer.mid(start, end - start);
 }
 
+// The leading decimal digits; a longer run than an int holds stays at the
+// largest int, which no expected version equals.
 int leadingNumber(const QByteArray& text)
 {
+    constexpr int largest = std::numeric_limits<int>::max();
     int value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             break;
-        value = value * 10 + (c - '0');
+        const int digit = c - '0';
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
     }
     return value;
 }
@@ -116,31 +119,13 @@ QByteArray parseSerialNumber(const QByteArray& ati4Answer)
     return value;
 }
 
-std::optional<int> kindOfAti3(const QByteArray& ati3Reply)
+std::optional<int> kindNamedIn(QByteArrayView answer)
 {
-    if (holdsLoginPrompt(ati3Reply))
-        return std::nullopt;
-    QList<QByteArray> lines = ati3Reply.split('\n');
-    // The echo of the command is no part of the answer.
-    if (!lines.isEmpty() && lines.front().trimmed().toUpper().startsWith("ATI3"))
-        lines.removeFirst();
-    // The device type is a field of its own: a code that stands as a word,
-    // not two letters found inside some other text.
-    for (const QByteArray& line : lines) {
-        QByteArray word;
-        for (qsizetype i = 0; i <= line.size(); ++i) {
-            const char c = i < line.size() ? line[i] : ' ';
-            if (c == ' ' || c == ',' || c == ':' || c == ';' || c == '\t' || c == '\r' || c == '=') {
-                for (const KindCode& k : kindCodes)
-                    if (word == k.code)
-                        return k.kind;
-                word.clear();
-            } else {
-                word += c;
-            }
-        }
-    }
-    return std::nullopt;
+    std::optional<int> kind;
+    for (const KindCode& k : kindCodes)
+        if (answer.contains(k.code))
+            kind = k.kind;
+    return kind;
 }
 
 QByteArray firmwareVersion(const QByteArray& ati3Reply)
@@ -148,21 +133,25 @@ QByteArray firmwareVersion(const QByteArray& ati3Reply)
     return wordAfter(ati3Reply, "V-", false);
 }
 
-bool firmwareIsTooOld(const QByteArray& ati3Reply)
+bool firmwareWarns(const QByteArray& ati3Reply)
 {
-    const QByteArray version = firmwareVersion(ati3Reply);
-    const QList<QByteArray> parts = version.split('.');
-    if (version.isEmpty() || parts.size() < 3)
-        return false;
-    const int numbers[3] = {leadingNumber(parts[0]), leadingNumber(parts[1]), leadingNumber(parts[2])};
-    const int oldest[3] = {2, firmwareMajor, firmwareMinor};
-    return std::lexicographical_compare(numbers, numbers + 3, oldest, oldest + 3);
+    int major = 0;
+    int minor = 0;
+    const qsizetype at = ati3Reply.indexOf("V-02.");
+    if (at >= 0) {
+        const QByteArray rest = ati3Reply.mid(at + 5);
+        major = leadingNumber(rest);
+        const qsizetype dot = rest.indexOf('.');
+        if (dot >= 0)
+            minor = leadingNumber(rest.mid(dot + 1));
+    }
+    return major != firmwareMajor || minor < firmwareMinor;
 }
 
 QByteArray rebuildIdentification(const QByteArray& ati3Reply, const QByteArray& ati4Reply,
                                  const LabelText& label, int& gatewayType)
 {
-    const std::optional<int> kind = kindOfAti3(ati3Reply);
+    const std::optional<int> kind = kindNamedIn(ati3Reply);
     gatewayType = kind.value_or(0);
     if (!kind)
         return versionsPart(ati3Reply);
@@ -206,7 +195,7 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     id.ati3Reply = ati3;
     id.ati3Answer = storedAnswerForm(ati3, 9);
 
-    if (warn && firmwareIsTooOld(ati3)) {
+    if (warn && firmwareWarns(ati3)) {
         qsizetype end = 0;
         QByteArray text = fillFirst(ui.label(46), 0, firmwareVersion(ati3), &end);
         text = fillFirst(text, end, programVersion, &end);
@@ -217,7 +206,7 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
         id.outcome = IdentifyOutcome::LinkLost;
         return id;
     }
-    const std::optional<int> kind = kindOfAti3(ati3);
+    const std::optional<int> kind = kindNamedIn(ati3);
     if (!kind) {
         id.outcome = IdentifyOutcome::NoDeviceType;
         return id;

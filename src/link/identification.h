@@ -54,14 +54,15 @@ QByteArray parseSerialNumber(const QByteArray& ati4Answer);
 // characters at the front and the last one go.
 QByteArray storedAnswerForm(const QByteArray& answer, int dropFront);
 
-// The kind named by the device-type field of an ATI3 answer (0 ZQ, 1 ZX,
-// 2 ZW): the first line after the echo, as its first word that is a code.
-// nullopt when the field names no kind.
-std::optional<int> kindOfAti3(const QByteArray& ati3Reply);
+// The kind an answer names (0 ZQ, 1 ZX, 2 ZW): "ZQ", "ZW" and "ZX" are
+// looked for anywhere in it and the last one found wins, so an answer
+// holding both ZQ and ZX is a ZX. nullopt when it holds none. The port
+// search, the identification and the parameter file all use this rule.
+std::optional<int> kindNamedIn(QByteArrayView answer);
 
-// Firmware "V-02.30.14" and older asks for a warning; a newer one or an
-// answer without a version does not.
-bool firmwareIsTooOld(const QByteArray& ati3Reply);
+// Any firmware major number other than 30 warns, a higher one included, and
+// so does 30 below minor 15; an answer without "V-02." counts as 0.0.
+bool firmwareWarns(const QByteArray& ati3Reply);
 // The text after the first "V-" up to the next blank or line end.
 QByteArray firmwareVersion(const QByteArray& ati3Reply);
 

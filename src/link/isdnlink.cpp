@@ -35,12 +35,6 @@ constexpr int kErrorIcon = 16;
 
 } // namespace
 
-QString presentComPort(int comPort)
-{
-    const QStringList ports = presentSerialPorts();
-    return comPort >= 1 && comPort <= ports.size() ? ports[comPort - 1] : QString();
-}
-
 QList<QByteArray> answerList(const QByteArray& list)
 {
     return splitByChar(list, ';');

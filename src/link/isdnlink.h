@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/isdnmodemrecord.h"
+#include "link/serialportorder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,10 +18,8 @@ class ConnectUi;
 class Link;
 class SerialPort;
 
-// The device of a stored COM number: number n is the n-th port of the
-// stable order of the ports present (none when there is no such port).
+// The device of a stored COM number (comPortDevice by default).
 using ComPortResolver = std::function<QString(int comPort)>;
-QString presentComPort(int comPort);
 
 // The entries of an answer list ("OK;CONNECT"): runs of ";" count as one, so
 // there are no empty entries; there is no limit on their number.
@@ -34,7 +33,7 @@ bool containsAny(const QByteArray& answer, const QList<QByteArray>& entries);
 // time-outs. None when the record is missing or the port cannot be opened
 // or set up.
 std::shared_ptr<SerialPort> openIsdnModem(const QString& modemFile, const QByteArray& name,
-                                          const ComPortResolver& resolve = presentComPort);
+                                          const ComPortResolver& resolve = comPortDevice);
 
 // Hangs up the modem of the current link: escape to the command line, the
 // disconnect command, DTR off; the port is closed in every case. Shows the

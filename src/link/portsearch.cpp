@@ -1,6 +1,7 @@
 #include "link/portsearch.h"
 
 #include "link/connectui.h"
+#include "link/identification.h"
 #include "link/link.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
@@ -26,7 +27,7 @@ struct PortTest {
 
 bool holdsDeviceCode(const QByteArray& text)
 {
-    return text.contains("ZX") || text.contains("ZW") || text.contains("ZQ");
+    return kindNamedIn(text).has_value();
 }
 
 void processEvents()

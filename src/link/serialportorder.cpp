@@ -73,19 +73,66 @@ PortChoice choosePort(const QStringList& present, const QString& storedPort)
     PortChoice choice;
     choice.items = present;
     choice.searchPorts = present;
-    if (present.isEmpty()) {
-        choice.portName = storedPort;
+    choice.portName = storedPort;
+    if (storedPort.isEmpty()) {
+        choice.selected = present.isEmpty() ? -1 : 0;
         return choice;
     }
-    const int at = storedPort.isEmpty() ? -1 : int(present.indexOf(storedPort));
+    int at = int(present.indexOf(storedPort));
     if (at < 0) {
-        choice.selected = 0;
-        return choice;
+        choice.items << storedPort;
+        choice.searchPorts << storedPort;
+        at = int(choice.items.size() - 1);
     }
     choice.selected = at;
     choice.searchPorts.swapItemsAt(0, at);
-    choice.portName = storedPort;
     return choice;
+}
+
+namespace
+{
+struct ComBlock {
+    int first;
+    const char* prefix;
+};
+constexpr int comBlockSize = 32;
+constexpr ComBlock comBlocks[] = {{1, "/dev/ttyS"}, {33, "/dev/ttyUSB"}, {65, "/dev/ttyACM"}};
+} // namespace
+
+QString comPortDevice(int number)
+{
+    for (const ComBlock& block : comBlocks)
+        if (number >= block.first && number < block.first + comBlockSize)
+            return QString::fromLatin1(block.prefix) + QString::number(number - block.first);
+    return {};
+}
+
+int comPortNumber(const QString& device)
+{
+    for (const ComBlock& block : comBlocks) {
+        const QString prefix = QString::fromLatin1(block.prefix);
+        if (!device.startsWith(prefix))
+            continue;
+        const QString digits = device.mid(prefix.size());
+        bool ok = false;
+        const int index = digits.toInt(&ok);
+        // One spelling per device: "ttyS01" is not ttyS1.
+        if (ok && index >= 0 && index < comBlockSize && QString::number(index) == digits)
+            return block.first + index;
+    }
+    return 0;
+}
+
+QString storedPortDevice(const QString& stored)
+{
+    if (stored.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int number = stored.mid(3).toInt(&ok);
+        const QString device = ok ? comPortDevice(number) : QString();
+        if (!device.isEmpty())
+            return device;
+    }
+    return stored;
 }
 
 QStringList exchangeToFront(QStringList searchPorts, const QString& chosen)

@@ -1,5 +1,7 @@
 #include "params/gatewayidentity.h"
 
+#include "link/identification.h"
+
 namespace rz
 {
 
@@ -17,14 +19,15 @@ int channelsOfKind(int gatewayType)
 
 int kindOfStoredAnswer(const QByteArray& ati3Answer, int current)
 {
-    int kind = current;
-    if (ati3Answer.contains(" ZQ"))
-        kind = KindZQ;
-    if (ati3Answer.contains(" ZW"))
-        kind = KindZW;
-    if (ati3Answer.contains(" ZX"))
-        kind = KindZX;
-    return kind;
+    return kindNamedIn(ati3Answer).value_or(current);
+}
+
+void storeIdentification(GatewayIdentity& identity, const Identification& found, int kind)
+{
+    identity.ati4Answer = found.ati4Answer;
+    if (found.ati3Reply)
+        identity.ati3Answer = found.ati3Answer;
+    identity.gatewayType = kind;
 }
 
 } // namespace rz

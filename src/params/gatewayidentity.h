@@ -5,6 +5,8 @@
 namespace rz
 {
 
+struct Identification;
+
 // Gateway kinds as gatewayType holds them.
 enum GatewayKind : int { KindZQ = 0, KindZX = 1, KindZW = 2 };
 
@@ -21,8 +23,12 @@ struct GatewayIdentity {
 // other value.
 int channelsOfKind(int gatewayType);
 
-// The kind named by a stored ATI3 answer (" ZQ", " ZW", " ZX", a later code
-// winning over an earlier one), or `current` when it names none.
+// The kind named by a stored ATI3 answer by the rule the identification
+// uses, or `current` when it names none.
 int kindOfStoredAnswer(const QByteArray& ati3Answer, int current);
+
+// Keeps what one identification read. An answer the gateway did not give
+// (no ATI4 answer, so ATI3 was never asked) leaves the stored one alone.
+void storeIdentification(GatewayIdentity& identity, const Identification& found, int kind);
 
 } // namespace rz

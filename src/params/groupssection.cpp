@@ -14,18 +14,24 @@ const QByteArray kDefaultMap = "11,111111,111111,111111,111111,111111";
 constexpr int kOutgoingGroups = 8;
 constexpr int kIncomingGroups = 4;
 
-// One digit per channel: two, then a comma before channels 3, 9, 15, 21
-// and 27. A value outside the valid groups is written as group 1, so that
-// every channel stays one digit.
-QByteArray mapValue(const std::array<qint32, 32>& map, int channels, int groups)
+// One digit per channel, the group plus 1: two, then a comma before
+// channels 3, 9, 15, 21 and 27. A channel outside the valid groups is
+// written as "0", which no reader takes for a group, and gives `errorLine`.
+QByteArray mapValue(const std::array<qint32, 32>& map, int channels, int groups, const QByteArray& errorLine,
+                    QByteArray& errors)
 {
     QByteArray value;
+    bool invalid = false;
     for (int channel = 1; channel <= channels && channel <= 32; ++channel) {
         if (channel >= 3 && (channel - 3) % 6 == 0)
             value += ',';
         const qint32 group = map[channel - 1];
-        value += char('1' + (group >= 0 && group < groups ? group : 0));
+        const bool valid = group >= 0 && group < groups;
+        invalid = invalid || !valid;
+        value += valid ? char('1' + group) : '0';
     }
+    if (invalid)
+        errors += errorLine;
     return value;
 }
 
@@ -58,11 +64,13 @@ void readMap(const SectionReader& r, const QByteArray& key, int groups, std::arr
 
 } // namespace
 
-void writeGroupsSection(IniFile& ini, const TParametres& p, int channels)
+void writeGroupsSection(IniFile& ini, const TParametres& p, int channels, QByteArray& errors)
 {
     SectionWriter w(ini, kSection);
-    w.text("G00", mapValue(p.outgoingAssignment, channels, kOutgoingGroups));
-    w.text("G90", mapValue(p.incomingAssignment, channels, kIncomingGroups));
+    w.text("G00", mapValue(p.outgoingAssignment, channels, kOutgoingGroups,
+                           "Groups assignment - Outgoing groups\n", errors));
+    w.text("G90", mapValue(p.incomingAssignment, channels, kIncomingGroups,
+                           "Groups assignment - Incoming groups\n", errors));
 }
 
 void readGroupsSection(const IniFile& ini, TParametres& p)

@@ -20,7 +20,7 @@ const QByteArray kGate = "Gate";
 struct SectionStep {
     int bit;
     const char* message; // shown when the section cannot be read
-    std::function<void(IniFile&, const TParametres&, int channels)> write;
+    std::function<void(IniFile&, const TParametres&, int channels, QByteArray& errors)> write;
     std::function<void(const IniFile&, TParametres&, qint32 defaultPin)> read;
 };
 
@@ -30,61 +30,69 @@ const std::vector<SectionStep>& steps()
     static const std::vector<SectionStep> table{
         {MaskSystem,
          "Error during reading system parametres from gate file, other parametres may be loaded succesfuly.",
-         [](IniFile& ini, const TParametres& p, int) { writeSystemSection(ini, p.system); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeSystemSection(ini, p.system); },
          [](const IniFile& ini, TParametres& p, qint32 pin) { readSystemSection(ini, p.system, pin); }},
         {MaskVoip,
          "Error during reading ethernet parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeVoipSections(ini, p.ethernet); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeVoipSections(ini, p.ethernet); },
          [](const IniFile& ini, TParametres& p, qint32) { readVoipSections(ini, p.ethernet); }},
         {MaskIsdn,
          "Error during reading ISDN parametres from gate file, other parametres may be loaded succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeIsdnSection(ini, p.isdn); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeIsdnSection(ini, p.isdn); },
          [](const IniFile& ini, TParametres& p, qint32) { readIsdnSection(ini, p.isdn); }},
         {MaskPortModes,
          "Error during reading port modes parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writePortModesSection(ini, p.portModes); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+             writePortModesSection(ini, p.portModes);
+         },
          [](const IniFile& ini, TParametres& p, qint32) { readPortModesSection(ini, p.portModes); }},
         {MaskBasic,
          "Error during reading GSM basic parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeGsmSection(ini, p.basic); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeGsmSection(ini, p.basic); },
          [](const IniFile& ini, TParametres& p, qint32) { readGsmSection(ini, p.basic); }},
         {MaskGroups,
          "Error during reading Group assignment parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int channels) { writeGroupsSection(ini, p, channels); },
+         [](IniFile& ini, const TParametres& p, int channels, QByteArray& errors) {
+             writeGroupsSection(ini, p, channels, errors);
+         },
          [](const IniFile& ini, TParametres& p, qint32) { readGroupsSection(ini, p); }},
         {MaskOutgoing,
          "Error during reading Outgoing groups parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeOutgoingSection(ini, p.outgoing); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeOutgoingSection(ini, p.outgoing); },
          [](const IniFile& ini, TParametres& p, qint32) { readOutgoingSection(ini, p.outgoing); }},
         {MaskIncoming,
          "Error during reading Incoming groups parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeIncomingSection(ini, p); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeIncomingSection(ini, p); },
          [](const IniFile& ini, TParametres& p, qint32) { readIncomingSection(ini, p); }},
         {MaskNetwork,
          "Error during reading Network list parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeNetworkSection(ini, p); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeNetworkSection(ini, p); },
          [](const IniFile& ini, TParametres& p, qint32) { readNetworkSection(ini, p); }},
         {MaskAutorouting,
          "Error during reading Autorouting table parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeAutoroutingSection(ini, p.autorouting); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+             writeAutoroutingSection(ini, p.autorouting);
+         },
          [](const IniFile& ini, TParametres& p, qint32) { readAutoroutingSection(ini, p.autorouting); }},
         {MaskExtensions,
          "Error during reading Mobility Extension table parametres from gate file, other parametres may be "
          "loaded succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeExtensionSection(ini, p.extensions); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+             writeExtensionSection(ini, p.extensions);
+         },
          [](const IniFile& ini, TParametres& p, qint32) { readExtensionSection(ini, p.extensions); }},
         {MaskLcr,
          "Error during reading LCR table parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int) { writeLcrSection(ini, p.lcr); },
+         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeLcrSection(ini, p.lcr); },
          [](const IniFile& ini, TParametres& p, qint32) { readLcrSection(ini, p.lcr); }},
     };
     return table;
@@ -108,6 +116,7 @@ ParamFile::ParamFile(GatewayIdentity& identity, ParamMessages* messages, bool* l
 bool ParamFile::saveToFile(const TParametres& p, const QString& path, int sectionMask)
 {
     error_.clear();
+    writeErrors_.clear();
     IniFile ini(path);
     if (!ini.isReadable()) {
         // Writing it would replace the sections we cannot see.
@@ -123,7 +132,7 @@ bool ParamFile::saveToFile(const TParametres& p, const QString& path, int sectio
     const int channels = channelsToWrite(identity_);
     for (const SectionStep& step : steps()) {
         if (sectionMask & step.bit)
-            step.write(ini, p, channels);
+            step.write(ini, p, channels, writeErrors_);
     }
     if (!ini.save()) {
         error_ = ini.errorString();

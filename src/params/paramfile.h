@@ -42,6 +42,9 @@ class ParamFile
 
     // Why the last save, or the last load of an unreadable file, failed.
     QString errorString() const { return error_; }
+    // The error lines of the last save: values the file cannot hold as they
+    // are ("Groups assignment - Outgoing groups\n"). The save still happens.
+    const QByteArray& writeErrors() const { return writeErrors_; }
 
   private:
     void reportSectionError(const QByteArray& text);
@@ -51,6 +54,7 @@ class ParamFile
     bool* lastCommandOk_;
     qint32 defaultPin_ = kShippedDefaultPin;
     QString error_;
+    QByteArray writeErrors_;
 };
 
 } // namespace rz

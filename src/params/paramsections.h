@@ -27,8 +27,9 @@ void readPortModesSection(const IniFile& ini, std::array<char, 4>& portModes);
 void writeGsmSection(IniFile& ini, const TBasic& basic);
 void readGsmSection(const IniFile& ini, TBasic& basic);
 
-// `channels` is the channel count of the gateway kind (32, 16 or 8).
-void writeGroupsSection(IniFile& ini, const TParametres& p, int channels);
+// `channels` is the channel count of the gateway kind (32, 16 or 8). A
+// channel without a valid group appends one error line to `errors`.
+void writeGroupsSection(IniFile& ini, const TParametres& p, int channels, QByteArray& errors);
 void readGroupsSection(const IniFile& ini, TParametres& p);
 
 void writeOutgoingSection(IniFile& ini, const std::array<TOutgoing, 8>& outgoing);

@@ -45,9 +45,11 @@ qint32 SectionReader::lenientInteger(const QByteArray& key, qint32 defaultValue)
     return parseInteger(value(key, QByteArray::number(defaultValue))).value_or(defaultValue);
 }
 
+// Quoted where needed: the reader would otherwise drop outer blanks or a
+// pair of enclosing quotes that belong to the value.
 void SectionWriter::text(const QByteArray& key, const QByteArray& value)
 {
-    ini_.writeString(section_, key, value);
+    ini_.writeString(section_, key, quotedWhereNeeded(value));
 }
 
 void SectionWriter::integer(const QByteArray& key, qint32 value)
@@ -57,7 +59,7 @@ void SectionWriter::integer(const QByteArray& key, qint32 value)
 
 void SectionWriter::list(const QByteArray& key, const QList<QByteArray>& values)
 {
-    ini_.writeString(section_, key, values.join(','));
+    text(key, values.join(','));
 }
 
 void SectionWriter::numbers(const QByteArray& key, std::initializer_list<qint32> values)

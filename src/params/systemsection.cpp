@@ -21,7 +21,8 @@ void writeSystemSection(IniFile& ini, const TSystem& s)
     w.integer("S93", s.simSelection);
     w.text("S98", s.pin);
     w.numbers("X00", {s.logOutHour, s.logInHour, s.minLoggedInModules});
-    w.list("X20", {s.winterTimeDate, s.summerTimeDate});
+    // Summer first, as the gateway's X20 register holds them.
+    w.list("X20", {s.summerTimeDate, s.winterTimeDate});
     w.integer("X24", s.upgradePort);
     w.integer("I00", s.protocol);
     w.text("I11", s.remoteNumber1);
@@ -39,10 +40,11 @@ void readSystemSection(const IniFile& ini, TSystem& s, qint32 defaultPin)
     s.cdrMode = s91.integer(0);
     s.gateId = s91.integer(1);
 
+    // An empty PIN is "no PIN". One that is no digit string takes the
+    // default and fails the section only once the rest has been read.
     const QByteArray pin = r.value("S98", QByteArray::number(defaultPin));
-    if (pin.isEmpty() || !isAllDigits(pin))
-        throw FieldError{"S98 is not a PIN"};
-    s.pin = pin;
+    const bool pinUnreadable = !pin.isEmpty() && !isAllDigits(pin);
+    s.pin = pinUnreadable ? QByteArray::number(defaultPin) : pin;
     s.s81Text = r.value("S81", "");
     s.simSelection = r.integer("S93", "0");
     s.remoteNumber1 = r.value("I11", "");
@@ -50,8 +52,8 @@ void readSystemSection(const IniFile& ini, TSystem& s, qint32 defaultPin)
     s.protocol = r.integer("I00", "0");
 
     const ValueFields x20 = r.fields("X20", "00.00,00.00");
-    s.winterTimeDate = x20.text(0);
-    s.summerTimeDate = x20.text(1);
+    s.summerTimeDate = x20.text(0);
+    s.winterTimeDate = x20.text(1);
 
     const ValueFields x00 = r.fields("X00", "0,1,10");
     s.logOutHour = x00.integer(0);
@@ -59,6 +61,8 @@ void readSystemSection(const IniFile& ini, TSystem& s, qint32 defaultPin)
     s.minLoggedInModules = x00.integer(2);
 
     s.upgradePort = r.lenientInteger("X24", 0);
+    if (pinUnreadable)
+        throw FieldError{"S98 is not a PIN"};
 }
 
 } // namespace rz

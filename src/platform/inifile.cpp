@@ -169,12 +169,14 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw, const QByteArray& eol)
     if (text.startsWith('[')) {
         const qsizetype close = text.lastIndexOf(']');
         line.kind = Kind::Header;
-        line.name = trimmed(close > 0 ? text.mid(1, close - 1) : text.mid(1));
+        // Names are read by the rule they are looked up by, so a lone CR
+        // inside one cannot list a section that no lookup finds.
+        line.name = cleanName(close > 0 ? text.mid(1, close - 1) : text.mid(1));
     } else if (!text.startsWith(';')) {
         const qsizetype equals = raw.indexOf('=');
         if (equals >= 0) {
             line.kind = Kind::Key;
-            line.name = trimmed(raw.left(equals));
+            line.name = cleanName(raw.left(equals));
         }
     }
     return line;

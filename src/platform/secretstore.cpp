@@ -1,5 +1,7 @@
 #include "platform/secretstore.h"
 
+#include "platform/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,17 +20,6 @@ namespace
 {
 constexpr auto base64Options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-bool writeAll(int fd, const unsigned char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 } // namespace
 
 SecretStore::SecretStore(const QString& keyFilePath) : keyPath_(keyFilePath)
@@ -114,28 +105,21 @@ bool SecretStore::loadKey(bool createWhenMissing)
 
 bool SecretStore::createKey()
 {
-    const QFileInfo info(keyPath_);
-    QDir().mkpath(info.absolutePath());
-    QByteArray temp = QFile::encodeName(info.absolutePath() + "/.key-XXXXXX");
-    const int fd = ::mkstemp(temp.data()); // created 0600
-    if (fd < 0)
-        return false;
+    QDir().mkpath(QFileInfo(keyPath_).absolutePath());
     crypto_secretbox_keygen(key_);
-    bool ok = writeAll(fd, key_, sizeof key_) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    // link() refuses to replace a key another instance has just written.
-    int linkError = 0;
-    if (ok && ::link(temp.constData(), QFile::encodeName(keyPath_).constData()) != 0) {
-        linkError = errno;
-        ok = false;
+    QString error;
+    const CreateResult created = createFileAtomically(
+        keyPath_, QByteArrayView(reinterpret_cast<const char*>(key_), sizeof key_), &error);
+    if (created == CreateResult::Created) {
+        haveKey_ = true;
+        return true;
     }
-    ::unlink(temp.constData());
-    if (!ok) {
-        sodium_memzero(key_, sizeof key_);
-        return linkError == EEXIST && loadKey(false);
-    }
-    haveKey_ = true;
-    return true;
+    sodium_memzero(key_, sizeof key_);
+    // Another instance has just made the key: use that one.
+    if (created == CreateResult::AlreadyExists)
+        return loadKey(false);
+    qWarning("no secret key: %s", qPrintable(error));
+    return false;
 }
 
 } // namespace rz

@@ -100,6 +100,7 @@ void ConnectCommands::install()
     // What the window shows of the link, and what it asks at close.
     ShellHooks& hooks = shell_.hooks();
     hooks.isConnected = [this] { return link_.comm.connected; };
+    hooks.restoreSerialTimeouts = [this] { link_.setCommTimeouts(link_.comm); };
     hooks.linkStatus = [this] {
         LinkStatus status;
         status.connected = link_.comm.connected;

@@ -171,6 +171,8 @@ TfMain::TfMain(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QW
             tools_.value(name)->setEnabled(true);
         for (const char* name : {"mLoad", "mSave"})
             actions_.value(name)->setEnabled(true);
+        if (hooks_.restoreSerialTimeouts)
+            hooks_.restoreSerialTimeouts();
         return true;
     });
     // No worker may still use a link that is being closed: every disconnect
@@ -631,6 +633,9 @@ void TfMain::formActivate()
 
 void TfMain::runFirstActivation()
 {
+    // settings.ini first, then the language file and the labels.
+    if (hooks_.applyStartSettings)
+        hooks_.applyStartSettings();
     const int language = readLanguageSetting(state_.settingsFile());
     if (!QFileInfo::exists(state_.languageFile)) {
         msgBox(QString::fromUtf8(missingLanguageFileText), QStringLiteral("Error"), mb::Ok | mb::IconError);
@@ -643,8 +648,6 @@ void TfMain::runFirstActivation()
     setUiCodePage(codePageOfLanguage(language));
     state_.labels = loadLabels(state_.languageFile, language);
     setLabels(state_.labels);
-    if (hooks_.applyStartSettings)
-        hooks_.applyStartSettings();
     if (hooks_.selectStartGateway)
         hooks_.selectStartGateway();
     if (hooks_.afterStart)

@@ -27,12 +27,9 @@ Radozir::Radozir(const QString& programFolder)
     connect.install();
     resets.install();
     modems.install(mainWindow(), connect.routine(), &linkDialogs.fCommSettings);
-    connect.ui().setIdentityStore([this] { return identity.gatewayType; },
-                                  [this](const Identification& found, int kind) {
-                                      identity.ati3Answer = found.ati3Answer;
-                                      identity.ati4Answer = found.ati4Answer;
-                                      identity.gatewayType = kind;
-                                  });
+    connect.ui().setIdentityStore(
+        [this] { return identity.gatewayType; },
+        [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = addInterfacePages(registry, pageHost);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();

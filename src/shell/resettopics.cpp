@@ -119,11 +119,6 @@ bool ResetTopics::write(const QByteArray& command)
     return link_.commWrite(link_.comm, command) >= command.size();
 }
 
-bool ResetTopics::exchangeOk(const QByteArray& command)
-{
-    return write(command) && Link::isOkAnswer(link_.readAnswer(256));
-}
-
 void ResetTopics::bootWait()
 {
     const QByteArray pattern = text(870, "Waiting when gateway will boot up %d/%d ... wait please ...");
@@ -204,30 +199,25 @@ void ResetTopics::factoryReset()
     block(869, "Factory parameters reset", text(867, "Deleting LCR ... please wait ..."));
     processEvents();
 
-    // Every deletion must be taken: a gateway that refuses one is not reset.
+    // The answers to the deletions are not judged: a gateway refuses to
+    // delete a row it does not hold, and the reset below clears it anyway.
     const QByteArray lcr = text(867, "Deleting LCR ... please wait ...");
     for (int row = 0; row < 64; ++row) {
-        if (!exchangeOk("AT%R" + QByteArray::number(row) + "=\r\n")) {
-            fail();
-            return;
-        }
+        write("AT%R" + QByteArray::number(row) + "=\r\n");
+        link_.readAnswer(16);
         setLine(progressLine(lcr, row + 1, 64));
         processEvents();
     }
     const QByteArray autorouting = text(868, "Deleting CLIP routing table ... please wait ...");
     for (int row = 0; row < 96; ++row) {
-        if (!exchangeOk("AT%A" + QByteArray::number(row) + "=\r\n")) {
-            fail();
-            return;
-        }
+        write("AT%A" + QByteArray::number(row) + "=\r\n");
+        link_.readAnswer(16);
         setLine(progressLine(autorouting, row + 1, 96));
         processEvents();
     }
-    if (!exchangeOk("AT%R00=1,0:00/24:00,1,0,\r\n")) {
-        fail();
-        return;
-    }
+    write("AT%R00=1,0:00/24:00,1,0,\r\n");
     setLine(text(108, kFactoryResetLine));
+    link_.readAnswer(256);
     if (!write("AT&FRES\r\n")) {
         fail();
         return;

@@ -37,7 +37,6 @@ class ResetTopics
     void unblock();
     void setLine(const QByteArray& line);
     bool write(const QByteArray& command);
-    bool exchangeOk(const QByteArray& command);
     void bootWait();
     bool waitForBootMessage();
     void finish(bool success, int successLabel);

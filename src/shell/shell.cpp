@@ -4,6 +4,7 @@
 #include "pages/valuedialogs/daycodedialog.h"
 #include "pages/valuedialogs/frequenciesdialog.h"
 #include "pages/valuedialogs/sipaddressdialog.h"
+#include "platform/atomicfile.h"
 #include "platform/userfolders.h"
 #include "shell/mainwindow.h"
 #include "windows/aboutbox.h"
@@ -45,6 +46,10 @@ void Shell::prepareFolders(const QString& programFiles)
     // Levels that cannot be created are not reported: the files in them
     // fail where they are used.
     ensureUserFolders(nullptr);
+    // Copies that saves killed midway left beside our own files; they may
+    // hold secrets.
+    removeInterruptedSaves(state_.appDataFolder, {"*.ini", "*.key", "*.dat"});
+    removeInterruptedSaves(state_.documentsFolder, {"*.ini"});
     if (state_.appDataFolder != programFolder()) {
         const QString modems = state_.appDataFolder + "ISDNModems.dat";
         if (!QFileInfo::exists(modems))

@@ -38,6 +38,9 @@ struct ShellHooks {
     std::function<bool()> pagesReadyForFile;
     // The changed flags of the pages System to ISDN (not Port modes).
     std::function<void()> clearChangedFlags;
+    // Every topic switch that does not choose the terminal: the link's
+    // normal serial read time-outs, after the terminal's shorter ones.
+    std::function<void()> restoreSerialTimeouts;
     // Before the workers are stopped at close (the voice page's Stop).
     std::function<void()> beforeStopWorkers;
 };

@@ -5,6 +5,7 @@
 #include "emulator/faultrules.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
+#include "emulator/voicestore.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -27,6 +28,7 @@ class EmulatorState
     CommandTable& commands() { return commands_; }
     FaultRules& faults() { return faults_; }
     ReceivedLog& received() { return received_; }
+    VoiceStore& voice() { return voice_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -49,6 +51,7 @@ class EmulatorState
     CommandTable commands_;
     FaultRules faults_;
     ReceivedLog received_;
+    VoiceStore voice_;
 };
 
 } // namespace rz::emu

@@ -4,6 +4,7 @@
 #include "emulator/emulatorworker.h"
 #include "emulator/pagecommands.h"
 #include "emulator/standardcommands.h"
+#include "emulator/voicecommands.h"
 
 #include <QThread>
 
@@ -19,6 +20,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
 {
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
+    installVoiceCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 

@@ -58,6 +58,19 @@ class EmulatorWorker;
 //   time (setRestartDelay), then the listener comes back on the same port; the
 //   serial line ignores input meanwhile and then prints "\r\nInit: OK\r\n"
 //   (and the login prompt when the serial login is required).
+// - Voice messages (slots 0 to 4 and 9, others ERROR; READ and WRITE on the
+//   serial line only, ERROR over Telnet), kept in
+//   voice(): "AT!M<n>=view" -> the first 16 bytes in hex ("52 49 46 46 ...",
+//   all "FF" for an empty slot) and "Length : <bytes>", then OK;
+//   "AT!M<n>=READ" -> an XMODEM-CRC sender of the message
+//   (XmodemSenderPeer); "AT!M<n>=WRITE" -> an XMODEM-CRC receiver whose
+//   blocks become the message (XmodemReceiverPeer); "AT!M<n>=ERASE" -> the
+//   slot emptied, OK; "AT!M<n>=RECORD" -> a recording (RecordingPeer) ended
+//   by its time or a CR, then OK. A busy gateway (VoiceStore::setBusy)
+//   answers the last four with "\r\nBUSY\r\n". Transfer faults (NAK storm,
+//   corrupt frames, a lost ACK, silence) come from
+//   VoiceStore::setTransferFault; lastTransferEnd() tells how the gateway
+//   saw the last transfer end.
 // - receivedCommands(): every complete line in order, login lines included;
 //   a password line shows as "<password>" (empty when it was empty); a blank
 //   asking for the next page as " "; boot-loader records as received.
@@ -128,6 +141,8 @@ class GatewayEmulator
     bool waitForCommandCount(qsizetype count, int timeoutMs = 5000) const;
     QByteArray terminalType() const;
     int telnetConnections() const;
+
+    VoiceStore& voice() { return state_->voice(); }
 
     // The shared state, for handlers and helpers that need more.
     EmulatorState& state() { return *state_; }

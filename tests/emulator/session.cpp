@@ -70,11 +70,34 @@ void Session::detach()
 {
     gone_ = true;
     input_.clear();
+    dropTakeover();
+}
+
+void Session::takeOver(LineTakeover* peer)
+{
+    dropTakeover();
+    peer->setParent(this);
+    takeover_ = peer;
+}
+
+void Session::giveBack(const QByteArray& rest)
+{
+    dropTakeover();
+    if (!rest.isEmpty())
+        feed(rest);
+}
+
+void Session::dropTakeover()
+{
+    if (takeover_)
+        takeover_->deleteLater();
+    takeover_ = nullptr;
 }
 
 void Session::reboot(bool showPrompt)
 {
     ++generation_;
+    dropTakeover();
     booting_ = false;
     busy_ = false;
     input_.clear();
@@ -88,6 +111,7 @@ void Session::setBooting(bool booting)
     booting_ = booting;
     if (booting) {
         ++generation_;
+        dropTakeover();
         busy_ = false;
         input_.clear();
         laterPages_.clear();
@@ -111,6 +135,10 @@ void Session::feed(const QByteArray& bytes)
         return;
     if (!started_)
         begin();
+    if (takeover_) {
+        takeover_->take(bytes);
+        return;
+    }
     input_ += bytes;
     processInput();
 }
@@ -118,12 +146,19 @@ void Session::feed(const QByteArray& bytes)
 void Session::processInput()
 {
     qsizetype used = 0;
-    while (used < input_.size() && !busy_ && !gone_ && !booting_)
+    while (used < input_.size() && !busy_ && !gone_ && !booting_ && !takeover_)
         takeByte(input_[used++]);
-    if (gone_ || booting_)
+    if (gone_ || booting_) {
         input_.clear();
-    else
+    } else if (takeover_) {
+        // What came after the command belongs to the exchange it started.
+        const QByteArray rest = input_.mid(used);
+        input_.clear();
+        if (!rest.isEmpty())
+            takeover_->take(rest);
+    } else {
         input_.remove(0, used);
+    }
 }
 
 void Session::takeByte(char c)

@@ -18,6 +18,16 @@ class SessionLink;
 
 enum class Channel { Telnet, Serial };
 
+// Holds the line after a command for an exchange of its own (an XMODEM
+// transfer, a recording): every byte the tool sends goes to it, not to the
+// command parser, until it gives the line back.
+class LineTakeover : public QObject
+{
+  public:
+    using QObject::QObject;
+    virtual void take(const QByteArray& bytes) = 0;
+};
+
 // One gateway session over one transport: login, echo, command lines ended by
 // CR (LF and NUL ignored), the command table, paged listings and faults.
 // Lives in the emulator's thread.
@@ -40,6 +50,12 @@ class Session : public QObject
     void reboot(bool showPrompt);
     // The connection is gone: nothing more is taken or sent.
     void detach();
+    // Hands the line to `peer` (the session owns it from now on); bytes left
+    // over from the command's own input go to it at once.
+    void takeOver(LineTakeover* peer);
+    // The peer is done: it is deleted later, and `rest` (bytes it got that
+    // belong to the next command) goes to the command parser.
+    void giveBack(const QByteArray& rest = {});
 
     EmulatorState& state() { return state_; }
     Channel channel() const { return channel_; }
@@ -59,6 +75,7 @@ class Session : public QObject
     void deliver(Reply reply, const std::optional<FaultRule>& fault);
     void finish(const Reply& reply);
     void send(const QByteArray& bytes);
+    void dropTakeover();
     bool loginWanted() const;
     bool echoOn() const;
     QByteArray prompt() const;
@@ -79,6 +96,7 @@ class Session : public QObject
     bool booting_ = false;
     bool gone_ = false;  // the connection was dropped
     int generation_ = 0; // a restart makes a slow answer still under way void
+    LineTakeover* takeover_ = nullptr;
 };
 
 } // namespace rz::emu

@@ -2,12 +2,17 @@
 #include "support/silenthost.h"
 
 #include "link/keepalive.h"
+#include "platform/serialport.h"
 #include "platform/textcodec.h"
+#include "shell/topics.h"
+#include "shell/topictree.h"
 #include "texts/labels.h"
 #include "windows/msgbox.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QTest>
+#include <QTreeWidgetItem>
 
 using namespace rz;
 using namespace connectgui;
@@ -144,7 +149,10 @@ TEST_F(ConnectCommandsTest, ASerialConsoleThatWantsALoginEndsNotConnected)
     EXPECT_FALSE(connected());
     EXPECT_FALSE(link().comm.handle) << "the port is closed again";
     EXPECT_EQ(prompts->count(Prompt::Question), 0);
-    ASSERT_EQ(prompts->count(Prompt::Message), 1);
+    // The answer holds no "V-02." version, which counts as 0.0: the firmware
+    // warning comes first.
+    ASSERT_EQ(prompts->count(Prompt::Message), 2);
+    EXPECT_EQ(prompts->prompts().front().caption, label(45));
     EXPECT_EQ(prompts->lastText(), label(51));
     EXPECT_EQ(main->statusPanel(1), label(51));
     EXPECT_TRUE(main->isEnabled());
@@ -278,4 +286,64 @@ TEST_F(ConnectCommandsTest, NoLoadQuestionWhileTheDiagnosticsShow)
     main->hide();
 }
 
+} // namespace
+
+namespace
+{
+// The terminal shortens the serial read time-outs; any switch to another
+// topic puts the normal ones back.
+TEST_F(ConnectCommandsTest, EveryTopicSwitchRestoresTheSerialReadTimeOuts)
+{
+    ASSERT_TRUE(emulator.start());
+    useSerial();
+    prompts->queueAnswer(false);
+    clickConnect();
+    ASSERT_TRUE(connected());
+    ASSERT_TRUE(link().comm.handle);
+    for (int topic : {40 /* the Reset group */, 31 /* VoIP parametres */}) {
+        link().comm.handle->setReadTimeouts({5, 0, 10});
+        main->jumpToTopic(topic);
+        const rz::SerialPort::ReadTimeouts restored = link().comm.handle->readTimeouts();
+        EXPECT_EQ(restored.intervalMs, 70) << topic;
+        EXPECT_EQ(restored.totalMultiplierMs, 70) << topic;
+        EXPECT_EQ(restored.totalConstantMs, 160) << topic;
+    }
+}
+} // namespace
+
+namespace
+{
+bool gatewayTopicsShow(TfMain& main, int image)
+{
+    const QList<QTreeWidgetItem*> nodes = main.topicTree()->nodes();
+    for (int n = 1; n <= 17; ++n)
+        if (TopicTree::image(nodes.at(n)) != image)
+            return false;
+    return TopicTree::image(nodes.at(19)) == ImageTopic;
+}
+
+// The operator connects and disconnects by the keys the menus show; the
+// gateway topics' pictures follow the link each time.
+TEST_F(ConnectCommandsTest, ShortcutsConnectAndDisconnectAndThePicturesFollow)
+{
+    ASSERT_TRUE(emulator.start());
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(gatewayTopicsShow(*main, ImageGatewayTopicDisconnected));
+
+    useTelnet();
+    answerAddress();
+    prompts->queueAnswer(false);
+    QTest::keyClick(main, Qt::Key_F8);
+    ASSERT_TRUE(connected());
+    EXPECT_TRUE(gatewayTopicsShow(*main, ImageGatewayTopicConnected));
+    EXPECT_TRUE(main->toolButton("tbDisconnect")->isEnabled());
+
+    main->activateWindow();
+    QTest::keyClick(main, Qt::Key_F5);
+    EXPECT_FALSE(connected());
+    EXPECT_TRUE(gatewayTopicsShow(*main, ImageGatewayTopicDisconnected));
+    EXPECT_FALSE(main->action("mDisconnect")->isEnabled());
+}
 } // namespace

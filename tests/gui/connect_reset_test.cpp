@@ -145,19 +145,26 @@ TEST_F(ResetTest, AFactoryResetSendsItsSequenceAndComesBack)
     EXPECT_FALSE(shell->windows().wReset->isVisible());
 }
 
-TEST_F(ResetTest, AFactoryResetStopsAtARefusedDeletion)
+// A gateway refuses to delete rows it does not hold: the factory reset goes
+// on to "AT&FRES" all the same, and the reset itself decides the outcome.
+TEST_F(ResetTest, RefusedDeletionsDoNotStopTheFactoryReset)
 {
+    emulator.setRestartDelay(1000);
+    emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT%R7="));
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT%A5="));
+    emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT%R00=1,0:00/24:00,1,0,"));
     ASSERT_TRUE(emulator.start());
     connectTelnet();
     ASSERT_TRUE(connected());
     prompts->queueButton(id::Yes);
     main->jumpToTopic(topicFactoryReset);
 
-    EXPECT_EQ(prompts->lastText(), label(56));
-    EXPECT_EQ(emulator.receivedCommands().back(), "AT%A5=");
-    EXPECT_FALSE(emulator.receivedCommands().contains("AT&FRES"));
-    EXPECT_TRUE(connected()) << "the link stays open";
+    const QList<QByteArray> sent = commandsFrom("AT%R0=");
+    EXPECT_TRUE(sent.contains("AT%R63="));
+    EXPECT_TRUE(sent.contains("AT%A95="));
+    EXPECT_TRUE(sent.contains("AT&FRES"));
+    EXPECT_EQ(prompts->lastText(), label(59));
+    EXPECT_TRUE(connected());
     EXPECT_TRUE(main->isEnabled());
     EXPECT_FALSE(shell->windows().wReset->isVisible());
 }

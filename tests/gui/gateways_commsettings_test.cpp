@@ -1,4 +1,5 @@
 #include "link/comm.h"
+#include "link/commsettingsfile.h"
 #include "link/currentgateway.h"
 #include "link/isdnmodems.h"
 #include "link/ui/commsettingsdialog.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,7 +87,11 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
         QString portName;
     } cases[] = {
         {"/dev/ttyS2", "/dev/ttyS2", {"/dev/ttyS2", "/dev/ttyS1", "/dev/ttyS0"}, "/dev/ttyS2"},
-        {"/dev/ttyUSB7", "/dev/ttyS0", threePorts, ""},
+        // Absent now (an unplugged adapter): still the operator's port, tried first.
+        {"/dev/ttyUSB7",
+         "/dev/ttyUSB7",
+         {"/dev/ttyUSB7", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS0"},
+         "/dev/ttyUSB7"},
         {"", "/dev/ttyS0", threePorts, ""},
     };
     for (const Case& c : cases) {
@@ -101,16 +107,45 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
 TEST_F(CommSettingsDialogTest, NoPortPresentChoosesLan)
 {
     ports.clear();
-    comm.portName = "/dev/ttyS0";
+    comm.portName = "";
     dialog.FormActivate();
     EXPECT_TRUE(comm.searchPorts.isEmpty());
-    EXPECT_EQ(comm.portName, "/dev/ttyS0");
     // The stored link type, serial, is selected again afterwards.
     EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 0);
     comm.linkType = rz::LinkNone;
     dialog.FormActivate();
     EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 1);
     EXPECT_TRUE(child<QLineEdit>("eTimeResponse")->isVisibleTo(&dialog));
+}
+
+// A pseudo-terminal is never among the ports the system lists: typed once,
+// it is kept through OK, settings.ini and the next start.
+TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
+{
+    ports.clear();
+    dialog.show();
+    QComboBox* list = child<QComboBox>("cbComPorts");
+    ASSERT_TRUE(list->isEditable());
+    list->setFocus();
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), "/dev/pts/7");
+    ok();
+    EXPECT_EQ(comm.portName, "/dev/pts/7");
+    EXPECT_EQ(comm.searchPorts, QStringList{"/dev/pts/7"});
+    EXPECT_EQ(settings().readString("main", "Comport"), "/dev/pts/7");
+
+    rz::TComm restarted;
+    rz::CommSettingsFile(state.settingsPath()).read(restarted);
+    EXPECT_EQ(restarted.portName, "/dev/pts/7");
+    rz::TfCommSettings again{restarted, state, labels};
+    again.setPortLister([] { return threePorts; });
+    again.setModemLister([] { return QStringList(); });
+    again.setIsdnModemLister([] { return QStringList(); });
+    again.FormActivate();
+    EXPECT_EQ(again.findChild<QComboBox*>("cbComPorts")->currentText(), "/dev/pts/7");
+    EXPECT_EQ(restarted.portName, "/dev/pts/7");
+    EXPECT_EQ(restarted.searchPorts.front(), "/dev/pts/7");
+    EXPECT_EQ(restarted.searchPorts.size(), 4);
 }
 
 TEST_F(CommSettingsDialogTest, SerialOkTakesThePortOnlyWhenTheListWasTouched)
@@ -125,7 +160,8 @@ TEST_F(CommSettingsDialogTest, SerialOkTakesThePortOnlyWhenTheListWasTouched)
     dialog.show();
     QComboBox* list = child<QComboBox>("cbComPorts");
     list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home); // the operator picks the first port
+    QTest::keyClick(list, Qt::Key_Up); // the operator picks the first port
+    QTest::keyClick(list, Qt::Key_Up);
     ASSERT_EQ(list->currentText(), "/dev/ttyS0");
     ok();
     EXPECT_TRUE(dialog.comPortTouched());
@@ -215,6 +251,34 @@ TEST_F(CommSettingsDialogTest, IsdnModemIsFoundByName)
     EXPECT_EQ(settings().readString("main", "IsdnModemName"), "B");
 }
 
+// Opening the dialog probes nothing; the Probe button asks the selected
+// modem's port only and names it.
+TEST_F(CommSettingsDialogTest, ModemPortIsProbedOnlyOnRequest)
+{
+    modems = {"/dev/ttyS0", "/dev/ttyS1"};
+    QList<int> probed;
+    dialog.setModemProber(
+        [&probed](int index) {
+            probed << index;
+            return QString("Courier (/dev/ttyS1)");
+        },
+        [](int index) { return QString("/dev/ttyS%1").arg(index); });
+    comm.linkType = rz::LinkModem;
+    comm.tapiModemIndex = 1;
+    dialog.show();
+    EXPECT_TRUE(probed.isEmpty());
+    QPushButton* probe = child<QPushButton>("sbProbe");
+    ASSERT_TRUE(probe->isVisibleTo(&dialog));
+    probe->click();
+    EXPECT_EQ(probed, QList<int>{1});
+    EXPECT_EQ(child<QComboBox>("cbModems")->itemText(1), "Courier (/dev/ttyS1)");
+    EXPECT_EQ(child<QLabel>("lbProbe")->text(), "Courier (/dev/ttyS1)");
+    EXPECT_EQ(child<QComboBox>("cbModems")->itemText(0), "/dev/ttyS0");
+
+    chooseType(0);
+    EXPECT_FALSE(probe->isVisibleTo(&dialog));
+}
+
 TEST_F(CommSettingsDialogTest, DamagedIsdnModemFileGivesAnEmptyListAndIsPutAside)
 {
     rz::TfCommSettings fresh{comm, state, labels};
@@ -224,9 +288,14 @@ TEST_F(CommSettingsDialogTest, DamagedIsdnModemFileGivesAnEmptyListAndIsPutAside
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(2015, 'x'));
     file.close();
+    const int shown = prompts->count(rz::PromptScript::Prompt::Message);
     fresh.FormActivate();
     EXPECT_EQ(fresh.findChild<QComboBox*>("cbIsdnModems")->count(), 0);
     EXPECT_FALSE(QFile::exists(path));
+    // The operator is told where the damaged list was kept.
+    EXPECT_EQ(prompts->count(rz::PromptScript::Prompt::Message), shown + 1);
+    EXPECT_TRUE(prompts->lastText().contains(path + ".damaged"));
+    EXPECT_EQ(QFileInfo(path + ".damaged").size(), 2015);
 }
 
 TEST_F(CommSettingsDialogTest, LogOptionsAreTakenByOkAndPutBackByCancel)

@@ -214,6 +214,56 @@ TEST_F(NewGatewayTest, EditRenamesWithoutLeavingTheOldSection)
     EXPECT_EQ(file.readEntry("olomouc").phoneNumber, "1234");
 }
 
+TEST_F(NewGatewayTest, NameIsLimitedAndAFolderThatCannotBeMadeIsRefused)
+{
+    openNew();
+    edit("edName")->setText(QString(70, 'N'));
+    EXPECT_EQ(edit("edName")->text(), QString(64, 'N'));
+
+    // A parameter file whose folder would have to be made inside a file.
+    QFile blocker(QDir(dir.path()).filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    edit("edFile")->setText(QDir(dir.path()).filePath("blocker/Gate/Gate.ini"));
+    const QByteArray before = listBytes();
+    child<QPushButton>(dialog, "sbOk")->click();
+    EXPECT_EQ(lastMessage(), "L965");
+    EXPECT_FALSE(dialog.newGatewayAccepted);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(listBytes(), before);
+
+    // A folder one level below an existing one is made by OK.
+    edit("edFile")->setText(QDir(documents()).filePath("Nord/Nord.ini"));
+    child<QPushButton>(dialog, "sbOk")->click();
+    EXPECT_TRUE(dialog.newGatewayAccepted);
+    EXPECT_TRUE(QDir(documents()).exists("Nord"));
+}
+
+TEST_F(NewGatewayTest, RenamingTheCurrentGatewayRenamesTheSelection)
+{
+    addGateway("Brno");
+    addGateway("Olomouc");
+    state.currentGateway = state.selectGateway("Brno", state.currentGateway);
+    ASSERT_EQ(state.currentGateway.name, "Brno");
+
+    list.show();
+    child<QListWidget>(list, "lbGateways")->setCurrentRow(0);
+    child<QPushButton>(list, "sbEdit")->click();
+    edit("edName")->setText("Brno-Jih");
+    child<QPushButton>(dialog, "sbOk")->click();
+    ASSERT_TRUE(dialog.newGatewayAccepted);
+    EXPECT_EQ(state.currentGateway.name, "Brno-Jih");
+    EXPECT_EQ(state.savedGateway.name, "Brno-Jih");
+
+    // Renaming another gateway leaves the selection alone.
+    child<QListWidget>(list, "lbGateways")->setCurrentRow(0);
+    child<QPushButton>(list, "sbEdit")->click();
+    ASSERT_EQ(edit("edName")->text(), "Olomouc");
+    edit("edName")->setText("Olomouc-Sever");
+    child<QPushButton>(dialog, "sbOk")->click();
+    EXPECT_EQ(state.currentGateway.name, "Brno-Jih");
+}
+
 TEST_F(NewGatewayTest, PortAndNumberEditsTakeDigitsOnly)
 {
     openNew();

@@ -219,14 +219,14 @@ TEST_F(IsdnModemDialogs, RemoveSelectsTheEntryBefore)
 
 TEST_F(IsdnModemDialogs, ConfigShowsTheStoredModemAndItsPort)
 {
-    TIsdnModemRecord stored = modem("TA", 5);
+    TIsdnModemRecord stored = modem("TA", 35);
     stored.setCommand(C::EchoOn, "ATE1");
     stored.setErrorList(C::Dial, "BUSY;NO CARRIER");
     ASSERT_TRUE(isdnModemAppend(file, stored));
     editInConfig("TA");
     EXPECT_EQ(child<QLineEdit>(config, "edName")->text(), "TA");
-    EXPECT_EQ(child<QComboBox>(config, "cbComPorts")->currentText(), "COM5 (/dev/ttyUSB2)");
-    EXPECT_EQ(config.selectedComPort(), 5);
+    EXPECT_EQ(child<QComboBox>(config, "cbComPorts")->currentText(), "COM35 (/dev/ttyUSB2)");
+    EXPECT_EQ(config.selectedComPort(), 35);
     EXPECT_EQ(child<QLineEdit>(config, "edEcho")->text(), "ATE1");
     EXPECT_EQ(child<QLineEdit>(config, "edDial")->text(), "ATD");
     EXPECT_EQ(child<QLineEdit>(config, "edOk2")->text(), "CONNECT");
@@ -238,6 +238,7 @@ TEST_F(IsdnModemDialogs, ConfigShowsTheStoredModemAndItsPort)
     ASSERT_TRUE(isdnModemAppend(file, modem("Gone", 9)));
     editInConfig("Gone");
     EXPECT_EQ(config.selectedComPort(), 9);
+    EXPECT_EQ(child<QComboBox>(config, "cbComPorts")->currentText(), "COM9 (/dev/ttyS8)");
 }
 
 TEST_F(IsdnModemDialogs, OkStoresAChangedModemAtTheEndAndKeepsItsOtherBytes)
@@ -245,7 +246,7 @@ TEST_F(IsdnModemDialogs, OkStoresAChangedModemAtTheEndAndKeepsItsOtherBytes)
     writeList({"A", "B", "C"});
     editInConfig("A");
     child<QLineEdit>(config, "edName")->setText("Renamed");
-    child<QComboBox>(config, "cbComPorts")->setCurrentIndex(2);
+    child<QComboBox>(config, "cbComPorts")->setCurrentIndex(2); // COM33, /dev/ttyUSB0
     child<QLineEdit>(config, "edHang")->setText("AT&D2");
     config.sbOkClick();
     EXPECT_EQ(storedNames(), (QList<QByteArray>{"B", "C", "Renamed"}));
@@ -254,7 +255,7 @@ TEST_F(IsdnModemDialogs, OkStoresAChangedModemAtTheEndAndKeepsItsOtherBytes)
     ASSERT_TRUE(isdnModemFind(file, "Renamed", stored));
     TIsdnModemRecord expected = modem("A");
     expected.setName("Renamed");
-    expected.setComPort(3);
+    expected.setComPort(33);
     expected.setCommand(C::HangOnDtr, "AT&D2");
     EXPECT_EQ(stored.bytes(), expected.bytes());
     EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), 0);

@@ -203,6 +203,13 @@ const LoadCase loadCases[] = {
          EXPECT_EQ(t.edit("edSystemIpAddress")->text(), "");
          EXPECT_EQ(t.edit("edSystemPin")->text(), "");
      }},
+    {"NonDigitPin",
+     {{"S98", "12x4"}, {"X00", "4,9,6"}},
+     "System settings - PIN\n",
+     [](SystemPageTest& t) {
+         EXPECT_EQ(t.edit("edSystemPin")->text(), "");
+         EXPECT_EQ(t.spin("seSystemModules")->value(), 6);
+     }},
     {"OtherProtocolIsIsdn",
      {{"I00", "TE/S"}},
      "",

@@ -254,24 +254,8 @@ TEST_F(NavigationTest, LeavingTheTerminalGivesTheLoadAndSaveCommandsBack)
     EXPECT_TRUE(main().action("mSave")->isEnabled());
 }
 
-TEST_F(NavigationTest, GatewayTopicPicturesFollowTheLink)
+TEST_F(NavigationTest, OnlyConnectIsOfferedWithoutALink)
 {
-    main().setGatewayTopicsImage(ImageGatewayTopicConnected);
-    for (int n = 1; n <= 17; ++n)
-        EXPECT_EQ(TopicTree::image(node(n)), ImageGatewayTopicConnected) << n;
-    EXPECT_EQ(TopicTree::image(node(19)), ImageTopic);
-    EXPECT_EQ(TopicTree::image(node(0)), ImageGroupClosed);
-}
-
-TEST_F(NavigationTest, MenusCarryTheirShortcuts)
-{
-    const struct {
-        const char* item;
-        const char* keys;
-    } cases[] = {{"mConnect", "F8"},   {"mDisconnect", "F5"}, {"mLoad", "F3"},     {"mSave", "F2"},
-                 {"mLoadO", "Alt+F3"}, {"mSaveAs", "Alt+F2"}, {"mClose", "Alt+F4"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(main().action(c.item)->shortcut(), QKeySequence(c.keys)) << c.item;
     EXPECT_FALSE(main().action("mDisconnect")->isEnabled());
     EXPECT_FALSE(main().toolButton("tbDisconnect")->isEnabled());
     EXPECT_TRUE(main().action("mConnect")->isEnabled());

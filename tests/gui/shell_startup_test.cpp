@@ -115,12 +115,14 @@ TEST_F(StartupTest, StartUpRunsTheServicesInOrderOnce)
     hooks.selectStartGateway = [&] { calls << "gateway"; };
     hooks.afterStart = [&] { calls << "comm settings"; };
     hooks.clearChangedFlags = [&] { calls << "clear"; };
+    shell->mainWindow().addLabelStep(24, [&](const Tlabels&) { calls << "labels"; });
     shell->mainWindow().formActivate();
-    EXPECT_EQ(calls, QStringList({"settings", "gateway", "comm settings", "clear"}));
+    // settings.ini is read before the label table goes on the windows.
+    EXPECT_EQ(calls, QStringList({"settings", "labels", "gateway", "comm settings", "clear"}));
     // Later activations (after any dialog closed) keep the changed flags.
     shell->mainWindow().formActivate();
     shell->mainWindow().formActivate();
-    EXPECT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls.size(), 5);
 }
 
 TEST_F(StartupTest, LanguageSwitchChangesTreeMenusCaptionsAndIsStored)

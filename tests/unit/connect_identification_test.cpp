@@ -1,6 +1,12 @@
 #include "connect_support.h"
 
 #include "link/identification.h"
+#include "params/gatewayidentity.h"
+#include "params/paramfile.h"
+#include "params/sectionmask.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,36 +48,54 @@ TEST(ConnectIdentification, SerialNumberFollowsItsKeyOrStartsAtTheEighthCharacte
         EXPECT_EQ(parseSerialNumber(c.answer), c.serial) << c.answer.constData();
 }
 
-TEST(ConnectIdentification, KindComesFromTheTypeFieldOnly)
+TEST(ConnectIdentification, KindIsTheLastCodeFoundAnywhere)
 {
     struct Case {
-        QByteArray ati3;
+        QByteArray answer;
         std::optional<int> kind;
     } cases[] = {
         {kAti3Zx, 1},
         {"ATI3\r\nZQ CPU1 B-1 V-2 \r\n\r\nOK\r\n", 0},
         {"ATI3\r\nZW CPU1\r\n\r\nOK\r\n", 2},
-        // A code inside another word, or a maker named after one, is no type field.
-        {"ATI3\r\n(c) ZQX works\r\nCPU1 B-ZX V-02.30.15\r\n\r\nOK\r\n", std::nullopt},
-        {"ATI3\r\n(c) maker\r\nZQ CPU1 B-ZX1 V-ZW2\r\n\r\nOK\r\n", 0},
-        {"ATI3\r\n\r\nZQ login: ", std::nullopt},
+        // Found inside other words too; ZX is looked for last and wins.
+        {"ATI3\r\n(c) ZQX works\r\nCPU1 B-ZX V-02.30.15\r\n\r\nOK\r\n", 1},
+        {"ATI3\r\nZX CPU1 B-ZQ1 V-ZW2\r\n\r\nOK\r\n", 1},
+        {"ATI3\r\nZW CPU1 (ZQ)\r\n", 2},
+        {" ZQ32,SN 0815,", 0},
+        {"ATI3\r\n\r\nzq login: ", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kindOfAti3(c.ati3), c.kind) << c.ati3.constData();
+        EXPECT_EQ(kindNamedIn(c.answer), c.kind) << c.answer.constData();
 }
 
-TEST(ConnectIdentification, OnlyFirmwareBelowTheOldestExpectedWarns)
+TEST(ConnectIdentification, KindRuleIsSharedByTheParameterFile)
+{
+    for (const QByteArray& answer : {QByteArray(" ZQ and ZX"), QByteArray("ZW16"), QByteArray("ZQ")})
+        EXPECT_EQ(kindOfStoredAnswer(answer, 7), kindNamedIn(answer).value()) << answer.constData();
+    EXPECT_EQ(kindOfStoredAnswer("none", 7), 7);
+}
+
+TEST(ConnectIdentification, AnyMajorOtherThanThirtyWarns)
 {
     struct Case {
         const char* version;
         bool warns;
     } cases[] = {
-        {"V-02.30.15 ", false}, {"V-02.30.16 ", false}, {"V-02.31.00 ", false}, {"V-03.00.00 ", false},
-        {"V-02.30.14 ", true},  {"V-02.29.99 ", true},  {"V-01.10.00 ", true},  {"no version", false},
+        {"V-02.30.15 ", false},
+        {"V-02.30.16 ", false},
+        {"V-02.30.20 ", false},
+        {"V-02.31.00 ", true},
+        {"V-02.30.14 ", true},
+        {"V-02.29.99 ", true},
+        {"V-01.10.00 ", true}, // no "V-02.": counts as 0.0
+        {"no version", true},
+        // More digits than an int holds are read with bounds, never overflow.
+        {"V-02.99999999999999999999.15 ", true},
+        {"V-02.30.99999999999999999999 ", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(firmwareIsTooOld(QByteArray("ZQ CPU1 B-01 ") + c.version + "\r\n"), c.warns) << c.version;
+        EXPECT_EQ(firmwareWarns(QByteArray("ZQ CPU1 B-01 ") + c.version + "\r\n"), c.warns) << c.version;
 }
 
 TEST(ConnectIdentification, RebuiltTextNamesKindSerialProcessorAndVersions)
@@ -144,24 +168,53 @@ TEST(ConnectIdentifyWarning, OldFirmwareWarnsOnlyWhenAsked)
     EXPECT_EQ(ui.boxes[0].caption, "L45");
 }
 
-TEST(ConnectIdentifyWarning, NoAti4AnswerEndsTheIdentification)
+// A gateway that never answers ATI4.
+class NoAti4Answer : public ::testing::Test
 {
-    emu::GatewayEmulator emulator;
-    emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-    emulator.setEcho(false, false);
-    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("ATI4"));
-    startEmulator(emulator);
-    Link link;
-    TelnetConnector connector(link);
-    RecordingUi ui;
-    ASSERT_TRUE(openTelnet(link, connector, ui, emulator.telnetPort()));
-    link.comm.lanTimeout = 1000;
-    drain(link);
+  protected:
+    void SetUp() override
+    {
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        emulator.setEcho(false, false);
+        emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("ATI4"));
+        startEmulator(emulator);
+        ASSERT_TRUE(openTelnet(link, connector, ui, emulator.telnetPort()));
+        link.comm.lanTimeout = 1000;
+        drain(link);
+    }
 
+    emu::GatewayEmulator emulator;
+    Link link;
+    TelnetConnector connector{link};
+    RecordingUi ui;
+};
+
+TEST_F(NoAti4Answer, EndsTheIdentification)
+{
     int type = 2;
     const Identification id = identifyGateway(link, ui, true, type);
     EXPECT_EQ(id.text, "");
     EXPECT_FALSE(id.ati3Reply.has_value());
     EXPECT_EQ(type, 2);
     EXPECT_FALSE(emulator.receivedCommands().contains("ATI3"));
+}
+
+// The stored ATI3 answer outlives an identification in which ATI4 got no
+// answer (ATI3 was never asked): only the ATI4 part changes, and the next
+// save writes the old ATI3 answer again.
+TEST_F(NoAti4Answer, KeepsTheStoredAti3Answer)
+{
+    rz::GatewayIdentity identity{" ZX CPU386EX B-02.10.05 V-02.30.15", "SNumber: 0411", KindZX};
+    int type = identity.gatewayType;
+    storeIdentification(identity, identifyGateway(link, ui, true, type), type);
+    EXPECT_EQ(identity.ati3Answer, " ZX CPU386EX B-02.10.05 V-02.30.15");
+    EXPECT_EQ(identity.ati4Answer, "");
+    EXPECT_EQ(identity.gatewayType, KindZX);
+
+    QTemporaryDir dir;
+    ParamFile file(identity, nullptr);
+    ASSERT_TRUE(file.saveToFile(TParametres{}, dir.filePath("gate.ini"), MaskHoliday));
+    QFile written(dir.filePath("gate.ini"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "[Gate]\r\nati3=\" ZX CPU386EX B-02.10.05 V-02.30.15\"\r\nati4=\r\n");
 }

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rz;
 using namespace connecttest;
@@ -246,10 +247,13 @@ TEST_F(ConnectRoutineTest, SerialFailuresCloseThePort)
         emu::GatewayEmulator emulator;
         emulator.setProbeVariant(c.probe);
         if (c.badIdentity) {
-            // "ZQ" inside a word finds the port, but it is no device type.
-            emulator.addHandler(emu::CommandPattern::exact("ATI3"), [](emu::Session&, const QByteArray&) {
-                return emu::Reply::ok("(c) ZQX works\r\nCPU1 B-1 V-02.30.15 \r\n");
-            });
+            // The search finds a gateway, whose identification then names no kind.
+            auto asked = std::make_shared<int>(0);
+            emulator.addHandler(
+                emu::CommandPattern::exact("ATI3"), [asked](emu::Session&, const QByteArray&) {
+                    return emu::Reply::ok(++*asked == 1 ? "GSM ZQ CPU1 B-1 V-02.30.15 \r\n"
+                                                        : "(c) works\r\nCPU1 B-1 V-02.30.15 \r\n");
+                });
         }
         startEmulator(emulator);
         ui.boxes.clear();

@@ -198,12 +198,27 @@ TEST(GatewayName, NamesThatLeaveTheFolderOrBreakTheFileAreRefused)
         QByteArray name;
         P problem;
     } cases[] = {
-        {"Gate", P::None},           {"Praha 2", P::None},     {"brno.main", P::None},
-        {"Brno\xe8", P::None},       {"", P::Empty},           {"unnamed", P::Empty},
-        {"a/b", P::UnsafeText},      {"a\\b", P::UnsafeText},  {"..", P::UnsafeText},
-        {"x..y", P::UnsafeText},     {".", P::UnsafeText},     {"[x", P::UnsafeText},
-        {"x]", P::UnsafeText},       {"a=b", P::UnsafeText},   {"tab\there", P::UnsafeText},
-        {"bell\x7f", P::UnsafeText}, {" lead", P::UnsafeText}, {"trail ", P::UnsafeText},
+        {"Gate", P::None},
+        {"Praha 2", P::None},
+        {"brno.main", P::None},
+        {"Brno\xe8", P::None},
+        {"", P::Empty},
+        {"unnamed", P::Empty},
+        {"a/b", P::UnsafeText},
+        {"a\\b", P::UnsafeText},
+        {"..", P::UnsafeText},
+        {"x..y", P::UnsafeText},
+        {".", P::UnsafeText},
+        {"[x", P::UnsafeText},
+        {"x]", P::UnsafeText},
+        {"a=b", P::UnsafeText},
+        {"tab\there", P::UnsafeText},
+        {"bell\x7f", P::UnsafeText},
+        {" lead", P::UnsafeText},
+        {"trail ", P::UnsafeText},
+        {QByteArray(64, 'g'), P::None},
+        {QByteArray(65, 'g'), P::TooLong},
+        {QByteArray(300, 'g'), P::TooLong},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rz::gatewayNameProblem(c.name), c.problem) << c.name.constData();

@@ -75,17 +75,23 @@ TEST_F(CommSettingsFileTest, StoredValuesAreReadWithoutRegardToCase)
     EXPECT_EQ(stored.language, 0);
 }
 
-TEST_F(CommSettingsFileTest, BadNumbersAndTimeOutsBelowOneReadAsDefaults)
+TEST_F(CommSettingsFileTest, BadNumbersReadAsDefaultsAndAZeroTimeOutIsKept)
 {
     writeFile("[main]\ncommtype=x\nAppend=yes\nLanTimeout=0\nTapiTimeout=-4\nIsdnTimeout=12a\nisdnModem=\n");
     rz::TComm comm;
     const rz::StoredSettings stored = settings.read(comm);
     EXPECT_EQ(comm.linkType, rz::LinkSerial);
     EXPECT_TRUE(stored.appendLog);
-    EXPECT_EQ(comm.lanTimeout, 5000u);
+    EXPECT_EQ(comm.lanTimeout, 0u);
     EXPECT_EQ(comm.tapiTimeout, 60);
     EXPECT_EQ(comm.isdnTimeout, 20);
     EXPECT_EQ(comm.isdnModemIndex, -1);
+
+    writeFile("[main]\nLanTimeout=7\nTapiTimeout=0\nIsdnTimeout=0\n");
+    settings.read(comm);
+    EXPECT_EQ(comm.lanTimeout, 7u);
+    EXPECT_EQ(comm.tapiTimeout, 0);
+    EXPECT_EQ(comm.isdnTimeout, 0);
 }
 
 TEST_F(CommSettingsFileTest, OkStoresTheKeysOfItsLinkTypeAndKeepsTheOthers)

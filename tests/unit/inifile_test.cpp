@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +273,20 @@ TEST_F(IniFileTest, LineBreaksInNamesAndValuesCannotAddLines)
     EXPECT_EQ(ini.readString("Gate  [Other]", "Password"), "x  [Evil]  k=1");
 }
 
+TEST_F(IniFileTest, ALoneCarriageReturnInANameIsListedAsItIsLookedUp)
+{
+    // Written by another program: a CR without LF inside the section and
+    // key names. Every listed name must be readable.
+    const QString path =
+        writeRaw("[GW\rNorth]\r\nuser\rname=ann\r\n[South\r]\r\nk=2\r\n", QStringLiteral("cr.ini"));
+    rz::IniFile ini(path);
+    ASSERT_EQ(ini.sections(), (QList<QByteArray>{"GW North", "South"}));
+    EXPECT_EQ(ini.keys(ini.sections()[0]), QList<QByteArray>{"user name"});
+    EXPECT_EQ(ini.readString(ini.sections()[0], ini.keys(ini.sections()[0])[0]), "ann");
+    EXPECT_EQ(ini.readString("GW\rNorth", "user\nname"), "ann");
+    EXPECT_EQ(ini.readString(ini.sections()[1], "k"), "2");
+}
+
 TEST_F(IniFileTest, OwnerOnlyFileIsCreatedAndKeptPrivate)
 {
     const QString path = pathOf(QStringLiteral("gtws.ini"));
@@ -300,15 +313,7 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
 
     // A file size limit makes the write fail even for root, who ignores
     // folder permissions.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = ini.save();
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool saved = withFileSizeLimit(4096, [&] { return ini.save(); });
 
     EXPECT_FALSE(saved);
     EXPECT_FALSE(ini.errorString().isEmpty());

@@ -57,16 +57,28 @@ class HayesDial : public ::testing::Test
 
 } // namespace
 
-TEST_F(HayesDial, ListsEveryPortWithTheIdentificationOfItsModem)
+// Listing writes to no port; only a probe the operator asks for sends "ATI",
+// and only to the one port it names.
+TEST_F(HayesDial, ListingWritesNothingAndAProbeAsksOnlyItsPort)
 {
     modem.setIdentification("USR Courier V.Everything");
-    const QList<HayesModemEntry> modems = hayesListModems({modem.serialPath(), "/dev/no-such-port"}, 500);
+    const QList<HayesModemEntry> modems = hayesListModems({modem.serialPath(), "/dev/no-such-port"});
     ASSERT_EQ(modems.size(), 2);
-    EXPECT_EQ(modems[0].identification, "USR Courier V.Everything");
-    EXPECT_EQ(modems[0].name(), "USR Courier V.Everything (" + modem.serialPath().toLocal8Bit() + ")");
-    EXPECT_TRUE(modems[1].identification.isEmpty());
+    EXPECT_TRUE(modems[0].identification.isEmpty()); // a pseudo-terminal: the system knows nothing
+    EXPECT_EQ(modems[0].name(), modem.serialPath().toLocal8Bit());
     EXPECT_EQ(modems[1].name(), "/dev/no-such-port");
+    EXPECT_FALSE(modem.waitForCommand("ATI", 700));
+
+    EXPECT_EQ(hayesProbeModem(modem.serialPath(), 500), "USR Courier V.Everything");
     EXPECT_TRUE(modem.waitForCommand("ATI", 1000));
+    EXPECT_TRUE(hayesProbeModem("/dev/no-such-port", 500).isEmpty());
+
+    HayesModem listed{link, ui, ui};
+    EXPECT_EQ(listed.refreshModems({"/dev/no-such-port", modem.serialPath()}),
+              (QStringList{"/dev/no-such-port", modem.serialPath()}));
+    EXPECT_EQ(listed.modemPort(1), modem.serialPath());
+    EXPECT_EQ(listed.probeModem(1), "USR Courier V.Everything (" + modem.serialPath() + ")");
+    EXPECT_TRUE(listed.probeModem(5).isEmpty());
 }
 
 TEST_F(HayesDial, ConnectsAndHandsTheCallToTheLinkForTheLogin)

@@ -40,26 +40,59 @@ TEST(SystemPin, LeadingZerosSurviveTheFile)
     EXPECT_EQ(read.system.pin, "0042");
 }
 
-TEST(SystemPin, AValueThatIsNoDigitStringFailsTheSection)
+QString writeSystemSection(const QTemporaryDir& dir, const QByteArray& pinLine)
 {
-    for (const QByteArray& value : {QByteArray("12a4"), QByteArray(""), QByteArray("-5")}) {
+    const QString path = dir.filePath("gate.ini");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("[System parametres]\r\nS98=" + pinLine + "\r\nS93=4\r\nX00=3,7,12\r\n");
+    return path;
+}
+
+// A PIN that is no digit string gives one message and the default PIN; the
+// keys after it are still read.
+TEST(SystemPin, AValueThatIsNoDigitStringTakesTheDefaultAndTheRestIsRead)
+{
+    for (const QByteArray& value : {QByteArray("12a4"), QByteArray("-5"), QByteArray(" 1 2")}) {
         QTemporaryDir dir;
-        const QString path = dir.filePath("gate.ini");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[System parametres]\r\nS98=" + value + "\r\nS93=4\r\n");
-        f.close();
+        const QString path = writeSystemSection(dir, value);
         GatewayIdentity identity;
         CountingMessages messages;
         ParamFile file(identity, &messages);
+        file.setDefaultPin(2468);
         TParametres read;
         read.system.pin = "7777";
         read.system.simSelection = 1;
-        file.loadFromFile(read, path, MaskSystem);
-        EXPECT_EQ(read.system.pin, "7777") << value.constData();
-        EXPECT_EQ(read.system.simSelection, 1) << "the keys after it keep their values";
+        EXPECT_FALSE(file.loadFromFile(read, path, MaskSystem));
+        EXPECT_EQ(read.system.pin, "2468") << value.constData();
+        EXPECT_EQ(read.system.simSelection, 4) << value.constData();
+        EXPECT_EQ(read.system.minLoggedInModules, 12) << value.constData();
         EXPECT_EQ(messages.count, 1);
     }
+}
+
+// An empty PIN means "no PIN": it is written, read back as empty and costs
+// nothing of the section.
+TEST(SystemPin, AnEmptyPinRoundTrips)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gate.ini");
+    GatewayIdentity identity;
+    CountingMessages messages;
+    ParamFile file(identity, &messages);
+    TParametres written;
+    written.system.pin = "";
+    written.system.simSelection = 6;
+    written.system.logOutHour = 21;
+    written.system.summerTimeDate = "28.03";
+    written.system.winterTimeDate = "31.10";
+    written.system.upgradePort = 4321;
+    ASSERT_TRUE(file.saveToFile(written, path, MaskSystem));
+    TParametres read;
+    read.system.pin = "5555";
+    EXPECT_TRUE(file.loadFromFile(read, path, MaskSystem));
+    EXPECT_EQ(read.system, written.system);
+    EXPECT_EQ(messages.count, 0);
 }
 
 } // namespace

@@ -103,6 +103,30 @@ TEST_F(ParamFileTest, WholeRecordAndIdentityRoundTrip)
     EXPECT_EQ(readBytes(path()), first);
 }
 
+TEST_F(ParamFileTest, TextValuesKeepOuterBlanksAndQuotes)
+{
+    TParametres written = filledRecord();
+    written.basic.noAnswerSmsText = "\"Sorry, busy\"";
+    written.ethernet.sipUser = " ann";
+    written.ethernet.sipPassword = "pass word ";
+    written.system.remoteNumber1 = "'112'";
+    written.system.s81Text = "\tindented";
+    written.ethernet.sipName = "\"half";
+    ASSERT_TRUE(file.saveToFile(written, path(), MaskAll));
+    TParametres read;
+    ASSERT_TRUE(file.loadFromFile(read, path(), MaskAll));
+    EXPECT_EQ(read.basic.noAnswerSmsText, "\"Sorry, busy\"");
+    EXPECT_EQ(read.ethernet.sipUser, " ann");
+    EXPECT_EQ(read.ethernet.sipPassword, "pass word ");
+    EXPECT_EQ(read.system.remoteNumber1, "'112'");
+    EXPECT_EQ(read.system.s81Text, "\tindented");
+    EXPECT_EQ(read.ethernet.sipName, "\"half");
+    EXPECT_EQ(read, written);
+    // Values without outer blanks or quotes are written as they are.
+    EXPECT_TRUE(readBytes(path()).contains("\r\nE82=\"half\r\n"));
+    EXPECT_TRUE(readBytes(path()).contains("\r\nS70=10.20.30.40\r\n"));
+}
+
 TEST_F(ParamFileTest, FreshFileHoldsSectionsAndKeysInFileOrder)
 {
     ASSERT_TRUE(file.saveToFile(filledRecord(), path(), MaskAll));
@@ -119,7 +143,7 @@ TEST_F(ParamFileTest, FreshFileHoldsSectionsAndKeysInFileOrder)
     EXPECT_TRUE(
         bytes.contains("[System parametres]\r\nS70=10.20.30.40\r\nS71=255.255.0.0\r\nS72=10.20.0.1\r\n"
                        "S81=S81 register text\r\nS91=7,200\r\nS93=5\r\nS98=31337\r\nX00=2,5,4\r\n"
-                       "X20=27.10,30.03\r\nX24=2222\r\nI00=1\r\nI11=+420111222\r\nI21=+420333444\r\n"));
+                       "X20=30.03,27.10\r\nX24=2222\r\nI00=1\r\nI11=+420111222\r\nI21=+420333444\r\n"));
     EXPECT_TRUE(
         bytes.contains("\r\nG10=0,1\r\nG11=,0,100,10,51,60,30,7,90\r\nG12=23001,1,101,11,52,60,31,7\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nG91=2,4,12,15,45,,770\r\nG95=\r\nG191=0,\r\nG99=48,3\r\nG92="));
@@ -280,8 +304,9 @@ TEST_F(ParamFileTest, KindFromStoredAnswer)
         int before;
         int kind;
     } cases[] = {
-        {" ZW16", KindZQ, KindZW},   {" ZQ,ZX", KindZX, KindZQ}, {" ZQ and ZX", KindZQ, KindZX},
-        {" ZX, ZW", KindZQ, KindZX}, {"ZQ", KindZW, KindZW},     {"", KindZX, KindZX},
+        {" ZW16", KindZQ, KindZW},    {" ZQ,ZX", KindZQ, KindZX},  {" ZQ and ZX", KindZQ, KindZX},
+        {" ZX, ZW", KindZQ, KindZX},  {"ZQ", KindZW, KindZQ},      {"", KindZX, KindZX},
+        {"GSM-ZW16", KindZX, KindZW}, {"no code", KindZW, KindZW},
     };
     for (const auto& c : cases) {
         identity.gatewayType = c.before;
@@ -307,17 +332,18 @@ TEST_F(ParamFileTest, InitialIdentificationSurvivesARoundTrip)
     EXPECT_EQ(read.outgoingAssignment, p.outgoingAssignment);
 }
 
-TEST_F(ParamFileTest, AnswerThatLostItsBlankKeepsTheKnownKindForTheMaps)
+TEST_F(ParamFileTest, AnswerThatLostItsBlankStillNamesItsKind)
 {
-    // Files written before the blank was kept hold "ati3=ZQ"; the kind read
-    // earlier still decides how many channels the maps get.
+    // Files written before the blank was kept hold "ati3=ZQ": the code is
+    // found anywhere, as the identification finds it, so the maps get the
+    // kind's 32 channels.
     identity.gatewayType = KindZW;
     TParametres p;
     loadText("[Gate]\nati3=ZQ\n", MaskAll, p);
     EXPECT_EQ(identity.ati3Answer, "ZQ");
-    EXPECT_EQ(identity.gatewayType, KindZW);
+    EXPECT_EQ(identity.gatewayType, KindZQ);
     ASSERT_TRUE(file.saveToFile(p, path(), MaskGroups));
-    EXPECT_TRUE(readBytes(path()).contains("\r\nG00=11,111111,111111,11\r\n"));
+    EXPECT_TRUE(readBytes(path()).contains("\r\nG00=11,111111,111111,111111,111111,111111\r\n"));
 }
 
 TEST_F(ParamFileTest, HolidayMaskAloneWritesAndReadsOnlyTheGate)

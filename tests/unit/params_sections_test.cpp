@@ -35,9 +35,13 @@ TEST_F(ParamFileTest, SystemSectionDefaultsAndLenientKeys)
     EXPECT_EQ(p.system.pin, "0042");
     ASSERT_TRUE(file.saveToFile(p, path(), MaskSystem));
     EXPECT_TRUE(readBytes(path()).contains("\r\nS98=0042\r\n"));
-    for (const char* bad : {"", "94x5", "-1"}) {
+    // An empty PIN is "no PIN"; one that is no digit string gives the
+    // default PIN and the section's message.
+    EXPECT_TRUE(loadText("[System parametres]\nS98=\n", MaskSystem, p));
+    EXPECT_EQ(p.system.pin, "");
+    for (const char* bad : {"94x5", "-1"}) {
         EXPECT_FALSE(loadText("[System parametres]\nS98=" + QByteArray(bad) + "\n", MaskSystem, p)) << bad;
-        EXPECT_EQ(p.system.pin, "0042");
+        EXPECT_EQ(p.system.pin, QByteArray::number(kShippedDefaultPin));
     }
 }
 
@@ -284,6 +288,40 @@ TEST_F(ParamFileTest, GroupMapCharacterOutsideTheGroupsIsAnErrorWithTheDefault)
     }
 }
 
+// A channel without a valid group is an error line of the save, and the
+// file shows it as no group at all instead of quietly moving it to group 1.
+TEST_F(ParamFileTest, GroupOutsideTheValidOnesIsAnErrorLine)
+{
+    identity.ati3Answer = " ZX";
+    TParametres p;
+    p.outgoingAssignment.fill(2);
+    p.incomingAssignment.fill(1);
+    const struct {
+        int channel;
+        qint32 outgoing;
+        qint32 incoming;
+        QByteArray lines;
+        QByteArray g00;
+        QByteArray g90;
+    } cases[] = {
+        {3, 8, 1, "Groups assignment - Outgoing groups\n", "G00=33,303333", "G90=22,222222"},
+        {6, 2, 4, "Groups assignment - Incoming groups\n", "G00=33,333333", "G90=22,222202"},
+        {0, -1, -2, "Groups assignment - Outgoing groups\nGroups assignment - Incoming groups\n",
+         "G00=03,333333", "G90=02,222222"},
+        {7, 7, 3, "", "G00=33,333338", "G90=22,222224"},
+    };
+    for (const auto& c : cases) {
+        TParametres q = p;
+        q.outgoingAssignment[c.channel] = c.outgoing;
+        q.incomingAssignment[c.channel] = c.incoming;
+        ASSERT_TRUE(file.saveToFile(q, path(), MaskGroups));
+        EXPECT_EQ(file.writeErrors(), c.lines) << c.channel;
+        const QByteArray bytes = readBytes(path());
+        EXPECT_TRUE(bytes.contains("\r\n" + c.g00 + "\r\n")) << bytes.constData();
+        EXPECT_TRUE(bytes.contains("\r\n" + c.g90 + "\r\n")) << bytes.constData();
+    }
+}
+
 TEST_F(ParamFileTest, ShortGroupMapFailsBeforeG00)
 {
     for (const char* g90 : {"", "1"}) {
@@ -328,7 +366,7 @@ TEST_F(ParamFileTest, OutgoingGroupValues)
     EXPECT_TRUE(g1.sims[1].secondWindow);
 
     // H11 stops silently after its first two counters.
-    const TFreeMinutes& old = filledRecord().outgoing[0].freeMinutes[0];
+    const TFreeMinutes old = filledRecord().outgoing[0].freeMinutes[0];
     EXPECT_EQ(g1.freeMinutes[0].minutes[0], 1);
     EXPECT_EQ(g1.freeMinutes[0].transferred[3], 2);
     EXPECT_EQ(g1.freeMinutes[0].aocInterval, old.aocInterval);

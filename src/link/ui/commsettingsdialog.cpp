@@ -5,6 +5,7 @@
 #include "link/currentgateway.h"
 #include "link/isdnmodems.h"
 #include "link/serialportorder.h"
+#include "link/ui/damagedmodemlist.h"
 #include "link/ui/keypressfilter.h"
 #include "link/ui/linkmessages.h"
 #include "platform/textcodec.h"
@@ -31,13 +32,13 @@ namespace
 {
 enum TypeItem { ItemSerial = 0, ItemLan = 1, ItemModem = 2, ItemIsdnModem = 3 };
 
-QStringList isdnModemsIn(const QString& folder)
+QStringList isdnModemsIn(const QString& folder, const Tlabels& labels)
 {
     const QString path = isdnModemFile(folder);
     const int count = isdnModemCount(path);
     if (count < 0) {
         // Not a whole number of records: the list is unusable, but kept aside, not lost.
-        isdnModemSetAside(path);
+        setAsideDamagedModemList(path, labels);
         return {};
     }
     QList<QByteArray> names;
@@ -72,7 +73,7 @@ TfCommSettings::TfCommSettings(TComm& comm, CurrentGateway& gateways, const Tlab
     setObjectName("fCommSettings");
     listPorts_ = presentSerialPorts;
     listModems_ = [] { return QStringList(); };
-    listIsdnModems_ = [this] { return isdnModemsIn(gateways_.appDataFolder()); };
+    listIsdnModems_ = [this] { return isdnModemsIn(gateways_.appDataFolder(), labels_); };
     buildControls();
     applyLabels(labels_);
 }
@@ -96,6 +97,10 @@ void TfCommSettings::buildControls()
     lbSettings1_->setObjectName("lbSettings1");
     cbComPorts_ = new QComboBox(gSett_);
     cbComPorts_->setObjectName("cbComPorts");
+    // Any device path can be typed: a USB adapter, a pseudo-terminal.
+    cbComPorts_->setEditable(true);
+    cbComPorts_->setInsertPolicy(QComboBox::NoInsert);
+    cbComPorts_->lineEdit()->installEventFilter(this);
     cbModems_ = new QComboBox(gSett_);
     cbModems_->setObjectName("cbModems");
     cbIsdnModems_ = new QComboBox(gSett_);
@@ -110,6 +115,13 @@ void TfCommSettings::buildControls()
     settLayout->addWidget(cbComPorts_, 0, 1);
     settLayout->addWidget(cbModems_, 0, 1);
     settLayout->addWidget(cbIsdnModems_, 0, 1);
+    sbProbe_ = new QPushButton(gSett_);
+    sbProbe_->setObjectName("sbProbe");
+    settLayout->addWidget(sbProbe_, 0, 2);
+    lbProbe_ = new QLabel(gSett_);
+    lbProbe_->setObjectName("lbProbe");
+    lbProbe_->setTextFormat(Qt::PlainText);
+    settLayout->addWidget(lbProbe_, 2, 0, 1, 3);
     settLayout->addWidget(lbSettings2_, 1, 0);
     settLayout->addWidget(eTimeResponse_, 1, 1);
     settLayout->setColumnStretch(1, 1);
@@ -145,6 +157,7 @@ void TfCommSettings::buildControls()
     connect(cbCommType_, &QComboBox::activated, this, [this] { cbCommTypeChange(); });
     connect(sbOk_, &QPushButton::clicked, this, [this] { sbOkClick(); });
     connect(sbCancel_, &QPushButton::clicked, this, [this] { sbCancelClick(); });
+    connect(sbProbe_, &QPushButton::clicked, this, [this] { sbProbeClick(); });
     for (QComboBox* list : {cbComPorts_, cbModems_, cbIsdnModems_}) {
         list->installEventFilter(this);
         connect(list, &QComboBox::activated, this, [this] { comPortTouched_ = true; });
@@ -174,6 +187,7 @@ void TfCommSettings::applyLabels(const Tlabels& labels)
     cbSaveLog_->setText(text(83, "Save communication LOG to a file"));
     cbAppendLog_->setText(text(84, "Append LOG file"));
     lbSettings2_->setText(text(733, "Timeout for sending commands to gate [s] :"));
+    sbProbe_->setText(text(966, "Probe"));
     switch (selected) {
     case ItemSerial:
         gSett_->setTitle(text(86, "Serial communication settings : "));
@@ -251,6 +265,8 @@ void TfCommSettings::cbCommTypeChange()
     cbModems_->setVisible(item == ItemModem);
     cbIsdnModems_->setVisible(item == ItemIsdnModem);
     lbSettings1_->setVisible(item != ItemLan);
+    sbProbe_->setVisible(item == ItemModem);
+    lbProbe_->setVisible(item == ItemModem);
     lbSettings2_->setVisible(item != ItemSerial);
     eTimeResponse_->setVisible(item != ItemSerial);
     switch (item) {
@@ -294,9 +310,12 @@ void TfCommSettings::sbOkClick()
     switch (item) {
     case ItemSerial:
         comm_.linkType = LinkSerial;
-        if (cbComPorts_->count() > 0 && comPortTouched_ && cbComPorts_->currentIndex() >= 0) {
-            comm_.searchPorts = exchangeToFront(comm_.searchPorts, cbComPorts_->currentText());
-            comm_.portName = cbComPorts_->currentText();
+        if (const QString chosen = cbComPorts_->currentText().trimmed();
+            comPortTouched_ && !chosen.isEmpty()) {
+            if (!comm_.searchPorts.contains(chosen))
+                comm_.searchPorts << chosen;
+            comm_.searchPorts = exchangeToFront(comm_.searchPorts, chosen);
+            comm_.portName = chosen;
         }
         break;
     case ItemLan:
@@ -322,6 +341,23 @@ void TfCommSettings::sbOkClick()
     comm_.logEnabled = cbSaveLog_->isChecked();
     CommSettingsFile(gateways_.settingsPath()).writeCommSettings(comm_, gateways_.currentGateway.name);
     accept();
+}
+
+void TfCommSettings::sbProbeClick()
+{
+    const int index = cbModems_->currentIndex();
+    if (!probeModem_ || index < 0)
+        return;
+    const QString port = modemPort_ ? modemPort_(index) : cbModems_->currentText();
+    lbProbe_->setText(label(967, "Asking the modem on %s who it is ...").replace("%s", port));
+    lbProbe_->repaint();
+    sbProbe_->setEnabled(false);
+    const QString name = probeModem_(index);
+    sbProbe_->setEnabled(true);
+    if (!name.isEmpty())
+        cbModems_->setItemText(index, name);
+    lbProbe_->setText(
+        name.isEmpty() || name == port ? label(968, "No modem answered on %s.").replace("%s", port) : name);
 }
 
 void TfCommSettings::sbCancelClick()

@@ -32,6 +32,15 @@ class TfCommSettings : public FrameDialog
     void setPortLister(std::function<QStringList()> lister) { listPorts_ = std::move(lister); }
     void setModemLister(std::function<QStringList()> lister) { listModems_ = std::move(lister); }
     void setIsdnModemLister(std::function<QStringList()> lister) { listIsdnModems_ = std::move(lister); }
+    // Probes the modem at a list position (writes to that one port only) and
+    // gives its new list text; `port` names the device for the progress line.
+    void setModemProber(std::function<QString(int index)> prober, std::function<QString(int index)> port)
+    {
+        probeModem_ = std::move(prober);
+        modemPort_ = std::move(port);
+    }
+    // The operator's request to probe the selected modem's port.
+    void sbProbeClick();
 
     // Shows the dialog non-modally, focused, with the main window disabled
     // until it closes.
@@ -67,6 +76,8 @@ class TfCommSettings : public FrameDialog
     std::function<QStringList()> listPorts_;
     std::function<QStringList()> listModems_;
     std::function<QStringList()> listIsdnModems_;
+    std::function<QString(int)> probeModem_;
+    std::function<QString(int)> modemPort_;
 
     QGroupBox* gbComm_ = nullptr;
     QLabel* lbCommType_ = nullptr;
@@ -76,6 +87,8 @@ class TfCommSettings : public FrameDialog
     QComboBox* cbComPorts_ = nullptr;
     QComboBox* cbModems_ = nullptr;
     QComboBox* cbIsdnModems_ = nullptr;
+    QPushButton* sbProbe_ = nullptr;
+    QLabel* lbProbe_ = nullptr;
     QLabel* lbSettings2_ = nullptr;
     QLineEdit* eTimeResponse_ = nullptr;
     QGroupBox* gbLog_ = nullptr;

@@ -151,9 +151,11 @@ void TfIsdnConfig::showEvent(QShowEvent* event)
 void TfIsdnConfig::FormActivate()
 {
     cbComPorts_->clear();
-    const QStringList ports = listPorts_();
-    for (int i = 0; i < ports.size(); ++i)
-        cbComPorts_->addItem(comItem(i + 1, ports[i]), i + 1);
+    // The record stores a COM number: only ports that have one can be chosen.
+    for (const QString& port : listPorts_()) {
+        if (const int number = comPortNumber(port))
+            cbComPorts_->addItem(comItem(number, port), number);
+    }
     if (cbComPorts_->count() > 0)
         cbComPorts_->setCurrentIndex(0);
 
@@ -176,7 +178,7 @@ void TfIsdnConfig::selectComPort(int number)
     int at = cbComPorts_->findData(number);
     // A port that is not present now is still the modem's port.
     if (at < 0) {
-        cbComPorts_->addItem(comItem(number, {}), number);
+        cbComPorts_->addItem(comItem(number, comPortDevice(number)), number);
         at = cbComPorts_->count() - 1;
     }
     cbComPorts_->setCurrentIndex(at);

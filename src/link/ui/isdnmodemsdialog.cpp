@@ -1,6 +1,7 @@
 #include "link/ui/isdnmodemsdialog.h"
 
 #include "link/isdnmodems.h"
+#include "link/ui/damagedmodemlist.h"
 #include "link/ui/isdnconfigdialog.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -67,15 +68,7 @@ void TfIsdnModems::refreshList()
 {
     lstISDNModems_->clear();
     if (isdnModemCount(isdnModemFile) < 0) {
-        // Kept for the operator instead of thrown away.
-        const QString kept = isdnModemSetAside(isdnModemFile);
-        const QString text =
-            kept.isEmpty()
-                ? QString("The list of ISDN modems %1 is damaged and cannot be used.").arg(isdnModemFile)
-                : QString("The list of ISDN modems was damaged. It has been kept as %1; a new list is "
-                          "started.")
-                      .arg(kept);
-        msgBox(text, uiLabel(labels_, 45, "Warning"), mb::IconWarning);
+        setAsideDamagedModemList(isdnModemFile, labels_);
         return;
     }
     QList<QByteArray> names;

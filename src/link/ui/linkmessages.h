@@ -18,5 +18,9 @@ inline constexpr LinkMessage msgNoSecretKey{
     962, "The user name and password cannot be stored protected: the key file in the application data "
          "folder cannot be created."};
 inline constexpr LinkMessage msgBadTimeout{963, "The time-out must be a whole number from 1 to 2147483647."};
+inline constexpr LinkMessage msgGatewayNameTooLong{964,
+                                                   "The gateway name must not be longer than 64 characters."};
+inline constexpr LinkMessage msgNoGatewayFolder{
+    965, "The folder of the parameter file cannot be created. Choose another parameter file."};
 
 } // namespace rz

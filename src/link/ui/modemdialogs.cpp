@@ -30,8 +30,11 @@ void ModemDialogs::install(MainFrame& main, ConnectRoutine& routine, TfCommSetti
         fIsdnModems.applyLabels(labels);
     });
     main.addLabelStep(24, [this](const Tlabels& labels) { fAddNumber.applyLabels(labels); });
-    if (commSettings)
+    if (commSettings) {
         commSettings->setModemLister([this] { return modem.refreshModems(presentSerialPorts()); });
+        commSettings->setModemProber([this](int index) { return modem.probeModem(index); },
+                                     [this](int index) { return modem.modemPort(index); });
+    }
 }
 
 } // namespace rz

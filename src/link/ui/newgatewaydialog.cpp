@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,6 +80,7 @@ void TfNewGateway::buildControls()
     lbNumber_ = makeLabel("lbNumber");
     lbFile_ = makeLabel("lbFile");
     edName_ = makeEdit("edName");
+    edName_->setMaxLength(gatewayNameMaxLength);
     edIp_ = makeEdit("edIp");
     edPort_ = makeEdit("edPort", "23");
     edPort_->setMaxLength(5);
@@ -293,6 +295,10 @@ bool TfNewGateway::check()
         showError(labels_[410]);
         return false;
     }
+    if (problem == GatewayNameProblem::TooLong) {
+        showError(labelOrDefault(labels_[msgGatewayNameTooLong.label], msgGatewayNameTooLong.builtIn));
+        return false;
+    }
     if (problem != GatewayNameProblem::None) {
         showError(labelOrDefault(labels_[msgUnsafeGatewayName.label], msgUnsafeGatewayName.builtIn));
         return false;
@@ -318,6 +324,13 @@ bool TfNewGateway::check()
     // OK by the Enter key never leaves the address field, so it is checked here too.
     if (!isValidIpv4(edIp_->text().toLatin1())) {
         showError(labels_[480]);
+        return false;
+    }
+    // The LOG and the other files of the gateway go into this folder (one
+    // level is created, as selecting the gateway does).
+    const QFileInfo file(edFile_->text());
+    if (!QDir().mkdir(file.absolutePath()) && !file.absoluteDir().exists()) {
+        showError(labelOrDefault(labels_[msgNoGatewayFolder.label], msgNoGatewayFolder.builtIn));
         return false;
     }
     return true;
@@ -358,8 +371,10 @@ void TfNewGateway::sbOkClick()
     case GatewayListFile::WriteResult::Written:
         break;
     }
-    if (editMode_)
+    if (editMode_) {
+        gateways_.renameGateway(editedName_, name);
         editedName_ = name;
+    }
     emit gatewayStored(name, !editMode_);
     newGatewayAccepted = true;
     accept();

@@ -9,11 +9,11 @@
 namespace rz
 {
 
+// Each failure gives its line, also one the run already holds; only a
+// retried command keeps its line once (sendWithRetry).
 void PageExchange::appendError(const QByteArray& line)
 {
-    QByteArray& errors = host_.params().sectionErrors;
-    if (!errors.contains(line))
-        errors += line;
+    host_.params().sectionErrors += line;
 }
 
 void PageExchange::showOnProgressLine(const QByteArray& command)

@@ -269,6 +269,11 @@ bool SystemPage::systemLoad()
 // The dates and the two boxes that follow values of other fields.
 void SystemPage::readOwnListing(const QByteArray& answer)
 {
+    // A PIN that is no digit string is not kept: one line and the default.
+    if (const QByteArray pin = fields().listedForm("edSystemPin"); !pin.isEmpty() && !isAllDigits(pin)) {
+        edSystemPin_->clear();
+        PageExchange(host_).appendError(kPin);
+    }
     edSystemW_->setText(kNoDate);
     edSystemS_->setText(kNoDate);
     const QList<QByteArray> x20 = listAfterKey("X20=", answer, ',');

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "voice/bytechannel.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace rz
+{
+
+// A ByteChannel over an open POSIX descriptor (a serial device or a pty),
+// which it neither opens nor closes. Stands in until transfers run over the
+// shared link. Reads wait in short slices so an interruption is seen within
+// about 20 ms.
+class DescriptorChannel : public ByteChannel
+{
+  public:
+    explicit DescriptorChannel(int fd, std::function<bool()> interruption = {});
+
+    bool write(QByteArrayView bytes) override;
+    std::optional<quint8> readByte(int timeoutMs) override;
+    bool interrupted() const override;
+
+  private:
+    int fd_;
+    std::function<bool()> interruption_;
+    QByteArray pending_;
+    qsizetype next_ = 0;
+};
+
+} // namespace rz

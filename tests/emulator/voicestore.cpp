@@ -1,0 +1,75 @@
+#include "emulator/voicestore.h"
+
+namespace rz::emu
+{
+
+std::optional<QByteArray> VoiceStore::message(int slot) const
+{
+    QMutexLocker lock(&mutex_);
+    const auto found = messages_.constFind(slot);
+    return found == messages_.cend() ? std::nullopt : std::optional(*found);
+}
+
+void VoiceStore::setMessage(int slot, const QByteArray& bytes)
+{
+    QMutexLocker lock(&mutex_);
+    messages_.insert(slot, bytes);
+}
+
+void VoiceStore::erase(int slot)
+{
+    QMutexLocker lock(&mutex_);
+    messages_.remove(slot);
+}
+
+void VoiceStore::setBusy(bool busy)
+{
+    QMutexLocker lock(&mutex_);
+    busy_ = busy;
+}
+
+bool VoiceStore::busy() const
+{
+    QMutexLocker lock(&mutex_);
+    return busy_;
+}
+
+void VoiceStore::setRecordTime(int ms)
+{
+    QMutexLocker lock(&mutex_);
+    recordMs_ = ms;
+}
+
+int VoiceStore::recordTime(int slot) const
+{
+    QMutexLocker lock(&mutex_);
+    if (recordMs_ >= 0)
+        return recordMs_;
+    return slot == 0 ? 64000 : slot == 9 ? 16000 : 8000;
+}
+
+void VoiceStore::setTransferFault(const TransferFaultRule& rule)
+{
+    QMutexLocker lock(&mutex_);
+    fault_ = rule;
+}
+
+TransferFaultRule VoiceStore::transferFault() const
+{
+    QMutexLocker lock(&mutex_);
+    return fault_;
+}
+
+void VoiceStore::setLastTransferEnd(TransferEnd end)
+{
+    QMutexLocker lock(&mutex_);
+    lastEnd_ = end;
+}
+
+TransferEnd VoiceStore::lastTransferEnd() const
+{
+    QMutexLocker lock(&mutex_);
+    return lastEnd_;
+}
+
+} // namespace rz::emu

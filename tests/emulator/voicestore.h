@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QMutex>
+
+#include <optional>
+
+namespace rz::emu
+{
+
+// How a voice-message transfer goes wrong, from frame `atFrame` on.
+enum class TransferFault {
+    None,
+    NakStorm,      // the gateway receiving: every frame is answered with NAK
+    CorruptFrames, // the gateway sending: frames go out with a wrong CRC
+    LostAck,       // sending: the first ACK of the frame is lost, so it goes out twice;
+                   // receiving: the ACK of the frame is never sent
+    Silence,       // either way: nothing more comes from the gateway
+};
+
+struct TransferFaultRule {
+    TransferFault kind = TransferFault::None;
+    int atFrame = 1;
+};
+
+// How the last transfer ended, as the gateway saw it.
+enum class TransferEnd { None, Done, Cancelled, GaveUp };
+
+// The gateway's voice-message slots (0 to 4 and 9) and how its transfers
+// behave. Thread-safe.
+class VoiceStore
+{
+  public:
+    static bool isSlot(int slot) { return (slot >= 0 && slot <= 4) || slot == 9; }
+
+    // Nothing for an empty slot.
+    std::optional<QByteArray> message(int slot) const;
+    void setMessage(int slot, const QByteArray& bytes);
+    void erase(int slot);
+
+    // A busy gateway answers READ, WRITE, ERASE and RECORD with BUSY.
+    void setBusy(bool busy);
+    bool busy() const;
+
+    // How long a recording runs unless stopped; by default the slot's own
+    // length (64 s for 0, 16 s for 9, 8 s for the others).
+    void setRecordTime(int ms);
+    int recordTime(int slot) const;
+
+    void setTransferFault(const TransferFaultRule& rule);
+    TransferFaultRule transferFault() const;
+
+    void setLastTransferEnd(TransferEnd end);
+    TransferEnd lastTransferEnd() const;
+
+  private:
+    mutable QMutex mutex_;
+    QMap<int, QByteArray> messages_;
+    bool busy_ = false;
+    int recordMs_ = -1;
+    TransferFaultRule fault_;
+    TransferEnd lastEnd_ = TransferEnd::None;
+};
+
+} // namespace rz::emu

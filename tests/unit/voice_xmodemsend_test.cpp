@@ -1,0 +1,226 @@
+#include "emulator/xmodemwire.h"
+#include "support/distinctbytes.h"
+#include "voice/xmodemtransfer.h"
+#include "voice_scriptedpeer.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+namespace wire = rz::emu::wire;
+using rz::XmodemResult;
+
+const QByteArray ACK(1, 0x06), NAK(1, 0x15), CAN(1, 0x18), EOT(1, 0x04), XON(1, 0x11);
+const QByteArray endFrame = EOT + QByteArray(132, '\0');
+
+QByteArray pattern(int size)
+{
+    return distinctBytes(size, 1);
+}
+
+QList<QByteArray> framesOf(const ScriptedPeer& peer)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray& w : peer.writes)
+        if (w.size() == wire::frameSize || w == EOT)
+            frames << w;
+    return frames;
+}
+
+// A device whose reads fail after the first block, as a file on a failing disk.
+class FailingDevice : public QIODevice
+{
+  public:
+    FailingDevice() { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+
+  protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        if (served_)
+            return -1;
+        served_ = true;
+        std::fill(data, data + max, 'x');
+        return max;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    bool served_ = false;
+};
+
+struct Sent {
+    XmodemResult result;
+    QList<rz::XmodemProgress> progress;
+};
+
+Sent sendBytes(ScriptedPeer& peer, const QByteArray& data, rz::XmodemOptions options)
+{
+    QBuffer file;
+    file.setData(data);
+    file.open(QIODevice::ReadOnly);
+    Sent sent;
+    options.progress = [&sent](const rz::XmodemProgress& p) { sent.progress << p; };
+    sent.result = rz::xmodemSend(peer, file, options);
+    return sent;
+}
+
+// A receiver that accepts every frame.
+QByteArray acceptAll(const QByteArray& written)
+{
+    return written.size() == wire::frameSize || written == EOT ? ACK : QByteArray();
+}
+
+TEST(XmodemSend, SendsWholeFramesThenTheEndFrameAndTwoXons)
+{
+    for (const int size : {0, 1, 128, 129, 32768 + 5}) {
+        SCOPED_TRACE(size);
+        const QByteArray data = pattern(size);
+        ScriptedPeer peer;
+        peer.send("C");
+        peer.answer = acceptAll;
+        const Sent sent = sendBytes(peer, data, peer.options());
+        ASSERT_EQ(sent.result, XmodemResult::Done);
+
+        const int blocks = (size + 127) / 128;
+        const QList<QByteArray> frames = framesOf(peer);
+        ASSERT_EQ(frames.size(), blocks + 1);
+        for (int k = 1; k <= blocks; ++k)
+            ASSERT_EQ(frames[k - 1], wire::frame(k, data.mid((k - 1) * 128, 128))) << "frame " << k;
+        EXPECT_EQ(frames.last(), endFrame);
+        EXPECT_EQ(peer.writes.mid(peer.writes.size() - 2), QList<QByteArray>({XON, XON}));
+
+        // The progress lags one frame: the end frame's ACK shows every data frame.
+        ASSERT_EQ(sent.progress.size(), blocks + 1);
+        EXPECT_EQ(sent.progress.last().frames, blocks);
+        EXPECT_EQ(sent.progress.last().bytesDone, 128 * blocks);
+        EXPECT_EQ(sent.progress.last().bytesTotal, size);
+        EXPECT_EQ(sent.progress.first().frames, 0);
+    }
+}
+
+TEST(XmodemSend, FrameNumbersWrapFrom255To0)
+{
+    ScriptedPeer peer;
+    peer.send("C");
+    peer.answer = acceptAll;
+    ASSERT_EQ(sendBytes(peer, pattern(257 * 128), peer.options()).result, XmodemResult::Done);
+    const QList<QByteArray> frames = framesOf(peer);
+    EXPECT_EQ(quint8(frames[254][1]), 255);
+    EXPECT_EQ(quint8(frames[255][1]), 0);
+    EXPECT_EQ(quint8(frames[255][2]), 255);
+    EXPECT_EQ(quint8(frames[256][1]), 1);
+}
+
+TEST(XmodemSend, RefusedFrameGoesOutAgainIdentical)
+{
+    ScriptedPeer peer;
+    peer.send("C");
+    int refusals = 1;
+    peer.answer = [&](const QByteArray& w) {
+        if (w.size() == wire::frameSize && w[0] == 0x01 && w[1] == 2 && refusals-- > 0)
+            return NAK;
+        return acceptAll(w);
+    };
+    ASSERT_EQ(sendBytes(peer, pattern(300), peer.options()).result, XmodemResult::Done);
+    const QList<QByteArray> frames = framesOf(peer);
+    ASSERT_EQ(frames.size(), 5);
+    EXPECT_EQ(frames[1], frames[2]);
+    EXPECT_EQ(frames[1], wire::frame(2, pattern(300).mid(128, 128)));
+}
+
+TEST(XmodemSend, EndlessRefusalsAreCappedWithCan)
+{
+    ScriptedPeer peer;
+    peer.send("C");
+    peer.answer = [](const QByteArray& w) { return w.size() == wire::frameSize ? NAK : QByteArray(); };
+    rz::XmodemOptions options = peer.options();
+    options.maxResends = 4;
+    EXPECT_EQ(sendBytes(peer, pattern(10), options).result, XmodemResult::TooManyResends);
+    EXPECT_EQ(framesOf(peer).size(), 5);
+    EXPECT_EQ(peer.writes.last(), CAN);
+}
+
+TEST(XmodemSend, RefusedEndFrameIsFollowedByAPlainEot)
+{
+    ScriptedPeer peer;
+    peer.send("C");
+    peer.answer = [](const QByteArray& w) { return w == endFrame ? NAK : acceptAll(w); };
+    ASSERT_EQ(sendBytes(peer, pattern(5), peer.options()).result, XmodemResult::Done);
+    const QList<QByteArray> frames = framesOf(peer);
+    ASSERT_EQ(frames.size(), 3);
+    EXPECT_EQ(frames[1], endFrame);
+    EXPECT_EQ(frames[2], EOT);
+}
+
+TEST(XmodemSend, CancelOrSilenceOfTheReceiverFails)
+{
+    {
+        ScriptedPeer peer;
+        peer.send("C");
+        peer.answer = [](const QByteArray& w) { return w.size() == wire::frameSize ? CAN : QByteArray(); };
+        EXPECT_EQ(sendBytes(peer, pattern(500), peer.options()).result, XmodemResult::CancelledByPeer);
+        EXPECT_EQ(peer.writes.size(), 1) << "nothing more is written after CAN";
+    }
+    {
+        // Noise is no answer: only ACK, NAK or CAN count, within 10 s.
+        ScriptedPeer peer;
+        peer.send("C");
+        peer.answer = [](const QByteArray& w) {
+            return w.size() == wire::frameSize ? QByteArray("xyz") : "";
+        };
+        EXPECT_EQ(sendBytes(peer, pattern(500), peer.options()).result, XmodemResult::TimedOut);
+        EXPECT_EQ(peer.writes.size(), 1);
+        EXPECT_GE(peer.elapsedSeconds(), 10);
+        EXPECT_LT(peer.elapsedSeconds(), 11);
+    }
+}
+
+TEST(XmodemSend, WithoutStartRequestTheFirstFrameGoesOutAfterThreeTries)
+{
+    ScriptedPeer peer;
+    peer.answer = acceptAll;
+    ASSERT_EQ(sendBytes(peer, pattern(3), peer.options()).result, XmodemResult::Done);
+    EXPECT_EQ(framesOf(peer).first(), wire::frame(1, pattern(3)));
+}
+
+TEST(XmodemSend, UnreadableFileIsCancelledNotEnded)
+{
+    ScriptedPeer peer;
+    peer.send("C");
+    peer.answer = acceptAll;
+    FailingDevice file;
+    EXPECT_EQ(rz::xmodemSend(peer, file, peer.options()), XmodemResult::FileError);
+    ASSERT_EQ(peer.writes.size(), 2);
+    EXPECT_EQ(peer.writes[0], wire::frame(1, QByteArray(128, 'x')));
+    EXPECT_EQ(peer.writes[1], CAN) << "no end frame: the receiver must not take a part for the whole";
+}
+
+TEST(XmodemSend, FileThatCannotBeOpenedFailsBeforeAnyByte)
+{
+    QTemporaryDir dir;
+    for (const QString& path : {dir.filePath("missing.wav"), dir.path()}) {
+        ScriptedPeer peer;
+        peer.send("C");
+        peer.answer = acceptAll;
+        EXPECT_EQ(rz::xmodemSendFile(peer, path, peer.options()), XmodemResult::FileError)
+            << path.toStdString();
+        EXPECT_TRUE(peer.writes.isEmpty());
+    }
+}
+
+TEST(XmodemSend, InterruptionCancels)
+{
+    ScriptedPeer peer;
+    peer.send("C");
+    peer.answer = acceptAll;
+    peer.interruptAfterWrites = 3;
+    EXPECT_EQ(sendBytes(peer, pattern(2000), peer.options()).result, XmodemResult::Interrupted);
+    EXPECT_EQ(peer.writes.last(), CAN);
+    EXPECT_EQ(peer.writes.size(), 4);
+}
+
+} // namespace
