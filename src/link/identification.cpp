@@ -2,6 +2,7 @@
 
 #include "link/connectui.h"
 #include "link/link.h"
+#include "platform/serialport.h"
 #include "platform/waits.h"
 
 #include <QList>
@@ -157,9 +158,22 @@ QByteArray rebuildIdentification(const QByteArray& ati3Reply, const QByteArray& 
     return label(labelOfKind(*kind)) + " " + parseSerialNumber(ati4Reply) + ", " + versionsPart(ati3Reply);
 }
 
+namespace
+{
+bool linkLost(const Link& link)
+{
+    const TComm& comm = link.comm;
+    if (comm.linkType == LinkLan)
+        return comm.telnetBuffer->isClosed();
+    return !comm.handle || !comm.handle->isOpen() || comm.handle->hasFailed();
+}
+} // namespace
+
 Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewayType)
 {
     Identification id;
+    // The three questions are one exchange: nothing else gets in between.
+    const Link::Hold hold(link);
     const int isdnPause = link.comm.linkType == LinkIsdnModem ? 200 : 0;
 
     link.commWrite(link.comm, "AT\r\n");
@@ -170,8 +184,10 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     pause(100 + isdnPause);
     id.ati4Reply = link.readAnswer(400);
     id.ati4Answer = storedAnswerForm(id.ati4Reply, 5);
-    if (id.ati4Reply.isEmpty())
+    if (id.ati4Reply.isEmpty()) {
+        id.outcome = linkLost(link) ? IdentifyOutcome::LinkLost : IdentifyOutcome::NoAnswer;
         return id;
+    }
 
     link.commWrite(link.comm, "ATI3\r\n");
     pause(100 + isdnPause);
@@ -186,11 +202,16 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
         ui.msgBox(text, ui.label(45), 48 /* warning icon */);
     }
 
-    const std::optional<int> kind = kindNamedIn(ati3);
-    if (!kind) {
-        id.text = "error";
+    if (linkLost(link)) {
+        id.outcome = IdentifyOutcome::LinkLost;
         return id;
     }
+    const std::optional<int> kind = kindNamedIn(ati3);
+    if (!kind) {
+        id.outcome = IdentifyOutcome::NoDeviceType;
+        return id;
+    }
+    id.outcome = IdentifyOutcome::Identified;
     gatewayType = *kind;
     id.text = rebuildIdentification(
         ati3, id.ati4Reply, [&ui](int n) { return ui.label(n); }, gatewayType);
