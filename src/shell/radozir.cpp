@@ -1,9 +1,9 @@
 #include "shell/radozir.h"
 
+#include "firmware/ui/serialupgrade.h"
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
-#include "firmware/ui/serialupgrade.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
 #include "platform/textcodec.h"
