@@ -184,8 +184,13 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     pause(100 + isdnPause);
     id.ati4Reply = link.readAnswer(400);
     id.ati4Answer = storedAnswerForm(id.ati4Reply, 5);
+    // A gateway that hung up after the echo of ATI4 is a lost link too.
+    if (linkLost(link)) {
+        id.outcome = IdentifyOutcome::LinkLost;
+        return id;
+    }
     if (id.ati4Reply.isEmpty()) {
-        id.outcome = linkLost(link) ? IdentifyOutcome::LinkLost : IdentifyOutcome::NoAnswer;
+        id.outcome = IdentifyOutcome::NoAnswer;
         return id;
     }
 
@@ -195,6 +200,10 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     id.ati3Reply = ati3;
     id.ati3Answer = storedAnswerForm(ati3, 9);
 
+    if (linkLost(link)) {
+        id.outcome = IdentifyOutcome::LinkLost;
+        return id;
+    }
     if (warn && firmwareWarns(ati3)) {
         qsizetype end = 0;
         QByteArray text = fillFirst(ui.label(46), 0, firmwareVersion(ati3), &end);
@@ -202,10 +211,6 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
         ui.msgBox(text, ui.label(45), 48 /* warning icon */);
     }
 
-    if (linkLost(link)) {
-        id.outcome = IdentifyOutcome::LinkLost;
-        return id;
-    }
     const std::optional<int> kind = kindNamedIn(ati3);
     if (!kind) {
         id.outcome = IdentifyOutcome::NoDeviceType;
