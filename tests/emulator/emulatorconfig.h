@@ -47,6 +47,9 @@ struct EmulatorConfig {
     // two numbers a tariff and answers ERROR to the form with the AoC
     // intervals.
     bool olderFreeMinutes = false;
+    // After a protocol change the gateway's Telnet login answers "OK" and
+    // at once "Init: OK" as its modules come up.
+    bool initAfterTelnetLogin = false;
     // How long a restart keeps the gateway away.
     int restartDelayMs = 3000;
     // Takes the tool's bytes on the serial line no faster than this line speed

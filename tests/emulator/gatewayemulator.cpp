@@ -144,6 +144,11 @@ void GatewayEmulator::setOlderFreeMinutes(bool older)
     state_->updateConfig([older](EmulatorConfig& c) { c.olderFreeMinutes = older; });
 }
 
+void GatewayEmulator::setInitAfterTelnetLogin(bool on)
+{
+    state_->updateConfig([on](EmulatorConfig& c) { c.initAfterTelnetLogin = on; });
+}
+
 void GatewayEmulator::setStrictRegisters(bool strict)
 {
     state_->updateConfig([strict](EmulatorConfig& c) { c.strictRegisters = strict; });
