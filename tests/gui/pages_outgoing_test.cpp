@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -606,6 +607,23 @@ TEST_F(OutgoingPageTest, TextsOfThePage)
     texts[692].clear();
     page->applyLabels(Tlabels(texts));
     EXPECT_EQ(box("cbOutTransfer")->text(), "Prenaset CLIP");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(OutgoingPageTest, FileThatCannotBeWrittenKeepsThePageChanged)
+{
+    connectAndShow();
+    click("sbOutLoad");
+    // A folder where the parameter file should be.
+    ASSERT_TRUE(QDir().mkpath(filePathOf(connection->gateways.currentGateway)));
+    click("sbOutSaveFile");
+    EXPECT_EQ(lastText(), label(60));
+    EXPECT_EQ(prompts->prompts().back().caption, label(47));
+    EXPECT_TRUE(params.sectionDirty[DirtyOutgoing]);
 }
 
 } // namespace

@@ -36,7 +36,8 @@ const PageDescription kOutgoingPage{.topic = 34,
                                     .checkBeforeGate = true,
                                     .checkBeforeFile = true,
                                     .sectionLine = outgoingline::all,
-                                    .order = pageorder::outgoing};
+                                    .order = pageorder::outgoing,
+                                    .fileFailureCaptionError = true};
 
 const char* const kBlockBoxes[7] = {"cbBlockSimTarif0",  "cbBlockSimTarif1",   "cbBlockSimTarif2",
                                     "cbBlockSimTarif3",  "cbBlockSimTarifSms", "cbBlockSimTarifMon",

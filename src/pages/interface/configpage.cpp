@@ -202,7 +202,9 @@ void ConfigPage::saveToFileClick()
         host_.params().sectionDirty[section_.dirtyIndex] = false;
         message(pagelabel::SavedToFile, pagelabel::CaptionInformation, mb::Ok | mb::IconInformation);
     } else {
-        message(pagelabel::NotSavedToFile, pagelabel::CaptionInformation, mb::Ok | mb::IconError);
+        message(pagelabel::NotSavedToFile,
+                section_.fileFailureCaptionError ? pagelabel::CaptionError : pagelabel::CaptionInformation,
+                mb::Ok | mb::IconError);
     }
 }
 

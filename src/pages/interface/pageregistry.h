@@ -55,6 +55,8 @@ struct PageDescription {
     // The line for the whole section, e.g. "System settings - All parametres\n".
     QByteArray sectionLine = {};
     PageOrders order = {};
+    // A failed "Save to file" shows the error caption instead of the information one.
+    bool fileFailureCaptionError = false;
 };
 
 // What entering a page's topic asks of the topic switch.
