@@ -2,7 +2,7 @@
 // gateway: the listing with its fallbacks, the direct routing, the field
 // handlers, the setting commands and the copies to and from the file.
 
-#include "connect_fixture.h"
+#include "callgroups_fixture.h"
 
 #include "pages/gsm/callgrouppages.h"
 #include "pages/gsm/incomingpage.h"
@@ -30,17 +30,13 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class IncomingPageTest : public ConnectTest
+class IncomingPageTest : public CallGroupsTest
 {
   protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        paramFile = std::make_unique<ParamFile>(identity, nullptr);
-        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
-                                              commands());
-        addInterfacePages(registry, *host);
-        page = addCallGroupPages(registry, *host, nullptr).incoming;
+        CallGroupsTest::SetUp();
+        page = pages.incoming;
         page->dialogs().askText = [this](const QString&, const QString&) -> std::optional<QString> {
             if (answers.empty())
                 return std::nullopt;
@@ -48,26 +44,9 @@ class IncomingPageTest : public ConnectTest
             answers.pop_front();
             return next;
         };
-        installPages(*main, registry);
-        main->setLabels(shell->state().labels);
-        ASSERT_TRUE(emulator.start());
-    }
-    void TearDown() override
-    {
-        host.reset();
-        ConnectTest::TearDown();
     }
 
-    void connectAndShow()
-    {
-        useTelnet();
-        answerAddress();
-        prompts->queueAnswer(false); // no whole-configuration load
-        clickConnect();
-        ASSERT_TRUE(connected());
-        main->jumpToTopic(35);
-        ASSERT_TRUE(page->isVisibleTo(main));
-    }
+    void connectAndShow() { CallGroupsTest::connectAndShow(35, page); }
     template <typename T> T* child(const char* name)
     {
         return page->findChild<T*>(QString::fromLatin1(name));
@@ -89,11 +68,6 @@ class IncomingPageTest : public ConnectTest
     QByteArray reg(const char* name) { return emulator.registerValue(name).value_or("<none>"); }
     bool sent(const QByteArray& command) { return emulator.receivedCommands().contains(command); }
 
-    GatewayIdentity identity;
-    ParamState params;
-    std::unique_ptr<ParamFile> paramFile;
-    std::unique_ptr<MainPageHost> host;
-    PageRegistry registry;
     IncomingPage* page = nullptr;
     std::deque<QString> answers;
 };

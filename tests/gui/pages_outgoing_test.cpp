@@ -3,18 +3,11 @@
 // handlers, the setting commands (with the older free-minutes form) and the
 // copies to and from the file.
 
-#include "connect_fixture.h"
+#include "callgroups_fixture.h"
 
-#include "pages/gsm/callgrouppages.h"
 #include "pages/gsm/outgoingpage.h"
 #include "pages/gsm/outgoingregisters.h"
 #include "pages/interface/configpage.h"
-#include "pages/interface/interfacepages.h"
-#include "pages/interface/pageregistry.h"
-#include "params/paramfile.h"
-#include "params/paramstate.h"
-#include "shell/mainpagehost.h"
-#include "shell/pageinstall.h"
 #include "widgets/spinedit.h"
 
 #include <QCheckBox>
@@ -35,37 +28,16 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class OutgoingPageTest : public ConnectTest
+class OutgoingPageTest : public CallGroupsTest
 {
   protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        paramFile = std::make_unique<ParamFile>(identity, nullptr);
-        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
-                                              commands());
-        addInterfacePages(registry, *host);
-        page = addCallGroupPages(registry, *host, nullptr).outgoing;
-        installPages(*main, registry);
-        main->setLabels(shell->state().labels);
-        ASSERT_TRUE(emulator.start());
-    }
-    void TearDown() override
-    {
-        host.reset();
-        ConnectTest::TearDown();
+        CallGroupsTest::SetUp();
+        page = pages.outgoing;
     }
 
-    void connectAndShow()
-    {
-        useTelnet();
-        answerAddress();
-        prompts->queueAnswer(false); // no whole-configuration load
-        clickConnect();
-        ASSERT_TRUE(connected());
-        main->jumpToTopic(34);
-        ASSERT_TRUE(page->isVisibleTo(main));
-    }
+    void connectAndShow() { CallGroupsTest::connectAndShow(34, page); }
     template <typename T> T* child(const char* name)
     {
         return page->findChild<T*>(QString::fromLatin1(name));
@@ -105,11 +77,6 @@ class OutgoingPageTest : public ConnectTest
         params.sectionDirty[DirtyOutgoing] = false;
     }
 
-    GatewayIdentity identity;
-    ParamState params;
-    std::unique_ptr<ParamFile> paramFile;
-    std::unique_ptr<MainPageHost> host;
-    PageRegistry registry;
     OutgoingPage* page = nullptr;
 };
 
