@@ -202,29 +202,37 @@ std::optional<QString> FirmwarePage::existingUpgradeFile()
     return path;
 }
 
-void FirmwarePage::sbFirmUpgradeClick()
+std::optional<QString> FirmwarePage::gatewayUpgradeFile()
 {
     const std::optional<QString> path = existingUpgradeFile();
     if (!path)
-        return;
+        return std::nullopt;
     const std::string name = QFile::encodeName(QFileInfo(*path).fileName()).toStdString();
     if (!firmwareFileNameOk(name)) {
         message(kBadFileName, kCaptionError, mb::Ok | mb::IconError);
-        return;
+        return std::nullopt;
     }
     switch (checkUpgradeFile(name)) {
     case UpgradeFileCheck::Refused:
         message(kRefusedFile, kCaptionError, mb::Ok | mb::IconError);
-        return;
+        return std::nullopt;
     case UpgradeFileCheck::NotANumber:
         // A version that cannot be read cannot be judged: the file is not sent.
         message(kVersionNotNumber, kCaptionError, mb::Ok | mb::IconError);
-        return;
+        return std::nullopt;
     case UpgradeFileCheck::NotRead:
-        return;
+        return std::nullopt;
     case UpgradeFileCheck::Accepted:
         break;
     }
+    return path;
+}
+
+void FirmwarePage::sbFirmUpgradeClick()
+{
+    const std::optional<QString> path = gatewayUpgradeFile();
+    if (!path)
+        return;
     QString device = firmware_.configuredPort();
     if (host_.link().comm.connected)
         firmware_.disconnect(true);
@@ -253,26 +261,8 @@ std::optional<QByteArray> FirmwarePage::identifyForBoardUpgrade()
 
 void FirmwarePage::sbFirmUpgradeEClick()
 {
-    const std::optional<QString> path = existingUpgradeFile();
-    if (!path)
+    if (!gatewayUpgradeFile())
         return;
-    const std::string name = QFile::encodeName(QFileInfo(*path).fileName()).toStdString();
-    if (!firmwareFileNameOk(name)) {
-        message(kBadFileName, kCaptionError, mb::Ok | mb::IconError);
-        return;
-    }
-    switch (checkUpgradeFile(name)) {
-    case UpgradeFileCheck::Refused:
-        message(kRefusedFile, kCaptionError, mb::Ok | mb::IconError);
-        return;
-    case UpgradeFileCheck::NotANumber:
-        message(kVersionNotNumber, kCaptionError, mb::Ok | mb::IconError);
-        return;
-    case UpgradeFileCheck::NotRead:
-        return;
-    case UpgradeFileCheck::Accepted:
-        break;
-    }
     // No firmware version limit applies to the CPU board.
     if (!identifyForBoardUpgrade())
         return;

@@ -50,6 +50,10 @@ class FirmwarePage : public QWidget
     void message(int textLabel, int captionLabel, int flags);
     // The path of edFirmUpdate when that file exists; otherwise message 71.
     std::optional<QString> existingUpgradeFile();
+    // The existing file of edFirmUpdate when its name follows the firmware
+    // file rule and the gateway's boot firmware takes it; otherwise the
+    // message of the first check that failed.
+    std::optional<QString> gatewayUpgradeFile();
     // The identification of the gateway for a board upgrade, when it holds
     // "SW : "; otherwise message 56 (or the connect routine's own).
     std::optional<QByteArray> identifyForBoardUpgrade();
