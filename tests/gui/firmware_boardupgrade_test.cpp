@@ -6,6 +6,7 @@
 #include "firmware/ui/boardupgrade.h"
 #include "platform/textcodec.h"
 #include "program_fixture.h"
+#include "support/distinctbytes.h"
 #include "windows/dialingwindow.h"
 
 #include <QLineEdit>
@@ -28,15 +29,10 @@ constexpr std::uint32_t kAreaSize = 0x40000;
 constexpr int kCpu = 1;
 constexpr int kKelp = 3;
 
-// A raw (COFF) image: it starts with 0xC2 0x00, then bytes of a pattern.
+// A raw (COFF) image: it starts with 0xC2 0x00.
 QByteArray rawImage(int size, int seed)
 {
-    QByteArray bytes(size, '\0');
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (char& b : bytes) {
-        x = x * 1103515245u + 12345u;
-        b = char(x >> 16);
-    }
+    QByteArray bytes = distinctBytes(size, seed);
     bytes[0] = char(0xC2);
     bytes[1] = 0;
     return bytes;
