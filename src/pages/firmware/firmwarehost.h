@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include <optional>
+
 namespace rz
 {
 
@@ -22,8 +24,9 @@ class FirmwareHost
   public:
     virtual ~FirmwareHost() = default;
 
-    // The identification text of the connected gateway; "error" when none.
-    virtual QByteArray identify() = 0;
+    // The identification text of the connected gateway; nothing when the
+    // gateway could not be identified.
+    virtual std::optional<QByteArray> identify() = 0;
     // The Disconnect command; `quiet` keeps the status bar and topic icons.
     virtual void disconnect(bool quiet) = 0;
     virtual SerialUpgrade& serialUpgrade() = 0;
