@@ -251,8 +251,8 @@ std::optional<QByteArray> FirmwarePage::identifyForBoardUpgrade()
     if (!host_.connectLink(0))
         return std::nullopt;
     host_.showBusy(kBusyLoading);
-    const QByteArray text = firmware_.identify();
-    if (!text.contains("SW : ")) {
+    const std::optional<QByteArray> text = firmware_.identify();
+    if (!text || !text->contains("SW : ")) {
         message(kNoVersions, kCaptionError, mb::Ok | mb::IconError);
         host_.hideBusy();
         return std::nullopt;
