@@ -87,7 +87,7 @@ class LcrPageTest : public ::testing::Test
 
 TEST_F(LcrPageTest, FullTableTravelsGatewayPageFileAndBackOverSeveralPages)
 {
-    // The gateway holds 63 rows; they come in four pages.
+    // A full table of 64 rows comes in four pages.
     const QList<LcrRow> rows = table(lcrGatewayRows);
     page.setRows(rows);
     ASSERT_TRUE(host.connectTelnet());
