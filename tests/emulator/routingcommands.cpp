@@ -57,7 +57,8 @@ QByteArray extLine(const QByteArray& name, const QByteArray& value)
 
 // Columns of the autorouting listing: idx 0, gsm.dial 5, isdn/voip 53,
 // limit 69.
-const QByteArray kAutoHeader = column("idx", 5) + column("gsm.dial", 48) + column("isdn/voip", 16) + "limit\r\n";
+const QByteArray kAutoHeader =
+    column("idx", 5) + column("gsm.dial", 48) + column("isdn/voip", 16) + "limit\r\n";
 
 // A row set as "clip,number", "clip,,limit" or "clip,letter".
 QByteArray autoLine(const QByteArray& name, const QByteArray& value)
@@ -68,7 +69,8 @@ QByteArray autoLine(const QByteArray& name, const QByteArray& value)
 }
 
 // The rows of a table up to its first empty register, `perPage` a page.
-QList<QByteArray> pagedTable(RegisterStore& registers, char table, int rows, int perPage, const QByteArray& header,
+QList<QByteArray> pagedTable(RegisterStore& registers, char table, int rows, int perPage,
+                             const QByteArray& header,
                              QByteArray (*line)(const QByteArray&, const QByteArray&))
 {
     QList<QByteArray> pages{header};
@@ -93,7 +95,8 @@ QList<QByteArray> pagedTable(RegisterStore& registers, char table, int rows, int
 void installRoutingCommands(CommandTable& table, int rowsPerPage)
 {
     table.add(CommandPattern::exact("AT&R"), [rowsPerPage](Session& session, const QByteArray&) {
-        return Reply::paged(pagedTable(session.state().registers(), 'R', kLcrRows, rowsPerPage, kLcrHeader, lcrLine));
+        return Reply::paged(
+            pagedTable(session.state().registers(), 'R', kLcrRows, rowsPerPage, kLcrHeader, lcrLine));
     });
     table.add(CommandPattern::exact("AT&A"), [rowsPerPage](Session& session, const QByteArray&) {
         return Reply::paged(

@@ -39,10 +39,14 @@ TEST(AutoListing, TypeComesFromTheNumberAndTheLimit)
                                line("A09", "610", "5553", "") + "\r\nOK\r\n";
     const auto rows = parseAutoListing(listing);
     ASSERT_TRUE(rows);
-    const QList<AutoRow> expected = {{"+420601", 'C', "", "15"}, {"602", 'A', "5551", ""},
-                                     {"603", 'R', "", ""},       {"604", 'I', "", ""},
-                                     {"605", 'T', "", ""},       {"606", 'D', "", ""},
-                                     {"607", 'A', "5552", "7", true}, {"608", 'A', "", ""}};
+    const QList<AutoRow> expected = {{"+420601", 'C', "", "15"},
+                                     {"602", 'A', "5551", ""},
+                                     {"603", 'R', "", ""},
+                                     {"604", 'I', "", ""},
+                                     {"605", 'T', "", ""},
+                                     {"606", 'D', "", ""},
+                                     {"607", 'A', "5552", "7", true},
+                                     {"608", 'A', "", ""}};
     EXPECT_EQ(*rows, expected) << "the walk stops at the missing A08";
 
     const auto cut = parseAutoListing(kHeader + line("A00", "601", "1", "") + line("A01", "", "2", "") +
@@ -77,10 +81,23 @@ TEST_P(AutoRowCases, CommandAndRecord)
 INSTANTIATE_TEST_SUITE_P(
     Auto, AutoRowCases,
     ::testing::Values(
-        RowCase{"CallbackWithLimit", 0, {"+420601", 'C', "", "15"}, "AT%A00=+420601,,15\r\n", "+420601,,15",
+        RowCase{"CallbackWithLimit",
+                0,
+                {"+420601", 'C', "", "15"},
+                "AT%A00=+420601,,15\r\n",
+                "+420601,,15",
                 {"+420601", 'C', "", "15"}},
-        RowCase{"CallbackLimitZero", 3, {"601", 'C', "", "0"}, "AT%A03=601,,0\r\n", "601,,0", {"601", 'C', "", "0"}},
-        RowCase{"DialKeepsNoLimitOnTheGateway", 9, {"602", 'A', "5551", "5"}, "AT%A09=602,5551\r\n", "602,5551,5",
+        RowCase{"CallbackLimitZero",
+                3,
+                {"601", 'C', "", "0"},
+                "AT%A03=601,,0\r\n",
+                "601,,0",
+                {"601", 'C', "", "0"}},
+        RowCase{"DialKeepsNoLimitOnTheGateway",
+                9,
+                {"602", 'A', "5551", "5"},
+                "AT%A09=602,5551\r\n",
+                "602,5551,5",
                 {"602", 'A', "5551", "5"}},
         RowCase{"Reject", 10, {"603", 'R', "", ""}, "AT%A10=603,R\r\n", "603,R,", {"603", 'R', "", ""}},
         RowCase{"Ignore", 11, {"604", 'I', "", ""}, "AT%A11=604,I\r\n", "604,I,", {"604", 'I', "", ""}},
@@ -137,7 +154,8 @@ TEST_F(AutoPageTest, FullTableTravelsGatewayPageFileAndBackOverSeveralPages)
     EXPECT_EQ(host.gateway.emulator.receivedCommands().count(" "), 4) << "four more pages asked for";
     EXPECT_EQ(page.rows(), rows);
     EXPECT_TRUE(host.state.sectionDirty[DirtyAutorouting]);
-    EXPECT_EQ(host.state.parametres.autorouting.rows.value(1), "+420601001,,1") << "the load copies the record";
+    EXPECT_EQ(host.state.parametres.autorouting.rows.value(1), "+420601001,,1")
+        << "the load copies the record";
     EXPECT_EQ(list()->topLevelItem(3)->text(3), QString()) << "label 853 is empty in this table";
 
     press("sbAutoSaveFile");
@@ -209,9 +227,9 @@ struct DialogCase {
     const char* service;
     QByteArray clip, dial;
     int limit;
-    int message;         // 0: accepted
+    int message; // 0: accepted
     bool clipRed, dialRed;
-    AutoRow expected;    // when accepted
+    AutoRow expected; // when accepted
 };
 
 class AutoDialogCases : public AutoPageTest, public ::testing::WithParamInterface<DialogCase>
@@ -252,9 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DialogCase{"DialNeedsItsNumber", "rbAutodial", "601", "", 4, 403, false, true, {}},
         DialogCase{"ClipIsAlwaysNeeded", "rbReject", "", "", 0, 403, true, false, {}},
-        DialogCase{"DialWithoutLimit", "rbAutodial", "601", "+5551", 4, 0, false, false, {"601", 'A', "+5551", ""}},
-        DialogCase{"CallbackLimitZero", "rbAutocallback", "602", "77", 0, 0, false, false, {"602", 'C', "", "0"}},
-        DialogCase{"CallbackLimit99", "rbAutocallback", "602", "", 99, 0, false, false, {"602", 'C', "", "99"}},
+        DialogCase{
+            "DialWithoutLimit", "rbAutodial", "601", "+5551", 4, 0, false, false, {"601", 'A', "+5551", ""}},
+        DialogCase{
+            "CallbackLimitZero", "rbAutocallback", "602", "77", 0, 0, false, false, {"602", 'C', "", "0"}},
+        DialogCase{
+            "CallbackLimit99", "rbAutocallback", "602", "", 99, 0, false, false, {"602", 'C', "", "99"}},
         DialogCase{"RejectDropsTheNumber", "rbReject", "603", "77", 5, 0, false, false, {"603", 'R', "", ""}},
         DialogCase{"Ignore", "rbIgnore", "*604#", "", 5, 0, false, false, {"*604#", 'I', "", ""}},
         DialogCase{"Tone", "rbTone", "605", "", 5, 0, false, false, {"605", 'T', "", ""}},

@@ -146,8 +146,13 @@ class ExtDialogCases : public ExtPageTest, public ::testing::WithParamInterface<
 TEST_P(ExtDialogCases, LimitsAndChecks)
 {
     const ExtDialogCase& c = GetParam();
-    const ExtRow row{c.badName.isEmpty() ? QByteArray(c.nameLength, 'n') : c.badName, QByteArray(c.userLength, 'u'),
-                     QByteArray(c.passLength, 'p'), c.clip, true, false, false};
+    const ExtRow row{c.badName.isEmpty() ? QByteArray(c.nameLength, 'n') : c.badName,
+                     QByteArray(c.userLength, 'u'),
+                     QByteArray(c.passLength, 'p'),
+                     c.clip,
+                     true,
+                     false,
+                     false};
     host.dialogAnswers.push_back([&row](QDialog& d) {
         auto& dialog = static_cast<ExtDialog&>(d);
         dialog.edName()->setText(QString::fromLatin1(row.name));
@@ -196,9 +201,13 @@ TEST_F(ExtPageTest, ModifyKeepsTheRegistrationAndAddStopsAtAFullTable)
     ExtRow opened;
     host.dialogAnswers.push_back([&opened](QDialog& d) {
         auto& dialog = static_cast<ExtDialog&>(d);
-        opened = {fromUi(dialog.edName()->text()), fromUi(dialog.edUser()->text()),
-                  fromUi(dialog.edPass()->text()), fromUi(dialog.edGsm()->text()),
-                  dialog.cbFollow()->isChecked(),    dialog.cbSms()->isChecked(), true};
+        opened = {fromUi(dialog.edName()->text()),
+                  fromUi(dialog.edUser()->text()),
+                  fromUi(dialog.edPass()->text()),
+                  fromUi(dialog.edGsm()->text()),
+                  dialog.cbFollow()->isChecked(),
+                  dialog.cbSms()->isChecked(),
+                  true};
         dialog.edPass()->setText(QStringLiteral("new"));
         dialog.cbSms()->setChecked(true);
         dialog.sbOkClick();

@@ -16,7 +16,7 @@ namespace
 rz::Tlabels messageLabels()
 {
     std::vector<QByteArray> texts(1100);
-    for (int n : {45,  47,  54,  56,  60,  61,  63,  64,  65,  66,   73,   74,   75,   76,   77,  204, 218,
+    for (int n : {45,  47,  54,  56,  60,  61,  63,  64,  65,  66,  73,   74,   75,   76,   77,   204,  218,
                   219, 403, 455, 480, 772, 775, 776, 783, 791, 866, 1060, 1070, 1071, 1072, 1073, 1074, 1090})
         texts[size_t(n)] = L(n);
     return rz::Tlabels(std::move(texts));

@@ -4,6 +4,7 @@
 #include "pages/routing/lcrpage.h"
 #include "pages/routing/lcrrows.h"
 #include "pages/routing/pagedlisting.h"
+#include "params/paramfile.h"
 #include "widgets/spinedit.h"
 
 #include <QCheckBox>
@@ -231,7 +232,8 @@ TEST_F(LcrDialogTest, WeekModesMakeAndReadTheTimeText)
         int mode;
         QByteArray text;
     };
-    const QList<Case> made = {{0, "07:00/18:30"}, {1, "07:00/18:30/w+"}, {2, "07:00/18:30/w-"}, {3, "0:00/0:00/w+"}};
+    const QList<Case> made = {
+        {0, "07:00/18:30"}, {1, "07:00/18:30/w+"}, {2, "07:00/18:30/w-"}, {3, "0:00/0:00/w+"}};
     for (const Case& c : made) {
         dialog().weekMode(c.mode)->setChecked(true);
         EXPECT_EQ(dialog().timeWindowText("07:00/18:30"), c.text);
@@ -371,6 +373,24 @@ TEST_F(LcrDialogTest, ItemTextsWithEmptyLabels)
     dialog().applyLabels(host.labels());
     EXPECT_EQ(dialog().cbNetwork()->itemText(1), "Group  2/23002/x") << "a language switch keeps the ID";
     EXPECT_EQ(dialog().cbNetwork()->itemText(2), "Group  3/");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LcrPageTest, DefaultsRefillTheListWithoutMarkingThePageChanged)
+{
+    host.state.parametres.network[0].networkId = "23001";
+    rz::TParametres defaults = host.state.parametres;
+    defaults.lcr.rows = {"1,06:00/22:00,1,0,", "3,00:00/24:00,39,5,1"};
+    ASSERT_TRUE(rz::ParamFile(host.identity, nullptr).saveToFile(defaults, host.defaultsFile(), MaskLcr));
+    page.setRows(table(4));
+    press("sbLcrDefaultLcr");
+    EXPECT_EQ(page.rows(), (QList<LcrRow>{{"1/23001", "06:00/22:00", "1", "", "0"},
+                                          {"3/", "00:00/24:00", "39", "1", "5"}}));
+    EXPECT_FALSE(host.state.sectionDirty[DirtyLcr]);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "pages/interface/configpage.h"
 #include "pages/interface/fieldfilters.h"
 #include "pages/interface/pagehost.h"
+#include "pages/routing/dialogbuttons.h"
 #include "pages/routing/routinglabels.h"
 #include "pages/routing/rowchecks.h"
 #include "platform/textcodec.h"
@@ -83,15 +84,7 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
     grid->addLayout(limitRow, 0, 1);
     services_[1].second->setChecked(true);
 
-    sbOk_ = new QPushButton(QStringLiteral("OK"), this);
-    sbOk_->setObjectName(QStringLiteral("sbOk"));
-    sbOk_->setDefault(true);
-    sbCancel_ = new QPushButton(this);
-    sbCancel_->setObjectName(QStringLiteral("sbCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sbOk_);
-    buttons->addWidget(sbCancel_);
+    QHBoxLayout* buttons = okCancelRow(this, sbOk_, sbCancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gsm);
     layout->addWidget(used);
@@ -105,7 +98,6 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
                 paintWindowColour(edit);
         });
     connect(sbOk_, &QPushButton::clicked, this, &AutoDialog::sbOkClick);
-    connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
     updateServices();
     applyLabels(host_.labels());
 }
@@ -113,13 +105,15 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
 void AutoDialog::applyLabels(const Tlabels& labels)
 {
     for (int k = 0; k < services_.size(); ++k)
-        services_[k].second->setText(uiLabel(labels, kServices[k].label, QString::fromLatin1(kServices[k].builtIn)));
+        services_[k].second->setText(
+            uiLabel(labels, kServices[k].label, QString::fromLatin1(kServices[k].builtIn)));
     label1_->setText(uiLabel(labels, 811, QStringLiteral("(0=off)")));
     lbGsm_->setText(uiLabel(labels, 395, QStringLiteral("GSM number (CLIP) : ")));
     lbLimit_->setText(uiLabel(labels, 397, QStringLiteral("Limit ")));
     setWindowTitle(uiLabel(labels, 398, QStringLiteral("Add/Edit autorouting table")));
     sbCancel_->setText(uiLabel(labels, routinglabel::Cancel, QStringLiteral("Cancel")));
-    findChild<QGroupBox*>(QStringLiteral("GroupBox2"))->setTitle(uiLabel(labels, 857, QStringLiteral("Used service")));
+    findChild<QGroupBox*>(QStringLiteral("GroupBox2"))
+        ->setTitle(uiLabel(labels, 857, QStringLiteral("Used service")));
 }
 
 void AutoDialog::setService(char letter)
@@ -142,8 +136,8 @@ void AutoDialog::updateServices()
 {
     const char letter = checkedLetter();
     edDial_->setEnabled(letter == 'A');
-    for (QWidget* w : {static_cast<QWidget*>(seLimit_), static_cast<QWidget*>(lbLimit_),
-                       static_cast<QWidget*>(label1_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(seLimit_), static_cast<QWidget*>(lbLimit_), static_cast<QWidget*>(label1_)})
         w->setEnabled(letter == 'C');
 }
 

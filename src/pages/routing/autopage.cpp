@@ -84,7 +84,8 @@ void AutoPage::showRow(int index, const AutoRow& row)
         item = new QTreeWidgetItem;
         lvAuto_->addTopLevelItem(item);
     }
-    const QString type = row.listedDial ? QStringLiteral("Dial") : uiLabel(host_.labels(), autoTypeLabel(row.letter));
+    const QString type =
+        row.listedDial ? QStringLiteral("Dial") : uiLabel(host_.labels(), autoTypeLabel(row.letter));
     item->setText(0, toUi(row.clip));
     item->setText(1, toUi(row.number));
     item->setText(2, toUi(row.limit));
@@ -185,19 +186,11 @@ bool AutoPage::autoLoad()
 bool AutoPage::autoSave()
 {
     const QList<AutoRow> table = rows();
-    PageExchange exchange(host_);
-    bool result = true;
-    for (int i = 0; i < autoRows && i <= table.size(); ++i) {
-        if (i < table.size() && !autoRowFitsCommand(table[i])) {
-            // A value that would break the command is not sent at all.
-            exchange.appendError(kRow);
-            result = false;
-            continue;
-        }
-        const QByteArray command = i == table.size() ? autoEndCommand(i) : autoRowCommand(i, table[i]);
-        result = exchange.inlineCommand(command, kRow);
-    }
-    return result;
+    // A value that would break the command is not sent at all.
+    return saveTableRows(
+        host_, 'A', int(table.size()), autoRows,
+        [&table](int i) { return autoRowFitsCommand(table[i]) ? autoRowCommand(i, table[i]) : QByteArray(); },
+        kRow);
 }
 
 void AutoPage::autoSaveFile()

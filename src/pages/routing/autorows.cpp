@@ -92,11 +92,6 @@ QByteArray autoRowCommand(int i, const AutoRow& row)
     return "AT%" + rowRegister('A', i) + "=" + autoRowValue(row) + "\r\n";
 }
 
-QByteArray autoEndCommand(int i)
-{
-    return "AT%" + rowRegister('A', i) + "=\r\n";
-}
-
 QByteArray autoRecordText(const AutoRow& row)
 {
     const QByteArray second = row.letter == 'A'   ? row.number

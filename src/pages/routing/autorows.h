@@ -36,7 +36,6 @@ std::optional<QList<AutoRow>> parseAutoListing(const QByteArray& listing);
 // The gateway value of a row: CLIP "," number; CLIP ",," limit; CLIP "," letter.
 QByteArray autoRowValue(const AutoRow& row);
 QByteArray autoRowCommand(int i, const AutoRow& row);
-QByteArray autoEndCommand(int i);
 
 // The record's form: CLIP, number or letter (empty for callback), limit.
 QByteArray autoRecordText(const AutoRow& row);

@@ -3,6 +3,7 @@
 #include "pages/interface/configpage.h"
 #include "pages/interface/fieldfilters.h"
 #include "pages/interface/pagehost.h"
+#include "pages/routing/dialogbuttons.h"
 #include "pages/routing/routinglabels.h"
 #include "pages/routing/rowchecks.h"
 #include "platform/textcodec.h"
@@ -64,11 +65,6 @@ ExtDialog::ExtDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     cbFollow_->setObjectName(QStringLiteral("cbFollow"));
     cbSms_ = new QCheckBox(this);
     cbSms_->setObjectName(QStringLiteral("cbSms"));
-    sbOk_ = new QPushButton(QStringLiteral("OK"), this);
-    sbOk_->setObjectName(QStringLiteral("sbOk"));
-    sbOk_->setDefault(true);
-    sbCancel_ = new QPushButton(this);
-    sbCancel_->setObjectName(QStringLiteral("sbCancel"));
 
     auto* grid = new QGridLayout(this);
     const QList<QPair<QLabel*, QLineEdit*>> lines = {
@@ -84,14 +80,9 @@ ExtDialog::ExtDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     }
     grid->addWidget(cbFollow_, line++, 0, 1, 2);
     grid->addWidget(cbSms_, line++, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sbOk_);
-    buttons->addWidget(sbCancel_);
-    grid->addLayout(buttons, line, 0, 1, 2);
+    grid->addLayout(okCancelRow(this, sbOk_, sbCancel_), line, 0, 1, 2);
 
     connect(sbOk_, &QPushButton::clicked, this, &ExtDialog::sbOkClick);
-    connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
     applyLabels(host_.labels());
 }
 
@@ -126,8 +117,13 @@ void ExtDialog::sbOkClick()
         refuseRow(host_, routinglabel::FieldsMissing);
         return;
     }
-    const ExtRow row{fromUi(edName_->text()), fromUi(edUser_->text()), fromUi(edPass_->text()),
-                     fromUi(edGsm_->text()), cbFollow_->isChecked(), cbSms_->isChecked(), false};
+    const ExtRow row{fromUi(edName_->text()),
+                     fromUi(edUser_->text()),
+                     fromUi(edPass_->text()),
+                     fromUi(edGsm_->text()),
+                     cbFollow_->isChecked(),
+                     cbSms_->isChecked(),
+                     false};
     if (row.name.size() + row.user.size() + row.password.size() > kNamesLength) {
         refuseRow(host_, routinglabel::NamesTooLong);
         return;

@@ -1,10 +1,10 @@
 #include "pages/routing/extpage.h"
 
 #include "pages/interface/pageexchange.h"
+#include "pages/interface/pagehost.h"
 #include "pages/routing/extdialog.h"
 #include "pages/routing/routinglabels.h"
 #include "pages/routing/rowchecks.h"
-#include "pages/interface/pagehost.h"
 #include "pages/routing/tablelisting.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"

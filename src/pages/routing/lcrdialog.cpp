@@ -2,6 +2,7 @@
 
 #include "link/parsers.h"
 #include "pages/interface/pagehost.h"
+#include "pages/routing/dialogbuttons.h"
 #include "pages/routing/routinglabels.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -122,14 +123,6 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     chain->addWidget(checkBox1_, lines + 1, 0, 1, 2);
     connect(checkBox1_, &QCheckBox::toggled, this, [this] { checkBox1Click(); });
 
-    sbOk_ = new QPushButton(QStringLiteral("OK"), this);
-    sbOk_->setObjectName(QStringLiteral("sbOk"));
-    sbOk_->setDefault(true);
-    sbCancel_ = new QPushButton(this);
-    sbCancel_->setObjectName(QStringLiteral("sbCancel"));
-    connect(sbOk_, &QPushButton::clicked, this, &LcrDialog::sbOkClick);
-    connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
-
     auto* layout = new QVBoxLayout(this);
     auto* network = new QHBoxLayout;
     network->addWidget(lbId_);
@@ -143,11 +136,8 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     limit->addStretch(1);
     layout->addLayout(limit);
     layout->addWidget(gb2_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sbOk_);
-    buttons->addWidget(sbCancel_);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancelRow(this, sbOk_, sbCancel_));
+    connect(sbOk_, &QPushButton::clicked, this, &LcrDialog::sbOkClick);
 
     // The empty state: only the first line open.
     groupsChange(0);

@@ -13,6 +13,7 @@
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +46,7 @@ LcrPage::LcrPage(PageHost& host, QWidget* parent) : ConfigPage(host, kLcrPage, p
     lvLcr_->setColumnCount(5);
     lvLcr_->setRootIsDecorated(false);
     lvLcr_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    defaultsButton()->setObjectName(QStringLiteral("sbLcrDefaultLcr"));
     fLcr_ = new LcrDialog(host_, this);
     QBoxLayout* row = rowButtons(this, "Lcr",
                                  {[this] { sbLcrNewClick(); }, [this] { sbLcrEditClick(); },
@@ -200,19 +202,11 @@ bool LcrPage::lcrLoad()
 bool LcrPage::lcrSave()
 {
     const QList<LcrRow> table = rows();
-    PageExchange exchange(host_);
-    bool result = true;
-    for (int i = 0; i < lcrGatewayRows && i <= table.size(); ++i) {
-        if (i < table.size() && !lcrRowFitsCommand(table[i])) {
-            // A value that would break the command is not sent at all.
-            exchange.appendError(kRow);
-            result = false;
-            continue;
-        }
-        const QByteArray command = i == table.size() ? lcrEndCommand(i) : lcrRowCommand(i, table[i]);
-        result = exchange.inlineCommand(command, kRow);
-    }
-    return result;
+    // A value that would break the command is not sent at all.
+    return saveTableRows(
+        host_, 'R', int(table.size()), lcrGatewayRows,
+        [&table](int i) { return lcrRowFitsCommand(table[i]) ? lcrRowCommand(i, table[i]) : QByteArray(); },
+        kRow);
 }
 
 void LcrPage::lcrSaveFile()

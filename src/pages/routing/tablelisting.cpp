@@ -1,5 +1,6 @@
 #include "pages/routing/tablelisting.h"
 
+#include "pages/interface/pageexchange.h"
 #include "texts/labels.h"
 
 #include <QEvent>
@@ -27,13 +28,36 @@ QByteArray rowRegister(char table, int row)
     return QByteArray(1, table) + (row < 10 ? "0" : "") + QByteArray::number(row);
 }
 
+QByteArray emptyRowCommand(char table, int row)
+{
+    return "AT%" + rowRegister(table, row) + "=\r\n";
+}
+
+bool saveTableRows(PageHost& host, char table, int count, int capacity,
+                   const std::function<QByteArray(int)>& rowCommand, const QByteArray& errorLine)
+{
+    PageExchange exchange(host);
+    bool result = true;
+    for (int i = 0; i < capacity && i <= count; ++i) {
+        const QByteArray command = i == count ? emptyRowCommand(table, i) : rowCommand(i);
+        if (command.isEmpty()) {
+            exchange.appendError(errorLine);
+            result = false;
+            continue;
+        }
+        result = exchange.inlineCommand(command, errorLine);
+    }
+    return result;
+}
+
 QBoxLayout* rowButtons(QWidget* page, const QByteArray& prefix, RowButtonHandlers handlers)
 {
     auto* row = new QHBoxLayout;
-    const QList<QPair<QByteArray, std::function<void()>>> buttons = {{"New", std::move(handlers.add)},
-                                                                     {"Edit", std::move(handlers.edit)},
-                                                                     {"Remove", std::move(handlers.remove)},
-                                                                     {"RemoveAll", std::move(handlers.removeAll)}};
+    const QList<QPair<QByteArray, std::function<void()>>> buttons = {
+        {"New", std::move(handlers.add)},
+        {"Edit", std::move(handlers.edit)},
+        {"Remove", std::move(handlers.remove)},
+        {"RemoveAll", std::move(handlers.removeAll)}};
     for (const auto& [suffix, handler] : buttons) {
         auto* button = new QPushButton(page);
         button->setObjectName(QString::fromLatin1("sb" + prefix + suffix));

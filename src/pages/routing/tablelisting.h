@@ -9,8 +9,9 @@ class QWidget;
 
 namespace rz
 {
+class PageHost;
 class Tlabels;
-}
+} // namespace rz
 
 namespace rz
 {
@@ -21,6 +22,16 @@ QByteArray fieldAt(const QByteArray& text, qsizetype at);
 
 // The register of row `row` of a table: "R" and 7 give "R07".
 QByteArray rowRegister(char table, int row);
+
+// The empty register that ends a table or clears a row: "AT%R05=" CR LF.
+QByteArray emptyRowCommand(char table, int row);
+
+// Writes rows 0 to count-1 of a table with `rowCommand(i)` and, when the
+// table is not full, the empty register that ends it. A row whose command
+// is empty (a value that would break it) is not sent; every failed row
+// appends `errorLine`. The result is that of the last row.
+bool saveTableRows(PageHost& host, char table, int count, int capacity,
+                   const std::function<QByteArray(int)>& rowCommand, const QByteArray& errorLine);
 
 // The row buttons of a table page, named sb<prefix>New, sb<prefix>Edit,
 // sb<prefix>Remove and sb<prefix>RemoveAll, in a row of their own.
