@@ -65,6 +65,8 @@ bool characterPasses(KeyFilter filter, char16_t c)
         return true;
     if (filter == KeyFilter::DigitsXCopyPaste)
         return c == 'x' || c == 'X';
+    if (filter == KeyFilter::Phone)
+        return c == '+' || c == '*' || c == '#';
     return filter == KeyFilter::Address && c == '.';
 }
 
