@@ -20,7 +20,7 @@ Radozir::Radozir(const QString& programFolder)
       linkDialogs(link.comm, gateways, shell.state().labels),
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
-      paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect)
+      paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect), whole(*this)
 {
     link.setUi(this);
     linkDialogs.install(mainWindow());
@@ -32,6 +32,7 @@ Radozir::Radozir(const QString& programFolder)
         [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = addInterfacePages(registry, pageHost);
     installPages(mainWindow(), registry);
+    whole.install();
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
 }

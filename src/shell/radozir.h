@@ -17,6 +17,7 @@
 #include "shell/mainpagehost.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
+#include "shell/wholeconfig.h"
 
 #include <QList>
 
@@ -77,6 +78,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     MainPageHost pageHost;
     PageRegistry registry;
     InterfacePages pages;
+    WholeConfiguration whole;
 
   private:
     void installHooks();

@@ -238,6 +238,12 @@ class PageFields
     void pageToRecord(ParamState& state) const;
     void recordToPage(ParamState& state) const;
 
+    // The error lines of the set fields whose values hold a control
+    // character or their register's separator.
+    QList<QByteArray> unsendable() const;
+    // The registers the fields are listed and set at, each once.
+    QList<QByteArray> registerKeys() const;
+
     // Paints every empty required edit red; false when one is empty.
     bool checkRequired() const;
 
