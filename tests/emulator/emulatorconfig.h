@@ -20,7 +20,7 @@ enum class LoginVariant {
 enum class ProbeVariant {
     Normal,        // the gateway: it echoes what it gets (when serial echo is on)
     EchoingDevice, // answers the probe with exactly "ffff:020000050000F915", then acts as the gateway
-    BootLoader,    // the boot loader: ".\r\n" for HEX records, "[ BOOT ]\r\n" for ":00000012EE"
+    BootLoader,    // the gateway waits in its boot loader (see BootLoader) until it is flashed
     Mute,          // nothing answers at all
 };
 
@@ -40,8 +40,14 @@ struct EmulatorConfig {
     bool serialEcho = true;
     // Settings of unknown registers answer ERROR instead of creating them.
     bool strictRegisters = false;
+    // Firmware that knows no dial tone to VoIP: E08 takes the option bits
+    // alone and answers ERROR to the two-value form.
+    bool oneValueE08 = false;
     // How long a restart keeps the gateway away.
     int restartDelayMs = 3000;
+    // Takes the tool's bytes on the serial line no faster than this line speed
+    // would carry them (10 bits a byte); 0 takes them as fast as they come.
+    int serialPacingBaud = 0;
     GatewayIdentity identity;
 };
 

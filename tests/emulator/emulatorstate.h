@@ -1,8 +1,10 @@
 #pragma once
 
+#include "emulator/bootfaults.h"
 #include "emulator/commandtable.h"
 #include "emulator/emulatorconfig.h"
 #include "emulator/faultrules.h"
+#include "emulator/flashimage.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
 #include "emulator/voicestore.h"
@@ -29,6 +31,8 @@ class EmulatorState
     FaultRules& faults() { return faults_; }
     ReceivedLog& received() { return received_; }
     VoiceStore& voice() { return voice_; }
+    FlashImage& flash() { return flash_; }
+    BootFaults& bootFaults() { return bootFaults_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -52,6 +56,8 @@ class EmulatorState
     FaultRules faults_;
     ReceivedLog received_;
     VoiceStore voice_;
+    FlashImage flash_;
+    BootFaults bootFaults_;
 };
 
 } // namespace rz::emu

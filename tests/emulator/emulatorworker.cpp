@@ -117,6 +117,12 @@ void EmulatorWorker::restartGateway(int bootMs)
     bootTimer_->start(qMax(0, bootMs));
 }
 
+void EmulatorWorker::enterBootLoader()
+{
+    if (serial_)
+        serial_->enterBootLoader();
+}
+
 void EmulatorWorker::endBoot()
 {
     booting_ = false;

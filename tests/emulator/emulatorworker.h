@@ -37,6 +37,7 @@ class EmulatorWorker : public QObject, public GatewayControl
 
     void restartGateway(int bootMs) override;
     void refuseConnections(bool refuse) override;
+    void enterBootLoader() override;
 
   private:
     void acceptConnections();

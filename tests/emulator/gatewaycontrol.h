@@ -13,6 +13,9 @@ class GatewayControl
     virtual void restartGateway(int bootMs) = 0;
     // Stop (or resume) listening for Telnet connections.
     virtual void refuseConnections(bool refuse) = 0;
+    // The serial line goes to the boot loader (after the erase command);
+    // a gateway reached otherwise has none.
+    virtual void enterBootLoader() {}
 };
 
 } // namespace rz::emu

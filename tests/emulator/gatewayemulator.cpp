@@ -1,8 +1,11 @@
 #include "emulator/gatewayemulator.h"
 
+#include "emulator/bootcommands.h"
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
+#include "emulator/gsmcommands.h"
 #include "emulator/pagecommands.h"
+#include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
 #include "emulator/voicecommands.h"
 
@@ -20,7 +23,10 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
 {
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
+    installGsmCommands(state_->commands());
+    installRoutingCommands(state_->commands());
     installVoiceCommands(state_->commands());
+    installBootCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 
@@ -126,6 +132,11 @@ void GatewayEmulator::setEcho(bool telnet, bool serial)
     });
 }
 
+void GatewayEmulator::setOneValueE08(bool oneValue)
+{
+    state_->updateConfig([oneValue](EmulatorConfig& c) { c.oneValueE08 = oneValue; });
+}
+
 void GatewayEmulator::setStrictRegisters(bool strict)
 {
     state_->updateConfig([strict](EmulatorConfig& c) { c.strictRegisters = strict; });
@@ -199,6 +210,26 @@ void GatewayEmulator::addFault(FaultKind kind, const CommandPattern& pattern, in
 void GatewayEmulator::clearFaults()
 {
     state_->faults().clear();
+}
+
+void GatewayEmulator::setSerialPacing(int baud)
+{
+    state_->updateConfig([baud](EmulatorConfig& c) { c.serialPacingBaud = baud; });
+}
+
+void GatewayEmulator::addBootFault(const BootFault& fault)
+{
+    state_->bootFaults().add(fault);
+}
+
+void GatewayEmulator::clearBootFaults()
+{
+    state_->bootFaults().clear();
+}
+
+const FlashImage& GatewayEmulator::flash() const
+{
+    return state_->flash();
 }
 
 void GatewayEmulator::setRefuseConnections(bool refuse)

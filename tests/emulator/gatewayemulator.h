@@ -1,10 +1,12 @@
 #pragma once
 
+#include "emulator/bootfaults.h"
 #include "emulator/commandpattern.h"
 #include "emulator/commandtable.h"
 #include "emulator/emulatorconfig.h"
 #include "emulator/emulatorstate.h"
 #include "emulator/faultrule.h"
+#include "emulator/flashimage.h"
 #include "emulator/gatewayidentity.h"
 #include "emulator/gatewaykind.h"
 #include "emulator/reply.h"
@@ -74,6 +76,12 @@ class EmulatorWorker;
 // - receivedCommands(): every complete line in order, login lines included;
 //   a password line shows as "<password>" (empty when it was empty); a blank
 //   asking for the next page as " "; boot-loader records as received.
+// - Serial firmware upgrade: "AT!ERAS" on the console erases the flash and
+//   answers the erase acknowledgement "Boot: Erase done." and "Boot: Ready";
+//   the serial line then belongs to the boot loader (see BootLoader for its
+//   records and answers; ProbeVariant::BootLoader starts the line there).
+//   After the end-of-file record it prints "Boot: OK" and the gateway
+//   restarts ("Init: OK" after the boot time). flash() holds what it wrote.
 class GatewayEmulator
 {
   public:
@@ -101,6 +109,7 @@ class GatewayEmulator
     void setEcho(bool telnet, bool serial);
     void setStrictRegisters(bool strict);
     void setRestartDelay(int ms);
+    void setOneValueE08(bool oneValue);
     void setIdentity(const GatewayIdentity& identity);
     EmulatorConfig config() const;
 
@@ -124,6 +133,14 @@ class GatewayEmulator
     void addFault(FaultKind kind, const CommandPattern& pattern = CommandPattern::any(), int pauseMs = 0,
                   int times = -1);
     void clearFaults();
+    // Boot-loader faults (refused or repeated blocks, silence, no "Boot: OK").
+    void addBootFault(const BootFault& fault);
+    void clearBootFaults();
+    // The serial line takes the tool's bytes no faster than `baud` would carry them (0: no pacing).
+    void setSerialPacing(int baud);
+    // The gateway's flash as its boot loader wrote it.
+    const FlashImage& flash() const;
+
     // Stop listening (connects are refused) or listen again; open sessions stay.
     void setRefuseConnections(bool refuse);
 

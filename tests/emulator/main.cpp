@@ -1,6 +1,7 @@
 // Starts one emulated gateway by hand, so the tool can be tried without one.
 #include "emulator/gatewayemulator.h"
 #include "emulator/hayesmodem.h"
+#include "emulator/udpboard.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,7 +24,11 @@ int main(int argc, char** argv)
     const QCommandLineOption portOption("port", "Telnet port (0 takes a free one).", "port", "0");
     const QCommandLineOption modemOption(
         "modem", "A modem in front of the gateway on a pseudo-terminal of its own: dialup or isdn.", "modem");
-    parser.addOptions({kindOption, userOption, passwordOption, portOption, modemOption});
+    const QCommandLineOption ucmdOption(
+        "ucmd",
+        "The boards' firmware upgrade service (UCMD) on this UDP port of 127.0.0.1 (0 takes a free one).",
+        "port");
+    parser.addOptions({kindOption, userOption, passwordOption, portOption, modemOption, ucmdOption});
     parser.process(app);
 
     const auto kind = rz::emu::kindFromCode(parser.value(kindOption).toLatin1());
@@ -62,6 +67,19 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    std::unique_ptr<rz::emu::UdpBoard> board;
+    if (parser.isSet(ucmdOption)) {
+        bool ucmdOk = false;
+        const uint ucmdPort = parser.value(ucmdOption).toUInt(&ucmdOk);
+        board = std::make_unique<rz::emu::UdpBoard>();
+        if (parser.isSet(userOption) && parser.isSet(passwordOption))
+            board->setCredentials(parser.value(userOption).toLocal8Bit(),
+                                  parser.value(passwordOption).toLocal8Bit());
+        if (!ucmdOk || ucmdPort > 65535 || !board->start(static_cast<quint16>(ucmdPort))) {
+            std::fprintf(stderr, "gateway-emulator: cannot open the UCMD port\n");
+            return 1;
+        }
+    }
     std::printf("Gateway kind: %s\n", rz::emu::kindCode(*kind).constData());
     std::printf("Telnet port: %u\n", emulator.telnetPort());
     std::printf("Serial port: %s\n", emulator.serialPath().toLocal8Bit().constData());
@@ -70,6 +88,8 @@ int main(int argc, char** argv)
                                    : "required");
     if (modem)
         std::printf("Modem port: %s\n", modem->serialPath().toLocal8Bit().constData());
+    if (board)
+        std::printf("UCMD port: %u\n", board->port());
     std::fflush(stdout);
     return app.exec();
 }

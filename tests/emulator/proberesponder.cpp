@@ -14,6 +14,24 @@ const QByteArray probeEcho = "ffff:020000050000F915";
 ProbeResponder::Result ProbeResponder::take(ProbeVariant variant, const QByteArray& bytes)
 {
     Result result;
+    // The variant puts the line into the boot loader and takes it out again;
+    // one entered by the erase command stays there until it is flashed.
+    if (variant == ProbeVariant::BootLoader) {
+        if (!bootLoader_.isActive())
+            bootLoader_.setActive(true);
+        heldByVariant_ = true;
+    } else if (heldByVariant_) {
+        heldByVariant_ = false;
+        bootLoader_.setActive(false);
+    }
+    if (bootLoader_.isActive()) {
+        held_.clear();
+        BootLoader::Result loader = bootLoader_.take(bytes);
+        result.answer = loader.answer;
+        result.records = loader.records;
+        result.flashed = loader.finished;
+        return result;
+    }
     switch (variant) {
     case ProbeVariant::Normal:
         result.toSession = held_ + bytes;
@@ -23,8 +41,6 @@ ProbeResponder::Result ProbeResponder::take(ProbeVariant variant, const QByteArr
         held_.clear();
         break;
     case ProbeVariant::BootLoader:
-        held_.clear();
-        result.answer = bootLoader_.take(bytes, result.records);
         break;
     case ProbeVariant::EchoingDevice:
         for (char c : bytes)

@@ -10,7 +10,8 @@ namespace rz::emu
 {
 
 // Stands between the serial line and the gateway session and plays the device
-// the boot-mode probe meets (see ProbeVariant).
+// the boot-mode probe meets (see ProbeVariant). While the gateway is in its
+// boot loader (after the erase command) every byte goes to the boot loader.
 class ProbeResponder
 {
   public:
@@ -18,7 +19,10 @@ class ProbeResponder
         QByteArray toSession;      // bytes the gateway session gets
         QByteArray answer;         // bytes sent back at once
         QList<QByteArray> records; // boot-loader records, for the received log
+        bool flashed = false;      // the boot loader took the end-of-file record
     };
+
+    explicit ProbeResponder(BootLoader& bootLoader) : bootLoader_(bootLoader) {}
 
     Result take(ProbeVariant variant, const QByteArray& bytes);
 
@@ -26,7 +30,8 @@ class ProbeResponder
     void takeEchoProbe(char c, Result& result);
 
     QByteArray held_; // a possible start of the probe text, kept back from the session
-    BootLoader bootLoader_;
+    BootLoader& bootLoader_;
+    bool heldByVariant_ = false;
 };
 
 } // namespace rz::emu

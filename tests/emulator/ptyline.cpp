@@ -1,10 +1,12 @@
 #include "emulator/ptyline.h"
 
 #include "emulator/emulatorstate.h"
+#include "emulator/gatewaycontrol.h"
 #include "emulator/ptymaster.h"
 #include "emulator/session.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,7 +24,9 @@ constexpr qsizetype maxPendingOutput = 1 << 20;
 } // namespace
 
 PtyLine::PtyLine(EmulatorState& state, GatewayControl& control, QObject* parent)
-    : QObject(parent), state_(state), session_(new Session(state, *this, control, Channel::Serial, this))
+    : QObject(parent), state_(state), control_(control),
+      session_(new Session(state, *this, control, Channel::Serial, this)),
+      bootLoader_(state.flash(), state.bootFaults()), probe_(bootLoader_)
 {
 }
 
@@ -65,17 +69,61 @@ void PtyLine::readMaster()
 {
     char buffer[4096];
     for (;;) {
-        const ssize_t count = ::read(master_, buffer, sizeof buffer);
+        qint64 wanted = sizeof buffer;
+        const int pacingBaud = state_.config().serialPacingBaud;
+        if (pacingBaud > 0) {
+            wanted = qMin(wanted, pacer_.allowance(pacingBaud));
+            if (wanted <= 0) {
+                // Leave the bytes in the pty: the tool's writes slow down as on a real line.
+                readNotifier_->setEnabled(false);
+                if (!pacingWait_) {
+                    pacingWait_ = true;
+                    QTimer::singleShot(2, this, &PtyLine::resumeReading);
+                }
+                return;
+            }
+        }
+        const ssize_t count = ::read(master_, buffer, size_t(wanted));
+        if (count < wanted)
+            pacer_.ranDry();
         if (count <= 0)
             break;
-        const ProbeResponder::Result result =
-            probe_.take(state_.config().probeVariant, QByteArray(buffer, static_cast<qsizetype>(count)));
-        for (const QByteArray& record : result.records)
-            state_.received().append(record);
-        send(result.answer);
-        if (!result.toSession.isEmpty())
-            session_->feed(result.toSession);
+        pacer_.took(count);
+        takeInput(QByteArray(buffer, static_cast<qsizetype>(count)));
     }
+}
+
+void PtyLine::resumeReading()
+{
+    pacingWait_ = false;
+    if (!readNotifier_)
+        return;
+    readNotifier_->setEnabled(true);
+    readMaster();
+}
+
+void PtyLine::takeInput(const QByteArray& bytes)
+{
+    const ProbeResponder::Result result = probe_.take(state_.config().probeVariant, bytes);
+    for (const QByteArray& record : result.records)
+        state_.received().append(record);
+    send(result.answer);
+    if (!result.toSession.isEmpty())
+        session_->feed(result.toSession);
+    if (result.flashed) {
+        // The new firmware starts: the gateway boots and prints "Init: OK".
+        bootLoader_.setActive(false);
+        state_.updateConfig([](EmulatorConfig& c) {
+            if (c.probeVariant == ProbeVariant::BootLoader)
+                c.probeVariant = ProbeVariant::Normal;
+        });
+        control_.restartGateway(state_.config().restartDelayMs);
+    }
+}
+
+void PtyLine::enterBootLoader()
+{
+    bootLoader_.setActive(true);
 }
 
 void PtyLine::send(const QByteArray& bytes)

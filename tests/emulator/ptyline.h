@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emulator/bootloader.h"
+#include "emulator/linepacer.h"
 #include "emulator/proberesponder.h"
 #include "emulator/sessionlink.h"
 
@@ -33,15 +35,23 @@ class PtyLine : public QObject, public SessionLink
 
     void send(const QByteArray& bytes) override;
     bool hangUp() override;
+    // The gateway goes into its boot loader (after the erase command).
+    void enterBootLoader();
 
   private:
     void close();
     void readMaster();
+    void takeInput(const QByteArray& bytes);
+    void resumeReading();
     void flushOutput();
 
     EmulatorState& state_;
+    GatewayControl& control_;
     Session* session_;
+    BootLoader bootLoader_;
     ProbeResponder probe_;
+    LinePacer pacer_;
+    bool pacingWait_ = false;
     int master_ = -1;
     int slave_ = -1;
     QString path_;

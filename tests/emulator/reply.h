@@ -12,8 +12,9 @@ namespace rz::emu
 struct Reply {
     enum class After {
         Nothing,
-        Restart, // the gateway restarts once the answer is out (AT&BSYS=RESET, AT&FRES)
-        HangUp,  // the connection is dropped once the answer is out
+        Restart,         // the gateway restarts once the answer is out (AT&BSYS=RESET, AT&FRES)
+        HangUp,          // the connection is dropped once the answer is out
+        EnterBootLoader, // the serial line is the boot loader's once the answer is out
     };
 
     QByteArray text;

@@ -326,6 +326,9 @@ void Session::finish(const Reply& reply)
     case Reply::After::HangUp:
         gone_ = link_.hangUp();
         return;
+    case Reply::After::EnterBootLoader:
+        control_.enterBootLoader();
+        return;
     }
 }
 

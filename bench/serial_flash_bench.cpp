@@ -1,0 +1,121 @@
+// Time to flash a firmware image (made by srec_cat) through the boot loader
+// over a pty paced to 57600 Bd, next to the wire limit: every byte the tool
+// must send (records, block commands, the end record) at 10 bits a byte. The
+// port test, the erase and the restart wait are left out of the measure; they
+// are fixed pauses.
+// Usage: serial_flash_bench [KiB, default 512]
+#include "emulator/gatewayemulator.h"
+#include "firmware/serial/fwupgradethread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace
+{
+
+constexpr int baud = 57600;
+constexpr int blockRecords = 8;
+
+// The HEX file of `size` random bytes from address 0, made by srec_cat (32
+// data bytes a record, extended linear addresses above 64 KiB). `wireBytes`
+// gets what the loader will send for it.
+bool makeHexImage(const QString& folder, int size, QString& hexPath, qint64& wireBytes)
+{
+    QRandomGenerator generator(7);
+    QByteArray image(size, '\0');
+    for (char& b : image)
+        b = char(generator.bounded(256));
+    const QString binPath = QDir(folder).filePath("image.bin");
+    hexPath = QDir(folder).filePath("D7403-U-02.20.07.hex");
+    QFile bin(binPath);
+    if (!bin.open(QIODevice::WriteOnly) || bin.write(image) != size)
+        return false;
+    bin.close();
+    QProcess srecCat;
+    srecCat.start("srec_cat", {binPath, "-binary", "-o", hexPath, "-intel"});
+    if (!srecCat.waitForFinished(60000) || srecCat.exitCode() != 0)
+        return false;
+    QFile hex(hexPath);
+    if (!hex.open(QIODevice::ReadOnly))
+        return false;
+    wireBytes = 0;
+    int inBlock = 0;
+    for (const QByteArray& line : hex.readAll().split('\n')) {
+        const QByteArray record = line.trimmed();
+        if (!record.startsWith(':'))
+            continue;
+        wireBytes += record.size();
+        const bool closing = record.mid(7, 2) == "01";
+        if (closing || ++inBlock == blockRecords) {
+            if (inBlock > 0)
+                wireBytes += 11; // ":00000005FB"
+            inBlock = 0;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int kib = argc > 1 ? std::atoi(argv[1]) : 512;
+    QTemporaryDir dir;
+    qint64 wireBytes = 0;
+    QString path;
+    if (!makeHexImage(dir.path(), kib * 1024, path, wireBytes)) {
+        std::fprintf(stderr, "serial_flash_bench: srec_cat could not make the HEX file\n");
+        return 1;
+    }
+
+    rz::emu::GatewayEmulator emulator;
+    emulator.setRestartDelay(100);
+    emulator.setSerialPacing(baud);
+    emulator.start();
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    QElapsedTimer clock;
+    qint64 sendingMs = 0;
+    rz::CFWUpgradeThread upgrade;
+    upgrade.port.timing.scale = 0.05; // shortens the port test and the fixed pauses only
+    upgrade.port.logName = QDir(dir.path()).filePath("port.log").toStdString();
+    upgrade.Upgrade(emulator.serialPath().toStdString(), path.toStdString(), [&](unsigned event, int value) {
+        std::lock_guard lock(mutex);
+        if (event == rz::CFWUpgradeThread::EventPercent && value == 0 && !clock.isValid())
+            clock.start();
+        if (event == rz::CFWUpgradeThread::EventSent)
+            sendingMs = clock.isValid() ? clock.elapsed() : 0;
+        if (event == rz::CFWUpgradeThread::EventEnd) {
+            done = true;
+            ended.notify_all();
+        }
+    });
+    {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [&] { return done; });
+    }
+    upgrade.Wait();
+    const bool same = emulator.flash().writtenBytes() == kib * 1024;
+    const double limitMs = double(wireBytes) * 10 * 1000 / baud;
+    std::printf("flash %d KiB: result %d, image %s\n", kib, upgrade.result(),
+                same ? "complete" : "INCOMPLETE");
+    if (upgrade.fileError())
+        std::printf("file: %s\n", rz::describeHexError(*upgrade.fileError()).c_str());
+    std::printf("sending %.1f s, wire limit %.1f s (%lld bytes at %d Bd), ratio %.2f\n", sendingMs / 1000.0,
+                limitMs / 1000.0, static_cast<long long>(wireBytes), baud, sendingMs / limitMs);
+    emulator.stop();
+    return upgrade.result() == 0 && same ? 0 : 1;
+}

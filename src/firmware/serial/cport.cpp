@@ -1,0 +1,444 @@
+#include "firmware/serial/cport.h"
+
+#include "firmware/serial/porterrors.h"
+#include "firmware/serial/portlogfile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr int lineLimit = 510;
+constexpr int bootSpeed = 57600;
+constexpr int closePauseMs = 500;
+constexpr int resendPauseMs = 500;
+constexpr int atLinePauseMs = 5000;
+constexpr int sendResends = 3;
+constexpr int errorAnswers = 3;
+constexpr int repeatAnswers = 4;
+constexpr char escapeChar = 27;
+
+// Cleared by the first log open of the program run: that one starts the file anew.
+std::atomic<bool> firstLogOpen = true;
+
+const char* modeName(int mode)
+{
+    switch (mode) {
+    case CPort::ModeAt:
+        return "AT";
+    case CPort::ModeBoot:
+        return "BOOT";
+    default:
+        return "?";
+    }
+}
+
+bool startsWith(const std::string& line, std::string_view prefix)
+{
+    return std::string_view(line).substr(0, prefix.size()) == prefix;
+}
+
+bool startsWithAt(const std::string& line)
+{
+    return line.size() >= 2 && (line[0] == 'A' || line[0] == 'a') && (line[1] == 'T' || line[1] == 't');
+}
+
+} // namespace
+
+CPort::~CPort()
+{
+    CloseAll();
+}
+
+int CPort::scaled(int ms) const
+{
+    return ms <= 0 ? 0 : std::max(1, static_cast<int>(ms * timing.scale));
+}
+
+void CPort::pause(int ms) const
+{
+    // In slices, so that a stop request does not wait out a long pause.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(ms));
+    while (!device_.stopRequested() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(20), end - std::chrono::steady_clock::now()));
+}
+
+bool CPort::fail(int error, int place)
+{
+    lastError = error;
+    LogError(place);
+    return false;
+}
+
+SerialDevice::ReadResult CPort::readByte(char& byte)
+{
+    // The read interval and the total time-out both run: twice the value at most.
+    const SerialDevice::ReadResult result = device_.readByte(byte, scaled(2 * timeoutValueMs_));
+    if (result == SerialDevice::ReadResult::Byte)
+        receivedChar = byte;
+    return result;
+}
+
+void CPort::LogChar(char c)
+{
+    if (logFile_)
+        std::fputc(static_cast<unsigned char>(c), logFile_);
+}
+
+void CPort::LogText(std::string_view text)
+{
+    if (logFile_ && !text.empty())
+        std::fwrite(text.data(), 1, text.size(), logFile_);
+}
+
+std::string CPort::FormatError(int place) const
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "Error: (%i) %s [%i]\n", lastError, portErrorText(lastError), place);
+    return line;
+}
+
+void CPort::LogError(int place)
+{
+    LogText(FormatError(place));
+    if (logFile_)
+        std::fflush(logFile_);
+}
+
+bool CPort::OpenLog(const char* name, int newMode)
+{
+    mode = newMode;
+    if (name)
+        portName = name;
+    if (isOpen())
+        return fail(ErrPortOpen, 1);
+    if (logFile_)
+        std::fclose(logFile_);
+    const bool truncate = firstLogOpen.exchange(false);
+    // A log that cannot be opened leaves logging off; the upgrade goes on.
+    logFile_ = openPortLog(logName.empty() ? defaultPortLogPath() : logName, truncate);
+    return true;
+}
+
+bool CPort::CloseAll()
+{
+    if (logFile_)
+        std::fclose(logFile_);
+    logFile_ = nullptr;
+    return Close();
+}
+
+bool CPort::SetMode(int newMode)
+{
+    char line[40];
+    std::snprintf(line, sizeof line, "Port mode: %s...\r\n", modeName(newMode));
+    LogText(line);
+    mode = newMode;
+    return true;
+}
+
+void CPort::SetTimeout(int ms)
+{
+    timeoutValueMs_ = ms == 0 ? 200 : ms + 5000;
+    timeoutMs = ms;
+}
+
+bool CPort::Open(const std::string& name, int speed)
+{
+    if (!device_.open(name, speed))
+        return fail(ErrCannotOpen, 36);
+    SetTimeout(500);
+    return true;
+}
+
+bool CPort::Close()
+{
+    if (!isOpen()) {
+        lastError = ErrPortClosed;
+        return false;
+    }
+    device_.close();
+    pause(closePauseMs);
+    return true;
+}
+
+// One write of the whole text within the write time-outs (a value per byte
+// and one more).
+bool CPort::writeWhole(std::string_view text, int failedPlace, int shortPlace)
+{
+    const long written = device_.write(text.data(), static_cast<long>(text.size()),
+                                       scaled(timeoutValueMs_ * static_cast<int>(text.size() + 1)));
+    if (written < 0)
+        return fail(ErrWrite, failedPlace);
+    if (written < static_cast<long>(text.size()))
+        return fail(ErrWrite, shortPlace);
+    return true;
+}
+
+bool CPort::WriteRaw(std::string_view text)
+{
+    if (!writeWhole(text, 9, 10))
+        return false;
+    LogText(text);
+    LogText("\r\n");
+    return true;
+}
+
+bool CPort::WriteCharEcho(char c)
+{
+    if (device_.write(&c, 1, scaled(2 * timeoutValueMs_)) != 1)
+        return fail(ErrWrite, 3);
+    expectedChar = c;
+    char byte = 0;
+    for (;;) {
+        const SerialDevice::ReadResult result = readByte(byte);
+        if (result == SerialDevice::ReadResult::Error)
+            return fail(ErrRead, 4);
+        if (result == SerialDevice::ReadResult::Timeout)
+            return fail(ErrReadTimeout, 5);
+        if (byte == c)
+            break;
+    }
+    if (c != '\r')
+        return true;
+    // The unit ends an echoed carriage return with a line feed, sometimes with
+    // a second carriage return first; both are dropped, a silence is no fault.
+    if (readByte(byte) == SerialDevice::ReadResult::Error)
+        return fail(ErrRead, 7);
+    if (receivedChar == '\r' && readByte(byte) == SerialDevice::ReadResult::Error)
+        return fail(ErrRead, 8);
+    return true;
+}
+
+void CPort::logUnsolicitedLine()
+{
+    LogText("<*");
+    char byte = 0;
+    while (readByte(byte) == SerialDevice::ReadResult::Byte) {
+        LogChar(byte);
+        if (byte == '\n')
+            break;
+    }
+    LogText(">");
+}
+
+bool CPort::WriteEcho(std::string_view text)
+{
+    if (mode != ModeAt && mode != ModeBoot) {
+        // Nothing can be checked without a mode: no pretended success.
+        return fail(ErrPortMode, 29);
+    }
+    if (!writeWhole(text, 11, 12))
+        return false;
+    if (mode == ModeBoot) {
+        LogText(text);
+        return true;
+    }
+    size_t next = 0;
+    char byte = 0;
+    for (int reads = 0; next < text.size() && reads < lineLimit; ++reads) {
+        const SerialDevice::ReadResult result = readByte(byte);
+        if (result == SerialDevice::ReadResult::Error)
+            return fail(ErrRead, 13);
+        if (result == SerialDevice::ReadResult::Timeout)
+            return fail(ErrReadTimeout, 14);
+        expectedChar = text[next];
+        if (byte == expectedChar) {
+            LogChar(byte == escapeChar ? '\r' : byte);
+            ++next;
+        } else if (byte == '\r' || byte == '\n') {
+            continue;
+        } else if (byte == '*') {
+            logUnsolicitedLine();
+        } else {
+            LogChar(byte);
+            return fail(ErrWrongEcho, 15);
+        }
+    }
+    // Reads ran out before the whole text came back: the echo is missing.
+    if (next < text.size())
+        return fail(ErrReadTimeout, 31);
+    return true;
+}
+
+void CPort::drainInput()
+{
+    LogText("{");
+    SetTimeout(0);
+    char byte = 0;
+    while (readByte(byte) == SerialDevice::ReadResult::Byte) {
+        LogChar(byte);
+        if (byte != '*')
+            continue;
+        SetTimeout(100);
+        while (readByte(byte) == SerialDevice::ReadResult::Byte) {
+            LogChar(byte);
+            if (byte == '\n')
+                break;
+        }
+        SetTimeout(0);
+    }
+    LogText("}");
+}
+
+bool CPort::Send(std::string_view text)
+{
+    const int remembered = timeoutMs;
+    SetTimeout(0);
+    if (mode == ModeAt)
+        drainInput();
+    SetTimeout(remembered);
+    if (mode == ModeBoot)
+        return WriteEcho(text);
+    if (mode != ModeAt) {
+        // Nothing is written without a mode: that is no success.
+        return fail(ErrPortMode, 30);
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (WriteEcho(text))
+            return true;
+        if (lastError != ErrRead && lastError != ErrReadTimeout && lastError != ErrWrongEcho)
+            return false;
+        if (attempt == sendResends)
+            return fail(ErrRepeated, 19);
+        WriteEcho("\r");
+        pause(resendPauseMs);
+    }
+}
+
+bool CPort::ReadLine(std::string& line, int maxLength, bool report)
+{
+    line.clear();
+    char byte = 0;
+    for (;;) {
+        const SerialDevice::ReadResult result = readByte(byte);
+        if (result == SerialDevice::ReadResult::Error)
+            return fail(ErrRead, 22);
+        if (result == SerialDevice::ReadResult::Timeout) {
+            lastError = ErrReadTimeout;
+            if (report)
+                LogError(23);
+            return false;
+        }
+        LogChar(byte);
+        if (byte == '\r')
+            continue;
+        if (byte == '\n')
+            return true;
+        if (static_cast<int>(line.size()) >= maxLength)
+            return fail(ErrRead, 24);
+        line += byte;
+    }
+}
+
+bool CPort::SendCommand(std::string_view text)
+{
+    if (mode != ModeAt && mode != ModeBoot)
+        return fail(ErrPortMode, 28);
+    if (!Send(text))
+        return false;
+    std::string line;
+    int repeats = 0;
+    int errors = 0;
+    for (;;) {
+        if (!ReadLine(line, lineLimit, true)) {
+            if (mode == ModeAt)
+                return fail(ErrPortMode, 28);
+            return false;
+        }
+        if (mode == ModeBoot) {
+            if (startsWith(line, "."))
+                return true;
+            if (startsWith(line, "X"))
+                return fail(ErrRefused, 26);
+            if (startsWith(line, "R")) {
+                if (++repeats == repeatAnswers)
+                    return fail(ErrRepeated, 27);
+                if (!Send(text))
+                    return false;
+            }
+            continue;
+        }
+        if (startsWith(line, "OK"))
+            return true;
+        if (startsWith(line, "ERROR")) {
+            if (++errors == errorAnswers)
+                return fail(ErrRefused, 25);
+            if (!Send(text))
+                return false;
+        }
+    }
+}
+
+bool CPort::waitForAtLine()
+{
+    std::string line;
+    while (ReadLine(line, lineLimit, false)) {
+        if (startsWithAt(line)) {
+            pause(atLinePauseMs);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CPort::testAtMode()
+{
+    LogText("Port mode: AT...\r\n");
+    if (!WriteCharEcho('\r'))
+        return false;
+    waitForAtLine();
+    std::string line;
+    while (ReadLine(line, lineLimit, false)) {
+        if (startsWith(line, "OK") || startsWith(line, "ERROR"))
+            break;
+    }
+    if (!SendCommand("at\r") || !Send("ati3\r"))
+        return false;
+    if (!ReadLine(line, lineLimit, true) || !ReadLine(line, lineLimit, true) ||
+        !startsWith(line, "(c) tolvern"))
+        return false;
+    identification_ = line + "\n";
+    for (;;) {
+        if (!ReadLine(line, lineLimit, true))
+            return false;
+        if (startsWith(line, "OK"))
+            return true;
+        identification_ += line + "\n";
+    }
+}
+
+bool CPort::testBootMode()
+{
+    LogText("Port mode: BOOT...\r\n");
+    waitForAtLine();
+    std::string line;
+    return Send(":00000012EE") && ReadLine(line, lineLimit, true) && startsWith(line, "[ BOOT");
+}
+
+bool CPort::TestPort(const std::string& name)
+{
+    char line[320];
+    std::snprintf(line, sizeof line, "Testing port %s...\r\n", name.c_str());
+    LogText(line);
+    lastError = ErrTesting;
+    identification_.clear();
+    if (!Open(name, bootSpeed))
+        return false;
+    const bool answered = mode == ModeAt ? testAtMode() : mode == ModeBoot && testBootMode();
+    if (!answered) {
+        Close();
+        return fail(ErrNoResponse, 35);
+    }
+    portName = name;
+    return true;
+}
+
+} // namespace rz

@@ -1,0 +1,308 @@
+#include "firmware/ucmd/boardloader.h"
+
+#include "firmware/ucmd/loaderimage.h"
+#include "firmware/ucmd/loaderview.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <new>
+
+namespace rz::ucmd
+{
+
+namespace
+{
+
+// Milliseconds left of `limitMs` on `timer`, at least 0.
+int remaining(const QElapsedTimer& timer, int limitMs)
+{
+    return int(qMax<qint64>(0, limitMs - timer.elapsed()));
+}
+
+} // namespace
+
+BoardLoader::BoardLoader(LoaderView& view, const LoaderTimings& timings)
+    : view_(view), timings_(timings), link_(log_, view)
+{
+}
+
+void BoardLoader::ldr_reset_state()
+{
+    log_.close();
+    link_.reset();
+    state_ = ldr_state{};
+    listLines_ = 0;
+}
+
+LoaderResult BoardLoader::ldr_parse_args(const QStringList& words)
+{
+    view_.console(loaderBanner());
+    LoaderArgs args;
+    const LoaderResult result = ucmd::ldr_parse_args(words, args);
+    if (!result.ok()) {
+        view_.console(result.message);
+        return result;
+    }
+    static_cast<LoaderArgs&>(state_) = args;
+    return result;
+}
+
+LoaderResult BoardLoader::ldr_alloc_image()
+{
+    try {
+        state_.image = QByteArray(kImageBufferSize, '\0');
+    } catch (const std::bad_alloc&) {
+        return report(
+            LoaderResult::failure(LoaderError::MemoryAlloc, QStringLiteral("\nERROR: memory alloc\n\n")));
+    }
+    return LoaderResult::success();
+}
+
+void BoardLoader::ldr_free_image()
+{
+    state_.image = QByteArray();
+}
+
+LoaderResult BoardLoader::ldr_run()
+{
+    const LoaderResult result = runSteps();
+    link_.ldr_close_socket();
+    log_.close();
+    return result;
+}
+
+LoaderResult BoardLoader::runSteps()
+{
+    if (state_.operation != OperationWrite)
+        return report(LoaderResult::failure(LoaderError::OperationUnsupported,
+                                            QStringLiteral("\nERROR: only /write is supported\n\n")));
+    if (state_.image.size() < kImageBufferSize)
+        return report(
+            LoaderResult::failure(LoaderError::MemoryAlloc, QStringLiteral("\nERROR: memory alloc\n\n")));
+    if (!log_.open())
+        return report(LoaderResult::failure(
+            LoaderError::LogOpen, QStringLiteral("\nERROR: open file %1\n\n").arg(UcmdLog::defaultPath())));
+    LoaderResult result = link_.ldr_open_socket(state_.ipText, state_.port);
+    if (result.ok())
+        result = ldr_load_image(state_.fileName, state_.image, state_.imageSize);
+    if (result.ok())
+        result = ucmd_erase_flash();
+    if (result.ok())
+        result = ucmd_write_file();
+    if (result.ok())
+        result = ucmd_reset_system();
+    return result.ok() ? result : report(result);
+}
+
+LoaderResult BoardLoader::report(const LoaderResult& result)
+{
+    log_.write(result.message);
+    // The operator closed the window: the console only ends its line.
+    view_.console(result.error == LoaderError::Cancelled ? QStringLiteral("\n") : result.message);
+    return result;
+}
+
+LoaderResult BoardLoader::escaped()
+{
+    return LoaderResult::failure(LoaderError::Cancelled, QStringLiteral("\n*** User escaped ***\n"));
+}
+
+void BoardLoader::beginStep(const QString& logTitle, const QString& listTitle)
+{
+    log_.timeStamp();
+    log_.write(logTitle);
+    view_.addLine(listTitle);
+    view_.addLine(QString());
+    listLines_ += 2;
+    link_.setProgressLine(listLines_ - 1);
+}
+
+void BoardLoader::endStep(const QString& logTitle)
+{
+    log_.timeStamp();
+    log_.write(logTitle);
+    view_.addLine(QString());
+    ++listLines_;
+}
+
+LoaderResult BoardLoader::ucmd_erase_flash()
+{
+    beginStep(QStringLiteral("*** Erasing flash ***\n\n"), QStringLiteral("*** Erasing flash ***"));
+    LoaderResult result = ucmd_mode(ModeErase);
+    // Nothing is erased for an image that cannot be written afterwards.
+    if (result.ok())
+        result = checkImageFits();
+    if (result.ok())
+        result = ucmd_erase_loop();
+    if (result.ok())
+        endStep(QStringLiteral("*** Erasing flash OK ***\n\n"));
+    return result;
+}
+
+LoaderResult BoardLoader::ucmd_write_file()
+{
+    beginStep(QStringLiteral("*** Writing file (%1) ***\n\n").arg(state_.fileName),
+              QStringLiteral("*** Writing file ***"));
+    LoaderResult result = ucmd_mode(ModeWrite);
+    if (result.ok())
+        result = ucmd_write_body();
+    if (result.ok())
+        result = ucmd_write_head();
+    if (result.ok())
+        endStep(QStringLiteral("*** Writing file OK ***\n\n"));
+    return result;
+}
+
+LoaderResult BoardLoader::ucmd_reset_system()
+{
+    beginStep(QStringLiteral("*** Reseting system ***\n\n"), QStringLiteral("*** Reseting system ***\n"));
+    return ucmd_mode(ModeReset);
+}
+
+LoaderResult BoardLoader::ucmd_mode(std::uint32_t operation)
+{
+    QByteArray digest(kDigestSize, '\0');
+    int challenges = 0;
+    int silentSends = 0;
+    link_.clearCounts();
+    QElapsedTimer sendTimer;
+    bool sendNow = true;
+    while (true) {
+        if (!view_.isOpen())
+            return escaped();
+        if (silentSends >= timings_.modeSilentSends)
+            return LoaderResult::failure(
+                LoaderError::NoAnswer, QStringLiteral("\nERROR: no answer from %1:%2 to %3 MODE requests\n\n")
+                                           .arg(state_.ipText)
+                                           .arg(state_.port)
+                                           .arg(silentSends));
+        if (sendNow || sendTimer.elapsed() >= timings_.modeRepeatMs) {
+            const LoaderResult sent =
+                link_.ucmd_send(MODE, std::uint32_t(state_.memory), 0, operation, digest);
+            if (!sent.ok())
+                return sent;
+            sendTimer.start();
+            sendNow = false;
+            silentSends = link_.rxCount() == 0 ? silentSends + 1 : 0;
+            link_.ucmd_progress(0, 0, 0);
+        }
+        const UcmdLink::Received received = link_.ucmd_recv();
+        if (received.kind == UcmdLink::Received::Failed)
+            return received.failure;
+        if (received.kind == UcmdLink::Received::Nothing) {
+            link_.waitReadable(qMin(timings_.waitSliceMs, remaining(sendTimer, timings_.modeRepeatMs)));
+            continue;
+        }
+        link_.ucmd_progress(0, 0, 0);
+        const ucmd_packet& reply = received.packet;
+        // Only an answer to the latest MODE counts; older ones are stale.
+        if (reply.seq != link_.txSeq())
+            continue;
+        if (const auto error = ucmd_check_reply(reply))
+            return LoaderResult::failure(LoaderError::ErrorReply, *error);
+        if (reply.opcode == PSWERR && reply.payload.size() >= kDigestSize) {
+            if (challenges >= timings_.modeChallenges)
+                return LoaderResult::failure(LoaderError::LoginRefused,
+                                             QStringLiteral("\nERROR: UCMD packet user:name\n\n"));
+            ++challenges;
+            QCryptographicHash md5(QCryptographicHash::Md5);
+            md5.addData(reply.payload.left(kDigestSize));
+            md5.addData(state_.login);
+            digest = md5.result();
+            sendNow = true;
+        } else if (reply.opcode == MODOK) {
+            state_.flashStart = reply.addr;
+            state_.flashBlock = reply.param1;
+            state_.flashEnd = reply.param2;
+            if (operation == ModeReset)
+                drainResetReplies();
+            log_.write(QStringLiteral("\n"));
+            return LoaderResult::success();
+        }
+    }
+}
+
+void BoardLoader::drainResetReplies()
+{
+    QElapsedTimer timer;
+    timer.start();
+    int replies = 0;
+    while (timer.elapsed() < timings_.resetDrainMs && replies < timings_.resetDrainReplies) {
+        const UcmdLink::Received received = link_.ucmd_recv();
+        if (received.kind != UcmdLink::Received::Datagram) {
+            link_.waitReadable(qMin(timings_.waitSliceMs, remaining(timer, timings_.resetDrainMs)));
+            continue;
+        }
+        link_.ucmd_progress(0, 0, 0);
+        if (received.packet.opcode == MODOK)
+            ++replies;
+    }
+}
+
+LoaderResult BoardLoader::checkImageFits() const
+{
+    if (std::uint64_t(state_.flashStart) + std::uint64_t(state_.imageSize) < state_.flashEnd)
+        return LoaderResult::success();
+    return LoaderResult::failure(LoaderError::ImageTooLarge,
+                                 QString::asprintf("\nERROR: file size (%i/%i)\n\n", state_.imageSize,
+                                                   int(state_.flashEnd - state_.flashStart)));
+}
+
+LoaderResult BoardLoader::ucmd_erase_loop()
+{
+    std::uint64_t current = state_.flashStart;
+    QList<std::uint8_t> seqs; // the ERASE requests for the current address
+    QElapsedTimer sendTimer;
+    QElapsedTimer progressClock;
+    progressClock.start();
+    bool sendNow = true;
+    while (current < state_.flashEnd) {
+        const auto address = std::uint32_t(current);
+        if (!view_.isOpen())
+            return escaped();
+        if (progressClock.elapsed() > timings_.eraseStallMs)
+            return LoaderResult::failure(
+                LoaderError::EraseStalled,
+                QString::asprintf("\nERROR: erase at (%08X) made no progress for %i s\n\n", address,
+                                  timings_.eraseStallMs / 1000));
+        if (sendNow || sendTimer.elapsed() >= timings_.eraseRepeatMs) {
+            const LoaderResult sent = link_.ucmd_send(ERASE, address, 0, 0);
+            if (!sent.ok())
+                return sent;
+            seqs.append(link_.txSeq());
+            sendTimer.start();
+            sendNow = false;
+            link_.ucmd_progress(address, address, state_.flashEnd);
+        }
+        const UcmdLink::Received received = link_.ucmd_recv();
+        if (received.kind == UcmdLink::Received::Failed)
+            return received.failure;
+        if (received.kind == UcmdLink::Received::Nothing) {
+            link_.waitReadable(std::min({timings_.waitSliceMs, remaining(sendTimer, timings_.eraseRepeatMs),
+                                         remaining(progressClock, timings_.eraseStallMs + 1)}));
+            continue;
+        }
+        const ucmd_packet& reply = received.packet;
+        if (seqs.contains(reply.seq)) {
+            if (const auto error = ucmd_check_reply(reply))
+                return LoaderResult::failure(LoaderError::ErrorReply, *error);
+            if (reply.opcode == ERAOK && reply.addr == address) {
+                if (reply.param1 == 0)
+                    return LoaderResult::failure(
+                        LoaderError::EraseStalled,
+                        QString::asprintf("\nERROR: erase at (%08X) reports 0 bytes erased\n\n", address));
+                current += reply.param1;
+                seqs.clear();
+                sendNow = true;
+                progressClock.start();
+            }
+        }
+        link_.ucmd_progress(std::uint32_t(current), std::uint32_t(current), state_.flashEnd);
+    }
+    log_.write(QStringLiteral("\n"));
+    return LoaderResult::success();
+}
+
+} // namespace rz::ucmd

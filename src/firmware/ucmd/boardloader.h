@@ -1,0 +1,101 @@
+#pragma once
+
+#include "firmware/ucmd/loaderargs.h"
+#include "firmware/ucmd/loaderresult.h"
+#include "firmware/ucmd/loadertimings.h"
+#include "firmware/ucmd/ucmdlink.h"
+#include "firmware/ucmd/ucmdlog.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace rz::ucmd
+{
+
+class LoaderView;
+
+// The state of one board-loader run.
+struct ldr_state : LoaderArgs {
+    QByteArray image; // kImageBufferSize bytes while an upgrade runs
+    int imageSize = 0;
+    std::uint32_t flashStart = 0; // of the last MODOK: start of the memory area
+    std::uint32_t flashBlock = 0; // length of the first write window
+    std::uint32_t flashEnd = 0;   // end of the memory area
+};
+
+// Writes a firmware image into the flash of the gateway's CPU (Ethernet)
+// board or VoIP board over UCMD: erase the memory area, write the image
+// (every kilobyte but the first, then the head), reset the board. Each step
+// opens with a MODE exchange in which the board may challenge the loader; the
+// answer is the MD5 digest of the challenge followed by "user/password".
+//
+// How the firmware page drives it, in the GUI thread:
+//
+//     BoardLoader loader(view);          // view: the dialling list window
+//     loader.ldr_reset_state();
+//     if (!loader.ldr_parse_args({"", "/write", "/cpu", "10.0.0.5:2222",
+//                                 "user:password", fileName}).ok())
+//         return;                        // refused: no message box
+//     // empty the list, show the window, disable the main window
+//     LoaderResult r = loader.ldr_alloc_image();
+//     if (r.ok())
+//         r = loader.ldr_run();
+//     loader.ldr_close_log(); loader.ldr_close_socket(); loader.ldr_free_image();
+//     // r.ok(): success; otherwise r.error says why and r.message is the
+//     // loader's own text (also written to the view's console and the log).
+//
+// The run never spins a processor core: it sleeps in the kernel until a
+// datagram comes or a timer is due, at most LoaderTimings::waitSliceMs at a
+// time, and asks view.isOpen() between sleeps; the page processes its events
+// there (and in setLine) and answers false once the operator closed the
+// window, which ends the run as Cancelled.
+//
+// Before anything is erased the image has been read and checked whole, and it
+// has been measured against the memory area the board reports. Every block
+// is tracked until the board acknowledges it; unacknowledged blocks are sent
+// again a bounded number of times. Replies count only from the board's own
+// address and port and with the sequence number of a request of the exchange.
+class BoardLoader
+{
+  public:
+    explicit BoardLoader(LoaderView& view, const LoaderTimings& timings = {});
+
+    void ldr_reset_state();
+    LoaderResult ldr_parse_args(const QStringList& words);
+    LoaderResult ldr_alloc_image();
+    LoaderResult ldr_run();
+    void ldr_close_log() { log_.close(); }
+    void ldr_close_socket() { link_.ldr_close_socket(); }
+    void ldr_free_image();
+
+    const ldr_state& state() const { return state_; }
+    const UcmdLink& link() const { return link_; }
+
+  private:
+    LoaderResult runSteps();
+    LoaderResult ucmd_erase_flash();
+    LoaderResult ucmd_write_file();
+    LoaderResult ucmd_reset_system();
+    LoaderResult ucmd_mode(std::uint32_t operation);
+    LoaderResult ucmd_erase_loop();
+    LoaderResult ucmd_write_body();
+    LoaderResult ucmd_write_head();
+    LoaderResult ucmd_write_loop(std::uint64_t next, std::uint64_t limit, std::uint64_t window);
+    LoaderResult checkImageFits() const;
+    void drainResetReplies();
+    void beginStep(const QString& logTitle, const QString& listTitle);
+    void endStep(const QString& logTitle);
+    LoaderResult escaped();
+    LoaderResult report(const LoaderResult& result);
+
+    LoaderView& view_;
+    LoaderTimings timings_;
+    ldr_state state_;
+    UcmdLog log_;
+    UcmdLink link_;
+    int listLines_ = 0;
+};
+
+} // namespace rz::ucmd

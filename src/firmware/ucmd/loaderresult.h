@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace rz::ucmd
+{
+
+// Why a loader call failed; each cause has its own message text.
+enum class LoaderError {
+    None,
+    ArgumentsRefused, // the argument vector (message: the reason and the usage text)
+    OperationUnsupported,
+    MemoryAlloc,
+    LogOpen,
+    SocketOpen,
+    Send,
+    Receive,
+    ErrorReply,          // the board answered with an error code
+    ImageOpen,           // the image file cannot be read
+    ImageFormat,         // neither raw COFF nor HEX text
+    ImageHexRecord,      // a HEX record is malformed, has a wrong checksum or an unknown type
+    ImageTooLarge,       // longer than the image buffer or the board's memory area
+    ImageTooSmall,       // 1024 bytes or less: nothing beyond the first block
+    LoginRefused,        // the eleventh password challenge in one MODE exchange
+    NoAnswer,            // six MODE requests without any datagram back
+    EraseStalled,        // no erase progress within the limit, or an ERAOK of no length
+    WriteStalled,        // no WROK within the limit
+    WriteUnacknowledged, // a block was sent the most times allowed and never acknowledged
+    Cancelled,           // the progress window was closed
+};
+
+struct LoaderResult {
+    LoaderError error = LoaderError::None;
+    QString message;
+
+    bool ok() const { return error == LoaderError::None; }
+    static LoaderResult success() { return {}; }
+    static LoaderResult failure(LoaderError error, const QString& message) { return {error, message}; }
+};
+
+} // namespace rz::ucmd

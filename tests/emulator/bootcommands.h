@@ -1,0 +1,13 @@
+#pragma once
+
+namespace rz::emu
+{
+
+class CommandTable;
+
+// The boot firmware's commands on the gateway's console: "AT!ERAS" (any
+// case) erases the flash, answers "\r\nBoot: Erase done.\r\nBoot: Ready\r\n"
+// and hands the serial line to the boot loader.
+void installBootCommands(CommandTable& table);
+
+} // namespace rz::emu

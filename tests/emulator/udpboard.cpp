@@ -1,0 +1,461 @@
+#include "emulator/udpboard.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMap>
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace rz::emu
+{
+
+namespace
+{
+
+enum : std::uint8_t {
+    opWrite = 0x33,
+    opErase = 0x36,
+    opMode = 0x39,
+    opWrok = 0x93,
+    opEraok = 0x96,
+    opModok = 0x99,
+    opCoderr = 0xC3,
+    opAdrerr = 0xC5,
+    opPswerr = 0xC9,
+    opLenerr = 0xCA,
+    opModerr = 0xA9,
+    opWrerr = 0xA3,
+};
+
+constexpr int kHeader = 16;
+constexpr std::uint32_t kBlock = 1024;
+
+using Clock = std::chrono::steady_clock;
+
+struct Datagram {
+    std::uint8_t opcode = 0;
+    std::uint8_t seq = 0;
+    std::uint32_t addr = 0;
+    std::uint32_t param1 = 0;
+    std::uint32_t param2 = 0;
+    QByteArray payload;
+};
+
+QByteArray encode(const Datagram& d)
+{
+    QByteArray bytes(kHeader, '\0');
+    auto* p = reinterpret_cast<uchar*>(bytes.data());
+    p[0] = d.opcode;
+    p[1] = d.seq;
+    qToLittleEndian<quint32>(d.addr, p + 4);
+    qToLittleEndian<quint32>(d.param1, p + 8);
+    qToLittleEndian<quint32>(d.param2, p + 12);
+    return bytes + d.payload;
+}
+
+int udpSocketOnLoopback(quint16 port = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+quint16 boundPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+struct UdpBoard::Impl {
+    mutable std::mutex mutex;
+    QByteArray user;
+    QByteArray password;
+    std::uint32_t start = 0x10000;
+    std::uint32_t size = 0x40000;
+    std::uint32_t sectorSize = 0x10000;
+    std::uint32_t windowBytes = 0x2000;
+    UdpBoardFaults faults;
+    std::mt19937 random{1};
+    struct ErrorRule {
+        std::uint8_t request;
+        std::uint8_t error;
+        int nth;
+    };
+    QList<ErrorRule> errorRules;
+    QHash<std::uint8_t, int> received; // requests by opcode
+    QHash<std::uint8_t, int> dropped;  // datagrams lost on purpose, by opcode
+    QList<std::uint8_t> requestLog;
+    QList<std::uint8_t> silentTo;
+    bool eraseReportsNothing = false;
+
+    QByteArray flash[4];
+    int memory = 0;
+    std::uint32_t operation = 0;
+    QByteArray challenge;
+    int resets = 0;
+    int challenges = 0;
+    QHash<std::uint32_t, int> writes;
+    QList<bool> written; // kilobytes written in this write mode
+
+    int sock = -1;
+    int spoofSock = -1;
+    struct Pending {
+        Clock::time_point due;
+        int fd;
+        sockaddr_in to;
+        QByteArray bytes;
+    };
+    QList<Pending> outgoing;
+
+    bool chance(double share)
+    {
+        return share > 0 && std::uniform_real_distribution<double>(0, 1)(random) < share;
+    }
+
+    std::uint32_t windowLimit() const
+    {
+        std::uint32_t first = kBlock;
+        while (first < size && written.value(int(first / kBlock)))
+            first += kBlock;
+        return start + first + windowBytes;
+    }
+
+    QList<Datagram> answer(const Datagram& request, qsizetype length);
+    Datagram modeAnswer(const Datagram& request);
+    // CODERR outside the mode, ADRERR off the area or off an `align` boundary; else 0.
+    std::uint8_t placeError(const Datagram& request, std::uint32_t mode, std::uint32_t align,
+                            std::uint32_t length) const;
+    Datagram eraseAnswer(const Datagram& request);
+    Datagram writeAnswer(const Datagram& request);
+    void queue(const Datagram& reply, const sockaddr_in& to);
+    void serve(std::atomic<bool>& stopping);
+};
+
+QList<Datagram> UdpBoard::Impl::answer(const Datagram& request, qsizetype length)
+{
+    const auto reply = [&](std::uint8_t opcode) {
+        Datagram d;
+        d.opcode = opcode;
+        d.seq = request.seq;
+        d.addr = request.addr;
+        d.param1 = request.param1;
+        d.param2 = request.param2;
+        return d;
+    };
+    const int count = ++received[request.opcode];
+    for (const ErrorRule& rule : errorRules) {
+        if (rule.request == request.opcode && rule.nth == count)
+            return {reply(rule.error)};
+    }
+    if (silentTo.contains(request.opcode))
+        return {};
+    const qsizetype expected = request.opcode == opMode ? 32 : request.opcode == opWrite ? 1040 : 16;
+    if (request.opcode != opMode && request.opcode != opErase && request.opcode != opWrite)
+        return {reply(opCoderr)};
+    if (length != expected)
+        return {reply(opLenerr)};
+    if (request.opcode == opMode) {
+        const Datagram d = modeAnswer(request);
+        if (d.opcode == opModok && request.param2 == 4)
+            return {d, d};
+        return {d};
+    }
+    return {request.opcode == opErase ? eraseAnswer(request) : writeAnswer(request)};
+}
+
+Datagram UdpBoard::Impl::modeAnswer(const Datagram& request)
+{
+    Datagram d;
+    d.seq = request.seq;
+    if (request.addr < 1 || request.addr > 3) {
+        d.opcode = opAdrerr;
+        d.addr = request.addr;
+        return d;
+    }
+    if (request.param2 != 1 && request.param2 != 2 && request.param2 != 4) {
+        d.opcode = opModerr;
+        d.param2 = request.param2;
+        return d;
+    }
+    if (!user.isEmpty()) {
+        const QByteArray expected =
+            QCryptographicHash::hash(challenge + user + '/' + password, QCryptographicHash::Md5);
+        if (challenge.isEmpty() || request.payload != expected) {
+            challenge.resize(16);
+            for (char& c : challenge)
+                c = char(random() & 0xFF);
+            ++challenges;
+            d.opcode = opPswerr;
+            d.payload = challenge;
+            return d;
+        }
+        challenge.clear();
+    }
+    memory = int(request.addr);
+    operation = request.param2;
+    written = QList<bool>(int(size / kBlock) + 1, false);
+    if (operation == 4)
+        ++resets;
+    d.opcode = opModok;
+    d.addr = start;
+    d.param1 = windowBytes;
+    d.param2 = start + size;
+    return d;
+}
+
+std::uint8_t UdpBoard::Impl::placeError(const Datagram& request, std::uint32_t mode, std::uint32_t align,
+                                        std::uint32_t length) const
+{
+    if (operation != mode)
+        return opCoderr;
+    const std::uint32_t offset = request.addr - start;
+    if (request.addr < start || offset >= size || offset % align != 0 || size - offset < length)
+        return opAdrerr;
+    return 0;
+}
+
+Datagram UdpBoard::Impl::eraseAnswer(const Datagram& request)
+{
+    Datagram d{0, request.seq, request.addr, 0, 0, {}};
+    if (const std::uint8_t error = placeError(request, 1, sectorSize, 1)) {
+        d.opcode = error;
+        return d;
+    }
+    const std::uint32_t offset = request.addr - start;
+    const std::uint32_t length = qMin(sectorSize, size - offset);
+    std::memset(flash[memory].data() + offset, 0xFF, length);
+    d.opcode = opEraok;
+    d.param1 = eraseReportsNothing ? 0 : length;
+    return d;
+}
+
+Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
+{
+    Datagram d{0, request.seq, request.addr, 0, 0, {}};
+    if (const std::uint8_t error = placeError(request, 2, kBlock, kBlock)) {
+        d.opcode = error;
+        return d;
+    }
+    const std::uint32_t offset = request.addr - start;
+    if (request.addr >= windowLimit()) {
+        d.opcode = opWrerr;
+        return d;
+    }
+    std::memcpy(flash[memory].data() + offset, request.payload.constData(), kBlock);
+    written[int(offset / kBlock)] = true;
+    ++writes[request.addr];
+    d.opcode = opWrok;
+    d.param1 = windowLimit();
+    return d;
+}
+
+void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
+{
+    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
+    const auto errorOf = [&](std::uint8_t seq) {
+        Datagram e = reply;
+        e.seq = seq;
+        e.payload.clear();
+        e.opcode = reply.opcode == opWrok ? opWrerr : reply.opcode == opEraok ? 0xA6 : opModerr;
+        return encode(e);
+    };
+    if (faults.spoofFromOtherPort)
+        outgoing.append({due, spoofSock, to, errorOf(reply.seq)});
+    if (faults.errorWithOtherSeq)
+        outgoing.append({due, sock, to, errorOf(std::uint8_t(reply.seq + 128))});
+    if (chance(faults.dropFromBoard)) {
+        ++dropped[reply.opcode];
+        return;
+    }
+    outgoing.append({due, sock, to, encode(reply)});
+    if (chance(faults.duplicate))
+        outgoing.append({due, sock, to, encode(reply)});
+}
+
+void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
+{
+    char buffer[2048];
+    while (!stopping) {
+        int timeout = 10;
+        {
+            std::lock_guard lock(mutex);
+            const Clock::time_point now = Clock::now();
+            for (qsizetype i = 0; i < outgoing.size();) {
+                if (outgoing[i].due <= now) {
+                    const Pending& p = outgoing[i];
+                    ::sendto(p.fd, p.bytes.constData(), size_t(p.bytes.size()), 0,
+                             reinterpret_cast<const sockaddr*>(&p.to), sizeof p.to);
+                    outgoing.removeAt(i);
+                } else {
+                    const auto left =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(outgoing[i].due - now);
+                    timeout = qMin(timeout, int(left.count()) + 1);
+                    ++i;
+                }
+            }
+        }
+        pollfd fd{sock, POLLIN, 0};
+        if (::poll(&fd, 1, timeout) <= 0)
+            continue;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t length =
+            ::recvfrom(sock, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (length < 0)
+            continue;
+        std::lock_guard lock(mutex);
+        if (chance(faults.dropToBoard)) {
+            ++dropped[length > 0 ? std::uint8_t(buffer[0]) : 0];
+            continue;
+        }
+        Datagram request;
+        if (length >= kHeader) {
+            const auto* p = reinterpret_cast<const uchar*>(buffer);
+            request.opcode = p[0];
+            request.seq = p[1];
+            request.addr = qFromLittleEndian<quint32>(p + 4);
+            request.param1 = qFromLittleEndian<quint32>(p + 8);
+            request.param2 = qFromLittleEndian<quint32>(p + 12);
+            request.payload = QByteArray(buffer + kHeader, int(length - kHeader));
+        }
+        requestLog.append(request.opcode);
+        const QList<Datagram> replies =
+            length >= kHeader ? answer(request, length) : QList<Datagram>{Datagram{opLenerr, 0, 0, 0, 0, {}}};
+        for (const Datagram& reply : replies)
+            queue(reply, from);
+    }
+}
+
+UdpBoard::UdpBoard() : impl_(std::make_unique<Impl>()) {}
+
+UdpBoard::~UdpBoard()
+{
+    stop();
+}
+
+void UdpBoard::setCredentials(const QByteArray& user, const QByteArray& password)
+{
+    impl_->user = user;
+    impl_->password = password;
+}
+
+void UdpBoard::setArea(std::uint32_t start, std::uint32_t size, std::uint32_t sectorSize,
+                       std::uint32_t windowBytes)
+{
+    impl_->start = start;
+    impl_->size = size;
+    impl_->sectorSize = sectorSize;
+    impl_->windowBytes = windowBytes;
+}
+
+void UdpBoard::setFaults(const UdpBoardFaults& faults)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults = faults;
+    impl_->random.seed(faults.seed);
+}
+
+void UdpBoard::addErrorReply(std::uint8_t requestOpcode, std::uint8_t errorOpcode, int nth)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->errorRules.append({requestOpcode, errorOpcode, nth});
+}
+
+void UdpBoard::setEraseReportsNothing(bool on)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->eraseReportsNothing = on;
+}
+
+void UdpBoard::setSilentTo(std::uint8_t requestOpcode)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->silentTo.append(requestOpcode);
+}
+
+bool UdpBoard::start(quint16 port)
+{
+    stop();
+    for (QByteArray& area : impl_->flash)
+        area = QByteArray(int(impl_->size), char(0xA5));
+    impl_->sock = udpSocketOnLoopback(port);
+    impl_->spoofSock = udpSocketOnLoopback();
+    if (impl_->sock < 0 || impl_->spoofSock < 0) {
+        stop();
+        return false;
+    }
+    port_ = boundPort(impl_->sock);
+    stopping_ = false;
+    thread_ = std::thread([this] { impl_->serve(stopping_); });
+    return true;
+}
+
+void UdpBoard::stop()
+{
+    stopping_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    for (int* fd : {&impl_->sock, &impl_->spoofSock}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+QByteArray UdpBoard::flash(int memory) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return memory >= 1 && memory <= 3 ? impl_->flash[memory] : QByteArray();
+}
+
+int UdpBoard::resets() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->resets;
+}
+
+int UdpBoard::challenges() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->challenges;
+}
+
+int UdpBoard::writesAt(std::uint32_t addr) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->writes.value(addr);
+}
+
+int UdpBoard::dropped(std::uint8_t opcode) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->dropped.value(opcode);
+}
+
+QList<std::uint8_t> UdpBoard::requests() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requestLog;
+}
+
+} // namespace rz::emu

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "emulator/udpboardfaults.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace rz::emu
+{
+
+// The upgrade service of a gateway's CPU or VoIP board on UDP (127.0.0.1),
+// speaking UCMD: 16-byte little-endian header (opcode, seq, 2 reserved bytes,
+// addr, param1, param2) and 0, 16 or 1024 payload bytes; every reply carries
+// the seq of its request.
+//
+// - MODE (32 bytes; addr = memory 1..3, param2 = operation 1 erase, 2 write,
+//   4 reset): with credentials set, a MODE whose digest is not the MD5 of the
+//   latest challenge followed by "user/password" gets PSWERR with a new
+//   16-byte challenge; otherwise MODOK (addr = area start, param1 = first
+//   window length, param2 = area end). A reset MODOK comes twice, and the
+//   board counts the reset. A memory code out of range: ADRERR; an unknown
+//   operation: MODERR.
+// - ERASE (16 bytes): in erase mode, at a sector start inside the area:
+//   the sector becomes 0xFF, ERAOK (addr, param1 = bytes erased). Elsewhere
+//   ADRERR; outside erase mode CODERR.
+// - WRITE (1040 bytes): in write mode, at a kilobyte boundary below the
+//   window limit: the block is stored, WROK (addr, param1 = new window limit
+//   = the first block not yet written from the area start + 1024 on, plus
+//   the window length). At or beyond the window: WRERR; outside the area or
+//   off a boundary: ADRERR; outside write mode CODERR.
+// - Another length: LENERR; another opcode: CODERR.
+// The area starts filled with 0xA5, so an erase shows.
+class UdpBoard
+{
+  public:
+    UdpBoard();
+    ~UdpBoard();
+    UdpBoard(const UdpBoard&) = delete;
+    UdpBoard& operator=(const UdpBoard&) = delete;
+
+    // Configure before start().
+    void setCredentials(const QByteArray& user, const QByteArray& password);
+    void setArea(std::uint32_t start, std::uint32_t size, std::uint32_t sectorSize = 0x10000,
+                 std::uint32_t windowBytes = 0x2000);
+    void setFaults(const UdpBoardFaults& faults);
+    // The nth request (from 1, as the board receives them) with this opcode is
+    // answered by the error code instead, its fields those of the request.
+    void addErrorReply(std::uint8_t requestOpcode, std::uint8_t errorOpcode, int nth = 1);
+    // ERAOK replies report 0 bytes erased.
+    void setEraseReportsNothing(bool on);
+    // No reply at all to this opcode.
+    void setSilentTo(std::uint8_t requestOpcode);
+
+    // Listens on 127.0.0.1:port (0 takes a free one).
+    bool start(quint16 port = 0);
+    void stop();
+    quint16 port() const { return port_; }
+
+    // The memory area of memory code 1..3 as it is now.
+    QByteArray flash(int memory) const;
+    int resets() const;
+    int challenges() const;
+    // How often the board stored a block at each address (any memory).
+    int writesAt(std::uint32_t addr) const;
+    // Datagrams of this opcode lost on purpose, requests and replies alike.
+    int dropped(std::uint8_t opcode) const;
+    // Opcodes of the requests as the board received them.
+    QList<std::uint8_t> requests() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    quint16 port_ = 0;
+};
+
+} // namespace rz::emu

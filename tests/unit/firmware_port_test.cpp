@@ -1,0 +1,251 @@
+#include "firmware/serial/cport.h"
+#include "firmware/serial/porterrors.h"
+#include "firmware/serial/portlogfile.h"
+#include "firmware_support.h"
+#include "platform/userfolders.h"
+#include "support/ptypair.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using rz::CPort;
+
+namespace
+{
+
+class FirmwarePort : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        ASSERT_TRUE(dir.isValid());
+        port.timing.scale = firmwareTestTimeScale;
+        port.logName = logPath().toStdString();
+        ASSERT_TRUE(port.OpenLog(nullptr, CPort::ModeAt));
+        ASSERT_TRUE(port.Open(pty.slavePath().toStdString(), 57600));
+    }
+
+    QString logPath() const { return dir.filePath("port.log"); }
+    QByteArray log()
+    {
+        port.CloseAll();
+        QFile file(logPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Plays the unit: waits until `expected` came from the port, then answers.
+    QByteArray unitAnswers(const QByteArray& expected, const QByteArray& answer)
+    {
+        QByteArray got;
+        QDeadlineTimer deadline(5000);
+        while (!got.contains(expected) && !deadline.hasExpired())
+            got += pty.read(10);
+        EXPECT_TRUE(got.contains(expected)) << got.toStdString();
+        pty.write(answer);
+        return got;
+    }
+
+    PtyPair pty;
+    QTemporaryDir dir;
+    CPort port;
+};
+
+} // namespace
+
+TEST_F(FirmwarePort, TimeoutSettingsGiveEachValue)
+{
+    const struct {
+        int setting;
+        int value;
+    } cases[] = {{0, 200}, {100, 5100}, {500, 5500}, {10000, 15000}};
+    for (const auto& c : cases) {
+        port.SetTimeout(c.setting);
+        EXPECT_EQ(port.timeoutValue(), c.value) << c.setting;
+        EXPECT_EQ(port.timeoutMs, c.setting);
+    }
+}
+
+TEST_F(FirmwarePort, AtEchoChecks)
+{
+    const struct {
+        const char* name;
+        QByteArray answer;
+        bool ok;
+        int error;
+        QByteArray logged;
+    } cases[] = {
+        {"plain echo", "at\r\n", true, 0, "at\r"},
+        {"unsolicited line first", "*Alarm 3\r\nat\r\n", true, 0, "<*Alarm 3\r\n>at\r"},
+        {"echo after an earlier answer's line end", "\r\nat\r\n", true, 0, "at\r"},
+        {"wrong printable character", "ax\r\n", false, rz::ErrWrongEcho, "ax"},
+        // Line ends alone never make an echo: the check must not count them as one.
+        {"only line ends", QByteArray(600, '\n'), false, rz::ErrReadTimeout, "Error: (8)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        port.mode = CPort::ModeAt;
+        port.lastError = 0;
+        auto sent = std::async(std::launch::async, [&] { return port.WriteEcho("at\r"); });
+        unitAnswers("at\r", c.answer);
+        EXPECT_EQ(sent.get(), c.ok);
+        EXPECT_EQ(port.lastError, c.error);
+        pty.read(50);
+    }
+    const QByteArray written = log();
+    for (const auto& c : cases)
+        EXPECT_TRUE(written.contains(c.logged)) << c.name;
+    EXPECT_TRUE(written.contains("Error: (9) Error while reading unit (wrong echo). [15]\n"));
+}
+
+TEST_F(FirmwarePort, AtCommandIsSentAgainOnError)
+{
+    const struct {
+        QList<QByteArray> answers;
+        bool ok;
+        int error;
+    } cases[] = {
+        {{"ERROR", "ERROR", "OK"}, true, 0},
+        {{"ERROR", "ERROR", "ERROR"}, false, rz::ErrRefused},
+        {{"Gateway ready", "OK"}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers.join(',').toStdString());
+        port.mode = CPort::ModeAt;
+        port.lastError = 0;
+        auto sent = std::async(std::launch::async, [&] { return port.SendCommand("at\r"); });
+        bool sending = true; // the first sending, and one after every "ERROR"
+        for (const QByteArray& answer : c.answers) {
+            if (sending)
+                unitAnswers("at\r", "at\r\n\r\n" + answer + "\r\n");
+            else
+                pty.write(answer + "\r\n");
+            sending = answer.startsWith("ERROR");
+        }
+        EXPECT_EQ(sent.get(), c.ok);
+        EXPECT_EQ(port.lastError, c.error);
+        EXPECT_TRUE(pty.read(100).isEmpty()) << "no further sending";
+    }
+}
+
+TEST_F(FirmwarePort, BootCommandAnswers)
+{
+    const struct {
+        QList<QByteArray> answers; // one per sending of the command
+        bool ok;
+        int error;
+    } cases[] = {
+        {{"R", "R", "R", "."}, true, 0},
+        {{"R", "R", "R", "R"}, false, rz::ErrRepeated},
+        {{"X"}, false, rz::ErrRefused},
+        {{"Boot: Ready\r\n."}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers.join(',').toStdString());
+        port.mode = CPort::ModeBoot;
+        port.lastError = 0;
+        auto sent = std::async(std::launch::async, [&] { return port.SendCommand(":00000005FB"); });
+        for (const QByteArray& answer : c.answers)
+            EXPECT_EQ(unitAnswers(":00000005FB", answer + "\r\n"), ":00000005FB");
+        EXPECT_EQ(sent.get(), c.ok);
+        EXPECT_EQ(port.lastError, c.error);
+        EXPECT_TRUE(pty.read(100).isEmpty()) << "no further sending";
+    }
+    const QByteArray written = log();
+    EXPECT_TRUE(written.contains("Error: (10) Repeated error. [27]\n"));
+    EXPECT_TRUE(written.contains("Error: (11) Command was refused. [26]\n"));
+}
+
+TEST_F(FirmwarePort, AtSendGivesUpAfterThreeResends)
+{
+    port.mode = CPort::ModeAt;
+    auto sent = std::async(std::launch::async, [&] { return port.Send("at\r"); });
+    for (int attempt = 0; attempt < 4; ++attempt)
+        unitAnswers("at\r", "x");
+    EXPECT_FALSE(sent.get());
+    EXPECT_EQ(port.lastError, rz::ErrRepeated);
+    EXPECT_TRUE(log().contains("Error: (10) Repeated error. [19]\n"));
+}
+
+TEST_F(FirmwarePort, LineLengthLimit)
+{
+    const struct {
+        int length;
+        bool ok;
+    } cases[] = {{510, true}, {511, false}};
+    for (const auto& c : cases) {
+        port.lastError = 0;
+        pty.write(QByteArray(c.length, 'a') + "\r\n");
+        std::string line;
+        EXPECT_EQ(port.ReadLine(line, 510, true), c.ok) << c.length;
+        if (c.ok)
+            EXPECT_EQ(line.size(), size_t(c.length));
+        else
+            EXPECT_EQ(port.lastError, rz::ErrRead);
+    }
+}
+
+TEST_F(FirmwarePort, NoModeSendsNothingAndFails)
+{
+    port.mode = CPort::ModeNone;
+    EXPECT_FALSE(port.Send("at\r"));
+    EXPECT_EQ(port.lastError, rz::ErrPortMode);
+    EXPECT_FALSE(port.SendCommand("at\r"));
+    EXPECT_EQ(port.lastError, rz::ErrPortMode);
+    EXPECT_TRUE(pty.read(100).isEmpty());
+}
+
+TEST_F(FirmwarePort, ClosingAClosedPortFails)
+{
+    EXPECT_TRUE(port.Close());
+    EXPECT_FALSE(port.Close());
+    EXPECT_EQ(port.lastError, rz::ErrPortClosed);
+    EXPECT_TRUE(port.OpenLog(nullptr, CPort::ModeBoot));
+    ASSERT_TRUE(port.Open(pty.slavePath().toStdString(), 57600));
+    EXPECT_FALSE(port.OpenLog(nullptr, CPort::ModeBoot)) << "the log changes only while the port is closed";
+    EXPECT_EQ(port.lastError, rz::ErrPortOpen);
+}
+
+TEST(FirmwarePortErrors, TextsByNumber)
+{
+    EXPECT_STREQ(rz::portErrorText(3), "Port can't be open (blocked or open by another application).");
+    EXPECT_STREQ(rz::portErrorText(14), "File can't be open");
+    EXPECT_STREQ(rz::portErrorText(0), "Unknown error.");
+    EXPECT_STREQ(rz::portErrorText(15), "Unknown error.");
+    EXPECT_STREQ(rz::portErrorText(-1), "Unknown error.");
+}
+
+TEST(FirmwarePortLog, LivesInTheUserDataFolderForItsOwnerOnly)
+{
+    QTemporaryDir roots;
+    ASSERT_TRUE(roots.isValid());
+    rz::setUserFolderRootsForTest(roots.filePath("docs"), roots.filePath("data"));
+    const QString path = QString::fromStdString(rz::defaultPortLogPath());
+    EXPECT_EQ(path, roots.filePath("data") + "/Vozizorad/Radozir/V_2.0/Q6wd-com.log");
+
+    // An older, more open file of the same name is closed to others too.
+    QFile::remove(path);
+    for (bool truncate : {true, false}) {
+        std::FILE* file = rz::openPortLog(path.toStdString(), truncate);
+        ASSERT_NE(file, nullptr);
+        std::fputs(truncate ? "first " : "second", file);
+        std::fclose(file);
+        ::chmod(path.toLocal8Bit().constData(), 0644);
+    }
+    std::FILE* file = rz::openPortLog(path.toStdString(), false);
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "first second");
+    rz::setUserFolderRootsForTest({}, {});
+}
