@@ -151,8 +151,16 @@ void Radozir::loadAllDefaults()
                            sectionsWithoutPage(kGatewaySide | kOtherSides));
     for (ConfigPage* page : registry.inOrder(&PageOrders::defaults))
         page->defaultsClick();
-    params.parametres.extensions.rows.clear();
-    params.parametres.autorouting.rows.clear();
+    // The tables without a Defaults button are emptied on their pages; a
+    // table with no page yet is emptied in the record, which stands for it.
+    for (ConfigPage* page : registry.configPages())
+        if (page->description().order.defaults == 0 && page->description().order.fileLoad > 0)
+            page->emptyRows();
+    const int withoutPage = sectionsWithoutPage(MaskExtensions | MaskAutorouting);
+    if (withoutPage & MaskExtensions)
+        params.parametres.extensions.rows.clear();
+    if (withoutPage & MaskAutorouting)
+        params.parametres.autorouting.rows.clear();
 }
 
 int Radozir::msgBox(const QByteArray& text, const QByteArray& caption, int flags)

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -30,6 +29,7 @@ constexpr int kCaptionFile = 418;
 constexpr int kOverwrite = 1098;
 constexpr int kSavingCaption = 112;
 constexpr int kLoadingCaption = 114;
+constexpr int kProgressStep = 10;
 const QString kFilter = QStringLiteral("Parametres file (*.ini)");
 
 } // namespace
@@ -49,6 +49,8 @@ void WholeConfiguration::install()
     program_.connect.setLoadAll([this] { program_.mainWindow().toolButton("tbLoadGate")->click(); });
 }
 
+// --- gateway runs ----------------------------------------------------------------------------------------
+
 void WholeConfiguration::beginRun(int captionLabel, const QByteArray& fallback)
 {
     TfLoad* load = program_.shell.windows().fLoad;
@@ -58,8 +60,6 @@ void WholeConfiguration::beginRun(int captionLabel, const QByteArray& fallback)
     load->activateWindow();
     load->setFocus();
     program_.mainWindow().setEnabled(false);
-    program_.shell.state().busyShown = true;
-    program_.params.sectionErrors.clear();
 }
 
 void WholeConfiguration::endRun()
@@ -68,108 +68,149 @@ void WholeConfiguration::endRun()
     main.setEnabled(true);
     main.activateWindow();
     program_.shell.windows().fLoad->hide();
-    program_.shell.state().busyShown = false;
 }
 
 void WholeConfiguration::advance(int step)
 {
     QProgressBar* bar = program_.shell.windows().fLoad->pb1();
-    bar->setValue(qMin(bar->maximum(), step * 10));
+    bar->setValue(qMin(bar->maximum(), step * kProgressStep));
     QApplication::processEvents();
 }
 
-void WholeConfiguration::report(int okLabel, int problemsLabel, const QByteArray& tail)
+void WholeConfiguration::reportRun(int okLabel, int problemsLabel)
 {
     const QByteArray& errors = program_.params.sectionErrors;
-    if (errors.isEmpty() && tail.isEmpty())
+    if (errors.isEmpty())
         program_.msgBox(program_.label(okLabel), program_.label(54), mb::Ok | mb::IconInformation);
     else
-        program_.msgBox(program_.label(problemsLabel) + "\n" + errors + tail, program_.label(45),
+        program_.msgBox(program_.label(problemsLabel) + "\n" + errors, program_.label(45),
                         mb::Ok | mb::IconWarning);
+}
+
+void WholeConfiguration::runOverPages(const GateRun& run)
+{
+    ParamState& params = program_.params;
+    beginRun(run.captionLabel, run.fallbackCaption);
+    // The keep-alive stays quiet for the whole run, and no answer of this
+    // run outlives it.
+    ShellState& state = program_.shell.state();
+    state.busyShown = true;
+    params.clearAnswerCaches();
+    params.sectionErrors.clear();
+    auto done = qScopeGuard([&state, &params] {
+        state.busyShown = false;
+        params.clearAnswerCaches();
+    });
+    try {
+        int step = 0;
+        for (ConfigPage* page : program_.registry.inOrder(run.order)) {
+            (this->*run.step)(page);
+            advance(++step);
+        }
+    } catch (...) {
+        endRun();
+        program_.msgBox(program_.label(kRunFailed), program_.label(47), mb::Ok | mb::IconError);
+        return;
+    }
+    endRun();
+    reportRun(run.okLabel, run.problemsLabel);
+}
+
+void WholeConfiguration::loadPage(ConfigPage* page)
+{
+    // A page whose load fails has put its lines on the error list.
+    page->runLoad();
+}
+
+void WholeConfiguration::savePage(ConfigPage* page)
+{
+    // Values from a parameter file have never met the page's checks: a value
+    // that would break or shift a command keeps its whole page unsent.
+    const QList<QByteArray> refused = page->unsendableValues();
+    if (refused.isEmpty()) {
+        page->runSave();
+        return;
+    }
+    QByteArray& errors = program_.params.sectionErrors;
+    for (QByteArray line : refused) {
+        if (line.isEmpty())
+            line = page->description().sectionLine;
+        if (!errors.contains(line))
+            errors += line;
+    }
 }
 
 void WholeConfiguration::loadFromGate()
 {
     if (!program_.pageHost.connectLink(1))
         return;
-    ParamState& params = program_.params;
-    beginRun(kLoadingCaption, "Loading parametres...");
-    // No answer of an earlier run may stand in for this run's.
-    params.clearAnswerCaches();
-    auto done = qScopeGuard([&params] { params.clearAnswerCaches(); });
-    int step = 0;
-    for (ConfigPage* page : program_.registry.inOrder(&PageOrders::load)) {
-        page->runLoad();
-        advance(++step);
-    }
-    endRun();
-    report(61, 218, QByteArray());
+    runOverPages({&PageOrders::load, &WholeConfiguration::loadPage, kLoadingCaption, "Loading parametres...",
+                  pagelabel::Loaded, pagelabel::LoadProblems});
 }
 
 void WholeConfiguration::saveToGate()
 {
     if (!program_.pageHost.connectLink(0))
         return;
-    beginRun(kSavingCaption, "Saving parametres...");
-    int step = 0;
-    for (ConfigPage* page : program_.registry.inOrder(&PageOrders::save)) {
-        // Values from a parameter file have never met the page's checks: a
-        // value that would break or shift a command keeps its page unsent.
-        const QList<QByteArray> refused = page->unsendableValues();
-        if (refused.isEmpty())
-            page->runSave();
-        else
-            for (QByteArray line : refused) {
-                if (line.isEmpty())
-                    line = page->description().sectionLine;
-                if (!program_.params.sectionErrors.contains(line))
-                    program_.params.sectionErrors += line;
-            }
-        advance(++step);
-    }
-    endRun();
-    report(66, 219, QByteArray());
+    runOverPages({&PageOrders::save, &WholeConfiguration::savePage, kSavingCaption, "Saving parametres...",
+                  pagelabel::Saved, pagelabel::SaveProblems});
 }
+
+// --- files -----------------------------------------------------------------------------------------------
 
 bool WholeConfiguration::writeRecord(const QString& file)
 {
     const bool written = program_.paramFile.saveToFile(program_.params.parametres, file, MaskAll);
     if (!written)
-        program_.msgBox(program_.label(60), program_.label(47), mb::Ok | mb::IconError);
+        program_.msgBox(program_.label(pagelabel::NotSavedToFile), program_.label(pagelabel::CaptionError),
+                        mb::Ok | mb::IconError);
     return written;
+}
+
+void WholeConfiguration::reportWritten()
+{
+    const QByteArray writeErrors = program_.paramFile.writeErrors();
+    if (writeErrors.isEmpty())
+        program_.msgBox(program_.label(pagelabel::SavedToFile), program_.label(pagelabel::CaptionInformation),
+                        mb::Ok | mb::IconInformation);
+    else
+        program_.msgBox(program_.label(pagelabel::SavedToFile) + "\n" + writeErrors,
+                        program_.label(pagelabel::CaptionWarning), mb::Ok | mb::IconWarning);
 }
 
 void WholeConfiguration::saveToFile()
 {
     for (ConfigPage* page : program_.registry.inOrder(&PageOrders::fileSave))
         page->pageSaveFile();
+    // The changes stay the operator's to save until the file holds them.
     if (!writeRecord(filePathOf(program_.gateways.currentGateway)))
-        return; // the changes are still the operator's to save
+        return;
     program_.params.clearDirty();
-    const QByteArray writeErrors = program_.paramFile.writeErrors();
-    if (writeErrors.isEmpty())
-        program_.msgBox(program_.label(75), program_.label(54), mb::Ok | mb::IconInformation);
-    else
-        program_.msgBox(program_.label(75) + "\n" + writeErrors, program_.label(45),
-                        mb::Ok | mb::IconWarning);
+    reportWritten();
+}
+
+bool WholeConfiguration::mayReplace(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return true;
+    const QByteArray question =
+        labelOrDefault(program_.label(kOverwrite), "The file %s already exists. Overwrite it?")
+            .replace("%s", filePathBytes(file));
+    return program_.msgBox(question, program_.label(pagelabel::CaptionInformation),
+                           mb::YesNo | mb::IconQuestion) == id::Yes;
 }
 
 void WholeConfiguration::saveAs()
 {
-    // No overwrite question of the dialog's own: ours comes after the
-    // extension is added.
+    // The dialog asks nothing itself: the question comes once the extension
+    // is added, for the name that is really written.
     QString file = saveFileName(&program_.mainWindow(), QString(), QString(), kFilter, false);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty() && !file.endsWith('.'))
         file += ".ini";
-    if (QFileInfo::exists(file)) {
-        const QByteArray question =
-            labelOrDefault(program_.label(kOverwrite), "The file %s exists. Overwrite it?")
-                .replace("%s", filePathBytes(file));
-        if (program_.msgBox(question, program_.label(54), mb::YesNo | mb::IconQuestion) != id::Yes)
-            return;
-    }
+    if (!mayReplace(file))
+        return;
     for (ConfigPage* page : program_.registry.inOrder(&PageOrders::saveAs))
         page->pageSaveFile();
     if (!writeRecord(file))
@@ -187,37 +228,26 @@ void WholeConfiguration::saveAs()
     }
     gateway.file = filePathBytes(file);
     program_.shell.state().defaultParamFile = file;
-    program_.setMainCaption(program_.label(kCaptionFile) + " " + filePathBytes(file));
-    const QByteArray writeErrors = program_.paramFile.writeErrors();
-    if (writeErrors.isEmpty())
-        program_.msgBox(program_.label(75), program_.label(54), mb::Ok | mb::IconInformation);
-    else
-        program_.msgBox(program_.label(75) + "\n" + writeErrors, program_.label(45),
-                        mb::Ok | mb::IconWarning);
-}
-
-void WholeConfiguration::fillPagesFromRecord()
-{
-    for (ConfigPage* page : program_.registry.inOrder(&PageOrders::fileLoad)) {
-        page->pageLoadFile();
-        page->showLoadedTab();
-    }
+    program_.setMainCaption(program_.label(kCaptionFile) + " " + gateway.file);
+    reportWritten();
 }
 
 void WholeConfiguration::openFile()
 {
     const TGateway& gateway = program_.gateways.currentGateway;
-    const QString file = filePathOf(gateway);
-    if (QFileInfo::exists(file)) {
-        program_.paramFile.loadFromFile(program_.params.parametres, file, MaskAll);
-        fillPagesFromRecord();
-        program_.msgBox(program_.label(kLoadedFromFile), program_.label(54), mb::Ok | mb::IconInformation);
+    if (QFileInfo::exists(filePathOf(gateway))) {
+        program_.loadParameterFile(gateway);
+        program_.msgBox(program_.label(kLoadedFromFile), program_.label(pagelabel::CaptionInformation),
+                        mb::Ok | mb::IconInformation);
     } else {
-        program_.paramFile.loadFromFile(program_.params.parametres, program_.pageHost.defaultsFile(),
-                                        MaskAll);
-        fillPagesFromRecord();
+        // The missing file is created by the next save; until then the
+        // defaults fill the pages.
+        TGateway defaults = gateway;
+        defaults.file = filePathBytes(program_.pageHost.defaultsFile());
+        program_.loadParameterFile(defaults);
         program_.setMainCaption(program_.label(kCaptionFile) + " " + gateway.file);
-        program_.msgBox(program_.label(kDefaultsInstead), program_.label(47), mb::Ok | mb::IconError);
+        program_.msgBox(program_.label(kDefaultsInstead), program_.label(pagelabel::CaptionError),
+                        mb::Ok | mb::IconError);
     }
     program_.params.clearDirty();
 }
@@ -227,9 +257,12 @@ void WholeConfiguration::loadOtherwise()
     const QString file = openFileName(&program_.mainWindow(), QString(), QString(), kFilter);
     if (file.isEmpty())
         return;
-    program_.paramFile.loadFromFile(program_.params.parametres, file, MaskAll);
-    fillPagesFromRecord();
-    program_.msgBox(program_.label(kLoadedFromFile), program_.label(54), mb::Ok | mb::IconInformation);
+    // The file does not become the current one: its values count as changes.
+    TGateway other = program_.gateways.currentGateway;
+    other.file = filePathBytes(file);
+    program_.loadParameterFile(other);
+    program_.msgBox(program_.label(kLoadedFromFile), program_.label(pagelabel::CaptionInformation),
+                    mb::Ok | mb::IconInformation);
 }
 
 void WholeConfiguration::loadDefaults()

@@ -58,9 +58,9 @@ class ConfigPage : public QWidget
     // The page's texts in the language of the label table: the declared
     // fields and the buttons; pages add their own texts.
     virtual void applyLabels(const Tlabels& labels);
-    // After the whole configuration was filled from a file: a page with
-    // tabs shows the freshly loaded one.
-    virtual void showLoadedTab() {}
+    // "Default settings" passes the pages without a Defaults button by, but
+    // empties the rows such a page shows; its record part stays.
+    virtual void emptyRows() {}
     // The error lines of the values that cannot go into a setting command
     // as they stand (values from a file have not met the page's checks).
     virtual QList<QByteArray> unsendableValues() const { return fields_.unsendable(); }
