@@ -9,10 +9,12 @@
 #include "platform/textcodec.h"
 #include "shell/radozir.h"
 #include "shell_fixture.h"
+#include "windows/loadprogress.h"
 #include "windows/msgbox.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QSet>
 #include <QToolButton>
 
 using namespace rz;
@@ -85,18 +87,132 @@ class WholeConfigTest : public rz::testing::ShellTest
     std::unique_ptr<Radozir> program;
 };
 
+// A configuration no factory gateway holds: every value differs from the
+// emulator's defaults and from its neighbours, so a lost, swapped or
+// defaulted value shows in the comparison.
+const QList<QPair<QByteArray, QByteArray>>& distinctConfiguration()
+{
+    static const QList<QPair<QByteArray, QByteArray>> registers = {
+        // System
+        {"S70", "10.20.30.40"},
+        {"S71", "255.255.0.0"},
+        {"S72", "10.20.0.1"},
+        {"S91", "5,12"},
+        {"S93", "4"},
+        {"S98", "0815"},
+        {"X00", "22,6,3"},
+        {"X20", "0315,1025"},
+        {"X24", "3000"},
+        {"I11", "600100200"},
+        {"I21", "600300400"},
+        // VoIP
+        {"E01", "0,4"},
+        {"E02", "620,11,630"},
+        {"E03", "9000,9100"},
+        {"E08", "6,1"},
+        {"E09", "7"},
+        {"E10", "10.1.1.10:5070"},
+        {"E11", "10.1.1.11:5071"},
+        {"E12", "10.1.1.12"},
+        {"E14", "10.1.1.14:5074"},
+        {"E16", "10.1.1.16"},
+        {"E17", "10.1.1.17:3479"},
+        {"E20", "3,1"},
+        {"E23", "2,3"},
+        {"E29", "1,1"},
+        {"E40", "10.4.0.40"},
+        {"E41", "10.4.0.41"},
+        {"E42", "10.4.0.42"},
+        {"E43", "10.4.0.43"},
+        {"E44", "10.4.0.44"},
+        {"E45", "10.4.0.45"},
+        {"E46", "10.4.0.46"},
+        {"E47", "10.4.0.47"},
+        {"E81", "sip.example.org"},
+        {"E82", "branch-3"},
+        // ISDN PRI
+        {"I00", "TE/S"},
+        {"I01", "17,0"},
+        {"I03", "33,44"},
+        {"I04", "37,5"},
+        {"I05", "103,22,43,44"},
+        {"I06", "7,6,5,4"},
+        {"I08", "2,3,4,1,2"},
+        {"I09", "43,12,9"},
+        {"S90", "2"},
+        {"G101", "16/17,18/19"},
+        // Port modes
+        {"X40", "2,W,B,A"},
+        // Basic GSM
+        {"G01", "2,1,2"},
+        {"G02", "2,3,4"},
+        {"G03", "15,3,7"},
+        {"G04", "2,6,5,5"},
+        {"G05", "42"},
+        {"G06", "1224,0101"},
+        {"G08", "4,5,11,6,90"},
+        {"G09", "33,1,2,255"},
+        {"G103", "0,2,1,14,2"},
+        {"S85", "Call me later"},
+        {"I40", "1100,0,0,2200"},
+        {"I41", "URU"},
+        // Groups assignment
+        {"G00", "12,345678,123456,781234,567812,345678"},
+        {"G90", "43,214321,432143,214321,432143,214321"},
+        // Incoming groups and direct routing
+        {"G91", "2,4,9,12,33,77,+420"},
+        {"G92", "3,5,8,14,41,78,12"},
+        {"G93", "6,6,7,16,52,79,"},
+        {"G94", "2,4,5,12,33,pre,cl"},
+        {"G99", "48,2"},
+        {"G191", "5,"},
+        {"G192", "7,#"},
+        {"G193", "9,*"},
+        {"G194", "11,"},
+        {"D0", "371"},
+        {"D2", "60"},
+        {"D31", "8"},
+        // Network lists
+        {"I07", "71/72,73/74"},
+        {"N10", "0042/42,777/"},
+        {"N11", "601,602"},
+        {"N19", "23001,9"},
+        {"N60", "6060/61"},
+        {"N61", "606,607"},
+        {"N69", "23006,6"},
+        {"N89", "23008,12"},
+        // LCR table
+        {"R00", "1,07:00/18:00,12,30,1"},
+        {"R01", "6,00:00/24:00,3,0,2"},
+    };
+    return registers;
+}
+
+// The registers a "Save to gate" set on a gateway, by the commands it got.
+QSet<QByteArray> registersSet(const rz::emu::GatewayEmulator& emulator)
+{
+    QSet<QByteArray> names;
+    for (const QByteArray& line : emulator.receivedCommands())
+        if (line.startsWith("AT%") && line.contains('='))
+            names.insert(line.mid(3, line.indexOf('=') - 3));
+    return names;
+}
+
 TEST_F(WholeConfigTest, ConfigurationTravelsFromGatewayThroughFileToAnotherGateway)
 {
-    first.setRegister("S70", "10.20.30.40");
-    first.setRegister("S98", "0815");
-    first.setRegister("I11", "600100200");
-    ASSERT_NE(second.registerValue("S70").value_or(""), "10.20.30.40");
+    for (const auto& [name, value] : distinctConfiguration()) {
+        ASSERT_NE(first.registerValue(name).value_or("-"), value) << name.constData();
+        first.setRegister(name, value);
+    }
 
     // The answer to "load the configuration?" runs the whole load.
     connectTo(first, true);
     EXPECT_EQ(prompts->lastText(), text(61));
     EXPECT_TRUE(program->mainWindow().isEnabled());
     EXPECT_FALSE(program->shell.state().busyShown);
+    EXPECT_FALSE(program->shell.windows().fLoad->isVisible());
+    EXPECT_TRUE(program->params.answerCacheV0.isEmpty());
+    EXPECT_TRUE(program->params.answerCacheVI.isEmpty());
     EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "0815");
 
     const QString file = QDir(programFolder).filePath("carried");
@@ -114,13 +230,19 @@ TEST_F(WholeConfigTest, ConfigurationTravelsFromGatewayThroughFileToAnotherGatew
     EXPECT_EQ(prompts->lastText(), text(78));
     EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "0815");
     connectTo(second, false);
+    second.clearReceived();
     tool("tbSaveGate")->click();
-    EXPECT_EQ(prompts->lastText(), text(66));
+    EXPECT_EQ(prompts->lastText(), text(66)) << prompts->lastText().toStdString();
 
-    const QList<QByteArray> owned = ownedRegisters();
-    EXPECT_TRUE(owned.contains("S70"));
-    for (const QByteArray& key : owned)
-        EXPECT_EQ(second.registerValue(key), first.registerValue(key)) << key.constData();
+    const QSet<QByteArray> owned = registersSet(second);
+    for (const auto& [name, value] : distinctConfiguration())
+        EXPECT_TRUE(owned.contains(name)) << name.constData() << " was not sent";
+    // The SIP credentials are write-only: no listing brings them back. A
+    // table's closing command empties a row the first gateway never had.
+    for (const QByteArray& name : owned)
+        if (name != "E80")
+            EXPECT_EQ(second.registerValue(name).value_or(""), first.registerValue(name).value_or(""))
+                << name.constData();
 }
 
 TEST_F(WholeConfigTest, SaveAsAsksBeforeReplacingAFile)
