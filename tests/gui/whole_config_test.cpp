@@ -6,6 +6,7 @@
 #include "emulator/gatewayemulator.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/systempage.h"
+#include "pages/routing/extpage.h"
 #include "platform/textcodec.h"
 #include "shell/radozir.h"
 #include "shell_fixture.h"
@@ -13,6 +14,7 @@
 #include "windows/msgbox.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
 #include <QToolButton>
@@ -270,16 +272,132 @@ TEST_F(WholeConfigTest, SaveAsAsksBeforeReplacingAFile)
     }
 }
 
-TEST_F(WholeConfigTest, FailedSaveKeepsTheChangedFlags)
+// A write that fails leaves the changes the operator's to save, and Save as
+// keeps the current parameter file.
+TEST_F(WholeConfigTest, FailedWriteKeepsTheChangedFlags)
 {
-    program->gateways.currentGateway.file =
-        filePathBytes(QDir(programFolder).filePath("missing/folder/p.ini"));
-    program->params.sectionDirty[DirtySystem] = true;
-    program->params.sectionDirty[DirtyPortModes] = true;
-    tool("tbSave")->click();
-    EXPECT_EQ(prompts->lastText(), text(60));
-    EXPECT_TRUE(program->params.sectionDirty[DirtySystem]);
-    EXPECT_TRUE(program->params.sectionDirty[DirtyPortModes]);
+    const QString unwritable = QDir(programFolder).filePath("missing/folder/p.ini");
+    const QByteArray current = program->gateways.currentGateway.file;
+    struct Case {
+        const char* command;
+        bool saveAs;
+    };
+    for (const Case& c : {Case{"tbSave", false}, Case{"mSaveAs", true}}) {
+        SCOPED_TRACE(c.command);
+        program->params.sectionDirty[DirtySystem] = true;
+        program->params.sectionDirty[DirtyPortModes] = true;
+        if (c.saveAs) {
+            prompts->queueFileName(unwritable);
+            emit action(c.command)->triggered();
+            EXPECT_EQ(program->gateways.currentGateway.file, current);
+        } else {
+            program->gateways.currentGateway.file = filePathBytes(unwritable);
+            tool(c.command)->click();
+            program->gateways.currentGateway.file = current;
+        }
+        EXPECT_EQ(prompts->lastText(), text(60));
+        EXPECT_TRUE(program->params.sectionDirty[DirtySystem]);
+        EXPECT_TRUE(program->params.sectionDirty[DirtyPortModes]);
+    }
+}
+
+// A page that joins the registry joins the commands; one whose routine
+// raises is reported on the error list and the pages after it still run.
+class RaisingPage : public ConfigPage
+{
+  public:
+    explicit RaisingPage(PageHost& host)
+        : ConfigPage(host, PageDescription{.sectionLine = "Raising page - All parametres\n",
+                                           .order = {1, 1, 0, 0, 0, 0}})
+    {
+    }
+    bool pageLoad() override { throw std::runtime_error("load"); }
+    bool pageSave() override { throw std::runtime_error("save"); }
+    void pageSaveFile() override {}
+    void pageLoadFile() override {}
+};
+
+TEST_F(WholeConfigTest, APageThatFailsIsReportedAndTheOtherPagesGoOn)
+{
+    RaisingPage raising(program->pageHost);
+    program->registry.add(&raising);
+    connectTo(first, false);
+    struct Case {
+        const char* command;
+        int problemsLabel;
+        QByteArray lastPageCommand;
+    };
+    for (const Case& c : {Case{"tbLoadGate", 218, "AT&N8"}, Case{"tbSaveGate", 219, "AT%N89="}}) {
+        SCOPED_TRACE(c.command);
+        first.clearReceived();
+        tool(c.command)->click();
+        EXPECT_EQ(prompts->lastText(), text(c.problemsLabel) + "\nRaising page - All parametres\n");
+        bool lastPageRan = false;
+        for (const QByteArray& line : first.receivedCommands())
+            lastPageRan = lastPageRan || line.startsWith(c.lastPageCommand);
+        EXPECT_TRUE(lastPageRan);
+        EXPECT_TRUE(program->mainWindow().isEnabled());
+        EXPECT_FALSE(program->shell.state().busyShown);
+    }
+}
+
+// Within one whole load the Groups assignment load takes the Basic GSM
+// load's fresh "AT&V0" answer instead of asking again; the next load asks
+// anew and no answer outlives a run.
+TEST_F(WholeConfigTest, GroupsTakeTheBasicListingOfTheSameLoad)
+{
+    connectTo(first, false);
+    for (const QByteArray& g00 : {QByteArray("22,222222,222222,222222,222222,222222"),
+                                  QByteArray("33,333333,333333,333333,333333,333333")}) {
+        first.setRegister("G00", g00);
+        first.clearReceived();
+        tool("tbLoadGate")->click();
+        EXPECT_EQ(child<QComboBox>("cbGroupOut0")->currentIndex(), g00.left(1).toInt() - 1);
+        // ISDN PRI lists it for its cause transfers, Basic GSM for its page.
+        EXPECT_EQ(first.receivedCommands().count("AT&V0"), 2);
+        EXPECT_TRUE(program->params.answerCacheV0.isEmpty());
+        EXPECT_TRUE(program->params.answerCacheVI.isEmpty());
+    }
+}
+
+// Default settings: the pages with a Defaults button take defaults.ini, the
+// mobility extension rows are emptied on their page (the record keeps its
+// own), and nothing is shown.
+TEST_F(WholeConfigTest, DefaultSettingsFillThePagesAndEmptyTheExtensionRows)
+{
+    ExtPage* ext = nullptr;
+    for (ConfigPage* page : program->registry.configPages())
+        if (auto* found = qobject_cast<ExtPage*>(page))
+            ext = found;
+    ASSERT_TRUE(ext);
+    ext->setRows({ExtRow{"Anna", "anna", "pw", "601", true, false, false}});
+    program->params.parametres.extensions.rows = {"kept"};
+    child<QLineEdit>("edSystemPin")->setText("0815");
+    const qsizetype shown = prompts->prompts().size();
+
+    emit action("mDefault")->triggered();
+    EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "9475");
+    EXPECT_TRUE(ext->rows().isEmpty());
+    EXPECT_EQ(program->params.parametres.extensions.rows, QList<QByteArray>{"kept"});
+    EXPECT_EQ(prompts->prompts().size(), shown);
+}
+
+// Open without the current parameter file: the defaults fill the pages, the
+// caption keeps the missing file's name and every changed flag is cleared.
+TEST_F(WholeConfigTest, OpenWithoutTheFileTakesTheDefaults)
+{
+    const QString missing = QDir(programFolder).filePath("never-saved.ini");
+    program->gateways.currentGateway.file = filePathBytes(missing);
+    child<QLineEdit>("edSystemPin")->setText("0815");
+    program->params.sectionDirty.fill(true);
+
+    tool("tbLoad")->click();
+    EXPECT_EQ(prompts->lastText(), text(436));
+    EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "9475");
+    EXPECT_TRUE(program->mainWindow().windowTitle().endsWith(missing));
+    EXPECT_EQ(filePathOf(program->gateways.currentGateway), missing);
+    EXPECT_FALSE(program->params.anyDirty());
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 // A value from a file that would shift the command's values keeps its page
@@ -290,9 +408,16 @@ TEST_F(WholeConfigTest, SaveToGateRefusesAPageWhoseFileValueBreaksTheCommand)
     program->params.parametres.system.remoteNumber1 = "600,100";
     program->pages.system->pageLoadFile();
     connectTo(first, false);
+    first.clearReceived();
     tool("tbSaveGate")->click();
-    EXPECT_TRUE(prompts->lastText().startsWith(text(219))) << prompts->lastText().toStdString();
+    EXPECT_EQ(prompts->lastText(), text(219) + "\nSystem settings - Number for remote control\n");
     EXPECT_EQ(first.registerValue("I11").value_or(""), before);
+    QList<QByteArray> settings;
+    for (const QByteArray& line : first.receivedCommands())
+        if (line.startsWith("AT%"))
+            settings.append(line.left(line.indexOf('=')));
+    EXPECT_FALSE(settings.contains("AT%S98")) << "nothing of the refused page is sent";
+    EXPECT_TRUE(settings.contains("AT%E09")) << "the next page is sent";
     EXPECT_TRUE(program->mainWindow().isEnabled());
 }
 
