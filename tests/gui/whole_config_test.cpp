@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QToolButton>
+#include <functional>
 
 using namespace rz;
 
@@ -400,25 +401,48 @@ TEST_F(WholeConfigTest, OpenWithoutTheFileTakesTheDefaults)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-// A value from a file that would shift the command's values keeps its page
-// unsent; the other pages are still written.
+// A value from a file that would break or shift a command keeps its whole
+// page unsent and is reported; the pages after it are still written.
 TEST_F(WholeConfigTest, SaveToGateRefusesAPageWhoseFileValueBreaksTheCommand)
 {
-    const QByteArray before = first.registerValue("I11").value_or("");
-    program->params.parametres.system.remoteNumber1 = "600,100";
-    program->pages.system->pageLoadFile();
+    struct Case {
+        const char* name;
+        std::function<void(Radozir&)> fileValue;
+        QByteArray line;
+        QByteArray pageSetting;  // none of these may be sent
+        QByteArray laterSetting; // a page after it is sent
+    };
+    const Case cases[] = {
+        {"remote number with a separator",
+         [](Radozir& p) { p.params.parametres.system.remoteNumber1 = "600,100"; },
+         "System settings - Number for remote control\n", "AT%S98=", "AT%E09="},
+        {"network ID with a separator",
+         [](Radozir& p) { p.params.parametres.network[2].networkId = "230,1"; },
+         "Network list - Network ID, default number of digits\n", "AT%N", "AT%R00="},
+        {"direct routing with a line break",
+         [](Radozir& p) { p.params.parametres.directRouting[4] = "60\r\n1"; },
+         "Incoming groups - Direct routing\n", "AT%G91=", "AT%I07="},
+    };
     connectTo(first, false);
-    first.clearReceived();
-    tool("tbSaveGate")->click();
-    EXPECT_EQ(prompts->lastText(), text(219) + "\nSystem settings - Number for remote control\n");
-    EXPECT_EQ(first.registerValue("I11").value_or(""), before);
-    QList<QByteArray> settings;
-    for (const QByteArray& line : first.receivedCommands())
-        if (line.startsWith("AT%"))
-            settings.append(line.left(line.indexOf('=')));
-    EXPECT_FALSE(settings.contains("AT%S98")) << "nothing of the refused page is sent";
-    EXPECT_TRUE(settings.contains("AT%E09")) << "the next page is sent";
-    EXPECT_TRUE(program->mainWindow().isEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program->loadParameterFile(program->gateways.currentGateway);
+        c.fileValue(*program);
+        for (ConfigPage* page : program->registry.inOrder(&PageOrders::fileLoad))
+            page->pageLoadFile();
+        first.clearReceived();
+        tool("tbSaveGate")->click();
+        EXPECT_EQ(prompts->lastText(), text(219) + "\n" + QString::fromLatin1(c.line));
+        bool pageSent = false;
+        bool laterSent = false;
+        for (const QByteArray& line : first.receivedCommands()) {
+            pageSent = pageSent || line.startsWith(c.pageSetting);
+            laterSent = laterSent || line.startsWith(c.laterSetting);
+        }
+        EXPECT_FALSE(pageSent) << "nothing of the refused page is sent";
+        EXPECT_TRUE(laterSent) << "the next page is sent";
+        EXPECT_TRUE(program->mainWindow().isEnabled());
+    }
 }
 
 } // namespace

@@ -133,6 +133,17 @@ bool LcrPage::lcrLoad()
     return true;
 }
 
+QList<QByteArray> LcrPage::unsendableValues() const
+{
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    for (const LcrRow& row : rows())
+        if (!lcrRowFitsCommand(row)) {
+            lines.append(kRow);
+            break;
+        }
+    return lines;
+}
+
 bool LcrPage::lcrSave()
 {
     const QList<LcrRow> table = rows();

@@ -31,6 +31,7 @@ class LcrPage : public ConfigPage
     void pageLoadFile() override { lcrLoadFile(); }
     void applyLabels(const Tlabels& labels) override;
 
+    QList<QByteArray> unsendableValues() const override;
     QList<LcrRow> rows() const;
     void setRows(const QList<LcrRow>& rows);
     const QList<QByteArray>& networkIds() const { return lcrNetworkIds_; }

@@ -423,6 +423,23 @@ bool NetworkPage::networkSave()
     return result;
 }
 
+QList<QByteArray> NetworkPage::unsendableValues() const
+{
+    ParamState& state = host_.params();
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    auto refuse = [&lines](bool fits, const QByteArray& line) {
+        if (!fits && !lines.contains(line))
+            lines.append(line);
+    };
+    refuse(tableFitsCommand(state.parametres.pri1ToPri2Prefixes), kPri);
+    for (const TNetwork& list : state.networkWork) {
+        refuse(tableFitsCommand(list.replacedPrefixes), kReplaced);
+        refuse(tableFitsCommand(list.prefixes), kPrefixes);
+        refuse(fitsCommand(list.networkId, ","), kIdAndDigits);
+    }
+    return lines;
+}
+
 void NetworkPage::savePriPrefixes(PageExchange& exchange, bool& result)
 {
     const QList<QByteArray>& pri = host_.params().parametres.pri1ToPri2Prefixes;
