@@ -6,6 +6,7 @@
 #include "link/ui/connectwindows.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
+#include "pages/service/bufferpage.h"
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
 #include "shell/pageinstall.h"
@@ -42,6 +43,7 @@ Radozir::Radozir(const QString& programFolder)
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
+    addBufferPage();
     installPages(mainWindow(), registry);
     whole.install();
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
@@ -85,6 +87,14 @@ void Radozir::installHooks()
             if (i != DirtyPortModes)
                 params.sectionDirty[i] = false;
     };
+}
+
+void Radozir::addBufferPage()
+{
+    BufferPage* page = bufferPage = new BufferPage(pageHost);
+    registry.add(
+        page, BufferPage::description, [page](const Tlabels& labels) { page->applyLabels(labels); },
+        [page] { return page->enterPage(); });
 }
 
 int Radozir::sectionsWithoutPage(int masks) const

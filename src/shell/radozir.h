@@ -28,6 +28,7 @@
 namespace rz
 {
 
+class BufferPage;
 class ConfigPage;
 class FirmwarePage;
 
@@ -88,10 +89,12 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     GsmPages gsmPages;
     RoutingPages routingPages;
     CallGroupPages callGroupPages;
+    BufferPage* bufferPage = nullptr;
     WholeConfiguration whole;
 
   private:
     void installHooks();
+    void addBufferPage();
     // The sections of `masks` that no page of the registry fills.
     int sectionsWithoutPage(int masks) const;
 };

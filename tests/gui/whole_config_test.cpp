@@ -242,10 +242,11 @@ TEST_F(WholeConfigTest, ConfigurationTravelsFromGatewayThroughFileToAnotherGatew
         EXPECT_TRUE(owned.contains(name)) << name.constData() << " was not sent";
     // The SIP credentials are write-only: no listing brings them back. A
     // table's closing command empties a row the first gateway never had.
-    for (const QByteArray& name : owned)
+    for (const QByteArray& name : owned) {
         if (name != "E80")
             EXPECT_EQ(second.registerValue(name).value_or(""), first.registerValue(name).value_or(""))
                 << name.constData();
+    }
 }
 
 TEST_F(WholeConfigTest, SaveAsAsksBeforeReplacingAFile)
