@@ -32,6 +32,8 @@ class LcrPage : public ConfigPage
     void applyLabels(const Tlabels& labels) override;
 
     QList<QByteArray> unsendableValues() const override;
+    // Entering the topic shows each row's network with its current ID.
+    PageEntry enterPage() override;
     QList<LcrRow> rows() const;
     void setRows(const QList<LcrRow>& rows);
     const QList<QByteArray>& networkIds() const { return lcrNetworkIds_; }
