@@ -72,14 +72,6 @@ class WholeConfigTest : public rz::testing::ShellTest
     QToolButton* tool(const char* name) { return program->mainWindow().toolButton(name); }
     QAction* action(const char* name) { return program->mainWindow().action(name); }
     QString text(int label) { return toUi(program->label(label)); }
-    // Every register a page of the registry lists and sets.
-    QList<QByteArray> ownedRegisters()
-    {
-        QList<QByteArray> keys;
-        for (ConfigPage* page : program->registry.configPages())
-            keys += page->fields().registerKeys();
-        return keys;
-    }
     template <typename T> T* child(const char* name)
     {
         return program->mainWindow().findChild<T*>(QString::fromLatin1(name));
@@ -243,9 +235,10 @@ TEST_F(WholeConfigTest, ConfigurationTravelsFromGatewayThroughFileToAnotherGatew
     // The SIP credentials are write-only: no listing brings them back. A
     // table's closing command empties a row the first gateway never had.
     for (const QByteArray& name : owned) {
-        if (name != "E80")
-            EXPECT_EQ(second.registerValue(name).value_or(""), first.registerValue(name).value_or(""))
-                << name.constData();
+        if (name == "E80")
+            continue;
+        EXPECT_EQ(second.registerValue(name).value_or(""), first.registerValue(name).value_or(""))
+            << name.constData();
     }
 }
 
@@ -417,6 +410,9 @@ TEST_F(WholeConfigTest, SaveToGateRefusesAPageWhoseFileValueBreaksTheCommand)
         {"remote number with a separator",
          [](Radozir& p) { p.params.parametres.system.remoteNumber1 = "600,100"; },
          "System settings - Number for remote control\n", "AT%S98=", "AT%E09="},
+        {"additional SIP proxy address with a separator",
+         [](Radozir& p) { p.params.parametres.ethernet.sipProxyAddresses = {"10.9.9.9,1"}; },
+         "VoIP settings - SIP proxy (IP -> GSM) additional IP addresses\n", "AT%E", "AT%I04="},
         {"network ID with a separator",
          [](Radozir& p) { p.params.parametres.network[2].networkId = "230,1"; },
          "Network list - Network ID, default number of digits\n", "AT%N", "AT%R00="},

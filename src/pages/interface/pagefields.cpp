@@ -579,15 +579,6 @@ QList<QByteArray> PageFields::unsendable() const
     return lines;
 }
 
-QList<QByteArray> PageFields::registerKeys() const
-{
-    QList<QByteArray> keys;
-    for (const Entry& e : entries_)
-        if (!e.field.place.key.isEmpty() && !keys.contains(e.field.place.key))
-            keys.append(e.field.place.key);
-    return keys;
-}
-
 bool PageFields::checkRequired() const
 {
     bool filled = true;

@@ -241,8 +241,6 @@ class PageFields
     // The error lines of the set fields whose values hold a control
     // character or their register's separator.
     QList<QByteArray> unsendable() const;
-    // The registers the fields are listed and set at, each once.
-    QList<QByteArray> registerKeys() const;
 
     // Paints every empty required edit red; false when one is empty.
     bool checkRequired() const;
