@@ -24,7 +24,7 @@ MainFirmwareHost::MainFirmwareHost(Shell& shell, Link& link, ConnectCommands& co
 
 MainFirmwareHost::~MainFirmwareHost() = default;
 
-QByteArray MainFirmwareHost::identify()
+std::optional<QByteArray> MainFirmwareHost::identify()
 {
     return connect_.routine().identify(0);
 }

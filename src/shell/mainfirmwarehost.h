@@ -19,7 +19,7 @@ class MainFirmwareHost : public FirmwareHost
     MainFirmwareHost(Shell& shell, Link& link, ConnectCommands& connect);
     ~MainFirmwareHost() override;
 
-    QByteArray identify() override;
+    std::optional<QByteArray> identify() override;
     void disconnect(bool quiet) override;
     SerialUpgrade& serialUpgrade() override { return *upgrade_; }
     QString configuredPort() override;

@@ -137,6 +137,11 @@ void GatewayEmulator::setOneValueE08(bool oneValue)
     state_->updateConfig([oneValue](EmulatorConfig& c) { c.oneValueE08 = oneValue; });
 }
 
+void GatewayEmulator::setInitAfterTelnetLogin(bool on)
+{
+    state_->updateConfig([on](EmulatorConfig& c) { c.initAfterTelnetLogin = on; });
+}
+
 void GatewayEmulator::setStrictRegisters(bool strict)
 {
     state_->updateConfig([strict](EmulatorConfig& c) { c.strictRegisters = strict; });

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace rz
 {
 
@@ -16,8 +18,9 @@ class FirmwareHost
   public:
     virtual ~FirmwareHost() = default;
 
-    // The identification text of the connected gateway; "error" when none.
-    virtual QByteArray identify() = 0;
+    // The identification text of the connected gateway; nothing when the
+    // gateway could not be identified.
+    virtual std::optional<QByteArray> identify() = 0;
     // The Disconnect command; `quiet` keeps the status bar and topic icons.
     virtual void disconnect(bool quiet) = 0;
     virtual SerialUpgrade& serialUpgrade() = 0;

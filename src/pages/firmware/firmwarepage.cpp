@@ -143,8 +143,10 @@ std::optional<GatewayVersions> FirmwarePage::readGatewayVersion()
     if (!host_.connectLink(0))
         return std::nullopt;
     host_.showBusy(kBusyLoading);
-    const QByteArray text = firmware_.identify();
-    std::optional<GatewayVersions> versions = versionsFromIdentification(text.toStdString());
+    const std::optional<QByteArray> text = firmware_.identify();
+    std::optional<GatewayVersions> versions;
+    if (text)
+        versions = versionsFromIdentification(text->toStdString());
     if (!versions) {
         message(kNoVersions, kCaptionError, mb::Ok | mb::IconError);
         host_.hideBusy();
