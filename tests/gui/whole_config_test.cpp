@@ -2,14 +2,11 @@
 // gateways: a configuration carried from one gateway through a file to
 // another, and the file and gateway commands' refusals.
 
-#include "connect_fixture.h"
-#include "emulator/gatewayemulator.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/systempage.h"
 #include "pages/routing/extpage.h"
 #include "platform/textcodec.h"
-#include "shell/radozir.h"
-#include "shell_fixture.h"
+#include "program_fixture.h"
 #include "windows/loadprogress.h"
 #include "windows/msgbox.h"
 
@@ -25,26 +22,21 @@ using namespace rz;
 namespace
 {
 
-class WholeConfigTest : public rz::testing::ShellTest
+// The fixture's emulator is the first gateway; a second one takes what the
+// first held.
+class WholeConfigTest : public ProgramTest
 {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../defaults.ini",
-                                programFolder + "defaults.ini"));
-        startProgram();
-        for (rz::emu::GatewayEmulator* e : {&first, &second}) {
-            e->setCredentials("admin", "s3cret");
-            ASSERT_TRUE(e->start());
-        }
+        ProgramTest::SetUp();
+        second.setCredentials("admin", "s3cret");
+        ASSERT_TRUE(second.start());
     }
     void TearDown() override
     {
-        program.reset();
-        first.stop();
+        ProgramTest::TearDown();
         second.stop();
-        ShellTest::TearDown();
     }
     void startProgram()
     {
@@ -53,33 +45,16 @@ class WholeConfigTest : public rz::testing::ShellTest
         program->mainWindow().formActivate();
         program->link.comm.lanTimeout = 2000;
     }
-    void connectTo(rz::emu::GatewayEmulator& emulator, bool loadConfiguration)
+    void connectTo(rz::emu::GatewayEmulator& gateway, bool loadConfiguration)
     {
-        program->link.comm.linkType = LinkLan;
-        TfInsertIp* dialog = &program->connect.fInsertIp();
-        const quint16 port = emulator.telnetPort();
-        connectgui::whenShown(dialog, [dialog, port] {
-            dialog->edit(1)->setText("127.0.0.1");
-            dialog->edit(2)->setText("admin");
-            dialog->edit(3)->setText("s3cret");
-            dialog->edit(5)->setText(QString::number(port));
-            dialog->okButton()->click();
-        });
-        prompts->queueAnswer(loadConfiguration);
-        program->mainWindow().toolButton("tbConnect")->click();
+        connectOverTelnet(&gateway, loadConfiguration);
         ASSERT_TRUE(program->link.comm.connected);
     }
     QToolButton* tool(const char* name) { return program->mainWindow().toolButton(name); }
     QAction* action(const char* name) { return program->mainWindow().action(name); }
     QString text(int label) { return toUi(program->label(label)); }
-    template <typename T> T* child(const char* name)
-    {
-        return program->mainWindow().findChild<T*>(QString::fromLatin1(name));
-    }
-
-    rz::emu::GatewayEmulator first;
+    rz::emu::GatewayEmulator& first = emulator;
     rz::emu::GatewayEmulator second;
-    std::unique_ptr<Radozir> program;
 };
 
 // A configuration no factory gateway holds: every value differs from the
@@ -413,6 +388,9 @@ TEST_F(WholeConfigTest, SaveToGateRefusesAPageWhoseFileValueBreaksTheCommand)
         {"additional SIP proxy address with a separator",
          [](Radozir& p) { p.params.parametres.ethernet.sipProxyAddresses = {"10.9.9.9,1"}; },
          "VoIP settings - SIP proxy (IP -> GSM) additional IP addresses\n", "AT%E", "AT%I04="},
+        {"SMS text with a control character",
+         [](Radozir& p) { p.params.parametres.basic.noAnswerSmsText = "Call\tme"; },
+         "Basic settings - text for SMS at no answer\n", "AT%G08=", "AT%X40="},
         {"network ID with a separator",
          [](Radozir& p) { p.params.parametres.network[2].networkId = "230,1"; },
          "Network list - Network ID, default number of digits\n", "AT%N", "AT%R00="},

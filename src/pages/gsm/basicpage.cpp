@@ -220,6 +220,13 @@ QWidget* BasicPage::buildVoiceBoxes()
 
 // --- gateway ---------------------------------------------------------------------------------------------
 
+QList<QByteArray> BasicPage::unsendableValues() const
+{
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    refuseUnfit(lines, fitsCommand(fromUi(edBasicSms_->text()), {}), kSmsSetting);
+    return lines;
+}
+
 QByteArray& BasicPage::answerCacheV0()
 {
     return host_.params().answerCacheV0;

@@ -47,6 +47,7 @@ class BasicPage : public ConfigPage
     void pageSaveFile() override { basicSaveFile(); }
     void pageLoadFile() override { basicLoadFile(); }
     void applyLabels(const Tlabels& labels) override;
+    QList<QByteArray> unsendableValues() const override;
 
     // The holiday list.
     void sbBasicAddClick();

@@ -493,17 +493,13 @@ bool IncomingPage::incomingSave()
 QList<QByteArray> IncomingPage::unsendableValues() const
 {
     QList<QByteArray> lines = ConfigPage::unsendableValues();
-    auto refuse = [&lines](bool fits, const QByteArray& line) {
-        if (!fits && !lines.contains(line))
-            lines.append(line);
-    };
     for (const TIncoming& g : host_.params().incomingWork) {
-        refuse(groupTextsFit(g), incomingline::settings);
-        refuse(loopingFits(g), incomingline::loopingNoOk);
-        refuse(calledNumbersFit(g), incomingline::calledNumbers);
+        refuseUnfit(lines, groupTextsFit(g), incomingline::settings);
+        refuseUnfit(lines, loopingFits(g), incomingline::loopingNoOk);
+        refuseUnfit(lines, calledNumbersFit(g), incomingline::calledNumbers);
     }
     for (int k = 0; k < kDirectModules; ++k)
-        refuse(directNumberFits(fromUi(directEdit(k)->text())), incomingline::direct);
+        refuseUnfit(lines, directNumberFits(fromUi(directEdit(k)->text())), incomingline::direct);
     return lines;
 }
 

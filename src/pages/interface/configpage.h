@@ -4,6 +4,7 @@
 #include "pages/interface/pageregistry.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QWidget>
 
 class QPushButton;
@@ -124,6 +125,14 @@ class ConfigPage : public QWidget
     QPushButton* saveFileButton_;
     QByteArray checkProblems_;
 };
+
+// Adds `line` to the lines of unsendable values (once) when a value does
+// not fit its command.
+inline void refuseUnfit(QList<QByteArray>& lines, bool fits, const QByteArray& line)
+{
+    if (!fits && !lines.contains(line))
+        lines.append(line);
+}
 
 // The colours of required fields: red after a failed check, the window
 // colour again once the field holds text.

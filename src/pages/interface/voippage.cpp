@@ -725,18 +725,15 @@ QList<VoipPage::Endpoint> VoipPage::endpoints() const
 QList<QByteArray> VoipPage::unsendableValues() const
 {
     QList<QByteArray> lines = ConfigPage::unsendableValues();
-    auto refuse = [&lines](bool fits, const QByteArray& line) {
-        if (!fits && !lines.contains(line))
-            lines.append(line);
-    };
     for (const Endpoint& e : endpoints())
-        refuse(fitsCommand(bytesOf(e.host), ",:"), e.line);
-    refuse(fitsCommand(bytesOf(edEthernetUser_), "/,") && fitsCommand(bytesOf(edEthernetPassword_), ","),
-           kUserPassword);
-    refuse(fitsCommand(bytesOf(edEthernetRegisterDomain_), ""), kDomain);
-    refuse(fitsCommand(bytesOf(edEthernetName_), ""), kName);
+        refuseUnfit(lines, fitsCommand(bytesOf(e.host), ",:"), e.line);
+    refuseUnfit(lines,
+                fitsCommand(bytesOf(edEthernetUser_), "/,") && fitsCommand(bytesOf(edEthernetPassword_), ","),
+                kUserPassword);
+    refuseUnfit(lines, fitsCommand(bytesOf(edEthernetRegisterDomain_), ""), kDomain);
+    refuseUnfit(lines, fitsCommand(bytesOf(edEthernetName_), ""), kName);
     for (const QByteArray& address : host_.params().parametres.ethernet.sipProxyAddresses)
-        refuse(fitsCommand(address, ","), kAddresses);
+        refuseUnfit(lines, fitsCommand(address, ","), kAddresses);
     return lines;
 }
 

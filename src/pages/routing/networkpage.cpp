@@ -427,15 +427,11 @@ QList<QByteArray> NetworkPage::unsendableValues() const
 {
     ParamState& state = host_.params();
     QList<QByteArray> lines = ConfigPage::unsendableValues();
-    auto refuse = [&lines](bool fits, const QByteArray& line) {
-        if (!fits && !lines.contains(line))
-            lines.append(line);
-    };
-    refuse(tableFitsCommand(state.parametres.pri1ToPri2Prefixes), kPri);
+    refuseUnfit(lines, tableFitsCommand(state.parametres.pri1ToPri2Prefixes), kPri);
     for (const TNetwork& list : state.networkWork) {
-        refuse(tableFitsCommand(list.replacedPrefixes), kReplaced);
-        refuse(tableFitsCommand(list.prefixes), kPrefixes);
-        refuse(fitsCommand(list.networkId, ","), kIdAndDigits);
+        refuseUnfit(lines, tableFitsCommand(list.replacedPrefixes), kReplaced);
+        refuseUnfit(lines, tableFitsCommand(list.prefixes), kPrefixes);
+        refuseUnfit(lines, fitsCommand(list.networkId, ","), kIdAndDigits);
     }
     return lines;
 }
