@@ -23,6 +23,17 @@ struct ParamState {
     // ending in "\n".
     QByteArray sectionErrors;
     std::array<bool, DirtyCount> sectionDirty{};
+    // Listings one page's load hands to a later page's load in the same
+    // whole load ("AT&V0" for the groups, "AT&Vi" for the network lists);
+    // empty outside a whole load, when each page asks for its own.
+    QByteArray answerCacheV0;
+    QByteArray answerCacheVI;
+
+    void clearAnswerCaches()
+    {
+        answerCacheV0.clear();
+        answerCacheVI.clear();
+    }
 
     bool anyDirty() const;
     void clearDirty();

@@ -6,6 +6,7 @@
 #include "link/ui/connectwindows.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
+#include "pages/service/bufferpage.h"
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
 #include "shell/pageinstall.h"
@@ -23,7 +24,7 @@ Radozir::Radozir(const QString& programFolder)
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
-      firmwareHost(shell, link, connect)
+      firmwareHost(shell, link, connect), whole(*this)
 {
     link.setUi(this);
     linkDialogs.install(mainWindow());
@@ -42,7 +43,9 @@ Radozir::Radozir(const QString& programFolder)
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
+    addBufferPage();
     installPages(mainWindow(), registry);
+    whole.install();
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
 }
@@ -84,6 +87,14 @@ void Radozir::installHooks()
             if (i != DirtyPortModes)
                 params.sectionDirty[i] = false;
     };
+}
+
+void Radozir::addBufferPage()
+{
+    BufferPage* page = bufferPage = new BufferPage(pageHost);
+    registry.add(
+        page, BufferPage::description, [page](const Tlabels& labels) { page->applyLabels(labels); },
+        [page] { return page->enterPage(); });
 }
 
 int Radozir::sectionsWithoutPage(int masks) const
@@ -151,8 +162,16 @@ void Radozir::loadAllDefaults()
                            sectionsWithoutPage(kGatewaySide | kOtherSides));
     for (ConfigPage* page : registry.inOrder(&PageOrders::defaults))
         page->defaultsClick();
-    params.parametres.extensions.rows.clear();
-    params.parametres.autorouting.rows.clear();
+    // The tables without a Defaults button are emptied on their pages; a
+    // table with no page yet is emptied in the record, which stands for it.
+    for (ConfigPage* page : registry.configPages())
+        if (page->description().order.defaults == 0 && page->description().order.fileLoad > 0)
+            page->emptyRows();
+    const int withoutPage = sectionsWithoutPage(MaskExtensions | MaskAutorouting);
+    if (withoutPage & MaskExtensions)
+        params.parametres.extensions.rows.clear();
+    if (withoutPage & MaskAutorouting)
+        params.parametres.autorouting.rows.clear();
 }
 
 int Radozir::msgBox(const QByteArray& text, const QByteArray& caption, int flags)

@@ -21,12 +21,14 @@
 #include "shell/mainpagehost.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
+#include "shell/wholeconfig.h"
 
 #include <QList>
 
 namespace rz
 {
 
+class BufferPage;
 class ConfigPage;
 class FirmwarePage;
 
@@ -87,9 +89,12 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     GsmPages gsmPages;
     RoutingPages routingPages;
     CallGroupPages callGroupPages;
+    BufferPage* bufferPage = nullptr;
+    WholeConfiguration whole;
 
   private:
     void installHooks();
+    void addBufferPage();
     // The sections of `masks` that no page of the registry fills.
     int sectionsWithoutPage(int masks) const;
 };

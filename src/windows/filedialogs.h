@@ -11,7 +11,8 @@ namespace rz
 // Scripted by PromptScript in tests.
 QString openFileName(QWidget* parent, const QString& caption, const QString& startPath,
                      const QString& filter);
-QString saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
-                     const QString& filter);
+// `askOverwrite` false: the caller asks itself (after adding an extension).
+QString saveFileName(QWidget* parent, const QString& caption, const QString& startPath, const QString& filter,
+                     bool askOverwrite = true);
 
 } // namespace rz

@@ -34,11 +34,13 @@ class ProgramTest : public rz::testing::ShellTest
     {
         return program->mainWindow().findChild<T*>(QString::fromLatin1(name));
     }
-    void connectOverTelnet()
+    // Connects to `gateway` (the fixture's own by default), answering the
+    // question whether to load the whole configuration with `load`.
+    void connectOverTelnet(rz::emu::GatewayEmulator* gateway = nullptr, bool load = false)
     {
         program->link.comm.linkType = rz::LinkLan;
         rz::TfInsertIp* dialog = &program->connect.fInsertIp();
-        const quint16 port = emulator.telnetPort();
+        const quint16 port = (gateway ? gateway : &emulator)->telnetPort();
         connectgui::whenShown(dialog, [dialog, port] {
             dialog->edit(1)->setText("127.0.0.1");
             dialog->edit(2)->setText("admin");
@@ -46,7 +48,7 @@ class ProgramTest : public rz::testing::ShellTest
             dialog->edit(5)->setText(QString::number(port));
             dialog->okButton()->click();
         });
-        prompts->queueAnswer(false); // no whole-configuration load
+        prompts->queueAnswer(load);
         program->mainWindow().toolButton("tbConnect")->click();
     }
 

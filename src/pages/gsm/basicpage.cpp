@@ -220,13 +220,25 @@ QWidget* BasicPage::buildVoiceBoxes()
 
 // --- gateway ---------------------------------------------------------------------------------------------
 
+QList<QByteArray> BasicPage::unsendableValues() const
+{
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    refuseUnfit(lines, fitsCommand(fromUi(edBasicSms_->text()), {}), kSmsSetting);
+    return lines;
+}
+
+QByteArray& BasicPage::answerCacheV0()
+{
+    return host_.params().answerCacheV0;
+}
+
 bool BasicPage::basicLoad()
 {
     PageExchange exchange(host_);
     if (!exchange.listing("AT&V0\r\n", kAll))
         return false;
     // Only the whole-configuration load hands the answer on to the Groups load.
-    answerCacheV0_ = host_.loadProgressShown() ? exchange.answer() : QByteArray();
+    answerCacheV0() = host_.loadProgressShown() ? exchange.answer() : QByteArray();
     QByteArray errors;
     showListing(readBasicListing(exchange.answer(), errors));
     host_.params().sectionErrors += errors;

@@ -47,6 +47,7 @@ class BasicPage : public ConfigPage
     void pageSaveFile() override { basicSaveFile(); }
     void pageLoadFile() override { basicLoadFile(); }
     void applyLabels(const Tlabels& labels) override;
+    QList<QByteArray> unsendableValues() const override;
 
     // The holiday list.
     void sbBasicAddClick();
@@ -72,7 +73,7 @@ class BasicPage : public ConfigPage
 
     // The gateway's "AT&V0" answer while a whole-configuration load runs,
     // for the Groups assignment load; empty otherwise.
-    QByteArray& answerCacheV0() { return answerCacheV0_; }
+    QByteArray& answerCacheV0();
 
   private:
     void layOut();
@@ -87,8 +88,6 @@ class BasicPage : public ConfigPage
     void addHoliday(const QByteArray& text);
     QByteArray sequenceLetters() const;
     void appendSequenceEntry(int frequency, char letter);
-
-    QByteArray answerCacheV0_;
 
     QGroupBox* gbBasic5_;
     QGroupBox* gbBasic6_;

@@ -490,6 +490,19 @@ bool IncomingPage::incomingSave()
     return allSaved;
 }
 
+QList<QByteArray> IncomingPage::unsendableValues() const
+{
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    for (const TIncoming& g : host_.params().incomingWork) {
+        refuseUnfit(lines, groupTextsFit(g), incomingline::settings);
+        refuseUnfit(lines, loopingFits(g), incomingline::loopingNoOk);
+        refuseUnfit(lines, calledNumbersFit(g), incomingline::calledNumbers);
+    }
+    for (int k = 0; k < kDirectModules; ++k)
+        refuseUnfit(lines, directNumberFits(fromUi(directEdit(k)->text())), incomingline::direct);
+    return lines;
+}
+
 // --- page and record ------------------------------------------------------------------
 
 void IncomingPage::incomingSaveFile()

@@ -52,6 +52,7 @@ class IncomingPage : public ConfigPage
     void pageLoadFile() override;
     void applyLabels(const Tlabels& labels) override;
     PageEntry enterPage() override;
+    QList<QByteArray> unsendableValues() const override;
 
     Dialogs& dialogs() { return dialogs_; }
 

@@ -4,6 +4,7 @@
 #include "pages/interface/pageregistry.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QWidget>
 
 class QPushButton;
@@ -58,6 +59,12 @@ class ConfigPage : public QWidget
     // The page's texts in the language of the label table: the declared
     // fields and the buttons; pages add their own texts.
     virtual void applyLabels(const Tlabels& labels);
+    // "Default settings" passes the pages without a Defaults button by, but
+    // empties the rows such a page shows; its record part stays.
+    virtual void emptyRows() {}
+    // The error lines of the values that cannot go into a setting command
+    // as they stand (values from a file have not met the page's checks).
+    virtual QList<QByteArray> unsendableValues() const { return fields_.unsendable(); }
     // The topic switch enters the page.
     virtual PageEntry enterPage() { return PageEntry::Show; }
 
@@ -119,6 +126,14 @@ class ConfigPage : public QWidget
     QPushButton* saveFileButton_;
     QByteArray checkProblems_;
 };
+
+// Adds `line` to the lines of unsendable values (once) when a value does
+// not fit its command.
+inline void refuseUnfit(QList<QByteArray>& lines, bool fits, const QByteArray& line)
+{
+    if (!fits && !lines.contains(line))
+        lines.append(line);
+}
 
 // The colours of required fields: red after a failed check, the window
 // colour again once the field holds text.

@@ -509,6 +509,9 @@ bool IsdnPage::isdnLoad()
     PageExchange exchange(host_);
     if (!exchange.listing("AT&Vi\r\n", kAll))
         return false;
+    // Only the whole-configuration load hands the answer on to the Network
+    // lists load; a load of the page's own leaves none behind.
+    host_.params().answerCacheVI = host_.loadProgressShown() ? exchange.answer() : QByteArray();
     bool result = true;
     readListing(exchange.answer(), result);
     readAssignment(exchange, result);

@@ -1,6 +1,7 @@
 #include "pages/interface/pagefields.h"
 
 #include "link/parsers.h"
+#include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/systemregisters.h"
 #include "params/paramstate.h"
@@ -563,6 +564,19 @@ void PageFields::recordToPage(ParamState& state) const
                 static_cast<QRadioButton*>(button)->setChecked(true);
         }
     }
+}
+
+QList<QByteArray> PageFields::unsendable() const
+{
+    QList<QByteArray> lines;
+    for (const Entry& e : entries_) {
+        const RegisterPlace& place = e.field.place;
+        if (place.key.isEmpty() || fitsCommand(listedFormOf(e), QByteArray(1, place.separator)))
+            continue;
+        if (!lines.contains(e.field.errorLine))
+            lines.append(e.field.errorLine);
+    }
+    return lines;
 }
 
 bool PageFields::checkRequired() const

@@ -238,6 +238,10 @@ class PageFields
     void pageToRecord(ParamState& state) const;
     void recordToPage(ParamState& state) const;
 
+    // The error lines of the set fields whose values hold a control
+    // character or their register's separator.
+    QList<QByteArray> unsendable() const;
+
     // Paints every empty required edit red; false when one is empty.
     bool checkRequired() const;
 

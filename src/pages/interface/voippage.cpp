@@ -39,6 +39,9 @@ const QByteArray kDay = "VoIP settings - day of deleting stats\n";
 const QByteArray kOptions = "VoIP settings - SIP protocol settings\n";
 const QByteArray kOptionsAndDialTone = "VoIP settings - SIP protocol settings, Dial tone to VoIP\n";
 const QByteArray kUserPassword = "VoIP settings - Username, password\n";
+const QByteArray kDomain = "VoIP settings - Register domain\n";
+const QByteArray kName = "VoIP settings - Name\n";
+const QByteArray kAddresses = "VoIP settings - SIP proxy (IP -> GSM) additional IP addresses\n";
 
 // The gateway takes commands of at most 63 characters, line end included.
 constexpr int kCommandRoom = 63;
@@ -707,6 +710,33 @@ QByteArray VoipPage::codecCommand() const
     return "AT%E01=" + numbers.join(',') + "\r\n";
 }
 
+QList<VoipPage::Endpoint> VoipPage::endpoints() const
+{
+    return {
+        {"E10", edEthernetSipProxyIP_, 0, "VoIP settings - SIP proxy(IP -> GSM)\n"},
+        {"E11", edEthernetSipProxyGsm_, 1, "VoIP settings - SIP proxy(GSM -> IP)\n"},
+        {"E14", edEthernetSipRegister_, 2, "VoIP settings - SIP register\n"},
+        {"E16", edEthernetNatFirewall_, -1, "VoIP settings - NAT firewall\n"},
+        {"E17", edEthernetStunServer_, 3, "VoIP settings - STUN server\n"},
+        {"E12", edEthernetMgcp_, -1, "VoIP settings - MGCP gateway\n"},
+    };
+}
+
+QList<QByteArray> VoipPage::unsendableValues() const
+{
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    for (const Endpoint& e : endpoints())
+        refuseUnfit(lines, fitsCommand(bytesOf(e.host), ",:"), e.line);
+    refuseUnfit(lines,
+                fitsCommand(bytesOf(edEthernetUser_), "/,") && fitsCommand(bytesOf(edEthernetPassword_), ","),
+                kUserPassword);
+    refuseUnfit(lines, fitsCommand(bytesOf(edEthernetRegisterDomain_), ""), kDomain);
+    refuseUnfit(lines, fitsCommand(bytesOf(edEthernetName_), ""), kName);
+    for (const QByteArray& address : host_.params().parametres.ethernet.sipProxyAddresses)
+        refuseUnfit(lines, fitsCommand(address, ","), kAddresses);
+    return lines;
+}
+
 bool VoipPage::ethernetSave()
 {
     PageExchange exchange(host_);
@@ -741,21 +771,7 @@ bool VoipPage::ethernetSave()
             exchange.appendError(kOptions);
     }
 
-    struct Endpoint {
-        const char* reg;
-        QLineEdit* host;
-        int port; // -1: the address alone
-        QByteArray line;
-    };
-    const Endpoint endpoints[] = {
-        {"E10", edEthernetSipProxyIP_, 0, "VoIP settings - SIP proxy(IP -> GSM)\n"},
-        {"E11", edEthernetSipProxyGsm_, 1, "VoIP settings - SIP proxy(GSM -> IP)\n"},
-        {"E14", edEthernetSipRegister_, 2, "VoIP settings - SIP register\n"},
-        {"E16", edEthernetNatFirewall_, -1, "VoIP settings - NAT firewall\n"},
-        {"E17", edEthernetStunServer_, 3, "VoIP settings - STUN server\n"},
-        {"E12", edEthernetMgcp_, -1, "VoIP settings - MGCP gateway\n"},
-    };
-    for (const Endpoint& e : endpoints) {
+    for (const Endpoint& e : endpoints()) {
         const QByteArray host = bytesOf(e.host);
         if (host.isEmpty())
             continue;
@@ -777,12 +793,11 @@ bool VoipPage::ethernetSave()
         exchange.appendError(timesLine);
 
     sendCredentials(exchange);
-    inlineText("E81", bytesOf(edEthernetRegisterDomain_), "", "VoIP settings - Register domain\n");
+    inlineText("E81", bytesOf(edEthernetRegisterDomain_), "", kDomain);
 
     const QByteArray name = bytesOf(edEthernetName_);
-    const QByteArray nameLine = "VoIP settings - Name\n";
-    if (fits("AT%E82=" + name + "\r\n", name, "", nameLine))
-        exchange.retried("AT%E82=" + name + "\r\n", nameLine);
+    if (fits("AT%E82=" + name + "\r\n", name, "", kName))
+        exchange.retried("AT%E82=" + name + "\r\n", kName);
     exchange.retried(codecCommand(), "VoIP settings - Codecs priority\n");
     const QByteArray ports = bytesOf(edEthernetFirst_) + "," + bytesOf(edEthernetLast_);
     const QByteArray portsLine = "VoIP settings - First RTP port, last RTP port\n";
@@ -805,12 +820,11 @@ bool VoipPage::ethernetSave()
     codecSetting("E29", seEthernetCodecs_[2]->value(), cbEthernetCodecs_[2]->isChecked() ? 1 : 0,
                  "Ethernet settings - Codec settings G729\n");
 
-    const QByteArray addressLine = "VoIP settings - SIP proxy (IP -> GSM) additional IP addresses\n";
     const QList<QByteArray> addresses = host_.params().parametres.ethernet.sipProxyAddresses;
     for (int i = 0; i < addresses.size(); ++i) {
         const QByteArray command = "AT%E4" + QByteArray::number(i) + "=" + addresses[i] + "\r\n";
-        if (fits(command, addresses[i], ",", addressLine))
-            exchange.retried(command, addressLine);
+        if (fits(command, addresses[i], ",", kAddresses))
+            exchange.retried(command, kAddresses);
     }
 
     ethernetSaveFile();

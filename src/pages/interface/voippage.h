@@ -41,6 +41,7 @@ class VoipPage : public ConfigPage
     bool pageLoad() override { return ethernetLoad(); }
     bool pageSave() override { return ethernetSave(); }
     bool pageValid() override { return ethernetValid(); }
+    QList<QByteArray> unsendableValues() const override;
     void pageSaveFile() override { ethernetSaveFile(); }
     void pageLoadFile() override { ethernetLoadFile(); }
 
@@ -60,6 +61,14 @@ class VoipPage : public ConfigPage
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The addresses the page sends, each with its register and default port.
+    struct Endpoint {
+        const char* reg;
+        QLineEdit* host;
+        int port; // -1: the address alone
+        QByteArray line;
+    };
+    QList<Endpoint> endpoints() const;
     void buildControls();
     void connectHandlers();
     void readListing(const QByteArray& answer);

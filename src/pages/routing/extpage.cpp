@@ -169,6 +169,11 @@ void ExtPage::sbExtRemoveClick()
         markDirty();
 }
 
+void ExtPage::emptyRows()
+{
+    lvExt_->clear();
+}
+
 void ExtPage::sbExtRemoveAllClick()
 {
     lvExt_->clear();

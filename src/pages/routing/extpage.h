@@ -30,6 +30,7 @@ class ExtPage : public ConfigPage
     bool pageSave() override { return extSave(); }
     void pageSaveFile() override { extSaveFile(); }
     void pageLoadFile() override { extLoadFile(); }
+    void emptyRows() override;
     void applyLabels(const Tlabels& labels) override;
     // The whole-configuration Defaults empties the list.
     void defaultsClick() override;

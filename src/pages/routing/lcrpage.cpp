@@ -199,6 +199,29 @@ bool LcrPage::lcrLoad()
     return true;
 }
 
+PageEntry LcrPage::enterPage()
+{
+    QList<QByteArray> ids;
+    for (const TNetwork& list : host_.params().parametres.network)
+        ids.append(list.networkId);
+    for (int i = 0; i < lvLcr_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvLcr_->topLevelItem(i);
+        item->setText(0, toUi(lcrCaptionOnEntry(fromUi(item->text(0)), ids)));
+    }
+    return PageEntry::Show;
+}
+
+QList<QByteArray> LcrPage::unsendableValues() const
+{
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    for (const LcrRow& row : rows())
+        if (!lcrRowFitsCommand(row)) {
+            lines.append(kRow);
+            break;
+        }
+    return lines;
+}
+
 bool LcrPage::lcrSave()
 {
     const QList<LcrRow> table = rows();

@@ -35,6 +35,9 @@ class LcrPage : public ConfigPage
     // Refills the list from defaults.ini; the changed flag stays as it is.
     void defaultsClick() override;
 
+    QList<QByteArray> unsendableValues() const override;
+    // Entering the topic shows each row's network with its current ID.
+    PageEntry enterPage() override;
     QList<LcrRow> rows() const;
     void setRows(const QList<LcrRow>& rows);
     const QList<QByteArray>& networkIds() const { return lcrNetworkIds_; }

@@ -38,6 +38,14 @@ QByteArray lcrCaption(const QByteArray& net, const QList<QByteArray>& networkIds
     return net + "/" + networkIds[n - 1];
 }
 
+QByteArray lcrCaptionOnEntry(const QByteArray& caption, const QList<QByteArray>& networkIds)
+{
+    if (caption.isEmpty() || caption[0] < '1' || caption[0] > '8')
+        return caption;
+    const int n = caption[0] - '0';
+    return caption.left(1) + "/" + (n <= networkIds.size() ? networkIds[n - 1] : QByteArray());
+}
+
 LcrListing parseLcrListing(const QByteArray& listing, const QList<QByteArray>& networkIds)
 {
     LcrListing result;

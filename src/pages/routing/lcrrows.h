@@ -36,6 +36,10 @@ QByteArray lcrNetwork(const QByteArray& caption);
 // The caption of network `net` with its ID when there is one.
 QByteArray lcrCaption(const QByteArray& net, const QList<QByteArray>& networkIds);
 
+// A caption on entering the page: one that begins with a network list
+// number 1 to 8 takes that list's current network ID; others stay.
+QByteArray lcrCaptionOnEntry(const QByteArray& caption, const QList<QByteArray>& networkIds);
+
 // The setting command of row i, or the empty register that ends the table.
 QByteArray lcrRowCommand(int i, const LcrRow& row);
 QByteArray lcrEndCommand(int i);

@@ -320,10 +320,16 @@ void NetworkPage::removeAllClick(Table table)
 
 bool NetworkPage::networkLoad()
 {
-    Link& link = host_.link();
-    QByteArray answer;
-    const bool received = link.sendWithRetry("AT&VI\r\n", answer, PageExchange::listingSize,
-                                             host_.params().sectionErrors, kPri);
+    // Inside the whole-configuration load the ISDN PRI load has listed
+    // "AT&Vi" already; an answer that does not list I07 would empty the
+    // operator's prefix changes, so the list is then asked for on its own.
+    QByteArray answer = host_.params().answerCacheVI;
+    bool received = answer.contains("I07=");
+    if (!received) {
+        answer.clear();
+        received = host_.link().sendWithRetry("AT&VI\r\n", answer, PageExchange::listingSize,
+                                              host_.params().sectionErrors, kPri);
+    }
     bool result = received;
     readPriPrefixes(received, answer);
 
@@ -415,6 +421,19 @@ bool NetworkPage::networkSave()
         }
     }
     return result;
+}
+
+QList<QByteArray> NetworkPage::unsendableValues() const
+{
+    ParamState& state = host_.params();
+    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    refuseUnfit(lines, tableFitsCommand(state.parametres.pri1ToPri2Prefixes), kPri);
+    for (const TNetwork& list : state.networkWork) {
+        refuseUnfit(lines, tableFitsCommand(list.replacedPrefixes), kReplaced);
+        refuseUnfit(lines, tableFitsCommand(list.prefixes), kPrefixes);
+        refuseUnfit(lines, fitsCommand(list.networkId, ","), kIdAndDigits);
+    }
+    return lines;
 }
 
 void NetworkPage::savePriPrefixes(PageExchange& exchange, bool& result)

@@ -40,6 +40,7 @@ class NetworkPage : public ConfigPage
         tcNetChange();
     }
     void applyLabels(const Tlabels& labels) override;
+    QList<QByteArray> unsendableValues() const override;
 
     NetEntryDialog* entryDialog() const { return fNet_; }
 
