@@ -3,6 +3,7 @@
 #include "emulator/bootcommands.h"
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
+#include "emulator/monitorcommands.h"
 #include "emulator/pagecommands.h"
 #include "emulator/standardcommands.h"
 #include "emulator/voicecommands.h"
@@ -23,6 +24,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installPageCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
+    installMonitorCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 

@@ -1,0 +1,74 @@
+#include "emulator/monitorstore.h"
+
+namespace rz::emu
+{
+
+const QByteArray MonitorStore::logHeader = "   date     time     event";
+const QByteArray MonitorStore::callHeader =
+    "   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid";
+
+void MonitorStore::setLogLines(const QList<QByteArray>& lines)
+{
+    QMutexLocker lock(&mutex_);
+    logLines_ = lines;
+}
+
+void MonitorStore::setCallRecords(const QList<QByteArray>& records)
+{
+    QMutexLocker lock(&mutex_);
+    callRecords_ = records;
+}
+
+QList<QByteArray> MonitorStore::callRecords() const
+{
+    QMutexLocker lock(&mutex_);
+    return callRecords_;
+}
+
+void MonitorStore::setLinesPerPage(int lines)
+{
+    QMutexLocker lock(&mutex_);
+    linesPerPage_ = qMax(1, lines);
+}
+
+QList<QByteArray> MonitorStore::logPages() const
+{
+    QMutexLocker lock(&mutex_);
+    return pagesOf(logHeader, logLines_);
+}
+
+QList<QByteArray> MonitorStore::callPages() const
+{
+    QMutexLocker lock(&mutex_);
+    return pagesOf(callHeader, callRecords_);
+}
+
+std::optional<QByteArray> MonitorStore::firstCallRecord() const
+{
+    QMutexLocker lock(&mutex_);
+    if (callRecords_.isEmpty())
+        return std::nullopt;
+    return callRecords_.first();
+}
+
+void MonitorStore::removeFirstCallRecord()
+{
+    QMutexLocker lock(&mutex_);
+    if (!callRecords_.isEmpty())
+        callRecords_.removeFirst();
+}
+
+QList<QByteArray> MonitorStore::pagesOf(const QByteArray& header, const QList<QByteArray>& lines) const
+{
+    // The header counts as a line of the first page. Lines are joined by CR LF;
+    // the last line of the listing ends with one too, like any answer body.
+    QList<QByteArray> all{header};
+    all += lines;
+    QList<QByteArray> pages;
+    for (qsizetype i = 0; i < all.size(); i += linesPerPage_)
+        pages.append(all.mid(i, linesPerPage_).join("\r\n"));
+    pages.last() += "\r\n";
+    return pages;
+}
+
+} // namespace rz::emu
