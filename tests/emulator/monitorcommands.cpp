@@ -10,8 +10,9 @@ namespace rz::emu
 
 void installMonitorCommands(CommandTable& table)
 {
-    table.add(CommandPattern::exact("AT&L", Qt::CaseInsensitive),
-              [](Session& session, const QByteArray&) { return Reply::paged(session.state().monitor().logPages()); });
+    table.add(CommandPattern::exact("AT&L", Qt::CaseInsensitive), [](Session& session, const QByteArray&) {
+        return Reply::paged(session.state().monitor().logPages());
+    });
     table.add(CommandPattern::exact("AT&C", Qt::CaseInsensitive), [](Session& session, const QByteArray&) {
         return Reply::paged(session.state().monitor().callPages());
     });

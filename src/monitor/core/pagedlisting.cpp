@@ -118,8 +118,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
 
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
-        while (!page.contains(lastPageEnd) && !page.contains(pageEnd)
-               && hooks.nowSeconds() - pageStart <= pageLimitSeconds && !hooks.cancelled()) {
+        while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
+               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !hooks.cancelled()) {
             hooks.pump();
             page += link.commRead(readSize);
             if (page.size() > maxListingBytes)
