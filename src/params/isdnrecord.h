@@ -23,8 +23,10 @@ struct TIsdn {
     qint32 causeRestrictedPrefix = 0;
     qint32 causeSelectedNotReady = 0;
     qint32 causeNoneReady = 0;
-    qint32 causeCount = 0; // entries of causes in use, 0..8
-    std::array<QByteArray, 8> causes;
+    // Room for every pair the ISDN PRI page lets the operator add.
+    static constexpr int maxCauses = 9;
+    qint32 causeCount = 0; // entries of causes in use, 0..maxCauses
+    std::array<QByteArray, maxCauses> causes;
     qint32 statisticsDeleteDayPri = 0;
     qint32 setupDigits = 0;
     qint32 priOptions = 0;

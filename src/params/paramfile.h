@@ -40,6 +40,9 @@ class ParamFile
     // changes nothing and gives false.
     bool loadFromFile(TParametres& p, const QString& path, int sectionMask);
 
+    // The identification the file's [Gate] section is written from and read into.
+    const GatewayIdentity& identity() const { return identity_; }
+
     // Why the last save, or the last load of an unreadable file, failed.
     QString errorString() const { return error_; }
     // The error lines of the last save: values the file cannot hold as they

@@ -4,6 +4,9 @@
 #include "link/link.h"
 #include "link/login.h"
 #include "link/ui/connectwindows.h"
+#include "pages/valuedialogs/causedialog.h"
+#include "pages/valuedialogs/daycodedialog.h"
+#include "pages/valuedialogs/sipaddressdialog.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
 #include "shell/connectcommands.h"
@@ -29,6 +32,16 @@ MainPageHost::MainPageHost(Shell& shell, Link& link, ParamState& params, ParamFi
 const Tlabels& MainPageHost::labels() const
 {
     return shell_.state().labels;
+}
+
+int MainPageHost::gatewayType() const
+{
+    return paramFile_.identity().gatewayType;
+}
+
+TTFrequencies* MainPageHost::frequencies()
+{
+    return shell_.windows().frequencies;
 }
 
 QWidget* MainPageHost::mainWindow()
@@ -124,6 +137,26 @@ void MainPageHost::showResetWait(bool shown)
     wait->activateWindow();
     wait->repaint();
     QCoreApplication::processEvents();
+}
+
+TfCause& MainPageHost::causeDialog()
+{
+    return *shell_.windows().fCause;
+}
+
+TfSipAddress& MainPageHost::sipAddressDialog()
+{
+    return *shell_.windows().fSipAddress;
+}
+
+TfDayOfDeleteStats& MainPageHost::dayCodeDialog()
+{
+    return *shell_.windows().fDayOfDeleteStats;
+}
+
+int MainPageHost::execDialog(QDialog& dialog)
+{
+    return dialog.exec();
 }
 
 } // namespace rz

@@ -21,6 +21,8 @@ class MainPageHost : public PageHost
     Link& link() override { return link_; }
     ParamState& params() override { return params_; }
     const Tlabels& labels() const override;
+    int gatewayType() const override;
+    TTFrequencies* frequencies() override;
     QWidget* mainWindow() override;
     bool connectLink(int mode) override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
@@ -37,6 +39,10 @@ class MainPageHost : public PageHost
     bool loginAgain(const QByteArray& answerSoFar) override;
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override;
+    TfCause& causeDialog() override;
+    TfSipAddress& sipAddressDialog() override;
+    TfDayOfDeleteStats& dayCodeDialog() override;
+    int execDialog(QDialog& dialog) override;
 
   private:
     Shell& shell_;

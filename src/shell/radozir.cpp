@@ -31,6 +31,7 @@ Radozir::Radozir(const QString& programFolder)
         [this] { return identity.gatewayType; },
         [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = addInterfacePages(registry, pageHost);
+    gsmPages = addGsmPages(registry, pageHost);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

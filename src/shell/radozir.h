@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "link/ui/linkdialogs.h"
 #include "link/ui/modemdialogs.h"
+#include "pages/gsm/gsmpages.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/pageregistry.h"
 #include "params/gatewayidentity.h"
@@ -77,6 +78,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     MainPageHost pageHost;
     PageRegistry registry;
     InterfacePages pages;
+    GsmPages gsmPages;
 
   private:
     void installHooks();

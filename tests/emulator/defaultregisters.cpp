@@ -1,5 +1,6 @@
 #include "emulator/defaultregisters.h"
 
+#include "emulator/gsmcommands.h"
 #include "emulator/registerstore.h"
 
 #include <QByteArray>
@@ -33,8 +34,46 @@ const QList<ListingDefaults>& defaults()
           {"X20", "0000,0000"},
           {"X24", "0"},
           {"X40", "0,0,0,0"},
-          {"S99", "1.1.2014.3/12:00:00"}}},
-        {"AT&Vi", {{"I00", "NT/M"}, {"I11", ""}, {"I21", ""}}},
+          {"S99", "1.1.2014.3/12:00:00"},
+          {"S90", "0"}}},
+        {"AT&Vi",
+         {{"I00", "NT/M"},
+          {"I11", ""},
+          {"I21", ""},
+          {"I01", "0,1"},
+          {"I03", "0,0"},
+          {"I04", "0,0"},
+          {"I05", "102,21,41,42"},
+          {"I06", "8,8,0,8"},
+          {"I08", "1,1,0,0,0"},
+          {"I09", "1,0,20"}}},
+        {"AT&V0", {{"G101", ""}}},
+        // E80 (SIP user name and password) is write-only: no listing shows it.
+        {"AT&VE",
+         {{"E01", "8,0,18,4"},
+          {"E02", "600,10,600"},
+          {"E03", "8000,8998"},
+          {"E08", "0,0"},
+          {"E09", "0"},
+          {"E10", "0.0.0.0:5060"},
+          {"E11", "0.0.0.0:5060"},
+          {"E12", "0.0.0.0"},
+          {"E14", "0.0.0.0:5060"},
+          {"E16", "0.0.0.0"},
+          {"E17", "0.0.0.0:3478"},
+          {"E20", "4,0"},
+          {"E23", "1,0"},
+          {"E29", "2,0"},
+          {"E40", "0.0.0.0"},
+          {"E41", "0.0.0.0"},
+          {"E42", "0.0.0.0"},
+          {"E43", "0.0.0.0"},
+          {"E44", "0.0.0.0"},
+          {"E45", "0.0.0.0"},
+          {"E46", "0.0.0.0"},
+          {"E47", "0.0.0.0"},
+          {"E81", ""},
+          {"E82", ""}}},
     };
     return table;
 }
@@ -50,8 +89,9 @@ void seedDefaultRegisters(RegisterStore& registers)
             names.append(name);
         }
         if (!listing.command.isEmpty())
-            registers.setListing(listing.command, names);
+            registers.addToListing(listing.command, names);
     }
+    seedGsmRegisters(registers);
     registers.keepAsFactoryDefaults();
 }
 

@@ -40,6 +40,9 @@ struct EmulatorConfig {
     bool serialEcho = true;
     // Settings of unknown registers answer ERROR instead of creating them.
     bool strictRegisters = false;
+    // Firmware that knows no dial tone to VoIP: E08 takes the option bits
+    // alone and answers ERROR to the two-value form.
+    bool oneValueE08 = false;
     // How long a restart keeps the gateway away.
     int restartDelayMs = 3000;
     // Takes the tool's bytes on the serial line no faster than this line speed

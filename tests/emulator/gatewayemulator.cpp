@@ -3,6 +3,7 @@
 #include "emulator/bootcommands.h"
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
+#include "emulator/gsmcommands.h"
 #include "emulator/monitorcommands.h"
 #include "emulator/pagecommands.h"
 #include "emulator/standardcommands.h"
@@ -22,6 +23,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
 {
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
+    installGsmCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
     installMonitorCommands(state_->commands());
@@ -128,6 +130,11 @@ void GatewayEmulator::setEcho(bool telnet, bool serial)
         c.telnetEcho = telnet;
         c.serialEcho = serial;
     });
+}
+
+void GatewayEmulator::setOneValueE08(bool oneValue)
+{
+    state_->updateConfig([oneValue](EmulatorConfig& c) { c.oneValueE08 = oneValue; });
 }
 
 void GatewayEmulator::setStrictRegisters(bool strict)

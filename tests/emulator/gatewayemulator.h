@@ -115,6 +115,7 @@ class GatewayEmulator
     void setEcho(bool telnet, bool serial);
     void setStrictRegisters(bool strict);
     void setRestartDelay(int ms);
+    void setOneValueE08(bool oneValue);
     void setIdentity(const GatewayIdentity& identity);
     EmulatorConfig config() const;
 

@@ -50,6 +50,31 @@ Reply loginAccount(Session& session, const QByteArray& line)
     return Reply::ok();
 }
 
+Reply sipOptions(Session& session, const QByteArray& line)
+{
+    static const QRegularExpression oneValue("^\\d+$");
+    static const QRegularExpression twoValues("^\\d+,\\d+$");
+    const QByteArray value = valueOf(line);
+    const QString text = QString::fromLatin1(value);
+    const bool taken = session.state().config().oneValueE08
+                           ? oneValue.match(text).hasMatch()
+                           : oneValue.match(text).hasMatch() || twoValues.match(text).hasMatch();
+    if (!taken)
+        return Reply::error();
+    session.state().registers().set("E08", value);
+    return Reply::ok();
+}
+
+// Write-only: kept in the store for whoever looks, shown by no listing table.
+Reply sipCredentials(Session& session, const QByteArray& line)
+{
+    const QByteArray value = valueOf(line);
+    if (!value.contains('/'))
+        return Reply::error();
+    session.state().registers().set("E80", value);
+    return Reply::ok();
+}
+
 Reply clock(Session& session, const QByteArray& line)
 {
     static const QRegularExpression form(
@@ -73,6 +98,8 @@ void installPageCommands(CommandTable& table)
     table.add(CommandPattern::prefix("AT%I00="), protocol);
     table.add(CommandPattern::prefix("AT%X80="), loginAccount);
     table.add(CommandPattern::prefix("AT%S99="), clock);
+    table.add(CommandPattern::prefix("AT%E08="), sipOptions);
+    table.add(CommandPattern::prefix("AT%E80="), sipCredentials);
 }
 
 } // namespace rz::emu

@@ -55,6 +55,12 @@ void RegisterStore::setListing(const QByteArray& command, const QList<QByteArray
     listings_.insert(command, names);
 }
 
+void RegisterStore::addToListing(const QByteArray& command, const QList<QByteArray>& names)
+{
+    QMutexLocker lock(&mutex_);
+    listings_[command].append(names);
+}
+
 bool RegisterStore::hasListing(const QByteArray& command) const
 {
     QMutexLocker lock(&mutex_);

@@ -29,6 +29,9 @@ class RegisterStore
     QList<Entry> all() const; // in the order the registers were first set
 
     void setListing(const QByteArray& command, const QList<QByteArray>& names);
+    // Appends names to a listing (a new one when the command has none yet), so
+    // that the pages sharing a listing can each add their registers.
+    void addToListing(const QByteArray& command, const QList<QByteArray>& names);
     bool hasListing(const QByteArray& command) const;
     // The lines "NAME=value\r\n" of a listing; registers that do not exist are
     // left out. Empty optional when the command is no known listing.

@@ -2,11 +2,9 @@
 // start-up from "unnamed", connect from the toolbar, a page loaded from and
 // saved to the gateway, and the save question at close writing the file.
 
-#include "connect_fixture.h"
-#include "emulator/gatewayemulator.h"
 #include "platform/textcodec.h"
+#include "program_fixture.h"
 #include "shell/radozir.h"
-#include "shell_fixture.h"
 #include "windows/msgbox.h"
 
 #include <QLineEdit>
@@ -16,50 +14,6 @@ using namespace rz;
 
 namespace
 {
-
-class ProgramTest : public rz::testing::ShellTest
-{
-  protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../defaults.ini",
-                                programFolder + "defaults.ini"));
-        program = std::make_unique<Radozir>(programFolder);
-        program->mainWindow().formActivate();
-        program->link.comm.lanTimeout = 2000;
-        emulator.setCredentials("admin", "s3cret");
-        ASSERT_TRUE(emulator.start());
-    }
-    void TearDown() override
-    {
-        program.reset();
-        emulator.stop();
-        ShellTest::TearDown();
-    }
-    template <typename T> T* child(const char* name)
-    {
-        return program->mainWindow().findChild<T*>(QString::fromLatin1(name));
-    }
-    void connectOverTelnet()
-    {
-        program->link.comm.linkType = LinkLan;
-        TfInsertIp* dialog = &program->connect.fInsertIp();
-        const quint16 port = emulator.telnetPort();
-        connectgui::whenShown(dialog, [dialog, port] {
-            dialog->edit(1)->setText("127.0.0.1");
-            dialog->edit(2)->setText("admin");
-            dialog->edit(3)->setText("s3cret");
-            dialog->edit(5)->setText(QString::number(port));
-            dialog->okButton()->click();
-        });
-        prompts->queueAnswer(false); // no whole-configuration load
-        program->mainWindow().toolButton("tbConnect")->click();
-    }
-
-    rz::emu::GatewayEmulator emulator;
-    std::unique_ptr<Radozir> program;
-};
 
 TEST_F(ProgramTest, StartsFromUnnamedWithThePageDefaults)
 {

@@ -16,8 +16,8 @@ namespace
 rz::Tlabels messageLabels()
 {
     std::vector<QByteArray> texts(1100);
-    for (int n :
-         {45, 47, 54, 56, 60, 61, 63, 64, 65, 66, 75, 204, 218, 219, 480, 772, 1070, 1071, 1072, 1073})
+    for (int n : {45,  47,  54,  56,  60,  61,  63,  64,   65,   66,   73,   74,   75,  76,
+                  204, 218, 219, 480, 772, 775, 776, 1060, 1070, 1071, 1072, 1073, 1074})
         texts[size_t(n)] = L(n);
     return rz::Tlabels(std::move(texts));
 }
@@ -43,6 +43,35 @@ bool TestPageHost::connectSerial()
 QByteArray TestPageHost::reg(const QByteArray& name) const
 {
     return gateway.emulator.registerValue(name).value_or("<missing>");
+}
+
+void TestPageHost::setRegisters(const QList<QPair<QByteArray, QByteArray>>& registers)
+{
+    for (const auto& [name, value] : registers) {
+        if (value == "<none>")
+            gateway.emulator.removeRegister(name);
+        else
+            gateway.emulator.setRegister(name, value);
+    }
+}
+
+QList<QByteArray> TestPageHost::sentWith(const QByteArray& prefix) const
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : gateway.emulator.receivedCommands())
+        if (line.startsWith(prefix))
+            lines.append(line);
+    return lines;
+}
+
+int TestPageHost::execDialog(QDialog& dialog)
+{
+    ++dialogsShown;
+    if (dialogAnswers.empty())
+        return QDialog::Rejected;
+    const auto answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return answer(dialog);
 }
 
 bool TestPageHost::connectLink(int)

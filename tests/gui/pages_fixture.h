@@ -1,15 +1,21 @@
 #pragma once
 
 #include "pages/interface/pagehost.h"
+#include "pages/valuedialogs/frequenciesdialog.h"
+#include "pages/valuedialogs/causedialog.h"
+#include "pages/valuedialogs/daycodedialog.h"
+#include "pages/valuedialogs/sipaddressdialog.h"
 #include "params/gatewayidentity.h"
 #include "params/paramstate.h"
 #include "support/emulatorlink.h"
 #include "texts/labels.h"
+#include "windows/shellstate.h"
 
 #include <QList>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // A page host for the page tests: the real link to a running emulator, a
@@ -32,12 +38,14 @@ class TestPageHost : public rz::PageHost
     rz::ParamState& params() override { return state; }
     const rz::Tlabels& labels() const override { return labelTable; }
     QWidget* mainWindow() override { return &window; }
+    int gatewayType() const override { return kind; }
+    rz::TTFrequencies* frequencies() override { return &picker; }
     bool connectLink(int mode) override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void showBusy(int kind) override;
     void hideBusy() override;
     void showProgress(const QByteArray& line) override { progressLines.append(line); }
-    bool loadProgressShown() const override { return false; }
+    bool loadProgressShown() const override { return wholeLoad; }
     void focusLoadProgress() override {}
     void showLoadProgressAgain() override {}
     QString parameterFile() const override;
@@ -47,12 +55,22 @@ class TestPageHost : public rz::PageHost
     bool loginAgain(const QByteArray& answerSoFar) override;
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override { resetWaitShown.append(shown); }
+    rz::TfCause& causeDialog() override { return fCause; }
+    rz::TfSipAddress& sipAddressDialog() override { return fSipAddress; }
+    rz::TfDayOfDeleteStats& dayCodeDialog() override { return fDayOfDeleteStats; }
+    // Runs the next queued answer on the dialog; Rejected when none is queued.
+    int execDialog(QDialog& dialog) override;
 
     bool connectTelnet();
     bool connectSerial();
     QString path(const QString& name) const { return folder.filePath(name); }
     // The registers as the emulator holds them now.
     QByteArray reg(const QByteArray& name) const;
+    // Sets registers; the value "<none>" removes one.
+    void setRegisters(const QList<QPair<QByteArray, QByteArray>>& registers);
+    // The commands the emulator received that begin with `prefix`.
+    QList<QByteArray> sentWith(const QByteArray& prefix) const;
+    QByteArray lastMessage() const { return messages.isEmpty() ? QByteArray() : messages.back().text; }
 
     EmulatorLink gateway;
     rz::ParamState state;
@@ -60,7 +78,10 @@ class TestPageHost : public rz::PageHost
     rz::Tlabels labelTable;
     QWidget window;
     QTemporaryDir folder;
+    rz::TTFrequencies picker;
 
+    int kind = rz::KindZQ;
+    bool wholeLoad = false; // the load progress window of a whole-configuration load shows
     int connectCalls = 0;
     bool connectSucceeds = true;
     QList<Message> messages;
@@ -71,6 +92,14 @@ class TestPageHost : public rz::PageHost
     QList<QByteArray> progressLines;
     QList<bool> resetWaitShown;
     int reconnects = 0;
+
+    rz::ShellState shellState;
+    rz::TfCause fCause;
+    rz::TfSipAddress fSipAddress{shellState};
+    rz::TfDayOfDeleteStats fDayOfDeleteStats{shellState};
+    // Each fills in the dialog as the operator would and returns the result.
+    std::deque<std::function<int(QDialog&)>> dialogAnswers;
+    int dialogsShown = 0;
 };
 
 // A label text as the host's table has it.

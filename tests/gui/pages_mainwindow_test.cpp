@@ -5,21 +5,25 @@
 
 #include "pages/interface/datetimepage.h"
 #include "pages/interface/interfacepages.h"
+#include "pages/interface/isdnpage.h"
 #include "pages/interface/loginpage.h"
 #include "pages/interface/pageregistry.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
+#include "pages/interface/voippage.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "shell/mainpagehost.h"
 #include "shell/pageinstall.h"
+#include "widgets/spinedit.h"
 #include "windows/busybox.h"
 #include "windows/resetwait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -80,6 +84,10 @@ TEST_F(PagesInMainWindow, PagesStandUnderTheirTopicsWithTheirTexts)
     EXPECT_EQ(main->page(814), static_cast<QWidget*>(pages.portModes));
     EXPECT_EQ(main->page(17), static_cast<QWidget*>(pages.login));
     EXPECT_EQ(main->page(18), static_cast<QWidget*>(pages.dateTime));
+    EXPECT_EQ(main->page(31), static_cast<QWidget*>(pages.voip));
+    EXPECT_EQ(main->page(584), static_cast<QWidget*>(pages.isdn));
+    EXPECT_EQ(child<QPushButton>("sbEthernetSaveFile")->text(), text(156));
+    EXPECT_EQ(child<QComboBox>("cbIsdnGsm")->itemText(3), text(889));
     // English texts from the shipped language file.
     EXPECT_EQ(child<QPushButton>("sbSystemSave")->text(), text(127));
     EXPECT_EQ(child<QComboBox>("cbDay")->itemText(2), text(119));
@@ -210,6 +218,66 @@ TEST_F(PagesInMainWindow, LoginAccountOverTheSerialLine)
     EXPECT_EQ(lastMessage(), label(66));
     EXPECT_EQ(emulator.config().user, "oper");
     EXPECT_EQ(emulator.config().password, "pw1");
+}
+
+TEST_F(PagesInMainWindow, LoadEditAndSaveTheVoipPage)
+{
+    emulator.setRegister("E82", "branch-3");
+    emulator.setRegister("E01", "0,4");
+    connectOverTelnet();
+    main->jumpToTopic(31);
+    EXPECT_TRUE(pages.voip->isVisibleTo(main));
+
+    child<QPushButton>("sbEthernetLoad")->click();
+    EXPECT_EQ(lastMessage(), label(61));
+    EXPECT_EQ(child<QLineEdit>("edEthernetName")->text(), "branch-3");
+    EXPECT_EQ(child<QComboBox>("cbEthernetPriority1")->currentText(), "G-711u (0)");
+    EXPECT_EQ(child<QComboBox>("cbEthernetPriority2")->currentText(), "G-723 (4)");
+
+    child<QLineEdit>("edEthernetUser")->setText("carol");
+    child<QLineEdit>("edEthernetPassword")->setText("pw-77");
+    child<QLineEdit>("edEthernetRegisterDomain")->setText("pbx.example.com");
+    child<QPushButton>("sbEthernetSave")->click();
+    EXPECT_EQ(lastMessage(), label(66));
+    EXPECT_EQ(emulator.registerValue("E80").value_or(""), "carol/pw-77");
+    EXPECT_EQ(emulator.registerValue("E81").value_or(""), "pbx.example.com");
+    EXPECT_EQ(emulator.registerValue("E01").value_or(""), "0,4");
+    EXPECT_TRUE(main->isEnabled());
+
+    child<QPushButton>("sbEthernetSaveFile")->click();
+    EXPECT_EQ(lastMessage(), label(75));
+    EXPECT_FALSE(params.sectionDirty[DirtyVoip]);
+    TParametres stored;
+    ParamFile(identity, nullptr)
+        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskVoip);
+    EXPECT_EQ(stored.ethernet.sipName, "branch-3");
+    EXPECT_EQ(stored.ethernet.registerDomain, "pbx.example.com");
+    EXPECT_EQ(stored.ethernet.codecPriority, (std::array<qint32, 4>{0, 4, -1, -1}));
+}
+
+TEST_F(PagesInMainWindow, IsdnPortTypeChangeReconnectsOverTelnet)
+{
+    emulator.setRegister("G101", "16/17");
+    connectOverTelnet();
+    main->jumpToTopic(584);
+    pages.isdn->setRestartWait(0);
+    child<QPushButton>("sbIsdnLoad")->click();
+    EXPECT_EQ(lastMessage(), label(61));
+    EXPECT_EQ(child<QListWidget>("lbIsdnCauses")->count(), 1);
+
+    auto* type = child<QComboBox>("cbIsdnPri1Type");
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    child<SpinEdit>("seIsdnCDN")->setValue(19);
+    child<QPushButton>("sbIsdnSave")->click();
+
+    EXPECT_EQ(emulator.registerValue("I00").value_or(""), "TE/M");
+    EXPECT_TRUE(connected());
+    EXPECT_GE(emulator.telnetConnections(), 2);
+    EXPECT_EQ(emulator.registerValue("I03").value_or(""), "19,0") << lastMessage().toStdString();
+    EXPECT_EQ(emulator.registerValue("G101").value_or(""), "16/17");
+    EXPECT_EQ(lastMessage(), text(66));
+    EXPECT_TRUE(main->isEnabled());
 }
 
 } // namespace

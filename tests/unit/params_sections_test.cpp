@@ -124,8 +124,9 @@ TEST_F(ParamFileTest, IsdnValues)
     EXPECT_EQ(p.isdn.setupDigits, 20);
     EXPECT_EQ(p.isdn.disconnectTonePri2, 4);
     EXPECT_EQ(p.isdn.ringToneToPri2, 0);
-    EXPECT_EQ(p.isdn.causeCount, 8);
-    EXPECT_EQ(p.isdn.causes[7], "15/16");
+    // The record keeps as many pairs as the page can hold.
+    EXPECT_EQ(p.isdn.causeCount, 9);
+    EXPECT_EQ(p.isdn.causes[8], "17/18");
 
     EXPECT_TRUE(loadText("[ISDN parametres]\nI08=1,2,3,4,x\nG101=\n", MaskIsdn, p));
     EXPECT_EQ(p.isdn.ringToneToPri2, 0);

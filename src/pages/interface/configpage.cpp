@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace rz
 {
@@ -63,6 +65,16 @@ ConfigPage::ConfigPage(PageHost& host, PageDescription description, QWidget* par
     connect(defaultButton_, &QPushButton::clicked, this, &ConfigPage::defaultsClick);
     connect(saveFileButton_, &QPushButton::clicked, this, &ConfigPage::saveToFileClick);
     applyButtonLabels(host_.labels());
+}
+
+void ConfigPage::placeScrolled(QWidget* content)
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(scroll, 1);
+    page->addWidget(buttonRow());
 }
 
 void ConfigPage::applyButtonLabels(const Tlabels& labels)

@@ -91,6 +91,8 @@ class ConfigPage : public QWidget
   protected:
     // The row of the four buttons, to be placed under the page's controls.
     QWidget* buttonRow() const { return buttonRow_; }
+    // Lays the page out as its content in a scroll area over the button row.
+    void placeScrolled(QWidget* content);
     void applyButtonLabels(const Tlabels& labels);
     // Appends a line to sectionErrors (once).
     ErrorSink errorSink();

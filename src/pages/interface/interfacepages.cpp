@@ -1,10 +1,12 @@
 #include "pages/interface/interfacepages.h"
 
 #include "pages/interface/datetimepage.h"
+#include "pages/interface/isdnpage.h"
 #include "pages/interface/loginpage.h"
 #include "pages/interface/pageregistry.h"
 #include "pages/interface/portmodespage.h"
 #include "pages/interface/systempage.h"
+#include "pages/interface/voippage.h"
 
 namespace rz
 {
@@ -13,10 +15,15 @@ InterfacePages addInterfacePages(PageRegistry& registry, PageHost& host)
 {
     InterfacePages pages;
     pages.system = new SystemPage(host);
+    pages.voip = new VoipPage(host);
+    pages.isdn = new IsdnPage(host);
     pages.portModes = new PortModesPage(host);
     pages.login = new LoginPage(host);
     pages.dateTime = new DateTimePage(host);
     registry.add(pages.system);
+    // The label step takes the VoIP, ISDN PRI and port modes pages in this order.
+    registry.add(pages.voip);
+    registry.add(pages.isdn);
     registry.add(pages.portModes);
     LoginPage* login = pages.login;
     registry.add(

@@ -3,13 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace rz
 {
 
 class Link;
+class TfCause;
+class TfDayOfDeleteStats;
+class TfSipAddress;
 class Tlabels;
+class TTFrequencies;
 struct ParamState;
 
 // What the configuration pages need of the main window and its neighbours:
@@ -24,6 +29,10 @@ class PageHost
     virtual Link& link() = 0;
     virtual ParamState& params() = 0;
     virtual const Tlabels& labels() const = 0;
+    // The kind of the gateway worked on (gatewayType: 0 ZQ, 1 ZX, 2 ZW).
+    virtual int gatewayType() const { return 0; }
+    // The tone-frequency picker shared by the pages; null where there is none.
+    virtual TTFrequencies* frequencies() { return nullptr; }
     // The window the pages live in; its enabled state is noted and restored.
     virtual QWidget* mainWindow() = 0;
 
@@ -64,6 +73,13 @@ class PageHost
     virtual void reconnectAfterRestart() = 0;
     // The gateway-reset wait window.
     virtual void showResetWait(bool shown) = 0;
+
+    // The shell's value dialogs that pages open, and the one way a page shows
+    // a dialog modally (a test answers it without a modal loop).
+    virtual TfCause& causeDialog() = 0;
+    virtual TfSipAddress& sipAddressDialog() = 0;
+    virtual TfDayOfDeleteStats& dayCodeDialog() = 0;
+    virtual int execDialog(QDialog& dialog) = 0;
 };
 
 } // namespace rz

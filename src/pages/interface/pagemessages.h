@@ -8,5 +8,6 @@ constexpr int PinNotDigits = 1070;
 constexpr int ControlCharacter = 1071;
 constexpr int ValueSeparator = 1072;
 constexpr int InvalidDateTime = 1073;
+constexpr int TooLongForCommand = 1074;
 
 } // namespace rz::pagelabel

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "widgets/spinedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+
+namespace rz::pagecontrols
+{
+
+// Controls named as the configuration pages' handlers and tests know them.
+
+template <typename T> T* named(const char* name, QWidget* parent)
+{
+    auto* control = new T(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+inline QLabel* label(const char* name, QWidget* parent, const QString& text = QString())
+{
+    auto* l = named<QLabel>(name, parent);
+    l->setText(text);
+    return l;
+}
+
+inline QLineEdit* edit(const char* name, QWidget* parent, const QString& text = QString(), int maxLength = 0)
+{
+    auto* e = named<QLineEdit>(name, parent);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setText(text);
+    return e;
+}
+
+inline SpinEdit* spin(const char* name, QWidget* parent, int minimum, int maximum, int value)
+{
+    auto* s = named<SpinEdit>(name, parent);
+    s->setRange(minimum, maximum);
+    s->setValue(value);
+    s->setDigitsOnly(true);
+    return s;
+}
+
+// A drop-down list on its first item.
+inline QComboBox* combo(const char* name, QWidget* parent, const QStringList& items)
+{
+    auto* c = named<QComboBox>(name, parent);
+    c->addItems(items);
+    c->setCurrentIndex(0);
+    return c;
+}
+
+inline QCheckBox* check(const char* name, QWidget* parent, bool checked = false)
+{
+    auto* c = named<QCheckBox>(name, parent);
+    c->setChecked(checked);
+    return c;
+}
+
+inline QGroupBox* group(const char* name, QWidget* parent)
+{
+    return named<QGroupBox>(name, parent);
+}
+
+// Replaces a list's items in place, keeping the chosen index.
+inline void setItemTexts(QComboBox* combo, const QStringList& texts)
+{
+    const int chosen = combo->currentIndex();
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i < combo->count())
+            combo->setItemText(i, texts[i]);
+        else
+            combo->addItem(texts[i]);
+    }
+    combo->setCurrentIndex(chosen);
+}
+
+} // namespace rz::pagecontrols

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "pages/interface/configpage.h"
+#include "params/codecpriority.h"
+
+#include <QString>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace rz
+{
+
+class PageExchange;
+class SpinEdit;
+class Tlabels;
+
+// The VoIP page (pEthernet): day of deleting statistics, SIP registration
+// and credentials, SIP protocol options, dial tone to VoIP, the SIP proxies,
+// register, NAT firewall, MGCP gateway and STUN server with their ports,
+// codec priority, RTP ports and codec frame counts.
+class VoipPage : public ConfigPage
+{
+    Q_OBJECT
+  public:
+    explicit VoipPage(PageHost& host, QWidget* parent = nullptr);
+
+    bool ethernetLoad();
+    bool ethernetSave();
+    bool ethernetValid();
+    void ethernetSaveFile();
+    void ethernetLoadFile();
+    void mapCodecPriority(int slot, int itemOffset, const QComboBox* combo);
+
+    bool pageLoad() override { return ethernetLoad(); }
+    bool pageSave() override { return ethernetSave(); }
+    bool pageValid() override { return ethernetValid(); }
+    void pageSaveFile() override { ethernetSaveFile(); }
+    void pageLoadFile() override { ethernetLoadFile(); }
+
+    // Field editors.
+    void cbEthernetDefaultClick(int port);
+    void cbEthernetPriorityChange(int slot);
+    void edEthernetPortExit(QLineEdit* edit, const QString& previousText);
+    void edEthernetRequestExit();
+    void BitBtn1Click();
+
+    void applyLabels(const Tlabels& labels) override;
+
+    const codecpriority::Items& priorityIndexes() const { return priorityIndexes_; }
+
+  protected:
+    // The edits' Enter and Exit handlers run on focus in and out.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void connectHandlers();
+    void readListing(const QByteArray& answer);
+    void readOptions(const QByteArray& answer);
+    void readEndpoints(const QByteArray& answer);
+    void readCodecs(const QByteArray& answer);
+    void showOptions(int bits);
+    void showCodecPriority(const std::array<qint32, 4>& payloads);
+    void setDefaultBoxes();
+    int optionBits() const;
+    QByteArray codecCommand() const;
+    bool sendCredentials(PageExchange& exchange);
+    // A text that cannot go into its command whole: red, with a message line.
+    bool checkCommandText(QLineEdit* edit, const QByteArray& separators, int room);
+    void installLimitGuard(QLineEdit* edit, int limit, QString& lastAccepted);
+
+    codecpriority::Items priorityIndexes_{0, 0, 0, 0};
+    QString previousExpiresText_;
+    QString previousRegistrationText_;
+    QString previousRequestText_;
+    QString previousFirstPortText_ = QStringLiteral("8000");
+    QString previousLastPortText_ = QStringLiteral("8998");
+
+    SpinEdit* seEthernetDay_;
+    QLineEdit* edEthernetExpires_;
+    QLineEdit* edEthernetRegistration_;
+    QLineEdit* edEthernetRequest_;
+    QLineEdit* edEthernetRegisterDomain_;
+    QLineEdit* edEthernetName_;
+    QLineEdit* edEthernetUser_;
+    QLineEdit* edEthernetPassword_;
+    QCheckBox* cbEthernetSend180_;
+    QCheckBox* cbEthernetSend200_;
+    QCheckBox* cbEthernetSend486_;
+    QCheckBox* cbEthernetReplaceClip_;
+    QRadioButton* rbEthernetInvite_;
+    QRadioButton* rbEthernetTo_;
+    QComboBox* cbEthernetDialToVoip_;
+    QLineEdit* edEthernetSipProxyIP_;
+    QLineEdit* edEthernetSipProxyGsm_;
+    QLineEdit* edEthernetSipRegister_;
+    QLineEdit* edEthernetNatFirewall_;
+    QLineEdit* edEthernetMgcp_;
+    QLineEdit* edEthernetStunServer_;
+    std::array<QCheckBox*, 4> cbEthernetDefault_;
+    std::array<QLineEdit*, 4> edEthernetDefault_;
+    std::array<QComboBox*, 4> cbEthernetPriority_;
+    QLineEdit* edEthernetFirst_;
+    QLineEdit* edEthernetLast_;
+    std::array<SpinEdit*, 3> seEthernetCodecs_;
+    std::array<QCheckBox*, 3> cbEthernetCodecs_;
+    QComboBox* cbEthernetBitrate_;
+    QPushButton* BitBtn1_;
+
+    // Captions the label table fills.
+    QGroupBox* GroupBox5_;
+    QGroupBox* gbEthernet1_;
+    QGroupBox* gbEthernet2_;
+    QGroupBox* gbEthernet3_;
+    QGroupBox* gbEthernet4_;
+    QGroupBox* gbEthernet5_;
+    QGroupBox* gbEthernet6_;
+    QLabel* lbEthernetDialToneToVoip_;
+    QLabel* lbEthernetMode_;
+    QLabel* lbEthernetMode2_;
+    QLabel* lbEthernetDay_;
+    QLabel* lbEthernetExpires_;
+    QLabel* lbEthernetRegitration_;
+    QLabel* lbEthernetRegisterDomain_;
+    QLabel* lbEthernetUser_;
+    QLabel* lbEthernetPassword_;
+    QLabel* lbEthernetRequest_;
+    QLabel* lbEthernetMgcp_;
+    QLabel* lbEthernetFirst_;
+    QLabel* lbEthernetLast_;
+    QLabel* lbEthernetRTP_;
+    QLabel* lbEthernetSipReg_;
+    QLabel* lbCalledNumberFrom_;
+    std::array<QLabel*, 4> lbEthernetPriority_;
+    QLabel* lbEthernetName_;
+    QLabel* lbEthernetNumber_;
+    QLabel* lbEthernetBitrate_;
+};
+
+} // namespace rz

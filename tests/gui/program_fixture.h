@@ -1,0 +1,55 @@
+#pragma once
+
+// The whole program as main() builds it, started in a test folder with the
+// shipped defaults file, and an emulated gateway to connect to.
+
+#include "connect_fixture.h"
+#include "emulator/gatewayemulator.h"
+#include "shell/radozir.h"
+#include "shell_fixture.h"
+
+#include <memory>
+
+class ProgramTest : public rz::testing::ShellTest
+{
+  protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../defaults.ini",
+                                programFolder + "defaults.ini"));
+        program = std::make_unique<rz::Radozir>(programFolder);
+        program->mainWindow().formActivate();
+        program->link.comm.lanTimeout = 2000;
+        emulator.setCredentials("admin", "s3cret");
+        ASSERT_TRUE(emulator.start());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        emulator.stop();
+        ShellTest::TearDown();
+    }
+    template <typename T> T* child(const char* name)
+    {
+        return program->mainWindow().findChild<T*>(QString::fromLatin1(name));
+    }
+    void connectOverTelnet()
+    {
+        program->link.comm.linkType = rz::LinkLan;
+        rz::TfInsertIp* dialog = &program->connect.fInsertIp();
+        const quint16 port = emulator.telnetPort();
+        connectgui::whenShown(dialog, [dialog, port] {
+            dialog->edit(1)->setText("127.0.0.1");
+            dialog->edit(2)->setText("admin");
+            dialog->edit(3)->setText("s3cret");
+            dialog->edit(5)->setText(QString::number(port));
+            dialog->okButton()->click();
+        });
+        prompts->queueAnswer(false); // no whole-configuration load
+        program->mainWindow().toolButton("tbConnect")->click();
+    }
+
+    rz::emu::GatewayEmulator emulator;
+    std::unique_ptr<rz::Radozir> program;
+};
