@@ -2,23 +2,13 @@
 #include "link/link.h"
 
 #include "link/commlog.h"
+#include "platform/serialport.h"
 #include "platform/waits.h"
 
 #include <QDateTime>
 
 namespace rz
 {
-
-// Marks the link busy for the length of one exchange.
-class ExchangeScope
-{
-  public:
-    explicit ExchangeScope(Link& link) : link_(link) { ++link_.exchangeDepth_; }
-    ~ExchangeScope() { --link_.exchangeDepth_; }
-
-  private:
-    Link& link_;
-};
 
 namespace
 {
@@ -41,51 +31,97 @@ bool Link::isAnswerComplete(const QByteArray& answer)
 
 bool Link::isOkAnswer(const QByteArray& answer)
 {
-    QByteArray text = answer;
-    while (!text.isEmpty() && (text.endsWith('\n') || text.endsWith('\r') || text.endsWith(' ')))
-        text.chop(1);
-    const qsizetype lineStart = qMax(text.lastIndexOf('\n'), text.lastIndexOf('\r')) + 1;
-    return text.mid(lineStart).trimmed() == "OK";
+    // A line that is exactly "OK", not undone by an "ERROR" or "BUSY" line
+    // after it. Unsolicited lines after it ("Init: OK") do not matter.
+    bool ok = false;
+    for (QByteArray line : answer.split('\n')) {
+        line = line.trimmed();
+        if (line == "OK")
+            ok = true;
+        else if (line == "ERROR" || line == "BUSY")
+            ok = false;
+    }
+    return ok;
 }
 
 QByteArray Link::readAnswer(int size)
 {
-    ExchangeScope busy(*this);
+    const Hold hold(*this);
+    if (!hold)
+        return {};
     switch (comm.linkType) {
     case LinkLan:
-        return readAnswerTelnet(size);
+        return readAnswerTelnet();
     case LinkModem:
         return readAnswerModem(size);
+    case LinkSerial:
+    case LinkIsdnModem:
+        return readAnswerSerial();
     default:
         return commRead(size);
     }
 }
 
-QByteArray Link::readAnswerTelnet(int size)
+QByteArray Link::readAnswerTelnet()
 {
     QByteArray collected;
+    qsizetype dropped = 0;
     const qint64 t0 = secondsClock();
     const double chunkLimit = comm.lanTimeout * 0.001;
+    TelnetReceiveBuffer& buffer = *comm.telnetBuffer;
     for (;;) {
         const qint64 tc = secondsClock();
         const qint64 deadlineMs = (tc + qint64(chunkLimit) + 1) * 1000;
-        bool timedOut = false;
         // Every chunk wait keeps the window alive and ends as soon as data
         // is there; the 10 ms steps of the gateway's pacing stay.
-        if (!waitFor([this] { return comm.telnetBuffer->dataReceived(); },
-                     int(qMax<qint64>(0, deadlineMs - QDateTime::currentMSecsSinceEpoch()))))
-            timedOut = true;
-        sleepProcessing(10);
-        collected += comm.telnetBuffer->take();
-        if (timedOut || isAnswerComplete(collected) || secondsClock() - t0 > kTelnetAnswerLimitSeconds)
+        const bool timedOut =
+            !waitForTelnetData(int(qMax<qint64>(0, deadlineMs - QDateTime::currentMSecsSinceEpoch())));
+        if (!buffer.isClosed())
+            pause(10);
+        const QByteArray chunk = buffer.take();
+        // Past the limit only the end is kept, to see where the answer ends.
+        if (collected.size() + chunk.size() > answerLimit) {
+            const QByteArray tail = (collected + chunk).right(16);
+            dropped += collected.size() + chunk.size() - answerLimit;
+            collected.truncate(answerLimit - tail.size());
+            collected += tail;
+        } else {
+            collected += chunk;
+        }
+        if (timedOut || buffer.isClosed() || waitCancelled() || isAnswerComplete(collected) ||
+            secondsClock() - t0 > kTelnetAnswerLimitSeconds)
             break;
     }
-    const QByteArray text = keepWithinSize(collected, size);
+    const QByteArray text = withinAnswerLimit(collected, dropped);
     if (!text.isEmpty()) {
         touch();
         logRead(text);
     }
     return text;
+}
+
+QByteArray Link::readAnswerSerial()
+{
+    // Read until the line goes quiet, however long the answer: a tail left
+    // in the port would be taken for the next command's answer.
+    const std::shared_ptr<SerialPort> port = comm.handle;
+    const int chunk = 4096;
+    QByteArray collected;
+    for (;;) {
+        const QByteArray part = comReadText(port.get(), chunk);
+        collected += part;
+        if (part.size() < chunk - 1 || waitCancelled())
+            break;
+        if (collected.size() >= answerLimit) {
+            qsizetype dropped = collected.size() - answerLimit;
+            collected.truncate(answerLimit);
+            for (QByteArray rest; port && !(rest = port->read(chunk)).isEmpty() && !waitCancelled();)
+                dropped += rest.size();
+            withinAnswerLimit({}, dropped);
+            break;
+        }
+    }
+    return collected;
 }
 
 QByteArray Link::readAnswerModem(int size)
@@ -95,7 +131,7 @@ QByteArray Link::readAnswerModem(int size)
     do {
         collected += commRead(size);
     } while (!isAnswerComplete(collected) && secondsClock() - t0 <= kModemAnswerLimitSeconds);
-    const QByteArray text = collected.left(qMax(0, size - 1));
+    const QByteArray text = withinAnswerLimit(collected);
     touch();
     logRead(text);
     return text;
@@ -103,13 +139,16 @@ QByteArray Link::readAnswerModem(int size)
 
 QByteArray Link::sendAndWait(QByteArray command, QByteArray& answer, int size, int ms, bool noLog)
 {
-    ExchangeScope busy(*this);
+    const Hold hold(*this);
+    if (!hold)
+        return {};
     command += "\r\n";
     if (commWrite(comm, command, noLog) < command.size())
         return {};
     const qint64 start = secondsClock();
     while (secondsClock() - start < ms / 1000)
-        sleepProcessing(100);
+        if (!pause(100))
+            break;
     answer = commRead(size);
     return answer;
 }
@@ -117,13 +156,13 @@ QByteArray Link::sendAndWait(QByteArray command, QByteArray& answer, int size, i
 QByteArray Link::sendAndReadAnswer(const QByteArray& command, QByteArray& answer, int size, bool& error,
                                    bool noLog)
 {
-    ExchangeScope busy(*this);
+    const Hold hold(*this);
     error = false;
-    if (commWrite(comm, command, noLog) < command.size()) {
+    if (!hold || commWrite(comm, command, noLog) < command.size()) {
         error = true;
         return {};
     }
-    sleepProcessing(100);
+    pause(100);
     answer = readAnswer(size);
     if (!isOkAnswer(answer)) {
         error = true;
@@ -141,7 +180,11 @@ QByteArray Link::sendCommand(const QByteArray& command, QByteArray& answer, int 
 bool Link::sendWithRetry(const QByteArray& command, QByteArray& answer, int size, QByteArray& errorList,
                          const QByteArray& errorText, bool noLog)
 {
-    ExchangeScope busy(*this);
+    const Hold hold(*this);
+    if (!hold) {
+        errorList += errorText;
+        return false;
+    }
     if (ui_) {
         QByteArray line = command;
         if (line.endsWith("\r\n"))
@@ -154,7 +197,7 @@ bool Link::sendWithRetry(const QByteArray& command, QByteArray& answer, int size
             errorList += errorText;
             return false;
         }
-        sleepProcessing(10);
+        pause(10);
         answer = readAnswer(size);
         if (isOkAnswer(answer))
             return true;

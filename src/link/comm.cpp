@@ -1,24 +1,21 @@
 #include "link/comm.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 namespace rz
 {
 
-void TelnetReceiveBuffer::append(const QByteArray& chunk)
+qsizetype TelnetReceiveBuffer::append(const QByteArray& chunk)
 {
     QMutexLocker lock(&mutex_);
     text_ += chunk;
+    const qsizetype excess = qMax<qsizetype>(0, text_.size() - bound_);
+    if (excess > 0)
+        text_.remove(0, excess);
     received_ = true;
-}
-
-void TelnetReceiveBuffer::putBack(const QByteArray& rest)
-{
-    if (rest.isEmpty())
-        return;
-    QMutexLocker lock(&mutex_);
-    text_.prepend(rest);
-    received_ = true;
+    changed_.wakeAll();
+    return excess;
 }
 
 QByteArray TelnetReceiveBuffer::take()
@@ -38,7 +35,40 @@ bool TelnetReceiveBuffer::dataReceived() const
 
 void TelnetReceiveBuffer::clear()
 {
-    take();
+    QMutexLocker lock(&mutex_);
+    text_.clear();
+    received_ = false;
+    closed_ = false;
+}
+
+void TelnetReceiveBuffer::markClosed()
+{
+    QMutexLocker lock(&mutex_);
+    closed_ = true;
+    changed_.wakeAll();
+}
+
+bool TelnetReceiveBuffer::isClosed() const
+{
+    QMutexLocker lock(&mutex_);
+    return closed_;
+}
+
+bool TelnetReceiveBuffer::waitForData(int ms)
+{
+    QMutexLocker lock(&mutex_);
+    const QDeadlineTimer deadline(qMax(0, ms));
+    const quint64 wakes = wakes_;
+    while (!received_ && !closed_ && wakes == wakes_ && !deadline.hasExpired())
+        changed_.wait(&mutex_, deadline);
+    return received_;
+}
+
+void TelnetReceiveBuffer::wake()
+{
+    QMutexLocker lock(&mutex_);
+    ++wakes_;
+    changed_.wakeAll();
 }
 
 } // namespace rz

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 #include <memory>
 
 namespace rz
@@ -18,21 +19,42 @@ enum LinkType : quint8 { LinkNone = 0, LinkSerial = 1, LinkLan = 2, LinkModem = 
 // Telnet receive buffer with its data-received flag. Received chunks are
 // appended by the GUI thread; a read in any thread takes the text and clears
 // the flag. Both happen under the one lock, so no chunk is lost in between.
+//
+// The buffer is bounded: a gateway that never stops sending drops its oldest
+// text instead of growing memory. A reader in a worker thread sleeps on the
+// buffer and is woken by new text, by the connection's end or by wake().
 class TelnetReceiveBuffer
 {
   public:
-    void append(const QByteArray& chunk);
-    // Text that did not fit the reader's buffer goes back to the front, for
-    // the next read.
-    void putBack(const QByteArray& rest);
+    static constexpr qsizetype defaultBound = 1 << 20;
+
+    explicit TelnetReceiveBuffer(qsizetype bound = defaultBound) : bound_(bound) {}
+
+    // Returns how many of the oldest bytes had to go to stay within the bound.
+    qsizetype append(const QByteArray& chunk);
     QByteArray take();
     bool dataReceived() const;
+    // Empties the buffer for a new connection (which is open again).
     void clear();
+
+    // The connection is gone: waiting readers return at once.
+    void markClosed();
+    bool isClosed() const;
+
+    // Blocks the calling thread until data came, the connection closed,
+    // wake() was called or `ms` passed. True when data is there.
+    bool waitForData(int ms);
+    // Ends every waitForData() in progress (a worker asked to stop).
+    void wake();
 
   private:
     mutable QMutex mutex_;
+    QWaitCondition changed_;
     QByteArray text_;
+    qsizetype bound_;
     bool received_ = false;
+    bool closed_ = false;
+    quint64 wakes_ = 0;
 };
 
 // The link record. Copies share the open port, the LOG and the Telnet

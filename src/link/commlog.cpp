@@ -98,22 +98,44 @@ bool CommLog::isOpen() const
     return file_.isOpen();
 }
 
-void CommLog::rememberSecret(const QByteArray& secret)
+void CommLog::expectSecretEcho(const QByteArray& line)
 {
-    const QByteArray trimmed = secret.trimmed();
-    if (trimmed.size() >= 1) {
-        QMutexLocker lock(&mutex_);
-        secrets_.insert(trimmed);
-    }
+    QMutexLocker lock(&mutex_);
+    pendingEcho_ = line;
+    while (pendingEcho_.endsWith('\n') || pendingEcho_.endsWith('\r'))
+        pendingEcho_.chop(1);
+}
+
+QByteArray CommLog::maskEcho(const QByteArray& text)
+{
+    QMutexLocker lock(&mutex_);
+    if (pendingEcho_.isEmpty())
+        return text;
+    QByteArray result = text;
+    qsizetype pos = 0;
+    // Line ends may come before the echo itself.
+    while (pos < result.size() && (result[pos] == '\r' || result[pos] == '\n'))
+        ++pos;
+    qsizetype matched = 0;
+    while (pos + matched < result.size() && matched < pendingEcho_.size() &&
+           result[pos + matched] == pendingEcho_[matched])
+        ++matched;
+    const qsizetype after = pos + matched;
+    const bool echoGoesOn = after == result.size() && matched < pendingEcho_.size();
+    // The echo is the whole line: "10.0.0.1" after a password "1" is none.
+    const bool wholeEcho = matched == pendingEcho_.size() &&
+                           (after == result.size() || result[after] == '\r' || result[after] == '\n');
+    if (matched > 0 && (wholeEcho || echoGoesOn))
+        result.replace(pos, matched, kMask);
+    // Whatever follows is no echo of the secret any more.
+    pendingEcho_ =
+        echoGoesOn && (matched > 0 || pos == result.size()) ? pendingEcho_.mid(matched) : QByteArray();
+    return result;
 }
 
 QByteArray CommLog::masked(const QByteArray& text) const
 {
-    QByteArray result = maskSecretRegisters(text);
-    QMutexLocker lock(&mutex_);
-    for (const QByteArray& secret : secrets_)
-        result.replace(secret, kMask);
-    return result;
+    return maskSecretRegisters(text);
 }
 
 void CommLog::recordWrite(const QByteArray& data)
@@ -132,7 +154,12 @@ void CommLog::recordWrite(const QByteArray& data)
 void CommLog::recordRead(const QByteArray& text)
 {
     if (!text.isEmpty())
-        writeRecord("<-" + masked(text));
+        writeRecord("<-" + masked(maskEcho(text)));
+}
+
+void CommLog::recordNote(const QByteArray& note)
+{
+    writeRecord("!![" + note + "]\r\n");
 }
 
 void CommLog::writeRecord(const QByteArray& record)

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QMutex>
-#include <QSet>
 #include <QString>
 
 namespace rz
@@ -14,7 +13,7 @@ namespace rz
 // record is written and flushed in one piece. Passwords and PINs never reach
 // the file: writes that carry them are not recorded at all, and what the
 // gateway sends back is masked (echoed secrets, SIP credentials, the PIN, the
-// login account, extension passwords).
+// login account, extension passwords), in their places only.
 class CommLog
 {
   public:
@@ -29,9 +28,13 @@ class CommLog
 
     void recordWrite(const QByteArray& data);
     void recordRead(const QByteArray& text);
+    // A line of our own about the link (text dropped, an answer cut).
+    void recordNote(const QByteArray& note);
 
-    // A secret sent without a LOG record: any later echo of it is masked.
-    void rememberSecret(const QByteArray& secret);
+    // A line sent without a LOG record (a password): the gateway's echo of
+    // it, at the front of the next reads, is masked, also when the echo
+    // comes split over several reads. Other text is left alone.
+    void expectSecretEcho(const QByteArray& line);
 
     // The masking on its own, for tests and other records.
     QByteArray masked(const QByteArray& text) const;
@@ -41,7 +44,10 @@ class CommLog
 
     mutable QMutex mutex_;
     QFile file_;
-    QSet<QByteArray> secrets_;
+    QByteArray maskEcho(const QByteArray& text);
+
+    // What is still to come of the secret's echo.
+    QByteArray pendingEcho_;
 };
 
 // Masks the values of registers and fields that hold passwords or PINs.

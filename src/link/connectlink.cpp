@@ -12,6 +12,7 @@
 #include "platform/textcodec.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace rz
 {
@@ -47,6 +48,10 @@ TComm ConnectRoutine::connectLink(int mode, QObject* caller)
     if ((link_.comm.handle && link_.comm.handle->isOpen()) || link_.comm.connected || connecting_)
         return link_.comm;
     connecting_ = true;
+    // The connecting window's Cancel ends the link's waits at once, the
+    // login's included.
+    link_.setCancelCheck([this] { return ui_.connectCancelRequested(); });
+    const auto noCancel = qScopeGuard([this] { link_.setCancelCheck({}); });
     if (!gateways_.useSelectedGateway && !reconnectFlag)
         startFromUnnamed();
     link_.comm.connected = false;
@@ -75,11 +80,13 @@ void ConnectRoutine::startFromUnnamed()
     }
 }
 
-QByteArray ConnectRoutine::identify(int mode)
+std::optional<QByteArray> ConnectRoutine::identify(int mode)
 {
     int gatewayType = ui_.gatewayType();
     const Identification id = identifyGateway(link_, ui_, mode == Interactive, gatewayType);
     ui_.identified(id, gatewayType);
+    if (id.outcome == IdentifyOutcome::NoDeviceType || id.outcome == IdentifyOutcome::LinkLost)
+        return std::nullopt;
     return id.text;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace rz
 {
@@ -71,8 +72,9 @@ class ConnectRoutine : public QObject
     void setCloser(quint8 linkType, Closer closer) { closers_[linkType] = std::move(closer); }
 
     // Identifies the gateway over the open link and hands the answers to
-    // the window; returns the identification text.
-    QByteArray identify(int mode);
+    // the window; returns the identification text, nothing when the gateway
+    // could not be identified (no device type, or the link was lost).
+    std::optional<QByteArray> identify(int mode);
 
     // Closes the link by its type (the port, the Telnet client, the call);
     // the connected flag and the window are the disconnect's business.

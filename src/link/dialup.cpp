@@ -55,15 +55,15 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
         return endCall(r, caller, modem);
     }
     sleepProcessing(100);
-    const QByteArray identification = r.identify(mode);
-    if (identification == "error") {
+    const std::optional<QByteArray> identification = r.identify(mode);
+    if (!identification) {
         ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), kErrorIcon);
         ui.setStatusPanel(1, ui.label(51));
         return endCall(r, caller, modem);
     }
     link.comm.connected = true;
     return BranchOutcome::connected(ui.label(213) + ", " + link.comm.tapiModemName.toLocal8Bit(),
-                                    identification);
+                                    *identification);
 }
 
 void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& windows, QObject* mainWindow,

@@ -2,6 +2,7 @@
 
 #include "link/connectui.h"
 #include "link/link.h"
+#include "platform/serialport.h"
 #include "platform/waits.h"
 
 #include <QList>
@@ -157,9 +158,22 @@ QByteArray rebuildIdentification(const QByteArray& ati3Reply, const QByteArray& 
     return label(labelOfKind(*kind)) + " " + parseSerialNumber(ati4Reply) + ", " + versionsPart(ati3Reply);
 }
 
+namespace
+{
+bool linkLost(const Link& link)
+{
+    const TComm& comm = link.comm;
+    if (comm.linkType == LinkLan)
+        return comm.telnetBuffer->isClosed();
+    return !comm.handle || !comm.handle->isOpen() || comm.handle->hasFailed();
+}
+} // namespace
+
 Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewayType)
 {
     Identification id;
+    // The three questions are one exchange: nothing else gets in between.
+    const Link::Hold hold(link);
     const int isdnPause = link.comm.linkType == LinkIsdnModem ? 200 : 0;
 
     link.commWrite(link.comm, "AT\r\n");
@@ -170,8 +184,15 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     pause(100 + isdnPause);
     id.ati4Reply = link.readAnswer(400);
     id.ati4Answer = storedAnswerForm(id.ati4Reply, 5);
-    if (id.ati4Reply.isEmpty())
+    // A gateway that hung up after the echo of ATI4 is a lost link too.
+    if (linkLost(link)) {
+        id.outcome = IdentifyOutcome::LinkLost;
         return id;
+    }
+    if (id.ati4Reply.isEmpty()) {
+        id.outcome = IdentifyOutcome::NoAnswer;
+        return id;
+    }
 
     link.commWrite(link.comm, "ATI3\r\n");
     pause(100 + isdnPause);
@@ -179,6 +200,10 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     id.ati3Reply = ati3;
     id.ati3Answer = storedAnswerForm(ati3, 9);
 
+    if (linkLost(link)) {
+        id.outcome = IdentifyOutcome::LinkLost;
+        return id;
+    }
     if (warn && firmwareWarns(ati3)) {
         qsizetype end = 0;
         QByteArray text = fillFirst(ui.label(46), 0, firmwareVersion(ati3), &end);
@@ -188,9 +213,10 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
 
     const std::optional<int> kind = kindNamedIn(ati3);
     if (!kind) {
-        id.text = "error";
+        id.outcome = IdentifyOutcome::NoDeviceType;
         return id;
     }
+    id.outcome = IdentifyOutcome::Identified;
     gatewayType = *kind;
     id.text = rebuildIdentification(
         ati3, id.ati4Reply, [&ui](int n) { return ui.label(n); }, gatewayType);

@@ -16,10 +16,19 @@ inline constexpr const char* minFirmwareText = "V-02.30.15 and higher";
 inline constexpr int firmwareMajor = 30;
 inline constexpr int firmwareMinor = 15;
 
+// How an identification ended.
+enum class IdentifyOutcome {
+    Identified,   // the device type is known; `text` is the status text
+    NoAnswer,     // no ATI4 answer on a live link; `text` stays empty
+    NoDeviceType, // the ATI3 answer names no kind of gateway
+    LinkLost,     // the gateway hung up or the port failed meanwhile
+};
+
 // What one identification read from the gateway. The ATI3 part is missing
 // when the gateway gave no ATI4 answer (nothing more was asked then).
 struct Identification {
-    QByteArray text; // empty: no ATI4 answer; "error": no device type
+    IdentifyOutcome outcome = IdentifyOutcome::NoAnswer;
+    QByteArray text;
     QByteArray ati4Reply;
     QByteArray ati4Answer;
     std::optional<QByteArray> ati3Reply;

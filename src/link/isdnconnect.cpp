@@ -80,8 +80,8 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
         return giveUp(ui, caller);
     }
     sleepProcessing(100);
-    const QByteArray identification = r.identify(mode);
-    if (identification == "error") {
+    const std::optional<QByteArray> identification = r.identify(mode);
+    if (!identification) {
         ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), kErrorIcon);
         ui.setStatusPanel(1, ui.label(216));
         return giveUp(ui, caller);
@@ -90,7 +90,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);
-    return BranchOutcome::connected(ui.label(213) + ", " + name, identification);
+    return BranchOutcome::connected(ui.label(213) + ", " + name, *identification);
 }
 
 } // namespace rz

@@ -6,8 +6,11 @@
 namespace rz
 {
 
-KeepAlive::KeepAlive(Link& link, QObject* parent) : QObject(parent), link_(link)
+KeepAlive::KeepAlive(Link& link, QObject* parent)
+    : QObject(parent), link_(link), probe_(new KeepAliveProbe(link, this))
 {
+    connect(probe_, &LinkWorker::output, this, &KeepAlive::probeAnswered, Qt::QueuedConnection);
+    connect(probe_, &LinkWorker::runEnded, this, &KeepAlive::probeEnded, Qt::QueuedConnection);
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, &KeepAlive::tick);
     timer_.start();
@@ -33,15 +36,32 @@ void KeepAlive::tick()
 
     probing_ = true;
     link_.telnetDataSeen = false;
-    QByteArray answer;
-    const QByteArray result = link_.sendCommand("AT\r\n", answer, 128);
-    // About a second for a late answer to show up.
-    sleepProcessing(1000);
-    probing_ = false;
+    if (!probe_->startRun())
+        probing_ = false;
+}
 
+void KeepAlive::probeAnswered(quint64 generation, const QByteArray& result)
+{
+    if (generation != probe_->generation())
+        return;
+    probe_->wait(LinkWorker::defaultStopBoundMs);
+    probing_ = false;
     const bool silent = link_.comm.linkType == LinkLan ? !link_.telnetDataSeen : result.isEmpty();
     if (silent && link_.comm.connected && disconnect_)
         disconnect_();
+}
+
+void KeepAlive::probeEnded(quint64 generation)
+{
+    // The link was in use after all: no verdict.
+    if (generation == probe_->generation())
+        probing_ = false;
+}
+
+void KeepAlive::stopProbe()
+{
+    probe_->stop();
+    probing_ = false;
 }
 
 } // namespace rz

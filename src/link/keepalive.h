@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/keepaliveprobe.h"
+
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -11,7 +13,8 @@ class Link;
 
 // Keeps an idle link alive: every 2 s it looks whether the open link has
 // been quiet for longer than the idle limit, then sends "AT" and closes the
-// link when the gateway stays silent.
+// link when the gateway stays silent. The probe runs on a worker thread and
+// holds the link for its exchange; its verdict is taken in the GUI thread.
 class KeepAlive : public QObject
 {
     Q_OBJECT
@@ -31,10 +34,18 @@ class KeepAlive : public QObject
 
     // One timer tick (tLoginTimer).
     void tick();
+    // True from the probe's start until its verdict has been taken.
+    bool probing() const { return probing_; }
+    // Ends a probe in progress (the link is about to close); bounded.
+    void stopProbe();
 
   private:
+    void probeAnswered(quint64 generation, const QByteArray& result);
+    void probeEnded(quint64 generation);
+
     Link& link_;
     QTimer timer_;
+    KeepAliveProbe* probe_;
     bool probing_ = false;
     std::function<bool()> activityRunning_;
     std::function<bool()> terminalMode_;

@@ -6,6 +6,8 @@
 #include "platform/waits.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
 #include <QThread>
 
 namespace rz
@@ -35,7 +37,10 @@ int msUntilSecondsPassed(qint64 start, double limit)
 
 Link::Link(QObject* parent) : QObject(parent) {}
 
-Link::~Link() = default;
+Link::~Link()
+{
+    attachTelnetClient(nullptr);
+}
 
 void Link::touch()
 {
@@ -44,11 +49,20 @@ void Link::touch()
 
 void Link::attachTelnetClient(TelnetClient* client)
 {
-    if (telnetConnection_)
-        disconnect(telnetConnection_);
+    for (const QMetaObject::Connection& c : telnetConnections_)
+        disconnect(c);
+    telnetConnections_.clear();
     telnetClient_ = client;
-    if (client)
-        telnetConnection_ = connect(client, &TelnetClient::dataReceived, this, &Link::telnetDataAvailable);
+    if (!client)
+        return;
+    telnetConnections_ << connect(client, &TelnetClient::dataReceived, this, &Link::telnetDataAvailable);
+    // A gateway that hangs up is noticed at once: waiting reads end.
+    telnetConnections_ << connect(client, &TelnetClient::disconnected, this,
+                                  [this] { comm.telnetBuffer->markClosed(); });
+    telnetConnections_ << connect(client, &TelnetClient::connected, this,
+                                  [this] { comm.telnetBuffer->clear(); });
+    telnetConnections_ << connect(client, &QObject::destroyed, this,
+                                  [this] { comm.telnetBuffer->markClosed(); });
 }
 
 void Link::telnetDataAvailable(const QByteArray& text)
@@ -57,7 +71,110 @@ void Link::telnetDataAvailable(const QByteArray& text)
     if (text.isEmpty())
         return;
     telnetDataSeen = true;
-    comm.telnetBuffer->append(text);
+    const qsizetype dropped = comm.telnetBuffer->append(text);
+    if (dropped > 0)
+        logNote(QByteArray::number(dropped) + " bytes of unread gateway text dropped");
+}
+
+bool Link::waitCancelled() const
+{
+    if (!inGuiThread())
+        return QThread::currentThread()->isInterruptionRequested();
+    return cancelCheck_ && cancelCheck_();
+}
+
+void Link::wakeWaiters()
+{
+    comm.telnetBuffer->wake();
+    if (const std::shared_ptr<SerialPort> port = comm.handle)
+        port->wake();
+    QMutexLocker lock(&exchangeMutex_);
+    exchangeFreed_.wakeAll();
+}
+
+bool Link::pause(int ms)
+{
+    if (waitCancelled())
+        return false;
+    if (!inGuiThread()) {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired() && !waitCancelled())
+            QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, deadline.remainingTime())));
+        return !waitCancelled();
+    }
+    waitFor([this] { return waitCancelled(); }, ms);
+    return !waitCancelled();
+}
+
+bool Link::tryBeginExchange(int waitDepth, bool& ownWait)
+{
+    QMutexLocker lock(&exchangeMutex_);
+    const Qt::HANDLE self = QThread::currentThreadId();
+    ownWait = false;
+    if (exchangeDepth_ == 0) {
+        exchangeOwner_ = self;
+        exchangeDepth_ = 1;
+        exchangeWaitDepth_ = waitDepth;
+        return true;
+    }
+    if (exchangeOwner_ == self) {
+        if (waitDepth <= exchangeWaitDepth_) {
+            ++exchangeDepth_;
+            return true;
+        }
+        // Started by an event inside the holder's own wait: the holder is
+        // below us on the stack and cannot finish before we do.
+        ownWait = true;
+    }
+    return false;
+}
+
+bool Link::beginExchange(int waitMs)
+{
+    // The depth of the caller, not of the wait below that may take the link.
+    const int waitDepth = eventWaitDepth();
+    bool ownWait = false;
+    if (tryBeginExchange(waitDepth, ownWait))
+        return true;
+    if (ownWait)
+        return false;
+    const QDeadlineTimer deadline(qMax(0, waitMs));
+    if (inGuiThread()) {
+        // The holder is a worker; its Telnet data come through this thread.
+        bool held = false;
+        waitFor(
+            [&] {
+                held = tryBeginExchange(waitDepth, ownWait);
+                return held || ownWait || waitCancelled();
+            },
+            waitMs);
+        return held;
+    }
+    for (;;) {
+        if (tryBeginExchange(waitDepth, ownWait))
+            return true;
+        if (ownWait || waitCancelled() || deadline.hasExpired())
+            return false;
+        QMutexLocker lock(&exchangeMutex_);
+        if (exchangeDepth_ > 0)
+            exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(qMin<qint64>(50, deadline.remainingTime())));
+    }
+}
+
+void Link::endExchange()
+{
+    QMutexLocker lock(&exchangeMutex_);
+    if (--exchangeDepth_ <= 0) {
+        exchangeDepth_ = 0;
+        exchangeOwner_ = nullptr;
+    }
+    exchangeFreed_.wakeAll();
+}
+
+bool Link::inExchange() const
+{
+    QMutexLocker lock(&exchangeMutex_);
+    return exchangeDepth_ > 0;
 }
 
 void Link::logWrite(const QByteArray& data, bool noLog)
@@ -74,19 +191,31 @@ void Link::logRead(const QByteArray& text)
     comm.logFile->recordRead(text);
 }
 
+void Link::logNote(const QByteArray& note)
+{
+    if (!comm.logEnabled || !comm.logFile)
+        return;
+    comm.logFile->recordNote(note);
+}
+
 qint32 Link::commWrite(const TComm& link, const QByteArray& data, bool noLog)
 {
     touch();
+    const Hold hold(*this);
+    if (!hold)
+        return 0;
     if (noLog && comm.logFile)
-        comm.logFile->rememberSecret(upToNul(data));
+        comm.logFile->expectSecretEcho(upToNul(data));
+    // Our own reference: a close meanwhile cannot free the port under us.
+    const std::shared_ptr<SerialPort> port = link.handle;
     switch (link.linkType) {
     case LinkSerial:
     case LinkIsdnModem:
-        return comWrite(link.handle.get(), data, noLog);
+        return comWrite(port.get(), data, noLog);
     case LinkLan:
         return telnetSendText(upToNul(data), noLog);
     case LinkModem:
-        return modemWriteOverlapped(link.handle.get(), data, noLog);
+        return modemWriteOverlapped(port.get(), data, noLog);
     default:
         return 0;
     }
@@ -147,10 +276,8 @@ QByteArray Link::modemReadOverlapped(SerialPort* handle, int count, double secon
 
 qint32 Link::telnetSendText(const QByteArray& text, bool noLog)
 {
-    // A read that polls in another thread keeps the link; a send issued from
-    // within the reading thread's own event processing goes ahead.
-    while (telnetReadBusy && !inGuiThread())
-        QThread::msleep(10);
+    // One consumer at a time is kept by the exchange hold; a worker's send
+    // is queued to the client's thread and never waits for it.
     if (!telnetClient_ || !telnetClient_->isConnected())
         return 0;
     if (!telnetClient_->sendText(text))
@@ -170,24 +297,44 @@ bool Link::telnetSendChar(char c)
     return true;
 }
 
-QByteArray Link::keepWithinSize(const QByteArray& text, int size)
+QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
 {
-    const int room = qMax(0, size - 1);
-    if (text.size() <= room)
-        return text;
-    // No answer is silently cut: the rest waits for the next read.
-    comm.telnetBuffer->putBack(text.mid(room));
-    return text.left(room);
+    if (text.size() > answerLimit) {
+        dropped += text.size() - answerLimit;
+        text.truncate(answerLimit);
+    }
+    if (dropped > 0)
+        logNote(QByteArray::number(dropped) + " bytes past the answer limit discarded");
+    return text;
 }
 
-QByteArray Link::telnetRead(int size, double limitSeconds)
+bool Link::waitForTelnetData(int ms)
+{
+    TelnetReceiveBuffer& buffer = *comm.telnetBuffer;
+    if (inGuiThread())
+        return waitFor([&] { return buffer.dataReceived() || buffer.isClosed() || waitCancelled(); }, ms) &&
+               buffer.dataReceived();
+    // A worker sleeps on the buffer itself: data, the hang-up or a stop wake it.
+    const QDeadlineTimer deadline(qMax(0, ms));
+    for (;;) {
+        if (waitCancelled())
+            return false;
+        if (buffer.waitForData(int(qMin<qint64>(50, deadline.remainingTime()))))
+            return true;
+        if (buffer.isClosed() || deadline.hasExpired())
+            return buffer.dataReceived();
+    }
+}
+
+QByteArray Link::telnetRead(double limitSeconds)
 {
     telnetReadBusy = true;
     const qint64 start = secondsClock();
-    waitFor([this] { return comm.telnetBuffer->dataReceived(); }, msUntilSecondsPassed(start, limitSeconds));
+    waitForTelnetData(msUntilSecondsPassed(start, limitSeconds));
     telnetReadBusy = false;
-    sleepProcessing(100);
-    const QByteArray text = keepWithinSize(comm.telnetBuffer->take(), size);
+    if (!comm.telnetBuffer->isClosed())
+        pause(100);
+    const QByteArray text = withinAnswerLimit(comm.telnetBuffer->take());
     if (!text.isEmpty()) {
         touch();
         logRead(text);
@@ -197,14 +344,18 @@ QByteArray Link::telnetRead(int size, double limitSeconds)
 
 QByteArray Link::commRead(int size)
 {
+    const Hold hold(*this);
+    if (!hold)
+        return {};
+    const std::shared_ptr<SerialPort> port = comm.handle;
     switch (comm.linkType) {
     case LinkSerial:
     case LinkIsdnModem:
-        return comReadText(comm.handle.get(), size);
+        return comReadText(port.get(), size);
     case LinkLan:
-        return telnetRead(size, double(comm.lanTimeout / 1000));
+        return telnetRead(double(comm.lanTimeout / 1000));
     case LinkModem:
-        return modemReadOverlapped(comm.handle.get(), size, 10);
+        return modemReadOverlapped(port.get(), size, 10);
     default:
         return {};
     }
@@ -212,11 +363,14 @@ QByteArray Link::commRead(int size)
 
 QByteArray Link::commReadTimeout(int size, double seconds)
 {
+    const Hold hold(*this);
+    if (!hold)
+        return {};
     switch (comm.linkType) {
     case LinkLan:
-        return telnetRead(size, seconds);
+        return telnetRead(seconds);
     case LinkModem:
-        return modemReadOverlapped(comm.handle.get(), size, seconds * 10);
+        return modemReadOverlapped(std::shared_ptr<SerialPort>(comm.handle).get(), size, seconds * 10);
     default:
         return commRead(size);
     }

@@ -3,9 +3,13 @@
 #include "link/comm.h"
 #include "platform/telnetclient.h"
 
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QWaitCondition>
 #include <atomic>
+#include <functional>
 
 namespace rz
 {
@@ -24,13 +28,52 @@ class LinkUi
 //
 // Reads and the answer collection may run in worker threads; received Telnet
 // text arrives in the GUI thread and is handed over through the guarded
-// receive buffer of `comm`.
+// receive buffer of `comm`, and a worker's Telnet writes are queued to the
+// GUI thread without waiting for it.
+//
+// One consumer at a time: an exchange (a command and its answer) holds the
+// link through a Hold; another thread waits for it, and a handler that runs
+// inside one of the holder's own waits is refused.
 class Link : public QObject
 {
     Q_OBJECT
   public:
+    // Answers are read whole up to this size; the rest is dropped and noted
+    // in the LOG, so it never becomes the next command's answer.
+    static constexpr qsizetype answerLimit = 1 << 20;
+    // How long a second consumer waits for the link by default.
+    static constexpr int holdWaitMs = 20000;
+
     explicit Link(QObject* parent = nullptr);
     ~Link() override;
+
+    // Holds the link for one exchange. Holds nest within one call chain.
+    class Hold
+    {
+      public:
+        explicit Hold(Link& link, int waitMs = holdWaitMs) : link_(link), held_(link.beginExchange(waitMs)) {}
+        ~Hold()
+        {
+            if (held_)
+                link_.endExchange();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        explicit operator bool() const { return held_; }
+
+      private:
+        Link& link_;
+        bool held_;
+    };
+
+    // The connecting window's Cancel: while it holds, the link's waits in the
+    // GUI thread end at once. Worker threads end theirs on requestInterruption.
+    void setCancelCheck(std::function<bool()> cancelled) { cancelCheck_ = std::move(cancelled); }
+    bool waitCancelled() const;
+    // Wakes every wait of the link in every thread (a worker asked to stop).
+    void wakeWaiters();
+    // Sleeps `ms` as the link's waits do; false when it ended by a cancel.
+    bool pause(int ms);
 
     TComm comm;
     std::atomic<qint64> lastActivityTime{0};
@@ -80,24 +123,37 @@ class Link : public QObject
 
     // True while an exchange runs; a timer handler that fires inside one of
     // its waits must not start another exchange on the link.
-    bool inExchange() const { return exchangeDepth_ > 0; }
+    bool inExchange() const;
 
     // The LOG of the current link, when it is wanted and open.
     void logWrite(const QByteArray& data, bool noLog);
     void logRead(const QByteArray& text);
+    void logNote(const QByteArray& note);
 
   private:
-    QByteArray telnetRead(int size, double limitSeconds);
-    QByteArray readAnswerTelnet(int size);
+    bool beginExchange(int waitMs);
+    bool tryBeginExchange(int waitDepth, bool& ownWait);
+    void endExchange();
+    bool waitForTelnetData(int ms);
+    QByteArray telnetRead(double limitSeconds);
+    QByteArray readAnswerTelnet();
     QByteArray readAnswerModem(int size);
-    QByteArray keepWithinSize(const QByteArray& text, int size);
+    QByteArray readAnswerSerial();
+    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0);
     void touch();
 
     LinkUi* ui_ = nullptr;
     QPointer<TelnetClient> telnetClient_;
-    QMetaObject::Connection telnetConnection_;
-    std::atomic<int> exchangeDepth_{0};
-    friend class ExchangeScope;
+    QList<QMetaObject::Connection> telnetConnections_;
+    std::function<bool()> cancelCheck_;
+
+    // The exchange in progress: its thread, nesting and the event-wait depth
+    // it began at (a deeper start in that thread is a handler inside a wait).
+    mutable QMutex exchangeMutex_;
+    QWaitCondition exchangeFreed_;
+    Qt::HANDLE exchangeOwner_ = nullptr;
+    int exchangeDepth_ = 0;
+    int exchangeWaitDepth_ = 0;
 };
 
 } // namespace rz

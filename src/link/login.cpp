@@ -49,29 +49,40 @@ void takeAddressEntry(TGateway& gateway, const AddressEntry& entry)
     }
 }
 
+// The connecting window's Cancel ends every wait of the login at once.
 LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway)
 {
-    sleepProcessing(comm.linkType == LinkIsdnModem ? 600 : 100);
+    const Link::Hold hold(link);
+    if (!hold)
+        return LoginResult::Refused;
+    if (!link.pause(comm.linkType == LinkIsdnModem ? 600 : 100))
+        return LoginResult::Cancelled;
     const QByteArray greeting = link.readAnswer(kReadSize);
-    sleepProcessing(100);
+    if (!link.pause(100))
+        return LoginResult::Cancelled;
     if (!holdsLoginPrompt(greeting))
         return LoginResult::LoggedIn;
 
     if (!write(link, comm, gateway.username + "\r\n"))
         return LoginResult::Refused;
-    sleepProcessing(2000);
+    if (!link.pause(2000))
+        return LoginResult::Cancelled;
     // Without the password prompt the gateway did not take the user name.
     if (!link.commRead(kReadSize).contains("Password:"))
         return LoginResult::Refused;
     if (!write(link, comm, gateway.password + "\r\n", true))
         return LoginResult::Refused;
-    sleepProcessing(100);
+    if (!link.pause(100))
+        return LoginResult::Cancelled;
     return Link::isOkAnswer(link.commRead(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
 }
 
 LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const QByteArray& firstAnswer,
                         ConnectUi& ui)
 {
+    const Link::Hold hold(link);
+    if (!hold)
+        return LoginResult::Refused;
     bool prompted = false;
     if (firstAnswer.contains("Password:")) {
         // A login already half done: finish it, the prompt for a new one follows.
@@ -84,7 +95,8 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
         for (int poke = 0; poke < kPokes && !prompted; ++poke) {
             if (!write(link, comm, "\r\n"))
                 return LoginResult::Refused;
-            sleepProcessing(200);
+            if (!link.pause(200))
+                return LoginResult::Cancelled;
             prompted = holdsLoginPrompt(link.commRead(kReadSize));
         }
     }
@@ -92,7 +104,8 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
         // No prompt at all: the gateway takes commands without a login.
         if (!write(link, comm, "AT\r\n"))
             return LoginResult::Refused;
-        sleepProcessing(100);
+        if (!link.pause(100))
+            return LoginResult::Cancelled;
         return Link::isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
     }
 
@@ -107,12 +120,17 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     const int answerWait = comm.linkType == LinkModem ? 3000 : 1000;
     if (!write(link, comm, gateway.username + "\r"))
         return LoginResult::Refused;
-    sleepProcessing(answerWait);
+    if (!link.pause(answerWait))
+        return LoginResult::Cancelled;
     link.commRead(kReadSize);
     if (!write(link, comm, gateway.password + "\r", true))
         return LoginResult::Refused;
-    sleepProcessing(answerWait);
-    return Link::isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
+    if (!link.pause(answerWait))
+        return LoginResult::Cancelled;
+    const QByteArray answer = link.readAnswer(kReadSize);
+    if (link.waitCancelled())
+        return LoginResult::Cancelled;
+    return Link::isOkAnswer(answer) ? LoginResult::LoggedIn : LoginResult::Refused;
 }
 
 } // namespace rz

@@ -70,15 +70,15 @@ BranchOutcome connectSerial(ConnectRoutine& r, int mode, QObject* caller)
         return giveUp(r, caller);
     }
     sleepProcessing(100);
-    const QByteArray identification = r.identify(mode);
-    if (identification == "error") {
+    const std::optional<QByteArray> identification = r.identify(mode);
+    if (!identification) {
         ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), 16);
         ui.setStatusPanel(1, ui.label(51));
         return giveUp(r, caller);
     }
     link.comm.connected = true;
     return BranchOutcome::connected("[" + link.comm.portName.toLocal8Bit() + "] " + ui.label(213),
-                                    identification);
+                                    *identification);
 }
 
 } // namespace rz

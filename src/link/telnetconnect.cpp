@@ -47,12 +47,14 @@ BranchOutcome dropClient(ConnectRoutine& r, QObject* caller)
 QByteArray firstAnswer(Link& link)
 {
     link.commWrite(link.comm, "\r\n");
-    sleepProcessing(1000);
+    if (!link.pause(1000))
+        return {};
     const qint64 start = secondsClock();
     QByteArray text;
     do
         text = link.commRead(1024);
-    while (text.isEmpty() && secondsClock() - start <= kFirstAnswerSeconds);
+    while (text.isEmpty() && !link.waitCancelled() && !link.comm.telnetBuffer->isClosed() &&
+           secondsClock() - start <= kFirstAnswerSeconds);
     return text;
 }
 } // namespace
@@ -108,8 +110,8 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
     }
 
     sleepProcessing(100);
-    const QByteArray identification = r.identify(mode);
-    if (identification == "error") {
+    const std::optional<QByteArray> identification = r.identify(mode);
+    if (!identification) {
         ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), 16);
         ui.setStatusPanel(1, ui.label(216));
         return dropClient(r, caller);
@@ -118,7 +120,7 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);
-    return BranchOutcome::connected("[" + gateway.host + "] " + ui.label(213), identification);
+    return BranchOutcome::connected("[" + gateway.host + "] " + ui.label(213), *identification);
 }
 
 } // namespace rz

@@ -3,174 +3,369 @@
 #include "platform/waits.h"
 
 #include <QDeadlineTimer>
-#include <QSerialPort>
+#include <QMutexLocker>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace rz
 {
+
+namespace
+{
+speed_t speedCode(qint32 baudRate)
+{
+    static const struct {
+        qint32 rate;
+        speed_t code;
+    } speeds[] = {{300, B300},       {600, B600},       {1200, B1200},    {2400, B2400},   {4800, B4800},
+                  {9600, B9600},     {19200, B19200},   {38400, B38400},  {57600, B57600}, {115200, B115200},
+                  {230400, B230400}, {460800, B460800}, {921600, B921600}};
+    for (const auto& s : speeds)
+        if (s.rate == baudRate)
+            return s.code;
+    return B0;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
+
+// Marks one read or write in progress for the length of a scope.
+class SerialPort::Use
+{
+  public:
+    explicit Use(SerialPort& port) : port_(port), ok_(port.beginUse()) {}
+    ~Use()
+    {
+        if (ok_)
+            port_.endUse();
+    }
+    explicit operator bool() const { return ok_; }
+
+  private:
+    SerialPort& port_;
+    bool ok_;
+};
 
 SerialPort::SerialPort() = default;
 
 SerialPort::~SerialPort()
 {
-    if (port_)
-        port_->close();
+    // Whoever still uses the port holds it alive; here nobody does.
+    QMutexLocker lock(&mutex_);
+    closeDescriptors();
 }
-
-bool SerialPort::inOwnerThread() const
-{
-    return QThread::currentThread() == thread();
-}
-
-namespace
-{
-// A call from another thread is carried out in the port's own thread; true
-// when that happened and `result` holds its result.
-template <typename Result, typename Work> bool carriedToOwner(QObject* port, Result& result, Work work)
-{
-    if (QThread::currentThread() == port->thread())
-        return false;
-    QMetaObject::invokeMethod(
-        port, [&] { result = work(); }, Qt::BlockingQueuedConnection);
-    return true;
-}
-} // namespace
 
 bool SerialPort::open(const QString& device, qint32 baudRate)
 {
     close();
+    QMutexLocker lock(&mutex_);
     device_ = device;
-    port_ = std::make_unique<QSerialPort>();
-    port_->setPortName(device);
-    if (!port_->open(QIODevice::ReadWrite)) {
-        error_ = port_->errorString();
-        port_.reset();
+    failed_ = false;
+    closing_ = false;
+    const speed_t speed = speedCode(baudRate);
+    if (speed == B0) {
+        error_ = QStringLiteral("Unsupported speed %1").arg(baudRate);
         return false;
     }
-    const bool lineSet = port_->setBaudRate(baudRate) && port_->setDataBits(QSerialPort::Data8) &&
-                         port_->setParity(QSerialPort::NoParity) &&
-                         port_->setStopBits(QSerialPort::OneStop) &&
-                         port_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!lineSet) {
-        error_ = port_->errorString();
-        port_->close();
-        port_.reset();
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = systemError();
         return false;
     }
-    // A pseudo-terminal refuses the modem lines; that is no reason to fail.
-    port_->setDataTerminalReady(true);
-    port_->setRequestToSend(true);
-    port_->clearError();
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) {
+        error_ = systemError();
+        ::close(fd);
+        return false;
+    }
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        error_ = systemError();
+        ::close(fd);
+        return false;
+    }
+    // No sharing, as the gateway's port is opened; a pseudo-terminal has no
+    // modem lines, which is no reason to fail.
+    ioctl(fd, TIOCEXCL);
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &lines);
+    fd_ = fd;
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return true;
+}
+
+void SerialPort::closeDescriptors()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+    fd_ = -1;
+    wakeFd_ = -1;
+}
+
+bool SerialPort::beginUse()
+{
+    QMutexLocker lock(&mutex_);
+    if (fd_ < 0 || closing_)
+        return false;
+    ++users_[QThread::currentThreadId()];
+    return true;
+}
+
+void SerialPort::endUse()
+{
+    QMutexLocker lock(&mutex_);
+    const Qt::HANDLE self = QThread::currentThreadId();
+    if (--users_[self] <= 0)
+        users_.remove(self);
+    // A close asked for while we were inside is carried out now.
+    if (users_.isEmpty() && closing_)
+        closeDescriptors();
+    idle_.wakeAll();
+}
+
+bool SerialPort::usedByThisThread() const
+{
+    return users_.contains(QThread::currentThreadId());
 }
 
 void SerialPort::close()
 {
-    if (port_ && !inOwnerThread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { close(); }, Qt::BlockingQueuedConnection);
+    QMutexLocker lock(&mutex_);
+    if (fd_ < 0)
         return;
+    closing_ = true;
+    if (wakeFd_ >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
     }
-    if (port_)
-        port_->close();
-    port_.reset();
+    // From inside the operation's own event processing the operation is
+    // below us on the stack: it closes the port as it returns.
+    if (usedByThisThread())
+        return;
+    const QDeadlineTimer bound(closeBoundMs);
+    while (!users_.isEmpty() && !bound.hasExpired())
+        idle_.wait(&mutex_, bound);
+    if (users_.isEmpty())
+        closeDescriptors();
+    // Otherwise the last operation to leave closes it.
 }
 
 bool SerialPort::isOpen() const
 {
-    return port_ && port_->isOpen();
+    QMutexLocker lock(&mutex_);
+    return fd_ >= 0 && !closing_;
 }
 
 bool SerialPort::hasFailed() const
 {
-    return port_ &&
-           (port_->error() == QSerialPort::ResourceError || port_->error() == QSerialPort::ReadError);
+    QMutexLocker lock(&mutex_);
+    return fd_ >= 0 && failed_;
+}
+
+QString SerialPort::errorString() const
+{
+    QMutexLocker lock(&mutex_);
+    return error_;
+}
+
+bool SerialPort::applyTermios(const std::function<bool(termios&)>& change)
+{
+    Use use(*this);
+    if (!use)
+        return false;
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0 || !change(tio) || tcsetattr(fd_, TCSANOW, &tio) != 0) {
+        QMutexLocker lock(&mutex_);
+        error_ = systemError();
+        return false;
+    }
+    return true;
 }
 
 bool SerialPort::setBaudRate(qint32 baudRate)
 {
-    if (bool result{}; carriedToOwner(this, result, [&] { return setBaudRate(baudRate); }))
-        return result;
-    return port_ && port_->setBaudRate(baudRate);
+    const speed_t speed = speedCode(baudRate);
+    return speed != B0 && applyTermios([speed](termios& tio) {
+               return cfsetispeed(&tio, speed) == 0 && cfsetospeed(&tio, speed) == 0;
+           });
 }
 
 bool SerialPort::setLineFormat(int dataBits, Parity parity, StopBits stopBits, bool ctsFlow)
 {
-    if (bool result{};
-        carriedToOwner(this, result, [&] { return setLineFormat(dataBits, parity, stopBits, ctsFlow); }))
-        return result;
-    if (!port_ || dataBits < 5 || dataBits > 8)
+    if (dataBits < 5 || dataBits > 8)
         return false;
-    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
-                                                   QSerialPort::SpaceParity};
-    static const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
-                                                  QSerialPort::TwoStop};
-    bool ok = port_->setDataBits(QSerialPort::DataBits(dataBits)) &&
-              port_->setParity(parities[int(parity)]) && port_->setStopBits(stops[int(stopBits)]);
-    if (ok && ctsFlow)
-        ok = port_->setFlowControl(QSerialPort::HardwareControl);
-    if (!ok)
-        error_ = port_->errorString();
-    return ok;
+    return applyTermios([&](termios& tio) {
+        static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+        tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+        tio.c_cflag |= sizes[dataBits - 5];
+        switch (parity) {
+        case Parity::None:
+            break;
+        case Parity::Odd:
+            tio.c_cflag |= PARENB | PARODD;
+            break;
+        case Parity::Even:
+            tio.c_cflag |= PARENB;
+            break;
+        case Parity::Mark:
+            tio.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case Parity::Space:
+            tio.c_cflag |= PARENB | CMSPAR;
+            break;
+        }
+        // One and a half stop bits exist only with 5 data bits; the line
+        // driver takes two for it.
+        if (stopBits != StopBits::One)
+            tio.c_cflag |= CSTOPB;
+        if (ctsFlow)
+            tio.c_cflag |= CRTSCTS;
+        return true;
+    });
 }
 
 bool SerialPort::setDataTerminalReady(bool on)
 {
-    if (bool result{}; carriedToOwner(this, result, [&] { return setDataTerminalReady(on); }))
-        return result;
-    return port_ && port_->setDataTerminalReady(on);
+    Use use(*this);
+    if (!use)
+        return false;
+    int line = TIOCM_DTR;
+    return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) == 0;
 }
 
 void SerialPort::setReadTimeouts(const ReadTimeouts& timeouts)
 {
+    QMutexLocker lock(&mutex_);
     timeouts_ = timeouts;
+}
+
+SerialPort::ReadTimeouts SerialPort::readTimeouts() const
+{
+    QMutexLocker lock(&mutex_);
+    return timeouts_;
 }
 
 qint64 SerialPort::write(const QByteArray& data)
 {
-    if (qint64 result{}; carriedToOwner(this, result, [&] { return write(data); }))
-        return result;
-    if (!isOpen() || data.isEmpty())
+    Use use(*this);
+    if (!use || data.isEmpty())
         return 0;
-    const qint64 written = port_->write(data);
-    if (written <= 0)
-        return 0;
-    QDeadlineTimer deadline(2000 + data.size());
-    while (port_->bytesToWrite() > 0 && !deadline.hasExpired()) {
-        if (!port_->waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
+    qint64 written = 0;
+    const QDeadlineTimer deadline(2000 + data.size());
+    while (written < data.size() && !deadline.hasExpired()) {
+        const ssize_t n = ::write(fd_, data.constData() + written, size_t(data.size() - written));
+        if (n > 0) {
+            written += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
             break;
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, int(qMin<qint64>(50, qMax<qint64>(1, deadline.remainingTime()))));
     }
-    return written - port_->bytesToWrite();
+    return written;
 }
 
-bool SerialPort::waitForData(int ms)
+SerialPort::Ready SerialPort::pollOnce(int ms)
 {
-    if (port_->bytesAvailable() > 0)
-        return true;
-    if (ms <= 0)
-        return false;
-    // In the window's thread keep the window alive; elsewhere block.
-    if (inGuiThread())
-        return waitFor([this] { return !port_ || port_->bytesAvailable() > 0 || !port_->isOpen(); }, ms) &&
-               port_ && port_->bytesAvailable() > 0;
-    return port_->waitForReadyRead(ms) || port_->bytesAvailable() > 0;
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int n = ::poll(p, 2, qMax(0, ms));
+    if (n <= 0)
+        return Ready::Quiet;
+    if (p[1].revents & POLLIN) {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
+        return Ready::Ended;
+    }
+    if (p[0].revents & POLLIN)
+        return Ready::Data;
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        QMutexLocker lock(&mutex_);
+        failed_ = true;
+        return Ready::Ended;
+    }
+    return Ready::Quiet;
+}
+
+SerialPort::Ready SerialPort::waitReadable(int ms)
+{
+    const QDeadlineTimer deadline(qMax(0, ms));
+    if (!inGuiThread()) {
+        // Short slices, so that a stop request is seen even without a wake.
+        for (;;) {
+            if (QThread::currentThread()->isInterruptionRequested() || !isOpen())
+                return Ready::Ended;
+            const Ready ready = pollOnce(int(qMin<qint64>(50, deadline.remainingTime())));
+            if (ready != Ready::Quiet || deadline.hasExpired())
+                return ready;
+        }
+    }
+    // In the window's thread the window stays alive meanwhile.
+    Ready ready = pollOnce(0);
+    if (ready != Ready::Quiet || ms <= 0)
+        return ready;
+    waitFor(
+        [&] {
+            ready = pollOnce(0);
+            return ready != Ready::Quiet || !isOpen();
+        },
+        ms);
+    return isOpen() ? ready : Ready::Ended;
+}
+
+void SerialPort::dropStaleWake()
+{
+    // A wake meant for an earlier wait (a worker stopped between two reads)
+    // must not end this one at once; a stop asked for meanwhile is still
+    // seen through the thread's interruption request.
+    quint64 count = 0;
+    [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
 }
 
 QByteArray SerialPort::read(int count)
 {
-    if (QByteArray result{}; carriedToOwner(this, result, [&] { return read(count); }))
-        return result;
+    Use use(*this);
     QByteArray data;
-    if (!isOpen() || count <= 0)
+    if (!use || count <= 0)
         return data;
-    QDeadlineTimer total(timeouts_.totalConstantMs + qint64(count) * timeouts_.totalMultiplierMs);
+    dropStaleWake();
+    const ReadTimeouts t = readTimeouts();
+    const QDeadlineTimer total(t.totalConstantMs + qint64(count) * t.totalMultiplierMs);
     while (data.size() < count) {
-        const int interval = data.isEmpty() ? int(total.remainingTime()) : timeouts_.intervalMs;
-        const int wait = int(qMin<qint64>(interval, total.remainingTime()));
-        if (!waitForData(wait))
+        const int interval = data.isEmpty() ? int(total.remainingTime()) : t.intervalMs;
+        if (waitReadable(int(qMin<qint64>(interval, total.remainingTime()))) != Ready::Data)
             break;
-        data += port_->read(count - data.size());
+        char buffer[4096];
+        const ssize_t n = ::read(fd_, buffer, size_t(qMin<qsizetype>(sizeof buffer, count - data.size())));
+        if (n <= 0) {
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                QMutexLocker lock(&mutex_);
+                failed_ = true;
+                break;
+            }
+            continue;
+        }
+        data.append(buffer, n);
         if (total.hasExpired())
             break;
     }
@@ -179,23 +374,42 @@ QByteArray SerialPort::read(int count)
 
 QByteArray SerialPort::readAvailable(int count, int ms)
 {
-    if (QByteArray result{}; carriedToOwner(this, result, [&] { return readAvailable(count, ms); }))
-        return result;
-    if (!isOpen() || count <= 0 || !waitForData(ms))
+    Use use(*this);
+    if (!use || count <= 0)
         return {};
-    return port_->read(count);
+    dropStaleWake();
+    if (waitReadable(ms) != Ready::Data)
+        return {};
+    QByteArray data(count, Qt::Uninitialized);
+    const ssize_t n = ::read(fd_, data.data(), size_t(count));
+    if (n <= 0) {
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            QMutexLocker lock(&mutex_);
+            failed_ = true;
+        }
+        return {};
+    }
+    data.truncate(n);
+    return data;
 }
 
 void SerialPort::clearInput()
 {
-    if (!inOwnerThread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { clearInput(); }, Qt::BlockingQueuedConnection);
+    Use use(*this);
+    if (!use)
         return;
+    tcflush(fd_, TCIFLUSH);
+    char buffer[4096];
+    while (::read(fd_, buffer, sizeof buffer) > 0) {
     }
-    if (isOpen()) {
-        port_->clear(QSerialPort::Input);
-        port_->readAll();
+}
+
+void SerialPort::wake()
+{
+    QMutexLocker lock(&mutex_);
+    if (wakeFd_ >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
     }
 }
 

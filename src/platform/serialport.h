@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <QWaitCondition>
+#include <functional>
 
-class QSerialPort;
+struct termios;
 
 namespace rz
 {
@@ -14,8 +17,12 @@ namespace rz
 // n bytes waits at most constant + n * multiplier ms in all, and ends when
 // the line stays quiet for the interval between two bytes.
 //
-// The port belongs to the thread that opened it; calls from another thread
-// are carried out in the owner's thread.
+// The port is a plain file descriptor waited on with poll(), so any thread
+// may read and write it without help from the GUI thread. In the GUI thread
+// the waits keep processing events. close() never pulls the descriptor from
+// under a read or write in progress: it wakes the operation and waits for it
+// (bounded); when the close comes from inside that operation's own event
+// processing, the descriptor is closed as the operation returns.
 class SerialPort : public QObject
 {
     Q_OBJECT
@@ -38,7 +45,7 @@ class SerialPort : public QObject
     // of a pseudo-terminal gone): nothing more can be read.
     bool hasFailed() const;
     QString device() const { return device_; }
-    QString errorString() const { return error_; }
+    QString errorString() const;
 
     bool setBaudRate(qint32 baudRate);
     enum class Parity { None, Odd, Even, Mark, Space };
@@ -48,10 +55,10 @@ class SerialPort : public QObject
     bool setLineFormat(int dataBits, Parity parity, StopBits stopBits, bool ctsFlow);
     bool setDataTerminalReady(bool on);
     void setReadTimeouts(const ReadTimeouts& timeouts);
-    ReadTimeouts readTimeouts() const { return timeouts_; }
+    ReadTimeouts readTimeouts() const;
 
-    // Writes everything and waits until it has left; returns the count
-    // written (0 when nothing could be written).
+    // Writes everything; returns the count written (0 when nothing could be
+    // written).
     qint64 write(const QByteArray& data);
     // Reads up to `count` bytes with the Windows time-out rules.
     QByteArray read(int count);
@@ -60,11 +67,32 @@ class SerialPort : public QObject
     QByteArray readAvailable(int count, int ms);
     void clearInput();
 
-  private:
-    bool inOwnerThread() const;
-    bool waitForData(int ms);
+    // Ends the wait of a read in progress now (a worker asked to stop); the
+    // read returns what it has.
+    void wake();
 
-    std::unique_ptr<QSerialPort> port_;
+    // How long close() waits for an operation in progress.
+    static constexpr int closeBoundMs = 3000;
+
+  private:
+    class Use;
+    enum class Ready { Data, Quiet, Ended };
+    bool beginUse();
+    void endUse();
+    bool usedByThisThread() const;
+    void closeDescriptors();
+    Ready waitReadable(int ms);
+    Ready pollOnce(int ms);
+    void dropStaleWake();
+    bool applyTermios(const std::function<bool(struct termios&)>& change);
+
+    mutable QMutex mutex_;
+    QWaitCondition idle_;
+    int fd_ = -1;
+    int wakeFd_ = -1;
+    bool failed_ = false;
+    bool closing_ = false;
+    QHash<Qt::HANDLE, int> users_;
     QString device_;
     QString error_;
     ReadTimeouts timeouts_;

@@ -22,10 +22,17 @@ const char kTerminalType[] = "dumb";
 
 TelnetClient::TelnetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
-    connect(socket_, &QTcpSocket::connected, this, &TelnetClient::connected);
-    connect(socket_, &QTcpSocket::disconnected, this, &TelnetClient::disconnected);
+    connect(socket_, &QTcpSocket::connected, this, [this] {
+        connected_ = true;
+        emit connected();
+    });
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        connected_ = false;
+        emit disconnected();
+    });
     connect(socket_, &QTcpSocket::readyRead, this, &TelnetClient::readSocket);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        connected_ = socket_->state() == QAbstractSocket::ConnectedState;
         if (socket_->state() != QAbstractSocket::ConnectedState)
             emit failed(socket_->errorString());
     });
@@ -42,26 +49,32 @@ void TelnetClient::resetProtocol()
 {
     if (telnet_)
         telnet_free(telnet_);
+    skippingSubnegotiation_ = false;
+    rawState_ = RawState::Data;
     telnet_ = telnet_init(kOptions, &TelnetClient::onTelnetEvent, 0, this);
 }
 
 void TelnetClient::connectToHost(const QString& host, quint16 port)
 {
     socket_->abort();
+    connected_ = false;
     resetProtocol();
     socket_->connectToHost(host, port);
 }
 
 bool TelnetClient::isConnected() const
 {
+    if (QThread::currentThread() != thread())
+        return connected_;
     return socket_->state() == QAbstractSocket::ConnectedState;
 }
 
 void TelnetClient::disconnectFromHost()
 {
     if (QThread::currentThread() != thread()) {
+        connected_ = false;
         QMetaObject::invokeMethod(
-            this, [this] { disconnectFromHost(); }, Qt::BlockingQueuedConnection);
+            this, [this] { disconnectFromHost(); }, Qt::QueuedConnection);
         return;
     }
     // abort(): no waiting for unsent data of a link we are giving up on.
@@ -76,10 +89,12 @@ QString TelnetClient::errorString() const
 bool TelnetClient::sendText(const QByteArray& text)
 {
     if (QThread::currentThread() != thread()) {
-        bool sent = false;
+        // A worker never waits for the GUI thread: the send is queued there.
+        if (!connected_)
+            return false;
         QMetaObject::invokeMethod(
-            this, [&] { sent = sendText(text); }, Qt::BlockingQueuedConnection);
-        return sent;
+            this, [this, text] { sendText(text); }, Qt::QueuedConnection);
+        return true;
     }
     if (!isConnected() || !telnet_)
         return false;
@@ -89,9 +104,42 @@ bool TelnetClient::sendText(const QByteArray& text)
     return !sendFailed_ && isConnected();
 }
 
+QByteArray TelnetClient::withinSubnegotiationLimit(const QByteArray& bytes)
+{
+    // The protocol library hands the rest of an overlong subnegotiation on
+    // as text; its bytes past our limit never reach the library.
+    QByteArray kept;
+    kept.reserve(bytes.size());
+    for (const char c : bytes) {
+        const bool iac = c == char(TELNET_IAC);
+        switch (rawState_) {
+        case RawState::Data:
+            rawState_ = iac ? RawState::Iac : RawState::Data;
+            break;
+        case RawState::Iac:
+            rawState_ = c == char(TELNET_SB) ? RawState::Sb : RawState::Data;
+            subnegotiationSize_ = 0;
+            break;
+        case RawState::Sb:
+            if (iac) {
+                rawState_ = RawState::SbIac;
+            } else if (++subnegotiationSize_ > kSubnegotiationLimit) {
+                continue;
+            }
+            break;
+        case RawState::SbIac:
+            // IAC IAC is a data byte of the subnegotiation; IAC SE ends it.
+            rawState_ = c == char(TELNET_SE) ? RawState::Data : RawState::Sb;
+            break;
+        }
+        kept += c;
+    }
+    return kept;
+}
+
 void TelnetClient::readSocket()
 {
-    const QByteArray bytes = socket_->readAll();
+    const QByteArray bytes = withinSubnegotiationLimit(socket_->readAll());
     if (telnet_ && !bytes.isEmpty())
         telnet_recv(telnet_, bytes.constData(), size_t(bytes.size()));
 }
@@ -105,7 +153,18 @@ void TelnetClient::handleEvent(telnet_event_t* event)
 {
     switch (event->type) {
     case TELNET_EV_DATA:
-        emit dataReceived(QByteArray(event->data.buffer, qsizetype(event->data.size)));
+        if (!skippingSubnegotiation_)
+            emit dataReceived(QByteArray(event->data.buffer, qsizetype(event->data.size)));
+        break;
+    case TELNET_EV_WARNING:
+        // The library gives up buffering an overlong subnegotiation and
+        // hands its rest on as data; that rest is no text of the gateway.
+        if (event->error.errcode == TELNET_EOVERFLOW)
+            skippingSubnegotiation_ = true;
+        break;
+    case TELNET_EV_IAC:
+        if (event->iac.cmd == TELNET_SE)
+            skippingSubnegotiation_ = false;
         break;
     case TELNET_EV_SEND:
         if (socket_->write(event->data.buffer, qint64(event->data.size)) != qint64(event->data.size))

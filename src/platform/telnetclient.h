@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <atomic>
 
 class QTcpSocket;
 struct telnet_t;
@@ -14,8 +15,9 @@ namespace rz
 // A Telnet client: a TCP socket with the Telnet option negotiation done by
 // libtelnet. It announces the terminal type "dumb", lets the server echo and
 // suppress go-ahead, and hands received text on through dataReceived() in
-// the thread that owns it. Sends from another thread are carried out in the
-// owner's thread.
+// the thread that owns it. Sends from another thread are queued to the
+// owner's thread without waiting for it. Subnegotiation bytes never come out
+// as text, also past the protocol library's own size limit.
 class TelnetClient : public QObject
 {
     Q_OBJECT
@@ -45,10 +47,19 @@ class TelnetClient : public QObject
     void handleEvent(telnet_event_t* event);
     void readSocket();
     void resetProtocol();
+    QByteArray withinSubnegotiationLimit(const QByteArray& bytes);
 
     QTcpSocket* socket_;
     telnet_t* telnet_ = nullptr;
     bool sendFailed_ = false;
+    // A subnegotiation too long for the library: skipped up to its IAC SE.
+    bool skippingSubnegotiation_ = false;
+    std::atomic<bool> connected_{false};
+    // Where the raw stream stands, to cut overlong subnegotiations.
+    enum class RawState { Data, Iac, Sb, SbIac };
+    static constexpr int kSubnegotiationLimit = 4096;
+    RawState rawState_ = RawState::Data;
+    int subnegotiationSize_ = 0;
 };
 
 } // namespace rz

@@ -10,6 +10,21 @@
 namespace rz
 {
 
+namespace
+{
+thread_local int waitDepth = 0;
+
+struct WaitDepthScope {
+    WaitDepthScope() { ++waitDepth; }
+    ~WaitDepthScope() { --waitDepth; }
+};
+} // namespace
+
+int eventWaitDepth()
+{
+    return waitDepth;
+}
+
 qint64 secondsClock()
 {
     return QDateTime::currentSecsSinceEpoch();
@@ -29,6 +44,7 @@ void sleepProcessing(int ms)
         QThread::msleep(ms);
         return;
     }
+    const WaitDepthScope nested;
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
@@ -45,6 +61,7 @@ bool waitFor(const std::function<bool()>& done, int ms)
         }
         return true;
     }
+    const WaitDepthScope nested;
     // Received data and clicks wake the loop at once; the short timer also
     // catches the deadline and conditions changed by other threads.
     QTimer wake;

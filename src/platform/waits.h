@@ -23,4 +23,9 @@ void sleepProcessing(int ms);
 // as the condition holds. Returns the last value of `done()`.
 bool waitFor(const std::function<bool()>& done, int ms);
 
+// How many of the waits above are running in this thread, one inside the
+// other: code started by an event inside a wait sees a greater depth than
+// the code that waits.
+int eventWaitDepth();
+
 } // namespace rz

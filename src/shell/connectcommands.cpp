@@ -69,6 +69,8 @@ ConnectCommands::ConnectCommands(Shell& shell, Link& link, CurrentGateway& gatew
         return keepAliveHolds_ > 0 || shell_.state().busyShown || shell_.workers().count() > 0 ||
                (activityRunning_ && activityRunning_());
     });
+    // A worker inside a link wait is woken, not waited out.
+    shell_.workers().setWake([this] { link_.wakeWaiters(); });
     keepAlive_->setTerminalMode([this] { return terminalMode_ && terminalMode_(); });
     keepAlive_->setDisconnect([this] {
         if (QAction* disconnect = shell_.mainWindow().action("mDisconnect"))
@@ -167,6 +169,8 @@ bool ConnectCommands::connectLink(int mode)
 void ConnectCommands::mDisconnectClick()
 {
     stopActivities();
+    // No probe may still be inside the link when it closes.
+    keepAlive_->stopProbe();
     routine_->closeLink();
     showDisconnected();
 }

@@ -465,11 +465,8 @@ void TfMain::applyStatusTexts(const Tlabels& labels)
     panels_[0]->setText(connectionStatusText(hooks_.linkStatus ? hooks_.linkStatus() : LinkStatus{}, labels));
     const QByteArray& ati3 = state_.ati3Reply;
     const QByteArray& ati4 = state_.ati4Reply;
-    if (ati3 != "0" && ati4 != "0" && ati3 != ati4 && hooks_.rebuildIdentification) {
-        const QByteArray text = hooks_.rebuildIdentification(ati3, ati4);
-        if (text != "error")
-            panels_[1]->setText(toUi(text));
-    }
+    if (ati3 != "0" && ati4 != "0" && ati3 != ati4 && hooks_.rebuildIdentification)
+        panels_[1]->setText(toUi(hooks_.rebuildIdentification(ati3, ati4)));
 }
 
 void TfMain::applyMenuTexts(const Tlabels& labels)

@@ -1,8 +1,10 @@
 #include "shell/radozir.h"
 
+#include "firmware/ui/serialupgrade.h"
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
+#include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
@@ -20,7 +22,8 @@ Radozir::Radozir(const QString& programFolder)
       linkDialogs(link.comm, gateways, shell.state().labels),
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
-      paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect)
+      paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
+      firmwareHost(shell, link, connect)
 {
     link.setUi(this);
     linkDialogs.install(mainWindow());
@@ -31,7 +34,14 @@ Radozir::Radozir(const QString& programFolder)
         [this] { return identity.gatewayType; },
         [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = addInterfacePages(registry, pageHost);
+    firmwarePage = addFirmwarePage(registry, pageHost, firmwareHost);
+    // The boot-loader road sends the file of the firmware page as it stands.
+    connect.ui().setSerialUpgradeStarter([this](const QString& portName) {
+        firmwareHost.serialUpgrade().start(portName, firmwarePage->firmwareFile());
+    });
     gsmPages = addGsmPages(registry, pageHost);
+    routingPages = addRoutingPages(registry, pageHost);
+    callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

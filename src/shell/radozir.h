@@ -6,15 +6,18 @@
 #include "link/link.h"
 #include "link/ui/linkdialogs.h"
 #include "link/ui/modemdialogs.h"
+#include "pages/gsm/callgrouppages.h"
 #include "pages/gsm/gsmpages.h"
 #include "pages/interface/interfacepages.h"
 #include "pages/interface/pageregistry.h"
+#include "pages/routing/routingpages.h"
 #include "params/gatewayidentity.h"
 #include "params/paramfile.h"
 #include "params/parammessages.h"
 #include "params/paramstate.h"
 #include "platform/secretstore.h"
 #include "shell/connectcommands.h"
+#include "shell/mainfirmwarehost.h"
 #include "shell/mainpagehost.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
@@ -25,6 +28,7 @@ namespace rz
 {
 
 class ConfigPage;
+class FirmwarePage;
 
 // The running program: the shell's windows and the link, gateway list,
 // parameter record and pages they work on, created once and wired together.
@@ -78,7 +82,11 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     MainPageHost pageHost;
     PageRegistry registry;
     InterfacePages pages;
+    MainFirmwareHost firmwareHost;
+    FirmwarePage* firmwarePage = nullptr;
     GsmPages gsmPages;
+    RoutingPages routingPages;
+    CallGroupPages callGroupPages;
 
   private:
     void installHooks();

@@ -37,6 +37,8 @@ bool WorkerRegistry::stopAll(int boundMs)
         if (w.stopRequest)
             w.stopRequest();
     }
+    if (wake_ && !workers_.isEmpty())
+        wake_();
     const QDeadlineTimer deadline(boundMs);
     bool allStopped = true;
     for (Worker& w : workers_) {

@@ -20,6 +20,9 @@ class WorkerRegistry
     // `stopRequest` runs in the GUI thread before the wait (may be empty).
     void add(QThread* worker, std::function<void()> stopRequest = {});
     void remove(QThread* worker);
+    // Runs after the stop requests, before the wait: wakes the link's waits
+    // so that a worker inside one returns without the GUI thread's help.
+    void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
     int count() const;
 
     // Stops every registered worker; waits at most `boundMs` in all. Returns
@@ -34,6 +37,7 @@ class WorkerRegistry
     void prune();
 
     QList<Worker> workers_;
+    std::function<void()> wake_;
 };
 
 } // namespace rz

@@ -19,6 +19,27 @@ struct ListingDefaults {
     QList<QPair<QByteArray, QByteArray>> registers;
 };
 
+QList<QPair<QByteArray, QByteArray>> incomingGroups()
+{
+    QList<QPair<QByteArray, QByteArray>> registers;
+    for (int n = 1; n <= 4; ++n)
+        registers.append({"G9" + QByteArray::number(n), "0,3,3,10,1,,"});
+    for (int n = 5; n <= 8; ++n)
+        registers.append({"G9" + QByteArray::number(n), ""});
+    registers.append({QByteArray("G99"), QByteArray("0,0")});
+    for (int n = 1; n <= 4; ++n)
+        registers.append({"G19" + QByteArray::number(n), "0,"});
+    return registers;
+}
+
+QList<QPair<QByteArray, QByteArray>> directRouting()
+{
+    QList<QPair<QByteArray, QByteArray>> registers;
+    for (int k = 0; k < 32; ++k)
+        registers.append({"D" + QByteArray::number(k), ""});
+    return registers;
+}
+
 // One row per listing; add rows here as more pages talk to the emulator.
 const QList<ListingDefaults>& defaults()
 {
@@ -74,15 +95,35 @@ const QList<ListingDefaults>& defaults()
           {"E47", "0.0.0.0"},
           {"E81", ""},
           {"E82", ""}}},
+        {"AT&VI", {{"I07", ""}}},
+        {"AT&V9", incomingGroups()},
+        // The direct routing is listed by "AT&VD" in a form of its own.
+        {{}, directRouting()},
     };
     return table;
+}
+
+// Network list n: replaced prefixes N<n>0, prefix lines N<n>1 to N<n>7,
+// network ID and default number of digits N<n>9.
+QList<ListingDefaults> networkLists()
+{
+    QList<ListingDefaults> lists;
+    for (int n = 1; n <= 8; ++n) {
+        const QByteArray list = "N" + QByteArray::number(n);
+        ListingDefaults listing{"AT&N" + QByteArray::number(n), {{list + "0", "/"}}};
+        for (int line = 1; line <= 7; ++line)
+            listing.registers.append({list + QByteArray::number(line), ""});
+        listing.registers.append({list + "9", "0,0"});
+        lists.append(listing);
+    }
+    return lists;
 }
 
 } // namespace
 
 void seedDefaultRegisters(RegisterStore& registers)
 {
-    for (const ListingDefaults& listing : defaults()) {
+    for (const ListingDefaults& listing : defaults() + networkLists()) {
         QList<QByteArray> names;
         for (const auto& [name, value] : listing.registers) {
             registers.set(name, value);

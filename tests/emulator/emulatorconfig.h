@@ -43,6 +43,9 @@ struct EmulatorConfig {
     // Firmware that knows no dial tone to VoIP: E08 takes the option bits
     // alone and answers ERROR to the two-value form.
     bool oneValueE08 = false;
+    // After a protocol change the gateway's Telnet login answers "OK" and
+    // at once "Init: OK" as its modules come up.
+    bool initAfterTelnetLogin = false;
     // How long a restart keeps the gateway away.
     int restartDelayMs = 3000;
     // Takes the tool's bytes on the serial line no faster than this line speed

@@ -6,6 +6,7 @@
 #include "emulator/gsmcommands.h"
 #include "emulator/monitorcommands.h"
 #include "emulator/pagecommands.h"
+#include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
 #include "emulator/voicecommands.h"
 
@@ -24,6 +25,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installStandardCommands(state_->commands());
     installPageCommands(state_->commands());
     installGsmCommands(state_->commands());
+    installRoutingCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
     installMonitorCommands(state_->commands());
@@ -135,6 +137,11 @@ void GatewayEmulator::setEcho(bool telnet, bool serial)
 void GatewayEmulator::setOneValueE08(bool oneValue)
 {
     state_->updateConfig([oneValue](EmulatorConfig& c) { c.oneValueE08 = oneValue; });
+}
+
+void GatewayEmulator::setInitAfterTelnetLogin(bool on)
+{
+    state_->updateConfig([on](EmulatorConfig& c) { c.initAfterTelnetLogin = on; });
 }
 
 void GatewayEmulator::setStrictRegisters(bool strict)

@@ -114,6 +114,8 @@ class GatewayEmulator
     void setProbeVariant(ProbeVariant variant);
     void setEcho(bool telnet, bool serial);
     void setStrictRegisters(bool strict);
+    // The Telnet login's "OK" is followed at once by "\r\nInit: OK\r\n".
+    void setInitAfterTelnetLogin(bool on);
     void setRestartDelay(int ms);
     void setOneValueE08(bool oneValue);
     void setIdentity(const GatewayIdentity& identity);

@@ -91,6 +91,17 @@ Reply clock(Session& session, const QByteArray& line)
     return Reply::ok();
 }
 
+// "00=number 01=number ... 31=number ": every number closed by a blank.
+Reply directRouting(Session& session, const QByteArray&)
+{
+    const RegisterStore& registers = session.state().registers();
+    QByteArray body;
+    for (int k = 0; k < 32; ++k)
+        body += QByteArray::number(k).rightJustified(2, '0') + '=' +
+                registers.value("D" + QByteArray::number(k)).value_or(QByteArray()) + ' ';
+    return Reply::ok(body + "\r\n");
+}
+
 } // namespace
 
 void installPageCommands(CommandTable& table)
@@ -100,6 +111,7 @@ void installPageCommands(CommandTable& table)
     table.add(CommandPattern::prefix("AT%S99="), clock);
     table.add(CommandPattern::prefix("AT%E08="), sipOptions);
     table.add(CommandPattern::prefix("AT%E80="), sipCredentials);
+    table.add(CommandPattern::exact("AT&VD"), directRouting);
 }
 
 } // namespace rz::emu

@@ -248,7 +248,7 @@ void Session::loginPassword(const QByteArray& line)
     haveUser_ = false;
     if (accepted) {
         stage_ = Stage::Commands;
-        send("\r\nOK\r\n");
+        send(config.initAfterTelnetLogin && !isSerial() ? "\r\nOK\r\n\r\nInit: OK\r\n" : "\r\nOK\r\n");
     } else {
         stage_ = Stage::User;
         send("\r\nLogin incorrect\r\n\r\n" + prompt());

@@ -70,6 +70,7 @@ void installStandardCommands(CommandTable& table)
     table.add(CommandPattern::exact("ATI3", Qt::CaseInsensitive), identification3);
     table.add(CommandPattern::exact("ATI4", Qt::CaseInsensitive), identification4);
     table.add(CommandPattern::prefix("AT&V"), listing);
+    table.add(CommandPattern::prefix("AT&N"), listing);
     table.add(CommandPattern::prefix("AT%"), setting);
     table.add(CommandPattern::exact("AT&BSYS=RESET"), restart);
     table.add(CommandPattern::exact("AT&FRES"), factoryReset);

@@ -218,7 +218,8 @@ TEST_F(ConnectCommandsTest, TheKeepAliveClosesASilentLink)
     emulator.addFault(emu::FaultKind::Silent);
     link().lastActivityTime = secondsClock() - 20;
     commands().keepAlive().tick();
-    EXPECT_FALSE(connected());
+    // The probe runs on a worker; its verdict comes back to the window.
+    EXPECT_TRUE(waitFor([&] { return !connected(); }, 10000));
     EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(214));
     EXPECT_TRUE(main->action("mConnect")->isEnabled());
     EXPECT_EQ(emulator.receivedCommands().back(), "AT");

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "pages/interface/pagehost.h"
-#include "pages/valuedialogs/frequenciesdialog.h"
 #include "pages/valuedialogs/causedialog.h"
 #include "pages/valuedialogs/daycodedialog.h"
+#include "pages/valuedialogs/frequenciesdialog.h"
 #include "pages/valuedialogs/sipaddressdialog.h"
 #include "params/gatewayidentity.h"
 #include "params/paramstate.h"

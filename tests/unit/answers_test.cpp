@@ -1,6 +1,9 @@
 #include "link/link.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 using rz::Link;
 
@@ -32,9 +35,14 @@ TEST(AnswerCompleteness, ResultWordsBeforeTheLastTwoCharactersAndLoginPrompts)
         EXPECT_EQ(Link::isAnswerComplete(c.answer), c.complete) << c.answer;
 }
 
-TEST(AnswerSuccess, OnlyAFinalOkLineIsSuccess)
+TEST(AnswerSuccess, AnOkLineNotUndoneByAnErrorOrBusyLineIsSuccess)
 {
     const CompletenessCase cases[] = {
+        {"\r\nOK\r\n\r\nInit: OK\r\n", true},
+        {"\r\nOK\r\nRING\r\n", true},
+        {"\r\nOK\r\n\r\nBUSY\r\n", false},
+        {"\r\nERROR\r\n\r\nOK\r\n", true},
+        {"Init: OK\r\n", false},
         {"\r\nOK\r\n", true},
         {"AT\r\n\r\nOK\r\n", true},
         {"S70=1\r\nOK\r\n\r\n", true},
@@ -49,18 +57,48 @@ TEST(AnswerSuccess, OnlyAFinalOkLineIsSuccess)
         EXPECT_EQ(Link::isOkAnswer(c.answer), c.complete) << c.answer;
 }
 
-TEST(TelnetReceiveBuffer, TakeEmptiesAndPutBackKeepsTheRestFirst)
+TEST(TelnetReceiveBuffer, TakeEmptiesAndTheOldestTextGoesPastTheBound)
 {
-    rz::TelnetReceiveBuffer buffer;
-    buffer.append("abc");
-    buffer.append("def");
+    rz::TelnetReceiveBuffer buffer(8);
+    EXPECT_EQ(buffer.append("abc"), 0);
+    EXPECT_EQ(buffer.append("def"), 0);
     EXPECT_TRUE(buffer.dataReceived());
     EXPECT_EQ(buffer.take(), "abcdef");
     EXPECT_FALSE(buffer.dataReceived());
-    buffer.append("ghi");
-    buffer.putBack("def");
-    EXPECT_TRUE(buffer.dataReceived());
-    EXPECT_EQ(buffer.take(), "defghi");
+    EXPECT_EQ(buffer.append("123456"), 0);
+    EXPECT_EQ(buffer.append("7890"), 2) << "a gateway that never stops cannot grow memory";
+    EXPECT_EQ(buffer.take(), "34567890");
+    EXPECT_TRUE(buffer.take().isEmpty());
+}
+
+TEST(TelnetReceiveBuffer, AWaitingReaderWakesOnDataHangUpAndWake)
+{
+    rz::TelnetReceiveBuffer buffer;
+    EXPECT_FALSE(buffer.waitForData(30)) << "nothing came";
+    buffer.append("x");
+    EXPECT_TRUE(buffer.waitForData(5000));
+    buffer.take();
+    std::unique_ptr<QThread> closer(QThread::create([&] {
+        QThread::msleep(50);
+        buffer.markClosed();
+    }));
+    closer->start();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(buffer.waitForData(5000));
+    EXPECT_LT(t.elapsed(), 2000) << "the hang-up ends the wait at once";
+    closer->wait();
+    buffer.clear();
+    EXPECT_FALSE(buffer.isClosed());
+    std::unique_ptr<QThread> waker(QThread::create([&] {
+        QThread::msleep(50);
+        buffer.wake();
+    }));
+    waker->start();
+    t.restart();
+    EXPECT_FALSE(buffer.waitForData(5000));
+    EXPECT_LT(t.elapsed(), 2000);
+    waker->wait();
 }
 
 TEST(LinkWithoutType, WritesAndReadsNothing)

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -47,15 +48,13 @@ TEST(CommLog, OpeningAgainAppendsInsteadOfEmptying)
     EXPECT_EQ(readAll(path), "<-first<-second");
 }
 
-TEST(CommLog, SecretsNeverReachTheFile)
+TEST(CommLog, SecretRegistersAreMaskedInTheirPlaces)
 {
     rz::CommLog log;
-    log.rememberSecret("s3cret\r");
     const struct {
         const char* in;
         const char* out;
     } cases[] = {
-        {"Password: s3cret\r\n", "Password: ****\r\n"},
         {"S70=10.0.0.1\r\nS98=0123\r\nOK\r\n", "S70=10.0.0.1\r\nS98=****\r\nOK\r\n"},
         {"AT%E80=user/pass\r\n\r\nOK\r\n", "AT%E80=****\r\n\r\nOK\r\n"},
         {"X80 = admin,pw\r\n", "X80 = ****\r\n"},
@@ -79,4 +78,32 @@ TEST(CommLog, PasswordWriteLeavesNoRecordAndItsEchoIsMasked)
     link.commWrite(link.comm, "hunter2\r", true);
     link.logRead("hunter2\r\n");
     EXPECT_EQ(readAll(dir.filePath("log.txt")), "<-****\r\n");
+}
+
+TEST(CommLog, APasswordEchoIsMaskedWhereItStandsOnly)
+{
+    const struct {
+        const char* password;
+        std::vector<const char*> reads;
+        const char* file;
+    } cases[] = {
+        // A short password leaves other text alone.
+        {"1\r", {"\r\nOK\r\nS70=10.0.0.1\r\n"}, "<-\r\nOK\r\nS70=10.0.0.1\r\n"},
+        {"1\r", {"1\r\n\r\nOK\r\n", "S70=10.0.0.1\r\n"}, "<-****\r\n\r\nOK\r\n<-S70=10.0.0.1\r\n"},
+        {"1\r", {"10.0.0.1\r\n"}, "<-10.0.0.1\r\n"},
+        // An echo split over two reads is masked in both.
+        {"hunter2\r", {"hun", "ter2\r\nOK\r\n"}, "<-****<-****\r\nOK\r\n"},
+        {"hunter2\r", {"\r\n", "hunter2\r\n"}, "<-\r\n<-****\r\n"},
+        // After the echo the secret's characters are just text.
+        {"pw\r", {"pw\r\npw\r\n"}, "<-****\r\npw\r\n"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        rz::CommLog log;
+        ASSERT_TRUE(log.open(dir.filePath("log.txt")));
+        log.expectSecretEcho(c.password);
+        for (const char* read : c.reads)
+            log.recordRead(read);
+        EXPECT_EQ(readAll(dir.filePath("log.txt")), QByteArray(c.file)) << c.password << c.reads.front();
+    }
 }

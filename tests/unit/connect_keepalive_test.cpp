@@ -24,6 +24,12 @@ struct Probe {
         keepAlive.setTerminalMode([this] { return terminal; });
     }
     void idleFor(qint64 seconds) { link.lastActivityTime = secondsClock() - seconds; }
+    // One tick and, when it probed, the probe's verdict.
+    void tick()
+    {
+        keepAlive.tick();
+        waitFor([this] { return !keepAlive.probing(); }, 10000);
+    }
 };
 
 int probes(const emu::GatewayEmulator& emulator)
@@ -58,11 +64,11 @@ TEST(ConnectKeepAlive, ATelnetLinkStaysWhileAnythingAnswers)
         p.link.comm.lanTimeout = 1000;
         p.link.comm.connected = true;
         p.idleFor(16);
-        p.keepAlive.tick();
+        p.tick();
         EXPECT_EQ(probes(emulator), 1);
         EXPECT_EQ(p.disconnects, c.closed ? 1 : 0);
         // The probe counts as traffic: the next tick waits for another idle period.
-        p.keepAlive.tick();
+        p.tick();
         EXPECT_EQ(probes(emulator), 1);
     }
 }
@@ -79,10 +85,10 @@ TEST(ConnectKeepAlive, ASerialLinkNeedsAnOk)
     p.link.comm.connected = true;
 
     p.idleFor(16);
-    p.keepAlive.tick(); // ERROR
+    p.tick(); // ERROR
     EXPECT_EQ(p.disconnects, 1);
     p.idleFor(16);
-    p.keepAlive.tick(); // OK
+    p.tick(); // OK
     EXPECT_EQ(p.disconnects, 1);
     EXPECT_EQ(probes(emulator), 2);
 }
@@ -118,7 +124,7 @@ TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
         p.activity = c.activity;
         p.terminal = c.terminal;
         p.idleFor(c.idle);
-        p.keepAlive.tick();
+        p.tick();
         EXPECT_EQ(probes(emulator), c.probed ? 1 : 0);
     }
     EXPECT_EQ(p.disconnects, 0);

@@ -2,13 +2,18 @@
 
 #include "link/connectlink.h"
 #include "link/currentgateway.h"
+#include "link/identification.h"
+#include "link/login.h"
+#include "link/telnetconnector.h"
 #include "platform/secretstore.h"
 #include "platform/serialport.h"
 #include "support/ptypair.h"
 #include "support/silenthost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -320,4 +325,73 @@ TEST(ConnectLogPath, NamesTheFileByGatewayAndTime)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConnectRoutine::commLogPath("/docs", c.name, c.append, july), c.path) << c.name.constData();
+}
+
+TEST_F(ConnectRoutineTest, AGatewayThatHangsUpDuringIdentificationIsNoConnection)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    emulator.addFault(emu::FaultKind::Drop, emu::CommandPattern::exact("ATI4"));
+    ui.labels[51] = "Identification failed";
+    connectLan(emulator);
+    EXPECT_FALSE(link.comm.connected);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "Identification failed");
+    EXPECT_EQ(ui.identification.outcome, IdentifyOutcome::LinkLost);
+    EXPECT_FALSE(received(emulator).contains("ATI3"));
+}
+
+TEST_F(ConnectRoutineTest, InitOkAfterTheLoginsOkIsStillALogin)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    emulator.setInitAfterTelnetLogin(true);
+    connectLan(emulator);
+    EXPECT_TRUE(link.comm.connected);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(received(emulator).contains("ATI3"));
+    EXPECT_EQ(ui.identification.outcome, IdentifyOutcome::Identified);
+    disconnect();
+}
+
+TEST_F(ConnectRoutineTest, CancelDuringTheLoginEndsTheAttemptWithinASecond)
+{
+    // A gateway that takes the connection and then never says a word.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    link.comm.linkType = LinkLan;
+    link.comm.lanTimeout = 5000;
+    for (const int cancelAfterMs : {300, 1800}) { // the pause and the read of the first answer
+        SCOPED_TRACE(cancelAfterMs);
+        gateways.useSelectedGateway = true;
+        gateways.currentGateway.name = "office";
+        gateways.currentGateway.host = "127.0.0.1";
+        gateways.currentGateway.port = mute.serverPort();
+        gateways.currentGateway.username = "admin";
+        ui.cancel = false;
+        ui.cancelAfterMs = cancelAfterMs;
+        ui.cancelTimer.start();
+        const TComm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        EXPECT_FALSE(result.connected);
+        EXPECT_LT(ui.cancelTimer.elapsed(), cancelAfterMs + 1500);
+        EXPECT_TRUE(ui.boxes.isEmpty());
+    }
+}
+
+TEST(ConnectLoginCancel, TheTelnetLoginEndsAtOnceOnCancel)
+{
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    Link link;
+    TelnetConnector connector(link);
+    RecordingUi ui;
+    ASSERT_TRUE(openTelnet(link, connector, ui, mute.serverPort()));
+    link.comm.lanTimeout = 5000;
+    QElapsedTimer t;
+    t.start();
+    link.setCancelCheck([&] { return t.elapsed() > 300; });
+    TGateway gateway;
+    gateway.name = "office";
+    EXPECT_EQ(loginTelnet(link, link.comm, gateway, QByteArray(), ui), LoginResult::Cancelled);
+    EXPECT_LT(t.elapsed(), 1300);
 }

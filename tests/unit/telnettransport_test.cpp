@@ -70,18 +70,19 @@ TEST_F(TelnetTransport, ASlowAnswerIsCollectedWhole)
     EXPECT_TRUE(answer.endsWith("\r\nOK\r\n"));
 }
 
-TEST_F(TelnetTransport, AnAnswerLongerThanTheBufferKeepsItsRestForTheNextRead)
+TEST_F(TelnetTransport, AnAnswerLongerThanTheBufferIsReadWholeAndNeverAnswersTheNextCommand)
 {
     gw.emulator.setRegister("S70", QByteArray(300, '7'));
+    gw.emulator.addFault(FaultKind::Error, "AT%S71");
     QByteArray answer;
-    link().commWrite(link().comm, "AT&V\r\n");
-    answer = link().readAnswer(100);
-    EXPECT_EQ(answer.size(), 99);
-    QByteArray rest;
-    for (int i = 0; i < 20 && !rz::Link::isAnswerComplete(answer + rest); ++i)
-        rest += link().commReadTimeout(4096, 1);
-    EXPECT_TRUE((answer + rest).contains("S70=" + QByteArray(300, '7') + "\r\n"));
-    EXPECT_TRUE((answer + rest).endsWith("\r\nOK\r\n"));
+    EXPECT_FALSE(link().sendCommand("AT&V\r\n", answer, 100).isEmpty());
+    EXPECT_TRUE(answer.contains("S70=" + QByteArray(300, '7') + "\r\n"));
+    EXPECT_TRUE(answer.endsWith("\r\nOK\r\n"));
+    EXPECT_FALSE(link().comm.telnetDataReceived());
+    QByteArray errors;
+    EXPECT_FALSE(link().sendWithRetry("AT%S71=255.0.0.0\r\n", answer, 100, errors, "Mask\n"))
+        << "the refused setting is not reported as saved";
+    EXPECT_EQ(errors, "Mask\n");
 }
 
 TEST_F(TelnetTransport, ADroppedConnectionGivesAPartialAnswerAndThenFailedWrites)
@@ -121,5 +122,19 @@ TEST(SerialLinkToEmulator, ListingAndSettingOverThePseudoTerminal)
     EXPECT_EQ(gw.emulator.registerValue("S71"), QByteArray("255.0.0.0"));
     gw.emulator.addFault(FaultKind::Error, "AT%S71");
     EXPECT_FALSE(gw.link.sendWithRetry("AT%S71=1.0.0.0\r\n", answer, 1024, errors, "Mask\n"));
+    EXPECT_EQ(errors, "Mask\n");
+}
+
+TEST(SerialLinkToEmulator, AListingLongerThanTheBufferNeverAnswersTheNextSetting)
+{
+    EmulatorLink gw;
+    ASSERT_TRUE(gw.connectSerial());
+    gw.emulator.setRegister("S70", QByteArray(5000, '7'));
+    gw.emulator.addFault(FaultKind::Error, "AT%S71");
+    QByteArray answer;
+    EXPECT_FALSE(gw.link.sendCommand("AT&V\r\n", answer, 1024).isEmpty());
+    EXPECT_TRUE(answer.contains("S70=" + QByteArray(5000, '7') + "\r\n"));
+    QByteArray errors;
+    EXPECT_FALSE(gw.link.sendWithRetry("AT%S71=255.0.0.0\r\n", answer, 1024, errors, "Mask\n"));
     EXPECT_EQ(errors, "Mask\n");
 }

@@ -126,11 +126,8 @@ void MainConnectUi::showCommSettings(QObject*)
 
 void MainConnectUi::startSerialFirmwareUpgrade(const QString& portName, QObject*)
 {
-    rz::msgBox(
-        QStringLiteral("A boot loader answers on %1, but the serial firmware upgrade is not part of this "
-                       "version of the program, so the gateway cannot be upgraded from here.")
-            .arg(portName),
-        toUi(labelOrDefault(54, "Information")), mb::Ok | mb::IconInformation);
+    if (startUpgrade_)
+        startUpgrade_(portName);
 }
 
 void MainConnectUi::setStatusPanel(int panel, const QByteArray& text)

@@ -30,6 +30,11 @@ class MainConnectUi : public ConnectUi
     void setCommSettings(TfCommSettings* dialog) { commSettings_ = dialog; }
     // Where the identification is kept beside the raw answers of the shell
     // (the kind and the stored answers go with the parameter file).
+    // Starts the serial firmware upgrade on a port whose boot loader answered.
+    void setSerialUpgradeStarter(std::function<void(const QString& portName)> start)
+    {
+        startUpgrade_ = std::move(start);
+    }
     void setIdentityStore(std::function<int()> kind, std::function<void(const Identification&, int)> store)
     {
         kindOf_ = std::move(kind);
@@ -64,6 +69,7 @@ class MainConnectUi : public ConnectUi
     TfNewGateway* newGateway_ = nullptr;
     TfCommSettings* commSettings_ = nullptr;
     std::function<int()> kindOf_;
+    std::function<void(const QString&)> startUpgrade_;
     std::function<void(const Identification&, int)> store_;
     int gatewayType_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "link/ui/damagedmodemlist.h"
 
 #include "link/isdnmodems.h"
-#include "windows/msgbox.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 
 namespace rz
 {

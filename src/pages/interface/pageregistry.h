@@ -45,10 +45,10 @@ constexpr PageOrders extensions{0, 0, 10, 0, 12, 0};
 
 // What a page says about itself, once.
 struct PageDescription {
-    int topic = 0;           // label number of its topic node; 0: no topic
-    int labelStep = 0;       // step of the label application that sets its texts
-    int dirtyIndex = -1;     // its changed flag in sectionDirty; -1: none
-    int mask = 0;            // its sections of the parameter file
+    int topic = 0;                // label number of its topic node; 0: no topic
+    int labelStep = 0;            // step of the label application that sets its texts
+    int dirtyIndex = -1;          // its changed flag in sectionDirty; -1: none
+    int mask = 0;                 // its sections of the parameter file
     QByteArray buttonPrefix = {}; // "System" names sbSystemSave, sbSystemLoad ...
     bool checkBeforeGate = false;
     bool checkBeforeFile = false; // also before the close-save

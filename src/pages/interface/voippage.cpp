@@ -836,10 +836,8 @@ bool VoipPage::sendCredentials(PageExchange& exchange)
         exchange.appendError(kUserPassword);
         return false;
     }
-    // The LOG and the progress line show the command with its value masked;
-    // the password is also masked where the gateway echoes it.
-    if (const std::shared_ptr<CommLog>& log = host_.link().comm.logFile)
-        log->rememberSecret(password);
+    // The LOG masks the value of this register, in the command and in the
+    // gateway's echo of it.
     return exchange.inlineCommand(command, kUserPassword);
 }
 

@@ -1,0 +1,24 @@
+#include "link/keepaliveprobe.h"
+
+#include "link/link.h"
+
+namespace rz
+{
+
+bool KeepAliveProbe::step()
+{
+    QByteArray answer;
+    QByteArray result;
+    {
+        // Only an idle link is probed: a page that holds it is traffic enough.
+        const Link::Hold hold(link(), 0);
+        if (!hold)
+            return false;
+        result = link().sendCommand("AT\r\n", answer, 128);
+    }
+    if (link().pause(1000))
+        report(result);
+    return false;
+}
+
+} // namespace rz

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace rz
+{
+
+class SerialUpgrade;
+
+// What the firmware page needs of the main window beyond the page host:
+// the identification, the Disconnect command, the serial upgrade and the
+// port search for a link without a port.
+class FirmwareHost
+{
+  public:
+    virtual ~FirmwareHost() = default;
+
+    // The identification text of the connected gateway; nothing when the
+    // gateway could not be identified.
+    virtual std::optional<QByteArray> identify() = 0;
+    // The Disconnect command; `quiet` keeps the status bar and topic icons.
+    virtual void disconnect(bool quiet) = 0;
+    virtual SerialUpgrade& serialUpgrade() = 0;
+    // The device of the configured port; empty when none is configured.
+    virtual QString configuredPort() = 0;
+    // Searches the ports, logs in and identifies, then closes the port
+    // again: the device of the gateway found, or empty after a reported
+    // failure or a cancelled search.
+    virtual QString findGatewayPort() = 0;
+};
+
+} // namespace rz

@@ -1,0 +1,230 @@
+#include "pages/firmware/firmwarepage.h"
+
+#include "firmware/serial/upgradecheck.h"
+#include "firmware/ui/serialupgrade.h"
+#include "link/link.h"
+#include "pages/firmware/firmwarehost.h"
+#include "pages/interface/pagehost.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+#include "windows/filedialogs.h"
+#include "windows/msgbox.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+constexpr int kCaptionError = 47;
+constexpr int kCaptionInformation = 54;
+constexpr int kNoVersions = 56;
+constexpr int kVersionsRead = 61;
+constexpr int kNoFile = 71;
+constexpr int kBadFileName = 747;
+constexpr int kRefusedFile = 799;
+constexpr int kVersionNotNumber = 800;
+constexpr int kBusyLoading = 3;
+} // namespace
+
+const PageDescription FirmwarePage::description{.topic = 19, .labelStep = 5};
+
+FirmwarePage* addFirmwarePage(PageRegistry& registry, PageHost& host, FirmwareHost& firmware)
+{
+    auto* page = new FirmwarePage(host, firmware);
+    registry.add(page, FirmwarePage::description,
+                 [page](const Tlabels& labels) { page->applyLabels(labels); });
+    return page;
+}
+
+QString twoLineCaption(const QString& text)
+{
+    QString caption = text;
+    const qsizetype at = caption.indexOf(QStringLiteral("%c"));
+    if (at >= 0)
+        caption.replace(at, 2, QChar('\n'));
+    return caption;
+}
+
+FirmwarePage::FirmwarePage(PageHost& host, FirmwareHost& firmware, QWidget* parent)
+    : QWidget(parent), host_(host), firmware_(firmware)
+{
+    setObjectName(QStringLiteral("pFirm"));
+    gbFirmware_ = new QGroupBox(this);
+    gbFirmware_->setObjectName(QStringLiteral("gbFirmware"));
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    lbFirmFirm_ = new QLabel(gbFirmware_);
+    lbFirmBoot_ = new QLabel(gbFirmware_);
+    lbFirmUpdate_ = new QLabel(gbFirmware_);
+    named(lbFirmFirm_, "lbFirmFirm");
+    named(lbFirmBoot_, "lbFirmBoot");
+    named(lbFirmUpdate_, "lbFirmUpdate");
+    edFirmFirm_ = new QLineEdit(gbFirmware_);
+    edFirmBoot_ = new QLineEdit(gbFirmware_);
+    edFirmUpdate_ = new QLineEdit(gbFirmware_);
+    named(edFirmFirm_, "edFirmFirm");
+    named(edFirmBoot_, "edFirmBoot");
+    named(edFirmUpdate_, "edFirmUpdate");
+    edFirmFirm_->setReadOnly(true);
+    edFirmBoot_->setReadOnly(true);
+    sbFirmLoad_ = new QPushButton(QStringLiteral("Load from gateway"), gbFirmware_);
+    sbFirmFile_ = new QPushButton(QStringLiteral("..."), gbFirmware_);
+    sbFirmUpgrade_ = new QPushButton(QStringLiteral("Upgrade firmware"), gbFirmware_);
+    sbFirmUpgradeE_ = new QPushButton(QStringLiteral("Upgrade firmware ETHERNET"), gbFirmware_);
+    sbFirmUpgradeV_ = new QPushButton(QStringLiteral("Upgrade firmware VOIP"), gbFirmware_);
+    named(sbFirmLoad_, "sbFirmLoad");
+    named(sbFirmFile_, "sbFirmFile");
+    named(sbFirmUpgrade_, "sbFirmUpgrade");
+    named(sbFirmUpgradeE_, "sbFirmUpgradeE");
+    named(sbFirmUpgradeV_, "sbFirmUpgradeV");
+
+    auto* grid = new QGridLayout(gbFirmware_);
+    grid->addWidget(lbFirmFirm_, 0, 0);
+    grid->addWidget(edFirmFirm_, 0, 1);
+    grid->addWidget(lbFirmBoot_, 1, 0);
+    grid->addWidget(edFirmBoot_, 1, 1);
+    grid->addWidget(sbFirmLoad_, 0, 2, 2, 1);
+    grid->addWidget(lbFirmUpdate_, 2, 0);
+    grid->addWidget(edFirmUpdate_, 2, 1);
+    grid->addWidget(sbFirmFile_, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(sbFirmUpgrade_);
+    buttons->addWidget(sbFirmUpgradeE_);
+    buttons->addWidget(sbFirmUpgradeV_);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(gbFirmware_);
+    page->addStretch(1);
+
+    connect(sbFirmLoad_, &QPushButton::clicked, this, &FirmwarePage::sbFirmLoadClick);
+    connect(sbFirmFile_, &QPushButton::clicked, this, &FirmwarePage::sbFirmFileClick);
+    connect(sbFirmUpgrade_, &QPushButton::clicked, this, &FirmwarePage::sbFirmUpgradeClick);
+    applyLabels(host_.labels());
+}
+
+void FirmwarePage::applyLabels(const Tlabels& labels)
+{
+    gbFirmware_->setTitle(uiLabel(labels, 129, QStringLiteral("Firmware")));
+    lbFirmFirm_->setText(uiLabel(labels, 130, QStringLiteral("Firmware version : ")));
+    lbFirmBoot_->setText(uiLabel(labels, 131, QStringLiteral("Bootware version : ")));
+    lbFirmUpdate_->setText(uiLabel(labels, 132, QStringLiteral("Firmware file : ")));
+    sbFirmUpgrade_->setText(
+        twoLineCaption(uiLabel(labels, 133, QStringLiteral("Upgrade firmware%cthrough COM : "))));
+    sbFirmUpgradeE_->setText(
+        twoLineCaption(uiLabel(labels, 765, QStringLiteral("Upgrade firmware%cthrough Ethernet"))));
+    sbFirmUpgradeV_->setText(
+        twoLineCaption(uiLabel(labels, 766, QStringLiteral("Upgrade firmware%cfor thin VoIP card"))));
+    sbFirmLoad_->setText(uiLabel(labels, 128, QStringLiteral("Load from gate")));
+}
+
+QString FirmwarePage::firmwareFile() const
+{
+    return edFirmUpdate_->text();
+}
+
+void FirmwarePage::message(int textLabel, int captionLabel, int flags)
+{
+    const Tlabels& labels = host_.labels();
+    host_.msgBox(labels[textLabel], labels[captionLabel], flags);
+}
+
+std::optional<GatewayVersions> FirmwarePage::readGatewayVersion()
+{
+    if (!host_.connectLink(0))
+        return std::nullopt;
+    host_.showBusy(kBusyLoading);
+    const std::optional<QByteArray> text = firmware_.identify();
+    std::optional<GatewayVersions> versions;
+    if (text)
+        versions = versionsFromIdentification(text->toStdString());
+    if (!versions) {
+        message(kNoVersions, kCaptionError, mb::Ok | mb::IconError);
+        host_.hideBusy();
+        return std::nullopt;
+    }
+    host_.hideBusy();
+    return versions;
+}
+
+UpgradeFileCheck FirmwarePage::checkUpgradeFile(const std::string& fileName)
+{
+    const std::optional<GatewayVersions> versions = readGatewayVersion();
+    if (!versions)
+        return UpgradeFileCheck::NotRead;
+    return rz::checkUpgradeFile(fileName, versions->boot);
+}
+
+void FirmwarePage::sbFirmLoadClick()
+{
+    const std::optional<GatewayVersions> versions = readGatewayVersion();
+    if (!versions)
+        return;
+    edFirmFirm_->setText(toUi(QByteArray::fromStdString(versions->firmware)));
+    edFirmBoot_->setText(toUi(QByteArray::fromStdString(versions->boot)));
+    message(kVersionsRead, kCaptionInformation, mb::Ok | mb::IconInformation);
+}
+
+void FirmwarePage::sbFirmFileClick()
+{
+    const QString name =
+        openFileName(host_.mainWindow(), QString(), edFirmUpdate_->text(),
+                     QStringLiteral("Firmware file(*.hex) (*.hex);;Firmware file(*.out) (*.out)"));
+    if (name.isEmpty())
+        return;
+    const QFileInfo file(name);
+    if (file.suffix().toUpper() == QStringLiteral("HEX") &&
+        !firmwareFileNameOk(QFile::encodeName(file.fileName()).toStdString())) {
+        message(kBadFileName, kCaptionError, mb::Ok | mb::IconError);
+        return;
+    }
+    edFirmUpdate_->setText(name);
+}
+
+void FirmwarePage::sbFirmUpgradeClick()
+{
+    const QString path = edFirmUpdate_->text();
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile()) {
+        message(kNoFile, kCaptionError, mb::Ok | mb::IconError);
+        return;
+    }
+    const std::string name = QFile::encodeName(file.fileName()).toStdString();
+    if (!firmwareFileNameOk(name)) {
+        message(kBadFileName, kCaptionError, mb::Ok | mb::IconError);
+        return;
+    }
+    switch (checkUpgradeFile(name)) {
+    case UpgradeFileCheck::Refused:
+        message(kRefusedFile, kCaptionError, mb::Ok | mb::IconError);
+        return;
+    case UpgradeFileCheck::NotANumber:
+        // A version that cannot be read cannot be judged: the file is not sent.
+        message(kVersionNotNumber, kCaptionError, mb::Ok | mb::IconError);
+        return;
+    case UpgradeFileCheck::NotRead:
+        return;
+    case UpgradeFileCheck::Accepted:
+        break;
+    }
+    QString device = firmware_.configuredPort();
+    if (host_.link().comm.connected)
+        firmware_.disconnect(true);
+    if (device.isEmpty()) {
+        device = firmware_.findGatewayPort();
+        if (device.isEmpty())
+            return;
+    }
+    firmware_.serialUpgrade().start(device, path);
+}
+
+} // namespace rz

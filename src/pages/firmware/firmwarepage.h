@@ -1,0 +1,68 @@
+#pragma once
+
+#include "pages/interface/pageregistry.h"
+
+#include <QWidget>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QGroupBox;
+
+namespace rz
+{
+
+class FirmwareHost;
+class PageHost;
+class Tlabels;
+struct GatewayVersions;
+enum class UpgradeFileCheck;
+
+// The firmware page (pFirm): reads the gateway's firmware and boot versions,
+// chooses a firmware file and starts the serial upgrade.
+class FirmwarePage : public QWidget
+{
+    Q_OBJECT
+  public:
+    FirmwarePage(PageHost& host, FirmwareHost& firmware, QWidget* parent = nullptr);
+
+    static const PageDescription description;
+
+    void sbFirmLoadClick();
+    void sbFirmFileClick();
+    void sbFirmUpgradeClick();
+    void applyLabels(const Tlabels& labels);
+    // The text of edFirmUpdate, the file every serial upgrade sends.
+    QString firmwareFile() const;
+
+    std::optional<GatewayVersions> readGatewayVersion();
+    UpgradeFileCheck checkUpgradeFile(const std::string& fileName);
+
+  private:
+    void message(int textLabel, int captionLabel, int flags);
+
+    PageHost& host_;
+    FirmwareHost& firmware_;
+    QGroupBox* gbFirmware_;
+    QLabel* lbFirmFirm_;
+    QLabel* lbFirmBoot_;
+    QLabel* lbFirmUpdate_;
+    QLineEdit* edFirmFirm_;
+    QLineEdit* edFirmBoot_;
+    QLineEdit* edFirmUpdate_;
+    QPushButton* sbFirmLoad_;
+    QPushButton* sbFirmFile_;
+    QPushButton* sbFirmUpgrade_;
+    QPushButton* sbFirmUpgradeE_;
+    QPushButton* sbFirmUpgradeV_;
+};
+
+// Creates the page and describes it to the registry.
+FirmwarePage* addFirmwarePage(PageRegistry& registry, PageHost& host, FirmwareHost& firmware);
+
+// A two-line button caption: the first "%c" of the text becomes a line feed.
+QString twoLineCaption(const QString& text);
+
+} // namespace rz

@@ -1,0 +1,171 @@
+#include "pages/routing/extpage.h"
+
+#include "pages/interface/pageexchange.h"
+#include "pages/interface/pagehost.h"
+#include "pages/routing/routinglabels.h"
+#include "pages/routing/tablelisting.h"
+#include "params/paramstate.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+
+const QByteArray kAll = "Mobility extension - All parametres\n";
+const QByteArray kRow = "Mobility extension\n";
+constexpr int kPasswordRole = Qt::UserRole;
+
+} // namespace
+
+// No topic leads here; the page is shown by its own menu road.
+const PageDescription kExtPage{.topic = 0,
+                               .labelStep = 18,
+                               .dirtyIndex = DirtyExtensions,
+                               .mask = MaskExtensions,
+                               .buttonPrefix = "Ext",
+                               .sectionLine = kAll,
+                               .order = pageorder::extensions};
+
+ExtPage::ExtPage(PageHost& host, QWidget* parent) : ConfigPage(host, kExtPage, parent)
+{
+    setObjectName(QStringLiteral("pExt"));
+    lvExt_ = new QTreeWidget(this);
+    lvExt_->setObjectName(QStringLiteral("lvExt"));
+    lvExt_->setColumnCount(7);
+    lvExt_->setRootIsDecorated(false);
+    QBoxLayout* row = removeButtons(
+        this, "Ext", [this] { sbExtRemoveClick(); }, [this] { sbExtRemoveAllClick(); });
+    // The page has no Defaults.
+    defaultsButton()->hide();
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(lvExt_, 1);
+    page->addLayout(row);
+    page->addWidget(buttonRow());
+    applyLabels(host_.labels());
+}
+
+void ExtPage::applyLabels(const Tlabels& labels)
+{
+    ConfigPage::applyLabels(labels);
+    const QList<ExtRow> kept = rows();
+    lvExt_->setHeaderLabels({uiLabel(labels, 450, QStringLiteral("Name")),
+                             uiLabel(labels, 451, QStringLiteral("User")),
+                             uiLabel(labels, 452, QStringLiteral("Heslo")),
+                             uiLabel(labels, 379, QStringLiteral("CLIP (GSM number)")),
+                             uiLabel(labels, 380, QStringLiteral("Follow me function")),
+                             uiLabel(labels, 381, QStringLiteral("SMS at no answer function")),
+                             uiLabel(labels, 453, QStringLiteral("Registered"))});
+    findChild<QPushButton*>(QStringLiteral("sbExtRemove"))
+        ->setText(uiLabel(labels, routinglabel::Remove, QStringLiteral("Remove")));
+    findChild<QPushButton*>(QStringLiteral("sbExtRemoveAll"))
+        ->setText(uiLabel(labels, routinglabel::RemoveAll, QStringLiteral("Remove all")));
+    // The on/off texts follow the language.
+    setRows(kept);
+}
+
+QList<ExtRow> ExtPage::rows() const
+{
+    QList<ExtRow> result;
+    for (int i = 0; i < lvExt_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvExt_->topLevelItem(i);
+        result.append({fromUi(item->text(0)), fromUi(item->text(1)),
+                       item->data(2, kPasswordRole).toByteArray(), fromUi(item->text(3)),
+                       item->data(4, kPasswordRole).toBool(), item->data(5, kPasswordRole).toBool(),
+                       item->data(6, kPasswordRole).toBool()});
+    }
+    return result;
+}
+
+void ExtPage::setRows(const QList<ExtRow>& rows)
+{
+    const Tlabels& labels = host_.labels();
+    const QString on = uiLabel(labels, 404, QStringLiteral("On"));
+    const QString off = uiLabel(labels, 405, QStringLiteral("Off"));
+    lvExt_->clear();
+    for (const ExtRow& row : rows) {
+        auto* item = new QTreeWidgetItem(
+            {toUi(row.name), toUi(row.user), QString(row.password.size(), QLatin1Char('*')), toUi(row.clip),
+             row.follow ? on : off, row.sms ? on : off,
+             row.registered ? uiLabel(labels, 453, QStringLiteral("Registered"))
+                            : uiLabel(labels, 454, QStringLiteral("Unregistered"))});
+        // The flags and the password are kept beside the shown texts.
+        item->setData(2, kPasswordRole, row.password);
+        item->setData(4, kPasswordRole, row.follow);
+        item->setData(5, kPasswordRole, row.sms);
+        item->setData(6, kPasswordRole, row.registered);
+        lvExt_->addTopLevelItem(item);
+    }
+}
+
+void ExtPage::sbExtRemoveClick()
+{
+    if (removeSelectedRow(lvExt_))
+        markDirty();
+}
+
+void ExtPage::sbExtRemoveAllClick()
+{
+    lvExt_->clear();
+    markDirty();
+}
+
+bool ExtPage::extLoad()
+{
+    PageExchange exchange(host_);
+    if (!exchange.listing("AT&M\r\n", kAll))
+        return false;
+    const std::optional<QList<ExtRow>> listed = parseExtListing(exchange.answer());
+    if (!listed) {
+        exchange.appendError(kAll);
+        return false;
+    }
+    setRows(*listed);
+    extRowsLoaded_ = int(listed->size());
+    return true;
+}
+
+bool ExtPage::extSave()
+{
+    const QList<ExtRow> table = rows();
+    PageExchange exchange(host_);
+    bool result = true;
+    const int count = qMax(int(table.size()), extRowsLoaded_);
+    for (int r = 0; r < count; ++r) {
+        if (r < table.size() && !extRowFitsCommand(table[r])) {
+            exchange.appendError(kRow);
+            result = false;
+            continue;
+        }
+        // The password is masked in the LOG and on the progress line.
+        result =
+            exchange.inlineCommand(r < table.size() ? extRowCommand(r, table[r]) : extClearCommand(r), kRow);
+    }
+    return result;
+}
+
+void ExtPage::extSaveFile()
+{
+    QList<QByteArray>& record = host_.params().parametres.extensions.rows;
+    record.clear();
+    for (const ExtRow& row : rows())
+        record.append(extRecordText(row));
+}
+
+void ExtPage::extLoadFile()
+{
+    QList<ExtRow> table;
+    for (const QByteArray& text : host_.params().parametres.extensions.rows)
+        table.append(extRowOfRecord(text));
+    setRows(table);
+    extRowsLoaded_ = int(table.size());
+}
+
+} // namespace rz

@@ -1,0 +1,174 @@
+#include "pages/routing/lcrpage.h"
+
+#include "link/link.h"
+#include "link/parsers.h"
+#include "pages/interface/pageexchange.h"
+#include "pages/interface/pagehost.h"
+#include "pages/routing/pagedlisting.h"
+#include "pages/routing/routinglabels.h"
+#include "pages/routing/tablelisting.h"
+#include "params/paramstate.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+
+const QByteArray kAll = "LCR table - All parametres\n";
+const QByteArray kLimitMissing = "Lcr table - All parametres\n";
+const QByteArray kNetworkId = "Lcr table - Network ID\n";
+const QByteArray kRow = "LCR table\n";
+
+} // namespace
+
+const PageDescription kLcrPage{.topic = 37,
+                               .labelStep = 18,
+                               .dirtyIndex = DirtyLcr,
+                               .mask = MaskLcr,
+                               .buttonPrefix = "Lcr",
+                               .sectionLine = kAll,
+                               .order = pageorder::lcr};
+
+LcrPage::LcrPage(PageHost& host, QWidget* parent) : ConfigPage(host, kLcrPage, parent)
+{
+    setObjectName(QStringLiteral("pLcr"));
+    lvLcr_ = new QTreeWidget(this);
+    lvLcr_->setObjectName(QStringLiteral("lvLcr"));
+    lvLcr_->setColumnCount(5);
+    lvLcr_->setRootIsDecorated(false);
+    lvLcr_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QBoxLayout* row = removeButtons(
+        this, "Lcr", [this] { sbLcrRemoveClick(); }, [this] { sbLcrRemoveAllClick(); });
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(lvLcr_, 1);
+    page->addLayout(row);
+    page->addWidget(buttonRow());
+    applyLabels(host_.labels());
+}
+
+void LcrPage::applyLabels(const Tlabels& labels)
+{
+    ConfigPage::applyLabels(labels);
+    lvLcr_->setHeaderLabels(
+        {uiLabel(labels, 370, QStringLiteral("Network")), uiLabel(labels, 371, QStringLiteral("Using time")),
+         uiLabel(labels, 372, QStringLiteral("Groups")), uiLabel(labels, 841, QStringLiteral("Tarifs")),
+         uiLabel(labels, 373, QStringLiteral("Limit"))});
+    findChild<QPushButton*>(QStringLiteral("sbLcrRemove"))
+        ->setText(uiLabel(labels, routinglabel::Remove, QStringLiteral("Remove")));
+    findChild<QPushButton*>(QStringLiteral("sbLcrRemoveAll"))
+        ->setText(uiLabel(labels, routinglabel::RemoveAll, QStringLiteral("Remove all")));
+}
+
+QList<LcrRow> LcrPage::rows() const
+{
+    QList<LcrRow> result;
+    for (int i = 0; i < lvLcr_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvLcr_->topLevelItem(i);
+        result.append({fromUi(item->text(0)), fromUi(item->text(1)), fromUi(item->text(2)),
+                       fromUi(item->text(3)), fromUi(item->text(4))});
+    }
+    return result;
+}
+
+void LcrPage::setRows(const QList<LcrRow>& rows)
+{
+    lvLcr_->clear();
+    for (const LcrRow& row : rows)
+        lvLcr_->addTopLevelItem(new QTreeWidgetItem(
+            {toUi(row.caption), toUi(row.time), toUi(row.groups), toUi(row.tarifs), toUi(row.limit)}));
+}
+
+void LcrPage::sbLcrRemoveClick()
+{
+    if (removeSelectedRow(lvLcr_))
+        markDirty();
+}
+
+void LcrPage::sbLcrRemoveAllClick()
+{
+    lvLcr_->clear();
+    markDirty();
+}
+
+// The network IDs in list order; a list without its value keeps its place.
+QList<QByteArray> LcrPage::readNetworkIds()
+{
+    QList<QByteArray> ids;
+    PageExchange exchange(host_);
+    for (int n = 1; n <= 8; ++n) {
+        const QByteArray command = "AT&N" + QByteArray::number(n) + "\r\n";
+        if (!exchange.writeAndRead(command) || !Link::isOkAnswer(exchange.answer()))
+            exchange.appendError(kNetworkId);
+        const QList<QByteArray> values =
+            listAfterKey("N" + QByteArray::number(n) + "9=", exchange.answer(), ',');
+        ids.append(values.value(0));
+    }
+    return ids;
+}
+
+bool LcrPage::lcrLoad()
+{
+    lcrNetworkIds_ = readNetworkIds();
+    PageExchange exchange(host_);
+    const PagedListing listing = readPagedListing(host_, "AT&R\r", {}, cancelled_);
+    if (!listing.complete()) {
+        exchange.appendError(kAll);
+        return false;
+    }
+    const LcrListing parsed = parseLcrListing(listing.text, lcrNetworkIds_);
+    if (!parsed.rows) {
+        exchange.appendError(parsed.limitMissing ? kLimitMissing : kAll);
+        return false;
+    }
+    setRows(*parsed.rows);
+    lcrSaveFile();
+    return true;
+}
+
+bool LcrPage::lcrSave()
+{
+    const QList<LcrRow> table = rows();
+    PageExchange exchange(host_);
+    bool result = true;
+    for (int i = 0; i < lcrGatewayRows && i <= table.size(); ++i) {
+        if (i < table.size() && !lcrRowFitsCommand(table[i])) {
+            // A value that would break the command is not sent at all.
+            exchange.appendError(kRow);
+            result = false;
+            continue;
+        }
+        const QByteArray command = i == table.size() ? lcrEndCommand(i) : lcrRowCommand(i, table[i]);
+        result = exchange.inlineCommand(command, kRow);
+    }
+    return result;
+}
+
+void LcrPage::lcrSaveFile()
+{
+    QList<QByteArray>& table = host_.params().parametres.lcr.rows;
+    table.clear();
+    for (const LcrRow& row : rows())
+        table.append(lcrRecordText(row));
+}
+
+void LcrPage::lcrLoadFile()
+{
+    lcrNetworkIds_.clear();
+    QList<QByteArray> recordIds;
+    for (const TNetwork& list : host_.params().parametres.network)
+        recordIds.append(list.networkId);
+    QList<LcrRow> table;
+    for (const QByteArray& text : host_.params().parametres.lcr.rows)
+        table.append(lcrRowOfRecord(text, recordIds));
+    setRows(table);
+}
+
+} // namespace rz

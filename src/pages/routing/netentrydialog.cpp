@@ -1,0 +1,230 @@
+#include "pages/routing/netentrydialog.h"
+
+#include "pages/interface/configpage.h"
+#include "pages/interface/pagehost.h"
+#include "pages/routing/prefixtables.h"
+#include "pages/routing/routinglabels.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+#include "windows/msgbox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr int kFieldLength = 15;
+constexpr int kDigitsLength = 2;
+
+} // namespace
+
+NetEntryDialog::NetEntryDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(host)
+{
+    setObjectName(QStringLiteral("fNet"));
+    setModal(true);
+    lb1_ = new QLabel(this);
+    lb1_->setObjectName(QStringLiteral("lb1"));
+    lb2_ = new QLabel(QStringLiteral("Replaced with :"), this);
+    lb2_->setObjectName(QStringLiteral("lb2"));
+    lbHelp_ = new QLabel(this);
+    lbHelp_->setObjectName(QStringLiteral("lbHelp"));
+    QPalette red = lbHelp_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lbHelp_->setPalette(red);
+    ed1_ = new QLineEdit(this);
+    ed1_->setObjectName(QStringLiteral("ed1"));
+    ed2_ = new QLineEdit(this);
+    ed2_->setObjectName(QStringLiteral("ed2"));
+    sbOk_ = new QPushButton(QStringLiteral("OK"), this);
+    sbOk_->setObjectName(QStringLiteral("sbOk"));
+    sbOk_->setDefault(true);
+    sbCancel_ = new QPushButton(this);
+    sbCancel_->setObjectName(QStringLiteral("sbCancel"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lb1_, 0, 0);
+    grid->addWidget(ed1_, 0, 1);
+    grid->addWidget(lb2_, 1, 0);
+    grid->addWidget(ed2_, 1, 1);
+    grid->addWidget(lbHelp_, 2, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(sbOk_);
+    buttons->addWidget(sbCancel_);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+
+    connect(ed1_, &QLineEdit::textChanged, this, &NetEntryDialog::ed1Change);
+    connect(sbOk_, &QPushButton::clicked, this, &NetEntryDialog::sbOkClick);
+    connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    applyLabels(host_.labels());
+}
+
+void NetEntryDialog::applyLabels(const Tlabels& labels)
+{
+    lb1_->setText(uiLabel(labels, routinglabel::EntryPrefix, QStringLiteral("Prefix : ")));
+    lbHelp_->setText(uiLabel(labels, routinglabel::EntryHelp,
+                             QStringLiteral("Only 0123456789+*# characters are allowed")));
+    sbCancel_->setText(uiLabel(labels, routinglabel::Cancel, QStringLiteral("Cancel")));
+    setWindowTitle(uiLabel(labels, routinglabel::AddPrefix, QStringLiteral("Add prefix")));
+}
+
+void NetEntryDialog::prepare(Mode mode, bool editing, NetEntryTarget target, const QByteArray& first,
+                             const QByteArray& second)
+{
+    mode_ = mode;
+    editing_ = editing;
+    target_ = std::move(target);
+    const Tlabels& labels = host_.labels();
+    setWindowTitle(editing ? uiLabel(labels, routinglabel::EditPrefix)
+                           : uiLabel(labels, routinglabel::AddPrefix, QStringLiteral("Add prefix")));
+    lb2_->setText(secondIsReplacement()
+                      ? uiLabel(labels, routinglabel::ReplacedWith, QStringLiteral("Replaced with :"))
+                      : uiLabel(labels, routinglabel::Digits, QStringLiteral("Number of digits :")));
+    // Typed and pasted text alike: only what the gateway takes in a prefix.
+    static const QRegularExpression prefixChars(QStringLiteral("[0-9+*#]*"));
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    ed1_->setValidator(new QRegularExpressionValidator(prefixChars, ed1_));
+    ed2_->setValidator(new QRegularExpressionValidator(secondIsReplacement() ? prefixChars : digits, ed2_));
+    ed1_->setMaxLength(kFieldLength);
+    ed2_->setMaxLength(mode == Prefix ? kDigitsLength : kFieldLength);
+    ed1_->setText(toUi(first));
+    ed2_->setText(toUi(second));
+    sbOk_->setEnabled(secondIsReplacement() || editing || !ed1_->text().isEmpty());
+    ed1_->setFocus();
+}
+
+void NetEntryDialog::ed1Change()
+{
+    sbOk_->setEnabled(!ed1_->text().isEmpty() || secondIsReplacement());
+}
+
+bool NetEntryDialog::refuse(int label)
+{
+    const Tlabels& labels = host_.labels();
+    host_.msgBox(labels[label], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
+    return false;
+}
+
+void NetEntryDialog::sbOkClick()
+{
+    const QByteArray first = fromUi(ed1_->text());
+    const QByteArray second = fromUi(ed2_->text());
+    // A text set by code or pasted past the validator stays out of the table.
+    if (!isPrefixText(first) || !isPrefixText(second) || first.size() > kFieldLength ||
+        second.size() > kFieldLength) {
+        refuse(routinglabel::NotPrefixText);
+        return;
+    }
+    const int selected = target_.box->currentRow();
+    if (editing_ && (selected < 0 || selected >= target_.entries->size())) {
+        reject();
+        return;
+    }
+    switch (mode_) {
+    case Replaced:
+        acceptReplaced(first + "/" + second, selected);
+        break;
+    case Prefix:
+        acceptPrefix(second.isEmpty() ? first : first + "/" + second, selected);
+        break;
+    case PriChange:
+        acceptPriChange(first + "/" + second, selected);
+        break;
+    }
+}
+
+bool NetEntryDialog::boxHolds(const QByteArray& entry) const
+{
+    return !target_.box->findItems(toUi(entry), Qt::MatchExactly).isEmpty();
+}
+
+void NetEntryDialog::setBoxItem(int row, const QByteArray& entry)
+{
+    target_.box->item(row)->setText(toUi(entry));
+}
+
+void NetEntryDialog::acceptReplaced(const QByteArray& entry, int selected)
+{
+    QList<QByteArray>& entries = *target_.entries;
+    if (editing_) {
+        if (netListLength(entries, entry, selected) > replacedTableLimit) {
+            refuse(routinglabel::ReplacedTooLong);
+            return;
+        }
+        entries[selected] = entry;
+        setBoxItem(selected, entry);
+    } else {
+        if (boxHolds(entry)) {
+            accept();
+            return;
+        }
+        if (entries == QList<QByteArray>{"/"}) {
+            entries.clear();
+            target_.box->clear();
+        }
+        if (netListLength(entries, entry, -1) > replacedTableLimit) {
+            refuse(routinglabel::ReplacedTooLong);
+            return;
+        }
+        entries.append(entry);
+        target_.box->addItem(toUi(entry));
+    }
+    target_.markChanged();
+    accept();
+}
+
+void NetEntryDialog::acceptPrefix(const QByteArray& entry, int selected)
+{
+    QList<QByteArray>& entries = *target_.entries;
+    if (!editing_ && boxHolds(entry)) {
+        accept();
+        return;
+    }
+    QList<QByteArray> changed = entries;
+    if (editing_)
+        changed[selected] = entry;
+    else
+        changed.append(entry);
+    // A table that no longer packs into the lines the gateway is set at
+    // stays as it was, rather than losing its last entries on saving.
+    if (fitsTableLimits(changed)) {
+        entries = changed;
+        if (editing_)
+            setBoxItem(selected, entry);
+        else
+            target_.box->addItem(toUi(entry));
+    } else {
+        refuse(routinglabel::PrefixesTooMany);
+    }
+    target_.markChanged();
+    accept();
+}
+
+void NetEntryDialog::acceptPriChange(const QByteArray& entry, int selected)
+{
+    QList<QByteArray>& entries = *target_.entries;
+    if (editing_) {
+        entries[selected] = entry;
+        setBoxItem(selected, entry);
+    } else {
+        if (boxHolds(entry)) {
+            accept();
+            return;
+        }
+        entries.append(entry);
+        target_.box->addItem(toUi(entry));
+    }
+    target_.markChanged();
+    accept();
+}
+
+} // namespace rz

@@ -1,0 +1,69 @@
+#include "pages/routing/pagedlisting.h"
+
+#include "link/link.h"
+#include "pages/interface/pagehost.h"
+#include "platform/waits.h"
+
+#include <QElapsedTimer>
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr int kPageSize = 4096;
+
+// Ends a listing the gateway still pages: anything but a blank ends it.
+PagedListing abandon(Link& link, PagedListing listing, PagedListingEnd end)
+{
+    link.commWrite(link.comm, "\r");
+    sleepProcessing(10);
+    link.readAnswer(kPageSize);
+    listing.end = end;
+    return listing;
+}
+
+} // namespace
+
+PagedListing readPagedListing(PageHost& host, const QByteArray& command, const PagedListingLimits& limits,
+                              const std::function<bool()>& cancelled)
+{
+    Link& link = host.link();
+    PagedListing listing;
+    QByteArray shown = command;
+    while (shown.endsWith('\r') || shown.endsWith('\n'))
+        shown.chop(1);
+    host.showProgress(shown);
+    if (link.commWrite(link.comm, command) < command.size()) {
+        listing.end = PagedListingEnd::WriteFailed;
+        return listing;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (int page = 0;; ++page) {
+        sleepProcessing(10);
+        const QByteArray text = link.readAnswer(kPageSize);
+        if (text.isEmpty()) {
+            listing.end = PagedListingEnd::NoAnswer;
+            return listing;
+        }
+        listing.text += text;
+        if (Link::isOkAnswer(text) || !text.contains("<SPACE>")) {
+            listing.end =
+                Link::isOkAnswer(listing.text) ? PagedListingEnd::Complete : PagedListingEnd::NoAnswer;
+            return listing;
+        }
+        if (listing.text.size() > limits.maxBytes || page + 1 >= limits.maxPages ||
+            clock.elapsed() > qint64(limits.maxSeconds) * 1000)
+            return abandon(link, listing, PagedListingEnd::TooLong);
+        if (cancelled && cancelled())
+            return abandon(link, listing, PagedListingEnd::Cancelled);
+        if (link.commWrite(link.comm, " ") < 1) {
+            listing.end = PagedListingEnd::WriteFailed;
+            return listing;
+        }
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,55 @@
+#include "shell/mainfirmwarehost.h"
+
+#include "firmware/ui/serialupgrade.h"
+#include "link/connectlink.h"
+#include "link/link.h"
+#include "platform/serialport.h"
+#include "shell/connectcommands.h"
+#include "shell/mainwindow.h"
+#include "shell/shell.h"
+
+#include <QAction>
+#include <QScopedValueRollback>
+
+namespace rz
+{
+
+MainFirmwareHost::MainFirmwareHost(Shell& shell, Link& link, ConnectCommands& connect)
+    : shell_(shell), link_(link), connect_(connect),
+      upgrade_(
+          std::make_unique<SerialUpgrade>(*shell.windows().fFirm, shell.mainWindow(), shell.state().labels))
+{
+    upgrade_->reconnect = [this] { connect_.connectLink(0); };
+}
+
+MainFirmwareHost::~MainFirmwareHost() = default;
+
+std::optional<QByteArray> MainFirmwareHost::identify()
+{
+    return connect_.routine().identify(0);
+}
+
+void MainFirmwareHost::disconnect(bool quiet)
+{
+    QScopedValueRollback keep(shell_.state().quietDisconnect, quiet);
+    emit shell_.mainWindow().action("mDisconnect")->triggered();
+}
+
+QString MainFirmwareHost::configuredPort()
+{
+    return link_.comm.portName;
+}
+
+QString MainFirmwareHost::findGatewayPort()
+{
+    // The connect routine searches, logs in, identifies and reports failures.
+    if (!connect_.connectLink(0))
+        return {};
+    const QString device = !link_.comm.portName.isEmpty()     ? link_.comm.portName
+                           : link_.comm.searchPorts.isEmpty() ? QString()
+                                                              : link_.comm.searchPorts.front();
+    disconnect(true);
+    return device;
+}
+
+} // namespace rz

@@ -1,0 +1,92 @@
+#include "emulator/routingcommands.h"
+
+#include "emulator/commandtable.h"
+#include "emulator/emulatorstate.h"
+#include "emulator/session.h"
+
+namespace rz::emu
+{
+
+namespace
+{
+
+constexpr int kLcrRows = 64;
+
+// Columns of the listing: idx 0, netw 5, from/to/wend 10, groups 27,
+// limit 36 (values end at column 40), tarifs 43.
+const QByteArray kLcrHeader = "idx  netw from/to/wend     groups   limit  tarifs\r\n";
+
+QByteArray column(QByteArray text, int width)
+{
+    return text.leftJustified(width, ' ');
+}
+
+QByteArray gatewayHour(const QByteArray& time)
+{
+    return time.startsWith('0') && time.size() == 5 && time[2] == ':' ? time.mid(1) : time;
+}
+
+QByteArray lcrLine(const QByteArray& name, const QByteArray& value)
+{
+    const QList<QByteArray> f = value.split(',');
+    auto field = [&f](int k) { return k < f.size() ? f[k] : QByteArray(); };
+    QList<QByteArray> window = field(1).split('/');
+    for (int k = 0; k < window.size() && k < 2; ++k)
+        window[k] = gatewayHour(window[k]);
+    QByteArray groups = field(2);
+    groups.replace('9', 'G');
+    return column(name, 5) + column(field(0), 5) + column(window.join('/'), 17) + column(groups, 9) +
+           field(3).rightJustified(5, ' ') + "  " + field(4) + "\r\n";
+}
+
+// Columns of the extension listing: idx 0, name/user/password 5, dial 56,
+// cfgbits 73.
+const QByteArray kExtHeader =
+    column("idx", 5) + column("name/user/password", 51) + column("dial", 17) + "cfgbits\r\n";
+
+// A row set as "name/user/password,clip,follow,sms"; the gateway shows the
+// functions as the letters A and S.
+QByteArray extLine(const QByteArray& name, const QByteArray& value)
+{
+    const QList<QByteArray> f = value.split(',');
+    auto field = [&f](int k) { return k < f.size() ? f[k] : QByteArray(); };
+    const QByteArray bits = QByteArray(field(2) == "1" ? "A" : "") + (field(3) == "1" ? "S" : "");
+    return column(name, 5) + column(field(0), 51) + column(field(1), 17) + bits + "\r\n";
+}
+
+} // namespace
+
+void installRoutingCommands(CommandTable& table, int rowsPerPage)
+{
+    table.add(CommandPattern::exact("AT&R"), [rowsPerPage](Session& session, const QByteArray&) {
+        RegisterStore& registers = session.state().registers();
+        QList<QByteArray> pages{kLcrHeader};
+        int onPage = 0;
+        for (int i = 0; i < kLcrRows; ++i) {
+            const QByteArray name = (i < 10 ? "R0" : "R") + QByteArray::number(i);
+            const QByteArray value = registers.value(name).value_or(QByteArray());
+            if (value.isEmpty())
+                break;
+            if (onPage == rowsPerPage) {
+                pages.append(QByteArray());
+                onPage = 0;
+            }
+            pages.last() += lcrLine(name, value);
+            ++onPage;
+        }
+        return Reply::paged(pages);
+    });
+    table.add(CommandPattern::exact("AT&M"), [](Session& session, const QByteArray&) {
+        RegisterStore& registers = session.state().registers();
+        QByteArray body = kExtHeader;
+        for (int r = 0; r < 32; ++r) {
+            const QByteArray name = (r < 10 ? "M0" : "M") + QByteArray::number(r);
+            const QByteArray value = registers.value(name).value_or(QByteArray());
+            if (!value.isEmpty())
+                body += extLine(name, value);
+        }
+        return Reply::ok(body);
+    });
+}
+
+} // namespace rz::emu

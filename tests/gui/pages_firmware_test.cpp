@@ -1,0 +1,222 @@
+// The firmware page in the real main window, over the real connect
+// commands, against the emulated gateway and its boot loader.
+
+#include "connect_fixture.h"
+
+#include "firmware/serial/fwupgradethread.h"
+#include "firmware/ui/serialupgrade.h"
+#include "pages/firmware/firmwarepage.h"
+#include "pages/interface/pageregistry.h"
+#include "params/paramfile.h"
+#include "params/paramstate.h"
+#include "platform/textcodec.h"
+#include "shell/mainfirmwarehost.h"
+#include "shell/mainpagehost.h"
+#include "shell/pageinstall.h"
+#include "windows/transferprogress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace rz;
+using namespace connectgui;
+using Prompt = rz::PromptScript::Prompt;
+
+namespace
+{
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (char& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = char(x >> 16);
+    }
+    return bytes;
+}
+
+class FirmwarePageInMainWindow : public ConnectTest
+{
+  protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        paramFile = std::make_unique<ParamFile>(identity, nullptr);
+        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
+                                              commands());
+        firmware = std::make_unique<MainFirmwareHost>(*shell, link(), commands());
+        firmware->serialUpgrade().timeScale = 0.05;
+        page = addFirmwarePage(registry, *host, *firmware);
+        installPages(*main, registry);
+        main->setLabels(shell->state().labels);
+        emulator.setRestartDelay(300);
+        ASSERT_TRUE(emulator.start());
+        ASSERT_TRUE(folder.isValid());
+        useSerial();
+    }
+    void TearDown() override
+    {
+        firmware.reset();
+        host.reset();
+        ConnectTest::TearDown();
+    }
+
+    template <typename T> T* child(const char* name)
+    {
+        return main->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString text(int n) { return toUi(shell->state().labels[n]); }
+
+    // A HEX file of `data` at `address`, made by srec_cat.
+    QString makeHex(const QString& name, const QByteArray& data, quint32 address)
+    {
+        const QString bin = folder.filePath(name + ".bin");
+        QFile out(bin);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(data);
+        out.close();
+        const QString hex = folder.filePath(name);
+        QProcess tool;
+        tool.start("srec_cat",
+                   {bin, "-binary", "-offset", "0x" + QString::number(address, 16), "-o", hex, "-intel"});
+        EXPECT_TRUE(tool.waitForFinished(30000)) << "srec_cat did not finish";
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return hex;
+    }
+    // Presses the upgrade button and waits for the end handling.
+    int upgrade(const QString& file)
+    {
+        child<QLineEdit>("edFirmUpdate")->setText(file);
+        for (int i = 0; i < 4; ++i)
+            prompts->queueAnswer(false); // no whole-configuration loads
+        QSignalSpy ended(&firmware->serialUpgrade(), &SerialUpgrade::finished);
+        child<QPushButton>("sbFirmUpgrade")->click();
+        if (!firmware->serialUpgrade().running() && ended.isEmpty())
+            return -1;
+        EXPECT_TRUE(ended.wait(60000) || !ended.isEmpty()) << "the upgrade never ended";
+        return ended.isEmpty() ? -2 : ended.front().front().toInt();
+    }
+
+    GatewayIdentity identity;
+    ParamState params;
+    std::unique_ptr<ParamFile> paramFile;
+    std::unique_ptr<MainPageHost> host;
+    std::unique_ptr<MainFirmwareHost> firmware;
+    PageRegistry registry;
+    FirmwarePage* page = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST_F(FirmwarePageInMainWindow, PageStandsUnderItsTopicWithTwoLineButtons)
+{
+    EXPECT_EQ(main->page(19), static_cast<QWidget*>(page));
+    for (const char* name :
+         {"gbFirmware", "lbFirmFirm", "lbFirmBoot", "lbFirmUpdate", "edFirmFirm", "edFirmBoot",
+          "edFirmUpdate", "sbFirmLoad", "sbFirmFile", "sbFirmUpgrade", "sbFirmUpgradeE", "sbFirmUpgradeV"})
+        EXPECT_NE(main->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    const QString upgradeText = child<QPushButton>("sbFirmUpgrade")->text();
+    EXPECT_EQ(upgradeText, twoLineCaption(text(133)));
+    EXPECT_TRUE(upgradeText.contains('\n'));
+    EXPECT_EQ(child<QPushButton>("sbFirmFile")->text(), "...");
+}
+
+TEST(FirmwareCaptions, FirstPercentCBecomesALineFeedOnly)
+{
+    struct Case {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"Upgrade firmware%cthrough COM : ", "Upgrade firmware\nthrough COM : "},
+        {"No placeholder", "No placeholder"},
+        {"a%cb%cc %s", "a\nb%cc %s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(twoLineCaption(c.text), c.shown) << c.text.toStdString();
+}
+
+TEST_F(FirmwarePageInMainWindow, LoadShowsTheVersionsOfTheGateway)
+{
+    prompts->queueAnswer(false);
+    child<QPushButton>("sbFirmLoad")->click();
+    EXPECT_EQ(child<QLineEdit>("edFirmFirm")->text(), "02.30.15");
+    EXPECT_EQ(child<QLineEdit>("edFirmBoot")->text(), "02.10.05");
+    EXPECT_EQ(prompts->lastText(), text(61));
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(FirmwarePageInMainWindow, SerialUpgradeWritesTheFileIntoTheFlash)
+{
+    const QByteArray image = pattern(3000, 7);
+    const QString hex = makeHex("D7403-U-02.20.07.hex", image, 0x2000);
+
+    EXPECT_EQ(upgrade(hex), CFWUpgradeThread::ResultOk);
+    EXPECT_EQ(emulator.flash().range(0x2000, quint32(image.size())), image);
+    EXPECT_EQ(emulator.flash().writtenBytes(), image.size());
+    EXPECT_TRUE(main->isEnabled()) << "the main window is given back";
+    EXPECT_FALSE(shell->windows().fFirm->isVisible());
+    EXPECT_EQ(shell->windows().fFirm->pbStatus()->value(), 100);
+    EXPECT_TRUE(connected()) << "the link is opened again at the end";
+}
+
+TEST_F(FirmwarePageInMainWindow, FileTheBootFirmwareRefusesLeavesTheFlashAlone)
+{
+    // Boot 02.10 takes only 2.20.xx files.
+    const QString hex = makeHex("D7403-U-02.30.15.hex", pattern(500, 3), 0x2000);
+    emulator.state().flash().write(0x50000, "old firmware");
+
+    EXPECT_EQ(upgrade(hex), -1);
+    EXPECT_EQ(prompts->lastText(), text(799));
+    EXPECT_EQ(emulator.flash().eraseCount(), 0);
+    EXPECT_EQ(emulator.flash().range(0x50000, 12), "old firmware");
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(FirmwarePageInMainWindow, BadNamesAndMissingFilesStopBeforeTheGatewayIsAsked)
+{
+    struct Case {
+        QString name;
+        int message;
+    } cases[] = {
+        {"d7403-u-02.20.07.hex", 747},
+        {"D7403-U-2.20.07.hex", 747},
+        {"D7403-U-02.20.0", 747},
+    };
+    for (const Case& c : cases) {
+        QFile file(folder.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        EXPECT_EQ(upgrade(file.fileName()), -1);
+        EXPECT_EQ(prompts->lastText(), text(c.message)) << c.name.toStdString();
+    }
+    EXPECT_EQ(upgrade(folder.filePath("D7403-U-02.20.07.hex")), -1);
+    EXPECT_EQ(prompts->lastText(), text(71));
+    EXPECT_FALSE(connected()) << "no check needed the gateway";
+}
+
+TEST_F(FirmwarePageInMainWindow, FileButtonChecksHexNamesOnly)
+{
+    QLineEdit* edit = child<QLineEdit>("edFirmUpdate");
+    edit->setText("kept");
+    prompts->queueFileName(folder.filePath("update.hex"));
+    child<QPushButton>("sbFirmFile")->click();
+    EXPECT_EQ(edit->text(), "kept");
+    EXPECT_EQ(prompts->lastText(), text(747));
+
+    prompts->queueFileName(folder.filePath("update.out"));
+    child<QPushButton>("sbFirmFile")->click();
+    EXPECT_EQ(edit->text(), folder.filePath("update.out"));
+
+    prompts->queueFileName(QString());
+    child<QPushButton>("sbFirmFile")->click();
+    EXPECT_EQ(edit->text(), folder.filePath("update.out"));
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "pages_fixture.h"
+
+#include "pages/routing/lcrpage.h"
+#include "pages/routing/lcrrows.h"
+#include "pages/routing/pagedlisting.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace rz;
+using rz::emu::CommandPattern;
+using rz::emu::FaultKind;
+
+namespace
+{
+
+// A listing as the gateway prints it, columns under their header words.
+const QByteArray kHeader = "idx  netw from/to/wend     groups   limit  tarifs\r\n";
+
+// One listing line: each value where its header word begins, the limit
+// ending in the fifth column of "limit".
+QByteArray line(const char* idx, const char* net, const char* time, const char* groups, const char* limit,
+                const char* tarifs)
+{
+    return QByteArray(idx).leftJustified(5) + QByteArray(net).leftJustified(5) +
+           QByteArray(time).leftJustified(17) + QByteArray(groups).leftJustified(9) +
+           QByteArray(limit).rightJustified(5) + "  " + tarifs + "\r\n";
+}
+
+TEST(LcrListing, ValuesComeFromTheirColumns)
+{
+    const QByteArray listing = kHeader + line("R00", "1", "8:00/9:00", "1G", "5", "10") +
+                               line("R01", "2", "8:00/9:00/w-", "12", "12", "") +
+                               line("R02", "9", "0:00/0:00/w+", "3", "0", "") +
+                               line("R04", "3", "10:00/11:00", "4", "1", "") + "\r\nOK\r\n";
+    const LcrListing parsed = parseLcrListing(listing, {"23001", "23002"});
+    ASSERT_TRUE(parsed.rows);
+    const QList<LcrRow> expected = {{"1/23001", "08:00/09:00", "19", "10", "5"},
+                                    {"2/23002", "08:00/9:00/w-", "12", "", "12"},
+                                    {"9", "00:00/0:00/w+", "3", "", "0"}};
+    EXPECT_EQ(*parsed.rows, expected) << "the walk stops at the missing R03";
+
+    const LcrListing noLimit = parseLcrListing("idx netw from/to/wend groups\r\nOK\r\n", {});
+    EXPECT_FALSE(noLimit.rows);
+    EXPECT_TRUE(noLimit.limitMissing);
+    EXPECT_FALSE(parseLcrListing("idx netw groups limit\r\nOK\r\n", {}).limitMissing);
+}
+
+TEST(LcrListing, CommandsAndRecordTexts)
+{
+    const LcrRow plain{"1/23001", "08:00/17:00", "12", "", "5"};
+    EXPECT_EQ(lcrRowCommand(0, plain), "AT%R00=1,08:00/17:00,12,5\r\n");
+    EXPECT_EQ(lcrRowCommand(9, {"1", "08:00/17:00", "12", "10", "5"}), "AT%R09=1,08:00/17:00,12,5,10\r\n");
+    EXPECT_EQ(lcrRowCommand(12, plain).left(8), "AT%R12=1");
+    EXPECT_EQ(lcrEndCommand(5), "AT%R05=\r\n");
+    EXPECT_EQ(lcrRecordText(plain), "1,08:00/17:00,12,5,");
+    EXPECT_EQ(lcrRowOfRecord("2,08:00/17:00,12,5", {"a", "23002"}),
+              (LcrRow{"2/23002", "08:00/17:00", "12", "", "5"}));
+    EXPECT_FALSE(lcrRowFitsCommand({"1", "08:00\r\n", "1", "", "0"}));
+}
+
+class LcrPageTest : public ::testing::Test
+{
+  public:
+    void press(const char* name) { page.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    QTreeWidget* list() { return page.findChild<QTreeWidget*>(QStringLiteral("lvLcr")); }
+    static LcrRow row(int i)
+    {
+        // Distinct values per row: network, hours, groups, limit and tarifs.
+        const QByteArray hour = QByteArray::number(10 + i % 14);
+        return {QByteArray::number(i % 8 + 1), hour + ":00/" + hour + ":30",
+                QByteArray::number(i % 8 + 1) + "9", i % 2 ? QByteArray::number(i % 4) : QByteArray(),
+                QByteArray::number(i)};
+    }
+    static QList<LcrRow> table(int count)
+    {
+        QList<LcrRow> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append(row(i));
+        return rows;
+    }
+
+    TestPageHost host;
+    LcrPage page{host};
+};
+
+TEST_F(LcrPageTest, FullTableTravelsGatewayPageFileAndBackOverSeveralPages)
+{
+    // The gateway holds 63 rows; they come in four pages.
+    const QList<LcrRow> rows = table(lcrGatewayRows);
+    page.setRows(rows);
+    ASSERT_TRUE(host.connectTelnet());
+    press("sbLcrSave");
+    EXPECT_EQ(host.messages.back().text, L(66)) << host.state.sectionErrors.constData();
+    EXPECT_EQ(host.reg("R00"), "1,10:00/10:30,19,0");
+    EXPECT_EQ(host.reg("R09"), "2,19:00/19:30,29,9,1");
+
+    page.setRows({});
+    host.gateway.emulator.setRegister("N29", "23002,0");
+    host.gateway.emulator.clearReceived();
+    press("sbLcrLoad");
+    EXPECT_EQ(host.messages.back().text, L(61)) << host.state.sectionErrors.constData();
+    EXPECT_EQ(host.gateway.emulator.receivedCommands().count(" "), 3) << "three more pages asked for";
+    QList<LcrRow> shown = page.rows();
+    ASSERT_EQ(shown.size(), lcrGatewayRows);
+    EXPECT_EQ(shown[1].caption, "2/23002");
+    for (LcrRow& r : shown)
+        r.caption = lcrNetwork(r.caption);
+    EXPECT_EQ(shown, rows);
+
+    press("sbLcrSaveFile");
+    page.setRows({});
+    host.state.parametres.lcr = {};
+    host.loadFromFile(host.parameterFile(), MaskLcr);
+    page.lcrLoadFile();
+    for (int i = 0; i < lcrGatewayRows; ++i)
+        host.gateway.emulator.setRegister((i < 10 ? "R0" : "R") + QByteArray::number(i), "lost");
+    press("sbLcrSave");
+    EXPECT_EQ(host.reg("R62"), "7,16:00/16:30,79,62");
+    EXPECT_EQ(host.reg("R09"), "2,19:00/19:30,29,9,1");
+}
+
+TEST_F(LcrPageTest, ShorterTableEndsWithAnEmptyRegister)
+{
+    page.setRows(table(5));
+    host.gateway.emulator.setRegister("R05", "8,00:00/24:00,8,0");
+    host.gateway.emulator.setRegister("R06", "8,00:00/24:00,8,0");
+    ASSERT_TRUE(host.connectTelnet());
+    EXPECT_TRUE(page.lcrSave());
+    EXPECT_EQ(host.reg("R04"), "5,14:00/14:30,59,4");
+    EXPECT_EQ(host.reg("R05"), "");
+
+    page.setRows({});
+    host.gateway.emulator.clearReceived();
+    EXPECT_TRUE(page.lcrSave());
+    QList<QByteArray> rowCommands;
+    for (const QByteArray& line : host.gateway.emulator.receivedCommands())
+        if (line.startsWith("AT%R"))
+            rowCommands.append(line);
+    EXPECT_EQ(rowCommands, QList<QByteArray>{"AT%R00="});
+}
+
+TEST_F(LcrPageTest, FailedListingKeepsTheRowsAndTheRecord)
+{
+    page.setRows(table(2));
+    page.lcrSaveFile();
+    const TLcr before = host.state.parametres.lcr;
+    host.gateway.emulator.addFault(FaultKind::Error, CommandPattern::exact("AT&R"));
+    ASSERT_TRUE(host.connectTelnet());
+    EXPECT_FALSE(page.lcrLoad());
+    EXPECT_EQ(page.rows(), table(2));
+    EXPECT_EQ(host.state.parametres.lcr, before);
+    EXPECT_EQ(host.state.sectionErrors, "LCR table - All parametres\n");
+}
+
+TEST_F(LcrPageTest, SilentGatewayEndsTheListing)
+{
+    page.setRows(table(1));
+    host.gateway.emulator.addFault(FaultKind::Silent, CommandPattern::exact("AT&R"));
+    ASSERT_TRUE(host.connectTelnet());
+    EXPECT_FALSE(page.lcrLoad());
+    EXPECT_EQ(page.rows(), table(1));
+}
+
+TEST_F(LcrPageTest, PagedListingStopsAtItsBoundsAndOnCancel)
+{
+    page.setRows(table(lcrGatewayRows));
+    ASSERT_TRUE(host.connectTelnet());
+    ASSERT_TRUE(page.lcrSave());
+
+    PagedListingLimits twoPages;
+    twoPages.maxPages = 2;
+    EXPECT_EQ(readPagedListing(host, "AT&R\r", twoPages).end, PagedListingEnd::TooLong);
+    int asked = 0;
+    EXPECT_EQ(readPagedListing(host, "AT&R\r", {}, [&asked] { return ++asked == 2; }).end,
+              PagedListingEnd::Cancelled);
+    // The gateway's listing was ended: the link answers the next command.
+    const PagedListing whole = readPagedListing(host, "AT&R\r");
+    EXPECT_TRUE(whole.complete());
+    EXPECT_TRUE(whole.text.contains("R62"));
+}
+
+TEST_F(LcrPageTest, RemoveSelectsTheRowThatTakesItsPlace)
+{
+    page.setRows(table(3));
+    list()->setCurrentItem(list()->topLevelItem(1));
+    press("sbLcrRemove");
+    EXPECT_EQ(page.rows(), (QList<LcrRow>{row(0), row(2)}));
+    EXPECT_EQ(list()->indexOfTopLevelItem(list()->currentItem()), 1);
+    EXPECT_TRUE(host.state.sectionDirty[DirtyLcr]);
+    press("sbLcrRemoveAll");
+    EXPECT_TRUE(page.rows().isEmpty());
+}
+
+} // namespace

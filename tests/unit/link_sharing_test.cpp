@@ -1,0 +1,235 @@
+// The link shared by the GUI thread, workers and the keep-alive: stops that
+// never wait on the GUI thread, closes that never pull the port from under a
+// read, and one exchange at a time.
+#include "connect_support.h"
+
+#include "link/keepalive.h"
+#include "link/linkworker.h"
+#include "platform/serialport.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rz;
+using namespace connecttest;
+
+namespace
+{
+// Reads the link without end, as the terminal and trace readers do.
+class EndlessReader : public LinkWorker
+{
+  public:
+    using LinkWorker::LinkWorker;
+    std::atomic<int> readsStarted{0};
+
+  protected:
+    bool step() override
+    {
+        ++readsStarted;
+        const QByteArray text = link().commReadTimeout(4096, 10);
+        if (!text.isEmpty())
+            report(text);
+        return true;
+    }
+};
+
+// A serial link to the emulator whose reads wait long for their first byte.
+bool openSlowSerial(Link& link, const emu::GatewayEmulator& emulator)
+{
+    link.comm.linkType = LinkSerial;
+    link.comm.handle = link.openComPort(emulator.serialPath(), 57600);
+    if (!link.comm.handle)
+        return false;
+    link.comm.handle->setReadTimeouts({70, 70, 20000});
+    link.comm.connected = true;
+    return true;
+}
+
+bool openLan(Link& link, TelnetConnector& connector, RecordingUi& ui, const emu::GatewayEmulator& emulator)
+{
+    if (!openTelnet(link, connector, ui, emulator.telnetPort()))
+        return false;
+    link.comm.lanTimeout = 10000;
+    link.comm.connected = true;
+    drain(link);
+    return true;
+}
+} // namespace
+
+TEST(LinkWorkerStop, AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
+{
+    for (const bool overTelnet : {false, true}) {
+        SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
+        emu::GatewayEmulator emulator;
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        startEmulator(emulator);
+        Link link;
+        TelnetConnector connector(link);
+        RecordingUi ui;
+        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+
+        QObject window;
+        auto* reader = new EndlessReader(link, &window);
+        QList<QByteArray> shown;
+        QObject::connect(reader, &LinkWorker::output, &window,
+                         [&](quint64 generation, const QByteArray& text) {
+                             if (generation == reader->generation())
+                                 shown << text;
+                         });
+        ASSERT_TRUE(reader->startRun());
+        ASSERT_TRUE(waitFor([&] { return reader->readsStarted >= 1; }, 5000));
+        QThread::msleep(100); // well inside its 10 s read now
+
+        // The GUI thread runs no events while it stops the worker.
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(reader->stop(3000));
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_TRUE(reader->isFinished());
+
+        // A new run is a new generation; the worker is still the window's.
+        const quint64 first = reader->generation();
+        ASSERT_TRUE(reader->startRun());
+        EXPECT_EQ(reader->generation(), first + 1);
+        EXPECT_TRUE(reader->stop());
+    }
+}
+
+TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
+{
+    for (const bool overTelnet : {false, true}) {
+        SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
+        emu::GatewayEmulator emulator;
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        startEmulator(emulator);
+        Link link;
+        TelnetConnector connector(link);
+        RecordingUi ui;
+        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        if (!overTelnet)
+            link.setCommTimeouts(link.comm);
+
+        // A worker stopped while it was between two reads: nobody took the wake.
+        link.wakeWaiters();
+        QByteArray answer;
+        EXPECT_TRUE(Link::isOkAnswer(link.sendCommand("AT\r\n", answer, 128))) << answer.constData();
+    }
+}
+
+TEST(LinkClose, ADisconnectDuringASerialReadWaitsForTheReadThenCloses)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    Link link;
+    ASSERT_TRUE(openSlowSerial(link, emulator));
+    std::weak_ptr<SerialPort> port = link.comm.handle;
+
+    // The Disconnect click arrives while the GUI thread is inside the read.
+    QTimer::singleShot(150, [&] {
+        link.comm.handle->close();
+        link.comm.handle.reset();
+        link.comm.connected = false;
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(link.commRead(1024).isEmpty());
+    EXPECT_LT(t.elapsed(), 2000) << "the close ends the read";
+    EXPECT_TRUE(port.expired()) << "freed once the read has returned";
+}
+
+TEST(LinkClose, ADisconnectFromAnotherThreadWaitsForTheWorkersRead)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    Link link;
+    ASSERT_TRUE(openSlowSerial(link, emulator));
+    QObject window;
+    auto* reader = new EndlessReader(link, &window);
+    ASSERT_TRUE(reader->startRun());
+    ASSERT_TRUE(waitFor([&] { return reader->readsStarted >= 1; }, 5000));
+    QThread::msleep(100);
+    QElapsedTimer t;
+    t.start();
+    link.comm.handle->close(); // the worker is inside its read
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(link.comm.handle->isOpen());
+    EXPECT_TRUE(reader->stop());
+    link.comm.handle.reset();
+}
+
+TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
+{
+    for (const bool overTelnet : {false, true}) {
+        SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
+        emu::GatewayEmulator emulator;
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
+        startEmulator(emulator);
+        Link link;
+        TelnetConnector connector(link);
+        RecordingUi ui;
+        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        KeepAlive keepAlive(link);
+        keepAlive.timer().stop();
+        int disconnects = 0;
+        keepAlive.setDisconnect([&] { ++disconnects; });
+        link.lastActivityTime = secondsClock() - 20;
+        keepAlive.tick();
+        ASSERT_TRUE(waitFor([&] { return emulator.receivedCommands().contains("AT"); }, 5000));
+
+        // Disconnect as the command does: the probe first, then the link.
+        QElapsedTimer t;
+        t.start();
+        keepAlive.stopProbe();
+        if (overTelnet) {
+            connector.closeClient();
+        } else {
+            link.comm.handle->close();
+            link.comm.handle.reset();
+        }
+        link.comm.connected = false;
+        EXPECT_LT(t.elapsed(), 1500);
+        EXPECT_FALSE(keepAlive.probing());
+        sleepProcessing(200);
+        EXPECT_EQ(disconnects, 0) << "a stopped probe gives no verdict";
+    }
+}
+
+TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
+{
+    // The probe's answer comes late, yet within its own read: on a serial
+    // line a pause longer than the port's read time-out is silence.
+    const struct {
+        bool overTelnet;
+        int answerPauseMs;
+    } cases[] = {{false, 150}, {true, 600}};
+    for (const auto& [overTelnet, answerPauseMs] : cases) {
+        SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
+        emu::GatewayEmulator emulator;
+        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("AT"), answerPauseMs);
+        emulator.setRegister("S70", "10.0.0.7");
+        startEmulator(emulator);
+        Link link;
+        TelnetConnector connector(link);
+        RecordingUi ui;
+        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        if (!overTelnet)
+            link.setCommTimeouts(link.comm);
+        KeepAlive keepAlive(link);
+        keepAlive.timer().stop();
+        int disconnects = 0;
+        keepAlive.setDisconnect([&] { ++disconnects; });
+        link.lastActivityTime = secondsClock() - 20;
+        keepAlive.tick();
+        ASSERT_TRUE(waitFor([&] { return emulator.receivedCommands().contains("AT"); }, 5000));
+
+        QByteArray answer;
+        const QByteArray result = link.sendCommand("AT&V\r\n", answer, 4096);
+        EXPECT_TRUE(result.contains("S70=10.0.0.7")) << answer.constData();
+        EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"AT", "AT&V"}));
+        waitFor([&] { return !keepAlive.probing(); }, 5000);
+        EXPECT_EQ(disconnects, 0);
+    }
+}

@@ -1,0 +1,89 @@
+// A peer that misbehaves on the Telnet level: the answer text stays clean
+// and memory stays bounded.
+#include "link/commlog.h"
+#include "link/link.h"
+#include "platform/telnetclient.h"
+#include "platform/waits.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+const char IAC = char(255), SB = char(250), SE = char(240), TTYPE = char(24);
+
+struct RawPeer {
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    rz::TelnetClient client;
+    rz::Link link;
+
+    bool open()
+    {
+        if (!server.listen(QHostAddress::LocalHost))
+            return false;
+        link.attachTelnetClient(&client);
+        link.comm.linkType = rz::LinkLan;
+        link.comm.lanTimeout = 2000;
+        client.connectToHost("127.0.0.1", server.serverPort());
+        return rz::waitFor([&] { return client.isConnected() && server.hasPendingConnections(); }, 3000) &&
+               (peer = server.nextPendingConnection()) != nullptr;
+    }
+};
+} // namespace
+
+TEST(TelnetHostilePeer, SubnegotiationNeverReachesTheAnswerAlsoPastTheLibrarysLimit)
+{
+    for (const qsizetype size : {qsizetype(100), qsizetype(4) << 20}) {
+        SCOPED_TRACE(size);
+        RawPeer p;
+        ASSERT_TRUE(p.open());
+        QByteArray hostile = QByteArray() + IAC + SB + TTYPE + char(0);
+        for (qsizetype i = 0; i < size / 8; ++i)
+            hostile += "\r\nOK\r\n";
+        hostile += QByteArray() + IAC + SE + "\r\nERROR\r\n";
+        p.peer->write(hostile);
+        const QByteArray answer = p.link.readAnswer(1024);
+        EXPECT_EQ(answer, "\r\nERROR\r\n");
+        EXPECT_FALSE(rz::Link::isOkAnswer(answer));
+    }
+}
+
+TEST(TelnetHostilePeer, AGatewayThatNeverStopsSendingDropsItsOldestTextAndSaysSo)
+{
+    RawPeer p;
+    ASSERT_TRUE(p.open());
+    QTemporaryDir dir;
+    p.link.comm.logEnabled = true;
+    p.link.comm.logFile = std::make_shared<rz::CommLog>();
+    ASSERT_TRUE(p.link.comm.logFile->open(dir.filePath("log.txt")));
+    const qsizetype bound = rz::TelnetReceiveBuffer::defaultBound;
+    p.peer->write(QByteArray(bound, 'a') + QByteArray(bound / 2, 'b'));
+    rz::waitFor([&] { return p.peer->bytesToWrite() == 0; }, 5000);
+    rz::sleepProcessing(300);
+    const QByteArray kept = p.link.comm.telnetBuffer->take();
+    EXPECT_EQ(kept.size(), bound);
+    EXPECT_TRUE(kept.endsWith(QByteArray(bound / 2, 'b')));
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("bytes of unread gateway text dropped"));
+}
+
+TEST(TelnetHostilePeer, AHangUpEndsAWaitingReadAtOnce)
+{
+    RawPeer p;
+    ASSERT_TRUE(p.open());
+    p.link.comm.lanTimeout = 10000;
+    QTimer::singleShot(200, p.peer, [&] { p.peer->disconnectFromHost(); });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(p.link.readAnswer(1024).isEmpty());
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_TRUE(p.link.comm.telnetBuffer->isClosed());
+}
