@@ -64,6 +64,22 @@ void MainPageHost::showBusy(int kind)
     shell_.windows().fParam->showBusy(kind, mainWindow());
 }
 
+void MainPageHost::showBusyWithCancel(int kind, std::function<void()> cancel)
+{
+    shell_.windows().fParam->showBusyWithButton(kind, mainWindow(), true, std::move(cancel));
+}
+
+QByteArray MainPageHost::gatewayName() const
+{
+    return gateways_.currentGateway.name.isEmpty() ? QByteArray(unnamedGatewayName)
+                                                   : gateways_.currentGateway.name;
+}
+
+int MainPageHost::currentTopic() const
+{
+    return shell_.state().currentTopic;
+}
+
 void MainPageHost::hideBusy()
 {
     shell_.windows().fParam->hideBusy(mainWindow());

@@ -42,9 +42,15 @@ Radozir::Radozir(const QString& programFolder)
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
+    recordPages = addRecordPages(registry, pageHost);
     installPages(mainWindow(), registry);
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
+}
+
+void Radozir::proposeFileNames(const ProposedFileNames& names)
+{
+    recordPages.proposeFileNames(names);
 }
 
 Radozir::~Radozir()

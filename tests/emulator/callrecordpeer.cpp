@@ -1,12 +1,12 @@
 #include "emulator/callrecordpeer.h"
 
 #include "emulator/emulatorstate.h"
-#include "emulator/monitorstore.h"
+#include "emulator/recordstore.h"
 
 namespace rz::emu
 {
 
-CallRecordPeer::CallRecordPeer(Session& session, MonitorStore& store)
+CallRecordPeer::CallRecordPeer(Session& session, RecordStore& store)
     : LineTakeover(&session), session_(session), store_(store)
 {
 }
@@ -37,7 +37,7 @@ void CallRecordPeer::take(const QByteArray& bytes)
 }
 
 // The first record goes out right after the command's echo.
-void startCallRecordListing(Session& session, MonitorStore& store)
+void startCallRecordListing(Session& session, RecordStore& store)
 {
     auto* peer = new CallRecordPeer(session, store);
     session.takeOver(peer);

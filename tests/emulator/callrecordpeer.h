@@ -5,7 +5,7 @@
 namespace rz::emu
 {
 
-class MonitorStore;
+class RecordStore;
 
 // "AT&CR": sends the oldest call record and deletes it only when the tool
 // acknowledges it with "#", then sends the next; "\r\nOK\r\n" when none is
@@ -14,7 +14,7 @@ class MonitorStore;
 class CallRecordPeer : public LineTakeover
 {
   public:
-    CallRecordPeer(Session& session, MonitorStore& store);
+    CallRecordPeer(Session& session, RecordStore& store);
     void take(const QByteArray& bytes) override;
     // Sends the first record (or the end of an empty listing).
     void begin() { sendNext(); }
@@ -23,11 +23,11 @@ class CallRecordPeer : public LineTakeover
     void sendNext();
 
     Session& session_;
-    MonitorStore& store_;
+    RecordStore& store_;
     bool finished_ = false;
 };
 
 // Hands the session's line to a new call-record listing.
-void startCallRecordListing(Session& session, MonitorStore& store);
+void startCallRecordListing(Session& session, RecordStore& store);
 
 } // namespace rz::emu

@@ -5,7 +5,8 @@
 #include "emulator/emulatorconfig.h"
 #include "emulator/faultrules.h"
 #include "emulator/flashimage.h"
-#include "emulator/monitorstore.h"
+#include "emulator/livestatestore.h"
+#include "emulator/recordstore.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
 #include "emulator/voicestore.h"
@@ -34,7 +35,8 @@ class EmulatorState
     VoiceStore& voice() { return voice_; }
     FlashImage& flash() { return flash_; }
     BootFaults& bootFaults() { return bootFaults_; }
-    MonitorStore& monitor() { return monitor_; }
+    RecordStore& records() { return records_; }
+    LiveStateStore& liveState() { return liveState_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -60,7 +62,8 @@ class EmulatorState
     VoiceStore voice_;
     FlashImage flash_;
     BootFaults bootFaults_;
-    MonitorStore monitor_;
+    RecordStore records_;
+    LiveStateStore liveState_;
 };
 
 } // namespace rz::emu

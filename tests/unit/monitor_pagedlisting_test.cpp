@@ -2,7 +2,7 @@
 
 #include "emulator/commandtable.h"
 #include "emulator/emulatorstate.h"
-#include "emulator/monitorstore.h"
+#include "emulator/recordstore.h"
 #include "support/emulatorlink.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,12 @@ namespace
 const PagedListingCommand logListing{"AT&L\r", "   date"};
 const PagedListingCommand clipListing{"AT&AD\r\n", "idx "};
 
-struct Run {
+struct ListingRun {
     ListingEnd end;
     QByteArray shown;
 };
 
-Run runListing(EmulatorLink& fixture, const PagedListingCommand& listing, PagedListingHooks hooks = {})
+ListingRun runListing(EmulatorLink& fixture, const PagedListingCommand& listing, PagedListingHooks hooks = {})
 {
     QByteArray shown;
     hooks.show = [&](const QByteArray& text) { shown += text + "|"; };
@@ -74,7 +74,7 @@ TEST(PagedListing, ShowsPagesFromTheHeaderOnAndAnswersEachSpacePageWithOneBlank)
         EmulatorLink fixture;
         ASSERT_TRUE(fixture.connectTelnet()) << c.name;
         setListing(fixture, "AT&L", rz::emu::Reply::paged(c.pages));
-        const Run run = runListing(fixture, logListing);
+        const ListingRun run = runListing(fixture, logListing);
         EXPECT_EQ(run.end, ListingEnd::Loaded) << c.name;
         EXPECT_EQ(run.shown, c.shown) << c.name;
         EXPECT_EQ(blanksSent(fixture), c.blanks) << c.name;
@@ -87,7 +87,7 @@ TEST(PagedListing, TheEchoBeforeTheHeaderIsCut)
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
     setListing(fixture, "AT&AD", rz::emu::Reply::paged({"noise\r\nidx  clip\r\n1  123", "2  456\r\n"}));
-    const Run run = runListing(fixture, clipListing);
+    const ListingRun run = runListing(fixture, clipListing);
     EXPECT_EQ(run.end, ListingEnd::Loaded);
     EXPECT_EQ(run.shown, "idx  clip\r\n1  123\r|2  456|");
 }
@@ -97,7 +97,7 @@ TEST(PagedListing, APageWithoutTheHeaderIsDroppedUnansweredAndTheLoadEndsSilent)
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
     setListing(fixture, "AT&L", rz::emu::Reply::paged({"no key here", "   date later"}));
-    const Run run = runListing(fixture, logListing, fastClock(fixture));
+    const ListingRun run = runListing(fixture, logListing, fastClock(fixture));
     EXPECT_EQ(run.end, ListingEnd::Silent);
     EXPECT_EQ(run.shown, "");
     EXPECT_EQ(blanksSent(fixture), 0);
@@ -156,16 +156,16 @@ TEST(PagedListing, TheEmulatorsLogIsListedWholeOverSeveralPages)
 {
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
-    rz::emu::MonitorStore& store = fixture.emulator.state().monitor();
+    rz::emu::RecordStore& store = fixture.emulator.state().records();
     QList<QByteArray> lines;
     for (int i = 1; i <= 7; ++i)
         lines.append("01.02.26 10:00:0" + QByteArray::number(i) + " event " + QByteArray::number(i));
     store.setLogLines(lines);
     store.setLinesPerPage(3);
-    const Run run = runListing(fixture, logListing);
+    const ListingRun run = runListing(fixture, logListing);
     EXPECT_EQ(run.end, ListingEnd::Loaded);
     EXPECT_EQ(blanksSent(fixture), 2);
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(run.shown.contains(lines[i])) << lines[i].constData();
-    EXPECT_TRUE(run.shown.startsWith(rz::emu::MonitorStore::logHeader));
+    EXPECT_TRUE(run.shown.startsWith(rz::emu::RecordStore::logHeader));
 }

@@ -59,3 +59,27 @@ TEST(TextExport, AFileThatCannotBeOpenedFails)
     EXPECT_EQ(rz::appendTextExport(dir.filePath("missing/folder/x.txt"), "Brno", "now", {"a"}),
               ExportResult::Failed);
 }
+
+TEST(ExportFileName, ATxtExtensionIsOfferedWithoutItAndAddedToAChosenNameWithoutOne)
+{
+    const struct {
+        QString edit, offered;
+    } offered[] = {
+        {"/home/op/LOG file.txt", "/home/op/LOG file"},
+        {"/home/op/LOG file.TXT", "/home/op/LOG file.TXT"},
+        {"/home/op/LOG file.log", "/home/op/LOG file.log"},
+        {"/home/op.d/LOG file", "/home/op.d/LOG file"},
+    };
+    for (const auto& c : offered)
+        EXPECT_EQ(rz::offeredExportName(c.edit), c.offered) << qPrintable(c.edit);
+    const struct {
+        QString chosen, edit;
+    } chosen[] = {
+        {"/home/op/calls", "/home/op/calls.txt"},
+        {"/home/op/calls.TXT", "/home/op/calls.TXT"},
+        {"/home/op/calls.csv", "/home/op/calls.csv"},
+        {"/home/op.d/calls", "/home/op.d/calls.txt"},
+    };
+    for (const auto& c : chosen)
+        EXPECT_EQ(rz::chosenExportName(c.chosen), c.edit) << qPrintable(c.chosen);
+}

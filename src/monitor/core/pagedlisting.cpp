@@ -1,13 +1,12 @@
 #include "monitor/core/pagedlisting.h"
 
+#include "monitor/core/listinghooks.h"
+
 #include "link/link.h"
 #include "link/parsers.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QMutex>
 #include <QSet>
-#include <QThread>
 
 namespace rz
 {
@@ -54,18 +53,6 @@ class RunningMark
     bool taken_ = false;
 };
 
-void fillDefaults(PagedListingHooks& hooks)
-{
-    if (!hooks.nowSeconds)
-        hooks.nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
-    if (!hooks.pump)
-        hooks.pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); };
-    if (!hooks.cancelled)
-        hooks.cancelled = [] { return false; };
-    if (!hooks.show)
-        hooks.show = [](const QByteArray&) {};
-}
-
 } // namespace
 
 bool pagedListingRunning(const Link& link)
@@ -76,13 +63,16 @@ bool pagedListingRunning(const Link& link)
 
 ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
 {
-    fillDefaults(hooks);
+    fillListingHooks(hooks);
     if (!link.comm.connected)
         return ListingEnd::NotConnected;
-    if (link.inExchange())
-        return ListingEnd::Busy;
     RunningMark mark(link);
     if (!mark.taken())
+        return ListingEnd::Busy;
+    // The whole listing is one exchange: the keep-alive and the timers stay
+    // out of it.
+    const Link::Hold hold(link);
+    if (!hold)
         return ListingEnd::Busy;
 
     // The probe's result is not needed: the listing command tells.
@@ -114,7 +104,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         // the last pass is still shown.
         const bool silent = hooks.nowSeconds() - lastText > silenceLimitSeconds;
         if (lan)
-            QThread::msleep(100);
+            link.pause(100);
 
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
@@ -151,7 +141,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
                 collected += page;
             }
             if (last)
-                return ListingEnd::Loaded;
+                return silent ? ListingEnd::Silent : ListingEnd::Loaded;
             if (shownBytes + collected.size() > maxListingBytes) {
                 flush();
                 return ListingEnd::Silent;

@@ -17,7 +17,8 @@ enum class ListingEnd {
     WriteFailed, // the command or a page blank was not written
     Cancelled,
     NotConnected,
-    Busy, // another exchange or listing holds the link
+    Busy,        // another exchange or listing holds the link
+    ErrorAnswer, // the gateway answered "ERROR"; nothing more was asked of it
 };
 
 struct PagedListingCommand {

@@ -41,9 +41,37 @@ ExportResult appendTextExport(const QString& fileName, const QByteArray& gateway
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return ExportResult::Failed;
-    if (file.write(block) != block.size())
-        return ExportResult::Failed;
-    return file.flush() ? ExportResult::Written : ExportResult::Failed;
+    const qint64 before = file.size();
+    if (file.write(block) == block.size() && file.flush())
+        return ExportResult::Written;
+    // No half block stays behind the earlier exports.
+    file.resize(before);
+    return ExportResult::Failed;
+}
+
+namespace
+{
+// The position of the extension's dot in the file-name part; -1 when none.
+qsizetype extensionDot(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype separator =
+        qMax(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    return dot > separator ? dot : -1;
+}
+} // namespace
+
+QString offeredExportName(const QString& fileName)
+{
+    const qsizetype dot = extensionDot(fileName);
+    if (dot >= 0 && fileName.mid(dot) == QLatin1String(".txt"))
+        return fileName.left(dot);
+    return fileName;
+}
+
+QString chosenExportName(const QString& fileName)
+{
+    return extensionDot(fileName) < 0 ? fileName + QLatin1String(".txt") : fileName;
 }
 
 } // namespace rz

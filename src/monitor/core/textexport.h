@@ -25,4 +25,10 @@ QByteArray exportHeader(const QByteArray& gatewayName, const QByteArray& dateTim
 ExportResult appendTextExport(const QString& fileName, const QByteArray& gatewayName,
                               const QByteArray& dateTime, const QList<QByteArray>& lines);
 
+// The file-name choice: the name offered to the save dialog drops a ".txt"
+// extension (exactly that case); a chosen name without an extension gets
+// ".txt", any other is taken as it is.
+QString offeredExportName(const QString& fileName);
+QString chosenExportName(const QString& fileName);
+
 } // namespace rz

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -47,6 +48,18 @@ class PageHost
     // the gateway); disables the main window while it shows.
     virtual void showBusy(int kind) = 0;
     virtual void hideBusy() = 0;
+    // The busy box with its Cancel button, which calls `cancel` and does
+    // nothing else; hideBusy() takes it away.
+    virtual void showBusyWithCancel(int kind, std::function<void()> cancel)
+    {
+        (void)cancel;
+        showBusy(kind);
+    }
+    // The title label of the page on show (the topic switch sets it); -1
+    // when none.
+    virtual int currentTopic() const { return -1; }
+    // The name of the current gateway, "unnamed" when none is selected.
+    virtual QByteArray gatewayName() const { return "unnamed"; }
 
     // The line of the load progress window (the command under way).
     virtual void showProgress(const QByteArray& line) = 0;

@@ -11,7 +11,7 @@ namespace rz::emu
 
 // The gateway's LOG and call data records. Listings are sent page by page,
 // a given number of lines to a page. Thread-safe.
-class MonitorStore
+class RecordStore
 {
   public:
     static const QByteArray logHeader;

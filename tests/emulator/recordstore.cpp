@@ -1,49 +1,49 @@
-#include "emulator/monitorstore.h"
+#include "emulator/recordstore.h"
 
 namespace rz::emu
 {
 
-const QByteArray MonitorStore::logHeader = "   date     time     event";
-const QByteArray MonitorStore::callHeader =
+const QByteArray RecordStore::logHeader = "   date     time     event";
+const QByteArray RecordStore::callHeader =
     "   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid";
 
-void MonitorStore::setLogLines(const QList<QByteArray>& lines)
+void RecordStore::setLogLines(const QList<QByteArray>& lines)
 {
     QMutexLocker lock(&mutex_);
     logLines_ = lines;
 }
 
-void MonitorStore::setCallRecords(const QList<QByteArray>& records)
+void RecordStore::setCallRecords(const QList<QByteArray>& records)
 {
     QMutexLocker lock(&mutex_);
     callRecords_ = records;
 }
 
-QList<QByteArray> MonitorStore::callRecords() const
+QList<QByteArray> RecordStore::callRecords() const
 {
     QMutexLocker lock(&mutex_);
     return callRecords_;
 }
 
-void MonitorStore::setLinesPerPage(int lines)
+void RecordStore::setLinesPerPage(int lines)
 {
     QMutexLocker lock(&mutex_);
     linesPerPage_ = qMax(1, lines);
 }
 
-QList<QByteArray> MonitorStore::logPages() const
+QList<QByteArray> RecordStore::logPages() const
 {
     QMutexLocker lock(&mutex_);
     return pagesOf(logHeader, logLines_);
 }
 
-QList<QByteArray> MonitorStore::callPages() const
+QList<QByteArray> RecordStore::callPages() const
 {
     QMutexLocker lock(&mutex_);
     return pagesOf(callHeader, callRecords_);
 }
 
-std::optional<QByteArray> MonitorStore::firstCallRecord() const
+std::optional<QByteArray> RecordStore::firstCallRecord() const
 {
     QMutexLocker lock(&mutex_);
     if (callRecords_.isEmpty())
@@ -51,14 +51,14 @@ std::optional<QByteArray> MonitorStore::firstCallRecord() const
     return callRecords_.first();
 }
 
-void MonitorStore::removeFirstCallRecord()
+void RecordStore::removeFirstCallRecord()
 {
     QMutexLocker lock(&mutex_);
     if (!callRecords_.isEmpty())
         callRecords_.removeFirst();
 }
 
-QList<QByteArray> MonitorStore::pagesOf(const QByteArray& header, const QList<QByteArray>& lines) const
+QList<QByteArray> RecordStore::pagesOf(const QByteArray& header, const QList<QByteArray>& lines) const
 {
     // The header counts as a line of the first page. Lines are joined by CR LF;
     // the last line of the listing ends with one too, like any answer body.

@@ -1,4 +1,4 @@
-#include "emulator/monitorcommands.h"
+#include "emulator/recordcommands.h"
 
 #include "emulator/callrecordpeer.h"
 #include "emulator/commandtable.h"
@@ -8,16 +8,16 @@
 namespace rz::emu
 {
 
-void installMonitorCommands(CommandTable& table)
+void installRecordCommands(CommandTable& table)
 {
     table.add(CommandPattern::exact("AT&L", Qt::CaseInsensitive), [](Session& session, const QByteArray&) {
-        return Reply::paged(session.state().monitor().logPages());
+        return Reply::paged(session.state().records().logPages());
     });
     table.add(CommandPattern::exact("AT&C", Qt::CaseInsensitive), [](Session& session, const QByteArray&) {
-        return Reply::paged(session.state().monitor().callPages());
+        return Reply::paged(session.state().records().callPages());
     });
     table.add(CommandPattern::exact("AT&CR", Qt::CaseInsensitive), [](Session& session, const QByteArray&) {
-        startCallRecordListing(session, session.state().monitor());
+        startCallRecordListing(session, session.state().records());
         return Reply::none();
     });
 }

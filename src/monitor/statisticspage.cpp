@@ -1,0 +1,144 @@
+#include "monitor/statisticspage.h"
+
+#include "link/link.h"
+#include "monitor/core/statisticsdownload.h"
+#include "monitor/listingmemo.h"
+#include "pages/interface/pagehost.h"
+#include "texts/labels.h"
+#include "windows/msgbox.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace rz
+{
+
+namespace
+{
+constexpr int kCaptionError = 47;
+constexpr int kCaptionInformation = 54;
+constexpr int kFailed = 56;
+constexpr int kLoaded = 61;
+constexpr int kNotComplete = 62;
+constexpr int kReset = 860;
+constexpr int kLoadFromGate = 128;
+constexpr int kLoadAndDelete = 162;
+constexpr int kBusyLoading = 3;
+constexpr int kPauseBeforeResetMs = 50;
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(true);
+    return box;
+}
+} // namespace
+
+const PageDescription StatisticsPage::description{.topic = 24, .labelStep = 6};
+
+StatisticsPage::StatisticsPage(PageHost& host, QWidget* parent)
+    : ListingPage(host, {"pStatistics", "mStatistic", "edStatFile", "sbStatFile", "sbStatSave"}, parent)
+{
+    sbStatLoad_ = addButton("sbStatLoad", QStringLiteral("Load from gate"));
+    sbStatLoadDelete_ = addButton("sbStatLoadDelete", QStringLiteral("Load and delete"));
+    cbStatGlobal_ = checkBox(this, "cbStatGlobal", QStringLiteral("Global statistics"));
+    cbStatMain_ = checkBox(this, "cbStatMain", QStringLiteral("GSM/UMTS main statistics"));
+    cbStatTarifs_ = checkBox(this, "cbStatTarifs", QStringLiteral("GSM/UMTS tarifs statistics"));
+    controlRow()->addWidget(cbStatGlobal_);
+    controlRow()->addWidget(cbStatMain_);
+    controlRow()->addWidget(cbStatTarifs_);
+    controlRow()->addStretch(1);
+    connect(sbStatLoad_, &QPushButton::clicked, this, &StatisticsPage::sbStatLoadClick);
+    connect(sbStatLoadDelete_, &QPushButton::clicked, this, &StatisticsPage::sbStatLoadDeleteClick);
+    applyLabels(host_.labels());
+}
+
+void StatisticsPage::applyLabels(const Tlabels& labels)
+{
+    sbStatLoad_->setText(uiLabel(labels, kLoadFromGate, QStringLiteral("Load from gate")));
+    sbStatLoadDelete_->setText(uiLabel(labels, kLoadAndDelete, QStringLiteral("Load and delete")));
+    cbStatGlobal_->setText(uiLabel(labels, 876, QStringLiteral("Global statistics")));
+    cbStatMain_->setText(uiLabel(labels, 877, QStringLiteral("GSM/UMTS main statistics")));
+    cbStatTarifs_->setText(uiLabel(labels, 878, QStringLiteral("GSM/UMTS tarifs statistics")));
+    applyListingLabels(labels);
+}
+
+bool StatisticsPage::LoadStats(bool& completed)
+{
+    everyBlockRead_ = false;
+    if (!host_.connectLink(0))
+        return false;
+    memo()->clearLines();
+    host_.showBusyWithCancel(kBusyLoading, [this] { cancelStatsLoad(); });
+    beginStatsLoad();
+    const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
+                                        cbStatTarifs_->isChecked()};
+    StatisticsHooks hooks;
+    hooks.listing.show = [this](const QByteArray& text) { memo()->addText(text); };
+    hooks.listing.cancelled = [this] { return !statsLoadRunning; };
+    hooks.headerText = [this](const StatisticsBlock& block) {
+        const QByteArray text = host_.labels()[block.headerLabel];
+        return text.isEmpty() ? block.headerDefault : text;
+    };
+    const StatisticsOutcome outcome = runStatisticsDownload(host_.link(), selection, hooks);
+    host_.hideBusy();
+    switch (outcome.end) {
+    case ListingEnd::Loaded:
+        completed = true;
+        everyBlockRead_ = selection.all() && outcome.everyBlockWhole;
+        return outcome.success;
+    case ListingEnd::Cancelled:
+        completed = false;
+        return false;
+    case ListingEnd::WriteFailed:
+        message(kFailed, kCaptionError, mb::IconError);
+        return false;
+    case ListingEnd::Silent:
+    case ListingEnd::ErrorAnswer:
+    case ListingEnd::NotConnected:
+    case ListingEnd::Busy:
+        break;
+    }
+    return false;
+}
+
+void StatisticsPage::sbStatLoadClick()
+{
+    bool completed = true;
+    const bool success = LoadStats(completed);
+    if (!completed)
+        return;
+    if (success)
+        message(kLoaded, kCaptionInformation, mb::IconInformation);
+    else
+        message(kNotComplete, kCaptionError, mb::IconError);
+}
+
+void StatisticsPage::sbStatLoadDeleteClick()
+{
+    bool completed = true;
+    const bool success = LoadStats(completed);
+    if (!host_.link().comm.connected || !completed)
+        return;
+    // Only what was read whole may be cleared on the gateway.
+    if (!success || !everyBlockRead_) {
+        message(kNotComplete, kCaptionError, mb::IconError);
+        return;
+    }
+    host_.link().pause(kPauseBeforeResetMs);
+    host_.showBusy(kBusyLoading);
+    QWidget* main = host_.mainWindow();
+    const bool reset = runStatisticsResets(host_.link(), [main] {
+        if (main)
+            main->repaint();
+    });
+    host_.hideBusy();
+    if (reset)
+        message(kReset, kCaptionInformation, mb::IconInformation);
+    else
+        message(kFailed, kCaptionError, mb::IconError);
+}
+
+} // namespace rz
