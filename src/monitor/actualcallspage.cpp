@@ -54,6 +54,7 @@ ActualCallsPage::ActualCallsPage(PageHost& host, QWidget* parent) : QWidget(pare
     group->addWidget(rb3_);
     group->addWidget(rb4_);
     mmActual_ = new ListingMemo("mmActual", true, this);
+    mmActual_->setMemoFont("Courier New", 13);
     mmActual_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmActual_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(this);

@@ -13,18 +13,6 @@
 namespace rz
 {
 
-namespace
-{
-constexpr int kCaptionError = 47;
-constexpr int kCaptionInformation = 54;
-constexpr int kFailed = 56;
-constexpr int kLoaded = 61;
-constexpr int kNotComplete = 62;
-constexpr int kLoadFromGate = 128;
-constexpr int kLoadAndDelete = 162;
-constexpr int kBusyLoading = 3;
-} // namespace
-
 const PageDescription CallRecordPage::description{.topic = 23, .labelStep = 6};
 
 CallRecordPage::CallRecordPage(PageHost& host, QWidget* parent)
@@ -40,8 +28,9 @@ CallRecordPage::CallRecordPage(PageHost& host, QWidget* parent)
 
 void CallRecordPage::applyLabels(const Tlabels& labels)
 {
-    sbCallLoad_->setText(uiLabel(labels, kLoadFromGate, QStringLiteral("Load from gate")));
-    sbCallLoadDelete_->setText(uiLabel(labels, kLoadAndDelete, QStringLiteral("Load and delete")));
+    sbCallLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
+    sbCallLoadDelete_->setText(
+        uiLabel(labels, listinglabel::loadAndDelete, QStringLiteral("Load and delete")));
     applyListingLabels(labels);
 }
 
@@ -49,7 +38,7 @@ void CallRecordPage::sbCallLoadClick()
 {
     if (!host_.connectLink(0))
         return;
-    host_.showBusyWithCancel(kBusyLoading, [this] { cancelCallLoad(); });
+    host_.showBusyWithCancel(listinglabel::busyLoading, [this] { cancelCallLoad(); });
     memo()->clearLines();
     beginCallLoad();
     PagedListingHooks hooks;
@@ -67,7 +56,7 @@ void CallRecordPage::sbCallLoadDeleteClick()
     // This load opens no link of its own.
     if (!host_.link().comm.connected)
         return;
-    host_.showBusyWithCancel(kBusyLoading, [this] { cancelCallLoad(); });
+    host_.showBusyWithCancel(listinglabel::busyLoading, [this] { cancelCallLoad(); });
     beginCallLoad();
     PagedListingHooks hooks;
     hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
@@ -81,14 +70,14 @@ void CallRecordPage::reportCallLoad(ListingEnd end)
 {
     switch (end) {
     case ListingEnd::Loaded:
-        message(kLoaded, kCaptionInformation, mb::IconInformation);
+        message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
         return;
     case ListingEnd::WriteFailed:
-        message(kFailed, kCaptionError, mb::IconError);
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return;
     case ListingEnd::Silent:
     case ListingEnd::ErrorAnswer:
-        message(kNotComplete, kCaptionError, mb::IconError);
+        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
         return;
     case ListingEnd::Cancelled:
     case ListingEnd::NotConnected:

@@ -3,8 +3,6 @@
 #include "monitor/core/textexport.h"
 #include "platform/textcodec.h"
 
-#include <QFontDatabase>
-
 namespace rz
 {
 
@@ -13,7 +11,16 @@ ListingMemo::ListingMemo(const char* objectName, bool readOnly, QWidget* parent)
     setObjectName(QString::fromLatin1(objectName));
     setReadOnly(readOnly);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setMemoFont("Lucida Console", 13);
+}
+
+void ListingMemo::setMemoFont(const char* family, int pixelSize)
+{
+    QFont memoFont(QString::fromLatin1(family));
+    memoFont.setStyleHint(QFont::TypeWriter);
+    memoFont.setFixedPitch(true);
+    memoFont.setPixelSize(pixelSize);
+    setFont(memoFont);
 }
 
 void ListingMemo::clearLines()

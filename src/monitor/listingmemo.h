@@ -16,6 +16,8 @@ class ListingMemo : public QPlainTextEdit
   public:
     ListingMemo(const char* objectName, bool readOnly, QWidget* parent = nullptr);
 
+    // The family where it is installed, any fixed-pitch font otherwise.
+    void setMemoFont(const char* family, int pixelSize);
     void clearLines();
     void addText(const QByteArray& text);
     // The lines as shown; an editable memo gives what the operator made of them.

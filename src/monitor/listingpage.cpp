@@ -20,11 +20,6 @@ namespace rz
 
 namespace
 {
-constexpr int kCaptionError = 47;
-constexpr int kCaptionInformation = 54;
-constexpr int kNotSaved = 60;
-constexpr int kSaved = 75;
-constexpr int kSaveToFile = 156;
 
 // The user's short date, a blank and the long time.
 QByteArray exportDateTime()
@@ -74,7 +69,7 @@ QPushButton* ListingPage::addButton(const char* name, const QString& text)
 
 void ListingPage::applyListingLabels(const Tlabels& labels)
 {
-    saveButton_->setText(uiLabel(labels, kSaveToFile, QStringLiteral("Save to file")));
+    saveButton_->setText(uiLabel(labels, listinglabel::saveToFile, QStringLiteral("Save to file")));
 }
 
 void ListingPage::message(int textLabel, int captionLabel, int flags)
@@ -89,10 +84,10 @@ void ListingPage::saveClick()
     case ExportResult::NothingToWrite:
         return;
     case ExportResult::Written:
-        message(kSaved, kCaptionInformation, mb::IconInformation);
+        message(listinglabel::saved, listinglabel::captionInformation, mb::IconInformation);
         return;
     case ExportResult::Failed:
-        message(kNotSaved, kCaptionError, mb::IconError);
+        message(listinglabel::notSaved, listinglabel::captionError, mb::IconError);
         return;
     }
 }

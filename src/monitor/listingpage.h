@@ -9,6 +9,23 @@ class QPushButton;
 namespace rz
 {
 
+// The labels of the listing pages' buttons and messages, and the kind of
+// their busy box.
+namespace listinglabel
+{
+constexpr int captionError = 47;
+constexpr int captionInformation = 54;
+constexpr int failed = 56;
+constexpr int notSaved = 60;
+constexpr int loaded = 61;
+constexpr int notComplete = 62;
+constexpr int saved = 75;
+constexpr int loadFromGate = 128;
+constexpr int saveToFile = 156;
+constexpr int loadAndDelete = 162;
+constexpr int busyLoading = 3;
+} // namespace listinglabel
+
 class ListingMemo;
 class PageHost;
 class Tlabels;

@@ -12,16 +12,6 @@
 namespace rz
 {
 
-namespace
-{
-constexpr int kCaptionError = 47;
-constexpr int kCaptionInformation = 54;
-constexpr int kFailed = 56;
-constexpr int kLoaded = 61;
-constexpr int kLoadFromGate = 128;
-constexpr int kBusyLoading = 3;
-} // namespace
-
 const PageDescription LogPage::description{.topic = 22, .labelStep = 6};
 const PageDescription DynamicClipPage::description{.topic = 704, .labelStep = 6};
 
@@ -36,7 +26,7 @@ LogPage::LogPage(PageHost& host, QWidget* parent)
 
 void LogPage::applyLabels(const Tlabels& labels)
 {
-    sbLogLoad_->setText(uiLabel(labels, kLoadFromGate, QStringLiteral("Load from gate")));
+    sbLogLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
     applyListingLabels(labels);
 }
 
@@ -44,7 +34,7 @@ void LogPage::sbLogLoadClick()
 {
     if (!host_.connectLink(0))
         return;
-    host_.showBusy(kBusyLoading);
+    host_.showBusy(listinglabel::busyLoading);
     memo()->clearLines();
     PagedListingHooks hooks;
     hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
@@ -53,9 +43,9 @@ void LogPage::sbLogLoadClick()
     if (end == ListingEnd::NotConnected || end == ListingEnd::Busy)
         return;
     if (end == ListingEnd::Loaded)
-        message(kLoaded, kCaptionInformation, mb::IconInformation);
+        message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
     else
-        message(kFailed, kCaptionError, mb::IconError);
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
 }
 
 DynamicClipPage::DynamicClipPage(PageHost& host, QWidget* parent)
@@ -64,6 +54,7 @@ DynamicClipPage::DynamicClipPage(PageHost& host, QWidget* parent)
           {"pDynamicClip", "mDynamicClip", "edDynamicClipFile", "BitBtn3", "sbDynamicClipSaveFile", true},
           parent)
 {
+    memo()->setMemoFont("Courier New", 11);
     sbDynamicClipLoad_ = addButton("sbDynamicClipLoad", QStringLiteral("Load from gate"));
     controlRow()->addStretch(1);
     connect(sbDynamicClipLoad_, &QPushButton::clicked, this, &DynamicClipPage::sbDynamicClipLoadClick);
@@ -72,7 +63,8 @@ DynamicClipPage::DynamicClipPage(PageHost& host, QWidget* parent)
 
 void DynamicClipPage::applyLabels(const Tlabels& labels)
 {
-    sbDynamicClipLoad_->setText(uiLabel(labels, kLoadFromGate, QStringLiteral("Load from gate")));
+    sbDynamicClipLoad_->setText(
+        uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
     applyListingLabels(labels);
 }
 
@@ -89,7 +81,7 @@ void DynamicClipPage::dynamicClipLoad()
     PagedListingHooks hooks;
     hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
     if (runPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, hooks) == ListingEnd::WriteFailed)
-        message(kFailed, kCaptionError, mb::IconError);
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
 }
 
 } // namespace rz

@@ -16,15 +16,7 @@ namespace rz
 
 namespace
 {
-constexpr int kCaptionError = 47;
-constexpr int kCaptionInformation = 54;
-constexpr int kFailed = 56;
-constexpr int kLoaded = 61;
-constexpr int kNotComplete = 62;
 constexpr int kReset = 860;
-constexpr int kLoadFromGate = 128;
-constexpr int kLoadAndDelete = 162;
-constexpr int kBusyLoading = 3;
 constexpr int kPauseBeforeResetMs = 50;
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
@@ -57,8 +49,9 @@ StatisticsPage::StatisticsPage(PageHost& host, QWidget* parent)
 
 void StatisticsPage::applyLabels(const Tlabels& labels)
 {
-    sbStatLoad_->setText(uiLabel(labels, kLoadFromGate, QStringLiteral("Load from gate")));
-    sbStatLoadDelete_->setText(uiLabel(labels, kLoadAndDelete, QStringLiteral("Load and delete")));
+    sbStatLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
+    sbStatLoadDelete_->setText(
+        uiLabel(labels, listinglabel::loadAndDelete, QStringLiteral("Load and delete")));
     cbStatGlobal_->setText(uiLabel(labels, 876, QStringLiteral("Global statistics")));
     cbStatMain_->setText(uiLabel(labels, 877, QStringLiteral("GSM/UMTS main statistics")));
     cbStatTarifs_->setText(uiLabel(labels, 878, QStringLiteral("GSM/UMTS tarifs statistics")));
@@ -71,7 +64,7 @@ bool StatisticsPage::LoadStats(bool& completed)
     if (!host_.connectLink(0))
         return false;
     memo()->clearLines();
-    host_.showBusyWithCancel(kBusyLoading, [this] { cancelStatsLoad(); });
+    host_.showBusyWithCancel(listinglabel::busyLoading, [this] { cancelStatsLoad(); });
     beginStatsLoad();
     const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
                                         cbStatTarifs_->isChecked()};
@@ -93,7 +86,7 @@ bool StatisticsPage::LoadStats(bool& completed)
         completed = false;
         return false;
     case ListingEnd::WriteFailed:
-        message(kFailed, kCaptionError, mb::IconError);
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return false;
     case ListingEnd::Silent:
     case ListingEnd::ErrorAnswer:
@@ -111,9 +104,9 @@ void StatisticsPage::sbStatLoadClick()
     if (!completed)
         return;
     if (success)
-        message(kLoaded, kCaptionInformation, mb::IconInformation);
+        message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
     else
-        message(kNotComplete, kCaptionError, mb::IconError);
+        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
 }
 
 void StatisticsPage::sbStatLoadDeleteClick()
@@ -124,11 +117,11 @@ void StatisticsPage::sbStatLoadDeleteClick()
         return;
     // Only what was read whole may be cleared on the gateway.
     if (!success || !everyBlockRead_) {
-        message(kNotComplete, kCaptionError, mb::IconError);
+        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
         return;
     }
     host_.link().pause(kPauseBeforeResetMs);
-    host_.showBusy(kBusyLoading);
+    host_.showBusy(listinglabel::busyLoading);
     QWidget* main = host_.mainWindow();
     const bool reset = runStatisticsResets(host_.link(), [main] {
         if (main)
@@ -136,9 +129,9 @@ void StatisticsPage::sbStatLoadDeleteClick()
     });
     host_.hideBusy();
     if (reset)
-        message(kReset, kCaptionInformation, mb::IconInformation);
+        message(kReset, listinglabel::captionInformation, mb::IconInformation);
     else
-        message(kFailed, kCaptionError, mb::IconError);
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
 }
 
 } // namespace rz

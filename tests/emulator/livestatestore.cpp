@@ -1,5 +1,7 @@
 #include "emulator/livestatestore.h"
 
+#include "emulator/recordstore.h"
+
 namespace rz::emu
 {
 
@@ -179,13 +181,7 @@ void LiveStateStore::setDynamicClipLinesPerPage(int lines)
 QList<QByteArray> LiveStateStore::dynamicClipPages() const
 {
     QMutexLocker lock(&mutex_);
-    QList<QByteArray> all{"idx  clip             port  time"};
-    all += dynamicClipLines_;
-    QList<QByteArray> pages;
-    for (qsizetype i = 0; i < all.size(); i += dynamicClipLinesPerPage_)
-        pages.append(all.mid(i, dynamicClipLinesPerPage_).join("\r\n"));
-    pages.last() += "\r\n";
-    return pages;
+    return listingPages("idx  clip             port  time", dynamicClipLines_, dynamicClipLinesPerPage_);
 }
 
 } // namespace rz::emu

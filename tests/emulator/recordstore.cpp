@@ -34,13 +34,13 @@ void RecordStore::setLinesPerPage(int lines)
 QList<QByteArray> RecordStore::logPages() const
 {
     QMutexLocker lock(&mutex_);
-    return pagesOf(logHeader, logLines_);
+    return listingPages(logHeader, logLines_, linesPerPage_);
 }
 
 QList<QByteArray> RecordStore::callPages() const
 {
     QMutexLocker lock(&mutex_);
-    return pagesOf(callHeader, callRecords_);
+    return listingPages(callHeader, callRecords_, linesPerPage_);
 }
 
 std::optional<QByteArray> RecordStore::firstCallRecord() const
@@ -58,15 +58,15 @@ void RecordStore::removeFirstCallRecord()
         callRecords_.removeFirst();
 }
 
-QList<QByteArray> RecordStore::pagesOf(const QByteArray& header, const QList<QByteArray>& lines) const
+QList<QByteArray> listingPages(const QByteArray& header, const QList<QByteArray>& lines, int linesPerPage)
 {
     // The header counts as a line of the first page. Lines are joined by CR LF;
     // the last line of the listing ends with one too, like any answer body.
     QList<QByteArray> all{header};
     all += lines;
     QList<QByteArray> pages;
-    for (qsizetype i = 0; i < all.size(); i += linesPerPage_)
-        pages.append(all.mid(i, linesPerPage_).join("\r\n"));
+    for (qsizetype i = 0; i < all.size(); i += linesPerPage)
+        pages.append(all.mid(i, linesPerPage).join("\r\n"));
     pages.last() += "\r\n";
     return pages;
 }

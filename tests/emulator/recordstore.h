@@ -9,6 +9,10 @@
 namespace rz::emu
 {
 
+// A listing as the pages the gateway sends, `linesPerPage` lines to a page,
+// the header line first.
+QList<QByteArray> listingPages(const QByteArray& header, const QList<QByteArray>& lines, int linesPerPage);
+
 // The gateway's LOG and call data records. Listings are sent page by page,
 // a given number of lines to a page. Thread-safe.
 class RecordStore
@@ -31,8 +35,6 @@ class RecordStore
     void removeFirstCallRecord();
 
   private:
-    QList<QByteArray> pagesOf(const QByteArray& header, const QList<QByteArray>& lines) const;
-
     mutable QMutex mutex_;
     QList<QByteArray> logLines_;
     QList<QByteArray> callRecords_;

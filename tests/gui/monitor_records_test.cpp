@@ -40,9 +40,9 @@ class RecordPagesInProgram : public ProgramTest
     QList<QByteArray> sentSince(qsizetype from) { return emulator.receivedCommands().mid(from); }
     qsizetype sentCount() { return emulator.receivedCommands().size(); }
     // Presses the busy box's Cancel as soon as the memo shows `text`.
-    void cancelWhenShown(ListingMemo* target, const QString& text)
+    QMetaObject::Connection cancelWhenShown(ListingMemo* target, const QString& text)
     {
-        QObject::connect(target, &QPlainTextEdit::textChanged, target, [this, target, text] {
+        return QObject::connect(target, &QPlainTextEdit::textChanged, target, [this, target, text] {
             if (target->toPlainText().contains(text))
                 program->shell.windows().fParam->cancelButton()->click();
         });
@@ -102,7 +102,7 @@ TEST_F(RecordPagesInProgram, CallRecordsLoadAndDeleteRemovesOnlyAcknowledgedReco
     program->mainWindow().jumpToTopic(23);
 
     // Cancel once the first record shows: nothing was acknowledged yet.
-    cancelWhenShown(memo("mCall"), QString::fromLatin1(calls[0]));
+    const QMetaObject::Connection cancelling = cancelWhenShown(memo("mCall"), QString::fromLatin1(calls[0]));
     const qsizetype before = sentCount();
     const qsizetype messagesBefore = prompts->prompts().size();
     press("sbCallLoadDelete");
@@ -110,7 +110,7 @@ TEST_F(RecordPagesInProgram, CallRecordsLoadAndDeleteRemovesOnlyAcknowledgedReco
     EXPECT_EQ(records().callRecords(), calls);
     EXPECT_FALSE(sentSince(before).contains("#"));
     EXPECT_TRUE(program->mainWindow().isEnabled());
-    QObject::disconnect(memo("mCall"), &QPlainTextEdit::textChanged, nullptr, nullptr);
+    QObject::disconnect(cancelling);
 
     press("sbCallLoadDelete");
     EXPECT_EQ(lastMessage(), label(61));
@@ -143,7 +143,8 @@ TEST_F(RecordPagesInProgram, StatisticsCancelAndResetsOnlyAfterAWholeDownload)
     program->mainWindow().jumpToTopic(24);
     live().setStatistics("T", "group  calls\r\n1  17\r\n");
     // Cancel in block 2: the memo keeps block 1 and block 2's header.
-    cancelWhenShown(memo("mStatistic"), QStringLiteral("Statistic of all calls"));
+    const QMetaObject::Connection cancelling =
+        cancelWhenShown(memo("mStatistic"), QStringLiteral("Statistic of all calls"));
     qsizetype before = sentCount();
     const qsizetype messages = prompts->prompts().size();
     press("sbStatLoadDelete");
@@ -151,7 +152,7 @@ TEST_F(RecordPagesInProgram, StatisticsCancelAndResetsOnlyAfterAWholeDownload)
     EXPECT_TRUE(memo("mStatistic")->toPlainText().endsWith("Statistic of all calls (PRI1, PRI2, VOIP)]"));
     EXPECT_TRUE(memo("mStatistic")->toPlainText().contains("group  calls\n1  17"));
     EXPECT_TRUE(live().resets().isEmpty());
-    QObject::disconnect(memo("mStatistic"), &QPlainTextEdit::textChanged, nullptr, nullptr);
+    QObject::disconnect(cancelling);
 
     // A download of only some blocks resets nothing.
     child<QCheckBox>("cbStatMain")->setChecked(false);

@@ -82,9 +82,8 @@ TEST(CallRecordListing, PagesAreShownFromTheHeaderCompactedAndAnsweredWithABlank
     const QByteArray compactFirst = "01.02.26  10:00:01  out  17  0:42  00000001";
     const QByteArray compactSecond = "02.02.26  11:00:02  in   16  1:05  00000002";
     EXPECT_EQ(shown, header + "\r\n" + compactFirst + "\r|" + compactSecond + "\r|" + third + "|");
-    EXPECT_EQ(sentAfter(fixture, "AT&C").mid(0, 2), (QList<QByteArray>{" ", " "}));
-    // The end handshake follows the last page.
-    EXPECT_TRUE(sentAfter(fixture, "AT&C").contains(""));
+    // Two blanks, then the end handshake "\r\n\r\n" and "\r\n".
+    EXPECT_EQ(sentAfter(fixture, "AT&C"), (QList<QByteArray>{" ", " ", "", "", ""}));
 }
 
 TEST(CallRecordListing, AnAnswerThatIsOnlySpaceEndsTheListingWithoutABlank)
@@ -92,20 +91,20 @@ TEST(CallRecordListing, AnAnswerThatIsOnlySpaceEndsTheListingWithoutABlank)
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
     setReply(fixture, "AT&C", rz::emu::Reply::raw("   date  a\r\n"));
-    setReply(fixture, "", rz::emu::Reply::raw("<SPACE>\r\n"));
     QByteArray shown;
     PagedListingHooks hooks = recording(shown);
-    bool asked = false;
+    bool pushed = false;
     hooks.pump = [&] {
         // After the header, the gateway's next answer is a bare "<SPACE>".
-        if (!asked && shown.contains("date")) {
-            asked = true;
-            fixture.link.commWrite(fixture.link.comm, "\r\n");
+        if (!pushed && shown.contains("date")) {
+            pushed = true;
+            fixture.emulator.push("<SPACE>\r\n");
         }
     };
     EXPECT_EQ(rz::runCallRecordListing(fixture.link, hooks), ListingEnd::Loaded);
     EXPECT_EQ(shown, "   date  a\r\n||");
     EXPECT_FALSE(sentAfter(fixture, "AT&C").contains(" "));
+    EXPECT_EQ(sentAfter(fixture, "AT&C").count(""), 3);
 }
 
 TEST(CallRecordListing, ASilentGatewayIsReportedIncomplete)

@@ -174,7 +174,8 @@ ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)
             endHandshake(link, false);
             return ListingEnd::ErrorAnswer;
         }
-        if (!record.isEmpty() && record != "\r\n")
+        const bool shown = !record.isEmpty() && record != "\r\n";
+        if (shown)
             hooks.show(record);
         if (!answer.endsWith('\n')) {
             endHandshake(link, false);
@@ -184,6 +185,9 @@ ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)
             endHandshake(link, false);
             return ListingEnd::Cancelled;
         }
+        // The echo alone, or an empty line, acknowledges nothing.
+        if (!shown)
+            continue;
         if (link.commWrite(link.comm, "#") < 1)
             return ListingEnd::WriteFailed;
         hooks.pump();
