@@ -220,17 +220,20 @@ TEST_F(RecordPagesInProgram, ConnectionStatesOfThePickedPort)
 {
     live().setPortRow(8, {"TCP3", "iDLE", "LOGOUT", "<b>EST</b>", "admin", "10.0.0.7"});
     program->mainWindow().jumpToTopic(505);
+    // Other pages have labels of the same names.
+    QWidget* page = child<QWidget>("pConnection");
+    auto value = [page](const char* name) { return page->findChild<QLabel*>(QString::fromLatin1(name)); };
     auto* ports = child<QListWidget>("lbPort");
     ASSERT_EQ(ports->count(), 14);
     ports->setCurrentRow(7);
     emit ports->itemClicked(ports->item(7));
     EXPECT_EQ(ports->item(7)->text(), "TCP3");
-    EXPECT_EQ(child<QLabel>("lb1")->text(), label(506));
-    EXPECT_EQ(child<QLabel>("lb2")->text(), label(508));
-    EXPECT_EQ(child<QLabel>("lb3")->text(), "<b>EST</b>");
-    EXPECT_EQ(child<QLabel>("lb3")->textFormat(), Qt::PlainText);
-    EXPECT_EQ(child<QLabel>("lb4")->text(), "admin");
-    EXPECT_EQ(child<QLabel>("lb5")->text(), "10.0.0.7");
+    EXPECT_EQ(value("lb1")->text(), label(506));
+    EXPECT_EQ(value("lb2")->text(), label(508));
+    EXPECT_EQ(value("lb3")->text(), "<b>EST</b>");
+    EXPECT_EQ(value("lb3")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(value("lb4")->text(), "admin");
+    EXPECT_EQ(value("lb5")->text(), "10.0.0.7");
 }
 
 TEST_F(RecordPagesInProgram, ModuleInformationAndABusyModule)
