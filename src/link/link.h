@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/comm.h"
+#include "link/transport.h"
 #include "platform/telnetclient.h"
 
 #include <QList>
@@ -8,8 +9,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QWaitCondition>
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace rz
 {
@@ -88,7 +91,10 @@ class Link : public QObject
     TelnetClient* telnetClient() const { return telnetClient_; }
     void telnetDataAvailable(const QByteArray& text);
 
-    // --- dispatching operations ---------------------------------------------
+    // The transport of the current link type.
+    LinkTransport& transport() const;
+
+    // --- operations on the current link --------------------------------------
     qint32 commWrite(const TComm& link, const QByteArray& data, bool noLog = false);
     QByteArray commRead(int size);
     QByteArray commReadTimeout(int size, double seconds);
@@ -130,22 +136,22 @@ class Link : public QObject
     void logRead(const QByteArray& text);
     void logNote(const QByteArray& note);
 
+    // For the transports: cuts an answer to the limit and notes in the LOG
+    // what was dropped; marks the link as just used.
+    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0);
+    void touch();
+
   private:
     bool beginExchange(int waitMs);
     bool tryBeginExchange(int waitDepth, bool& ownWait);
     void endExchange();
-    bool waitForTelnetData(int ms);
-    QByteArray telnetRead(double limitSeconds);
-    QByteArray readAnswerTelnet();
-    QByteArray readAnswerModem(int size);
-    QByteArray readAnswerSerial();
-    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0);
-    void touch();
 
     LinkUi* ui_ = nullptr;
     QPointer<TelnetClient> telnetClient_;
     QList<QMetaObject::Connection> telnetConnections_;
     std::function<bool()> cancelCheck_;
+    // One transport per link type, indexed by LinkType; LinkNone has none.
+    std::array<std::unique_ptr<LinkTransport>, 5> transports_;
 
     // The exchange in progress: its thread, nesting and the event-wait depth
     // it began at (a deeper start in that thread is a handler inside a wait).

@@ -38,14 +38,14 @@ void CallRecordPage::sbCallLoadClick()
 {
     if (!host_.connectLink(0))
         return;
-    host_.showBusyWithCancel(listinglabel::busyLoading, [this] { cancelCallLoad(); });
+    showCancellableBusy([this] { cancelCallLoad(); });
     memo()->clearLines();
     beginCallLoad();
     PagedListingHooks hooks;
     hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
     hooks.cancelled = [this] { return !callLoadRunning; };
     const ListingEnd end = runCallRecordListing(host_.link(), hooks);
-    host_.hideBusy();
+    hideCancellableBusy();
     reportCallLoad(end);
 }
 
@@ -56,13 +56,13 @@ void CallRecordPage::sbCallLoadDeleteClick()
     // This load opens no link of its own.
     if (!host_.link().comm.connected)
         return;
-    host_.showBusyWithCancel(listinglabel::busyLoading, [this] { cancelCallLoad(); });
+    showCancellableBusy([this] { cancelCallLoad(); });
     beginCallLoad();
     PagedListingHooks hooks;
     hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
     hooks.cancelled = [this] { return !callLoadRunning; };
     const ListingEnd end = runCallRecordDeletion(host_.link(), hooks);
-    host_.hideBusy();
+    hideCancellableBusy();
     reportCallLoad(end);
 }
 

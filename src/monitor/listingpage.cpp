@@ -78,6 +78,18 @@ void ListingPage::message(int textLabel, int captionLabel, int flags)
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
 }
 
+void ListingPage::showCancellableBusy(std::function<void()> cancel)
+{
+    host_.showBusy(listinglabel::busyLoading);
+    host_.offerCancel(std::move(cancel));
+}
+
+void ListingPage::hideCancellableBusy()
+{
+    host_.offerCancel({});
+    host_.hideBusy();
+}
+
 void ListingPage::saveClick()
 {
     switch (appendTextExport(fileEdit_->text(), host_.gatewayName(), exportDateTime(), memo_->lines())) {

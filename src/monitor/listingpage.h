@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QHBoxLayout;
 class QLineEdit;
@@ -63,6 +64,9 @@ class ListingPage : public QWidget
     QPushButton* addButton(const char* name, const QString& text);
     QHBoxLayout* controlRow() const { return controls_; }
     void message(int textLabel, int captionLabel, int flags);
+    // The busy box with a Cancel button that only calls `cancel`.
+    void showCancellableBusy(std::function<void()> cancel);
+    void hideCancellableBusy();
     PageHost& host_;
 
   private:

@@ -64,7 +64,7 @@ bool StatisticsPage::LoadStats(bool& completed)
     if (!host_.connectLink(0))
         return false;
     memo()->clearLines();
-    host_.showBusyWithCancel(listinglabel::busyLoading, [this] { cancelStatsLoad(); });
+    showCancellableBusy([this] { cancelStatsLoad(); });
     beginStatsLoad();
     const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
                                         cbStatTarifs_->isChecked()};
@@ -76,7 +76,7 @@ bool StatisticsPage::LoadStats(bool& completed)
         return text.isEmpty() ? block.headerDefault : text;
     };
     const StatisticsOutcome outcome = runStatisticsDownload(host_.link(), selection, hooks);
-    host_.hideBusy();
+    hideCancellableBusy();
     switch (outcome.end) {
     case ListingEnd::Loaded:
         completed = true;

@@ -64,11 +64,6 @@ void MainPageHost::showBusy(int kind)
     shell_.windows().fParam->showBusy(kind, mainWindow());
 }
 
-void MainPageHost::showBusyWithCancel(int kind, std::function<void()> cancel)
-{
-    shell_.windows().fParam->showBusyWithButton(kind, mainWindow(), true, std::move(cancel));
-}
-
 QByteArray MainPageHost::gatewayName() const
 {
     return gateways_.currentGateway.name.isEmpty() ? QByteArray(unnamedGatewayName)
@@ -83,6 +78,11 @@ int MainPageHost::currentTopic() const
 void MainPageHost::hideBusy()
 {
     shell_.windows().fParam->hideBusy(mainWindow());
+}
+
+void MainPageHost::offerCancel(std::function<void()> cancel)
+{
+    shell_.windows().fParam->offerCancel(std::move(cancel));
 }
 
 void MainPageHost::showProgress(const QByteArray& line)

@@ -48,18 +48,15 @@ class PageHost
     // the gateway); disables the main window while it shows.
     virtual void showBusy(int kind) = 0;
     virtual void hideBusy() = 0;
-    // The busy box with its Cancel button, which calls `cancel` and does
-    // nothing else; hideBusy() takes it away.
-    virtual void showBusyWithCancel(int kind, std::function<void()> cancel)
-    {
-        (void)cancel;
-        showBusy(kind);
-    }
     // The title label of the page on show (the topic switch sets it); -1
     // when none.
     virtual int currentTopic() const { return -1; }
     // The name of the current gateway, "unnamed" when none is selected.
     virtual QByteArray gatewayName() const { return "unnamed"; }
+    // A long exchange lets the operator stop it: the busy box that shows
+    // gets a Cancel button that runs `cancel`; an empty function takes the
+    // button away again.
+    virtual void offerCancel(std::function<void()> cancel) { (void)cancel; }
 
     // The line of the load progress window (the command under way).
     virtual void showProgress(const QByteArray& line) = 0;
