@@ -64,6 +64,17 @@ void MainPageHost::showBusy(int kind)
     shell_.windows().fParam->showBusy(kind, mainWindow());
 }
 
+QByteArray MainPageHost::gatewayName() const
+{
+    return gateways_.currentGateway.name.isEmpty() ? QByteArray(unnamedGatewayName)
+                                                   : gateways_.currentGateway.name;
+}
+
+int MainPageHost::currentTopic() const
+{
+    return shell_.state().currentTopic;
+}
+
 void MainPageHost::hideBusy()
 {
     shell_.windows().fParam->hideBusy(mainWindow());

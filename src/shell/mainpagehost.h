@@ -28,6 +28,8 @@ class MainPageHost : public PageHost
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void showBusy(int kind) override;
     void hideBusy() override;
+    QByteArray gatewayName() const override;
+    int currentTopic() const override;
     void offerCancel(std::function<void()> cancel) override;
     void showProgress(const QByteArray& line) override;
     bool loadProgressShown() const override;

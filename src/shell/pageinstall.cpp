@@ -37,6 +37,11 @@ void installPages(TfMain& main, const PageRegistry& registry)
             main.addLabelStep(d.labelStep, entry.applyLabels);
         if (d.topic > 0 && entry.enter)
             main.navigator().setEnterWork(d.topic, [enter = entry.enter] { return entryOf(enter()); });
+        if (d.topic > 0 && entry.leave)
+            main.navigator().addLeaveWork(d.topic, [leave = entry.leave] {
+                leave();
+                return true;
+            });
     }
 }
 

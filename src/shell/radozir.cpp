@@ -44,10 +44,16 @@ Radozir::Radozir(const QString& programFolder)
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
     addBufferPage();
+    recordPages = addRecordPages(registry, pageHost);
     installPages(mainWindow(), registry);
     whole.install();
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
+}
+
+void Radozir::proposeFileNames(const ProposedFileNames& names)
+{
+    recordPages.proposeFileNames(names);
 }
 
 Radozir::~Radozir()

@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "link/ui/linkdialogs.h"
 #include "link/ui/modemdialogs.h"
+#include "monitor/recordpages.h"
 #include "pages/gsm/callgrouppages.h"
 #include "pages/gsm/gsmpages.h"
 #include "pages/interface/interfacepages.h"
@@ -53,7 +54,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     int voiceTypeIndex() const override { return 0; }
     void setGatewayStatus(const QByteArray& text) override;
     void setMainCaption(const QByteArray& text) override;
-    void proposeFileNames(const ProposedFileNames&) override {}
+    void proposeFileNames(const ProposedFileNames& names) override;
     void selectVoiceRead() override {}
     void loadUnnamedDefaults() override;
     void loadParameterFile(const TGateway& gateway) override;
@@ -91,6 +92,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     CallGroupPages callGroupPages;
     BufferPage* bufferPage = nullptr;
     WholeConfiguration whole;
+    RecordPages recordPages;
 
   private:
     void installHooks();

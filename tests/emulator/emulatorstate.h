@@ -5,6 +5,8 @@
 #include "emulator/emulatorconfig.h"
 #include "emulator/faultrules.h"
 #include "emulator/flashimage.h"
+#include "emulator/livestatestore.h"
+#include "emulator/recordstore.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
 #include "emulator/voicestore.h"
@@ -33,6 +35,8 @@ class EmulatorState
     VoiceStore& voice() { return voice_; }
     FlashImage& flash() { return flash_; }
     BootFaults& bootFaults() { return bootFaults_; }
+    RecordStore& records() { return records_; }
+    LiveStateStore& liveState() { return liveState_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -58,6 +62,8 @@ class EmulatorState
     VoiceStore voice_;
     FlashImage flash_;
     BootFaults bootFaults_;
+    RecordStore records_;
+    LiveStateStore liveState_;
 };
 
 } // namespace rz::emu

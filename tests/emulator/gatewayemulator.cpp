@@ -5,6 +5,8 @@
 #include "emulator/emulatorworker.h"
 #include "emulator/gsmcommands.h"
 #include "emulator/outgoingcommands.h"
+#include "emulator/livestatecommands.h"
+#include "emulator/recordcommands.h"
 #include "emulator/pagecommands.h"
 #include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
@@ -29,6 +31,8 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installRoutingCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
+    installRecordCommands(state_->commands());
+    installLiveStateCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 

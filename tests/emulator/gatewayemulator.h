@@ -73,6 +73,15 @@ class EmulatorWorker;
 //   corrupt frames, a lost ACK, silence) come from
 //   VoiceStore::setTransferFault; lastTransferEnd() tells how the gateway
 //   saw the last transfer end.
+// - LOG and call data records, kept in state().records(): "AT&L" and
+//   "AT&C" -> paged listings, the header line ("   date ...") first;
+//   "AT&CR" -> the oldest call record alone ("...\r\n"); each "#" deletes
+//   the record it acknowledges and brings the next, "\r\nOK\r\n" when none is
+//   left; any other byte ends the listing and keeps the unacknowledged record.
+//   Each "#" shows in receivedCommands() as "#".
+// - Statistics, calls in progress, port states, GSM module information and
+//   the dynamic CLIP routing table, kept in state().liveState(): see
+//   livestatecommands.h for the commands.
 // - receivedCommands(): every complete line in order, login lines included;
 //   a password line shows as "<password>" (empty when it was empty); a blank
 //   asking for the next page as " "; boot-loader records as received.

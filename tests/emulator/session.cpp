@@ -163,6 +163,10 @@ void Session::processInput()
 
 void Session::takeByte(char c)
 {
+    // The line feed of a command sent with CR LF does not end a listing
+    // that the CR started.
+    if (c == '\n' || c == '\0')
+        return;
     if (!laterPages_.isEmpty()) {
         // One blank asks for the next page; anything else ends the listing.
         if (c == ' ') {
@@ -174,9 +178,6 @@ void Session::takeByte(char c)
     }
     const bool echo = echoOn();
     switch (c) {
-    case '\0':
-    case '\n':
-        return;
     case '\r':
         if (echo)
             send("\r\n");

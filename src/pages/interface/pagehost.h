@@ -48,6 +48,11 @@ class PageHost
     // the gateway); disables the main window while it shows.
     virtual void showBusy(int kind) = 0;
     virtual void hideBusy() = 0;
+    // The title label of the page on show (the topic switch sets it); -1
+    // when none.
+    virtual int currentTopic() const { return -1; }
+    // The name of the current gateway, "unnamed" when none is selected.
+    virtual QByteArray gatewayName() const { return "unnamed"; }
     // A long exchange lets the operator stop it: the busy box that shows
     // gets a Cancel button that runs `cancel`; an empty function takes the
     // button away again.

@@ -19,9 +19,10 @@ void PageRegistry::add(ConfigPage* page)
 }
 
 void PageRegistry::add(QWidget* page, const PageDescription& description,
-                       std::function<void(const Tlabels&)> applyLabels, std::function<PageEntry()> enter)
+                       std::function<void(const Tlabels&)> applyLabels, std::function<PageEntry()> enter,
+                       std::function<void()> leave)
 {
-    entries_.append({page, description, std::move(applyLabels), std::move(enter), nullptr});
+    entries_.append({page, description, std::move(applyLabels), std::move(enter), nullptr, std::move(leave)});
 }
 
 QList<ConfigPage*> PageRegistry::inOrder(int PageOrders::*order) const

@@ -77,13 +77,17 @@ class PageRegistry
         std::function<void(const Tlabels&)> applyLabels;
         std::function<PageEntry()> enter; // empty: the page is simply shown
         ConfigPage* config = nullptr;     // set for pages that mirror a section
+        // Runs whenever the topic switch shows another topic (a poll of the
+        // page ends there); empty: nothing.
+        std::function<void()> leave = {};
     };
 
     // A configuration page: its description, labels and entry are its own.
     void add(ConfigPage* page);
     // Any other page.
     void add(QWidget* page, const PageDescription& description,
-             std::function<void(const Tlabels&)> applyLabels, std::function<PageEntry()> enter = {});
+             std::function<void(const Tlabels&)> applyLabels, std::function<PageEntry()> enter = {},
+             std::function<void()> leave = {});
 
     const QList<Entry>& entries() const { return entries_; }
     // The configuration pages that take part in a command, in its order.

@@ -1,0 +1,89 @@
+#include "monitor/callrecordpage.h"
+
+#include "link/link.h"
+#include "monitor/core/callrecordlisting.h"
+#include "monitor/listingmemo.h"
+#include "pages/interface/pagehost.h"
+#include "texts/labels.h"
+#include "windows/msgbox.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace rz
+{
+
+const PageDescription CallRecordPage::description{.topic = 23, .labelStep = 6};
+
+CallRecordPage::CallRecordPage(PageHost& host, QWidget* parent)
+    : ListingPage(host, {"pCall", "mCall", "edCallFile", "sbCallFile", "sbCallSave"}, parent)
+{
+    sbCallLoad_ = addButton("sbCallLoad", QStringLiteral("Load from gate"));
+    sbCallLoadDelete_ = addButton("sbCallLoadDelete", QStringLiteral("Load and delete"));
+    controlRow()->addStretch(1);
+    connect(sbCallLoad_, &QPushButton::clicked, this, &CallRecordPage::sbCallLoadClick);
+    connect(sbCallLoadDelete_, &QPushButton::clicked, this, &CallRecordPage::sbCallLoadDeleteClick);
+    applyLabels(host_.labels());
+}
+
+void CallRecordPage::applyLabels(const Tlabels& labels)
+{
+    sbCallLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
+    sbCallLoadDelete_->setText(
+        uiLabel(labels, listinglabel::loadAndDelete, QStringLiteral("Load and delete")));
+    applyListingLabels(labels);
+}
+
+void CallRecordPage::sbCallLoadClick()
+{
+    if (!host_.connectLink(0))
+        return;
+    showCancellableBusy([this] { cancelCallLoad(); });
+    memo()->clearLines();
+    beginCallLoad();
+    PagedListingHooks hooks;
+    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
+    hooks.cancelled = [this] { return !callLoadRunning; };
+    const ListingEnd end = runCallRecordListing(host_.link(), hooks);
+    hideCancellableBusy();
+    reportCallLoad(end);
+}
+
+void CallRecordPage::sbCallLoadDeleteClick()
+{
+    memo()->clearLines();
+    memo()->repaint();
+    // This load opens no link of its own.
+    if (!host_.link().comm.connected)
+        return;
+    showCancellableBusy([this] { cancelCallLoad(); });
+    beginCallLoad();
+    PagedListingHooks hooks;
+    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
+    hooks.cancelled = [this] { return !callLoadRunning; };
+    const ListingEnd end = runCallRecordDeletion(host_.link(), hooks);
+    hideCancellableBusy();
+    reportCallLoad(end);
+}
+
+void CallRecordPage::reportCallLoad(ListingEnd end)
+{
+    switch (end) {
+    case ListingEnd::Loaded:
+        message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
+        return;
+    case ListingEnd::WriteFailed:
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Silent:
+    case ListingEnd::ErrorAnswer:
+        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Cancelled:
+    case ListingEnd::NotConnected:
+    case ListingEnd::Busy:
+        return;
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,201 @@
+#include "monitor/core/callrecordlisting.h"
+
+#include "link/link.h"
+#include "link/parsers.h"
+#include "monitor/core/listinghooks.h"
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr int readSize = 4096;
+constexpr qint64 silenceLimitSeconds = 5;
+// Runs of blanks are compacted only in answers longer than this.
+constexpr qsizetype compactFrom = 21;
+// A record cut short is read on this many times before it counts as lost.
+constexpr int recordPieceReads = 20;
+
+const QByteArray headerKey = "   date";
+const QByteArray spaceWord = "<SPACE>";
+
+// "\r\n\r\n" then "\r\n", each answer read and dropped: the gateway leaves
+// the listing.
+void endHandshake(Link& link, bool readWhole)
+{
+    link.commWrite(link.comm, "\r\n\r\n");
+    if (!readWhole)
+        link.pause(200);
+    if (readWhole)
+        link.readAnswer(readSize);
+    else
+        link.commRead(readSize);
+    link.commWrite(link.comm, "\r\n");
+    if (link.comm.linkType == LinkLan)
+        link.commReadTimeout(128, 0.1);
+    else if (readWhole)
+        link.commRead(128);
+    else
+        link.readAnswer(128);
+}
+
+} // namespace
+
+QByteArray callRecordHeaderLines()
+{
+    return "   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid\r\n" +
+           QByteArray(78, '-');
+}
+
+QByteArray compactBlankRuns(QByteArray text)
+{
+    for (qsizetype i = 0; i < text.size() - 11; ++i) {
+        if (text.mid(i, 10) != QByteArray(10, ' '))
+            continue;
+        const qsizetype tail = text.size() - 11;
+        qsizetype k = i + 10;
+        while (k < tail && text.at(k) == ' ')
+            ++k;
+        // A run that reaches into the tail is cut only up to it.
+        const qsizetype end = qMin(k, tail);
+        if (end > i + 2)
+            text.remove(i + 2, end - (i + 2));
+    }
+    return text;
+}
+
+ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks)
+{
+    fillListingHooks(hooks);
+    if (!link.comm.connected)
+        return ListingEnd::NotConnected;
+    const Link::Hold hold(link);
+    if (!hold)
+        return ListingEnd::Busy;
+    if (link.commWrite(link.comm, "AT&C\r") < 5)
+        return ListingEnd::WriteFailed;
+
+    qint64 lastText = hooks.nowSeconds();
+    bool done = false;
+    bool headerSeen = false;
+    bool silent = false;
+    bool writeFailed = false;
+    QByteArray collected;
+    while (!done) {
+        hooks.pump();
+        QByteArray answer = link.readAnswer(readSize);
+        hooks.pump();
+        if (hooks.nowSeconds() - lastText > silenceLimitSeconds) {
+            silent = true;
+            done = true;
+        }
+        // Cancel too is noticed only after an answer of some length.
+        if (answer.size() <= 2)
+            continue;
+        if (answer == "<SPACE>\r\n")
+            done = true;
+        lastText = hooks.nowSeconds();
+
+        const qsizetype key = answer.indexOf(headerKey);
+        if (key >= 0) {
+            answer.remove(0, key);
+            headerSeen = true;
+        } else if (!headerSeen) {
+            answer.clear();
+        }
+        if (answer.size() > compactFrom)
+            answer = compactBlankRuns(answer);
+
+        bool lastPage = false;
+        const qsizetype space = answer.indexOf(spaceWord);
+        if (space >= 0) {
+            // Less the line feed of the line break before "<SPACE>".
+            collected += answer.left(qMax<qsizetype>(0, space - 1));
+        } else if (endsWithOkLine(answer)) {
+            stripOk(answer);
+            collected += answer;
+            done = true;
+            lastPage = true;
+        } else {
+            collected += answer;
+        }
+        if (answer.endsWith('\n') || lastPage) {
+            hooks.show(collected);
+            collected.clear();
+        }
+        hooks.pump();
+        if (space >= 0 && !done && link.commWrite(link.comm, " ") < 1) {
+            writeFailed = true;
+            done = true;
+        }
+        if (endsWithOkLine(answer))
+            done = true;
+        const bool cancelled = hooks.cancelled();
+        if (done || cancelled) {
+            endHandshake(link, true);
+            if (cancelled)
+                return ListingEnd::Cancelled;
+        }
+    }
+    if (writeFailed)
+        return ListingEnd::WriteFailed;
+    return silent ? ListingEnd::Silent : ListingEnd::Loaded;
+}
+
+ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)
+{
+    fillListingHooks(hooks);
+    if (!link.comm.connected)
+        return ListingEnd::NotConnected;
+    const Link::Hold hold(link);
+    if (!hold)
+        return ListingEnd::Busy;
+    if (link.commWrite(link.comm, "AT&CR\r") < 6)
+        return ListingEnd::WriteFailed;
+    hooks.show(callRecordHeaderLines());
+
+    for (;;) {
+        hooks.pump();
+        QByteArray answer = link.commRead(readSize);
+        // A record arrives whole before it may be acknowledged.
+        for (int i = 0; i < recordPieceReads && !answer.isEmpty() && !answer.endsWith('\n'); ++i)
+            answer += link.commRead(readSize);
+        hooks.pump();
+        if (answer.isEmpty() || endsWithOkLine(answer) || answer == "#")
+            break;
+
+        QByteArray record = answer.size() > 2 ? answer.chopped(2) : answer;
+        if (record.contains("AT&CR\r\n"))
+            record.remove(0, 7);
+        if (record.contains("AT&CR"))
+            record.remove(0, 5);
+        if (record.contains("ERROR")) {
+            endHandshake(link, false);
+            return ListingEnd::ErrorAnswer;
+        }
+        const bool shown = !record.isEmpty() && record != "\r\n";
+        if (shown)
+            hooks.show(record);
+        if (!answer.endsWith('\n')) {
+            endHandshake(link, false);
+            return ListingEnd::Silent;
+        }
+        if (hooks.cancelled()) {
+            endHandshake(link, false);
+            return ListingEnd::Cancelled;
+        }
+        // The echo alone, or an empty line, acknowledges nothing.
+        if (!shown)
+            continue;
+        if (link.commWrite(link.comm, "#") < 1)
+            return ListingEnd::WriteFailed;
+        hooks.pump();
+        link.pause(40);
+    }
+    link.commWrite(link.comm, "\r\n");
+    link.commRead(10);
+    return ListingEnd::Loaded;
+}
+
+} // namespace rz

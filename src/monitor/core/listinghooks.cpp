@@ -1,0 +1,27 @@
+#include "monitor/core/listinghooks.h"
+
+#include "platform/waits.h"
+
+namespace rz
+{
+
+void fillListingHooks(PagedListingHooks& hooks)
+{
+    if (!hooks.nowSeconds)
+        hooks.nowSeconds = [] { return secondsClock(); };
+    // A wait of the link's kind: a handler that runs inside it is refused
+    // the link while the load holds it.
+    if (!hooks.pump)
+        hooks.pump = [] { sleepProcessing(1); };
+    if (!hooks.cancelled)
+        hooks.cancelled = [] { return false; };
+    if (!hooks.show)
+        hooks.show = [](const QByteArray&) {};
+}
+
+bool endsWithOkLine(const QByteArray& answer)
+{
+    return answer.size() >= 4 && answer.at(answer.size() - 4) == 'O' && answer.at(answer.size() - 3) == 'K';
+}
+
+} // namespace rz

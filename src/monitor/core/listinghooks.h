@@ -1,0 +1,15 @@
+#pragma once
+
+#include "monitor/core/pagedlisting.h"
+
+namespace rz
+{
+
+// Fills the hooks a caller left empty: the wall clock in whole seconds, a
+// short event-processing wait, never cancelled, nothing shown.
+void fillListingHooks(PagedListingHooks& hooks);
+
+// The answer ends with "OK" and a line break (two characters).
+bool endsWithOkLine(const QByteArray& answer);
+
+} // namespace rz

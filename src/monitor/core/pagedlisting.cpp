@@ -1,0 +1,158 @@
+#include "monitor/core/pagedlisting.h"
+
+#include "monitor/core/listinghooks.h"
+
+#include "link/link.h"
+#include "link/parsers.h"
+
+#include <QMutex>
+#include <QSet>
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr int readSize = 4096;
+constexpr qint64 pageLimitSeconds = 5;
+constexpr qint64 silenceLimitSeconds = 10;
+// A listing is bounded so that a gateway that never stops cannot grow the
+// memo without end.
+constexpr qint64 maxListingBytes = 64 * 1024 * 1024;
+
+const QByteArray spaceWord = "<SPACE>";
+const QByteArray pageEnd = "\r\n<SPACE>\r\n";
+const QByteArray lastPageEnd = "\r\nOK\r\n";
+
+QMutex runningMutex;
+QSet<const Link*> runningLinks;
+
+// Marks the link busy for the lifetime of one listing.
+class RunningMark
+{
+  public:
+    explicit RunningMark(const Link& link) : link_(link)
+    {
+        QMutexLocker lock(&runningMutex);
+        taken_ = !runningLinks.contains(&link_);
+        if (taken_)
+            runningLinks.insert(&link_);
+    }
+    ~RunningMark()
+    {
+        if (!taken_)
+            return;
+        QMutexLocker lock(&runningMutex);
+        runningLinks.remove(&link_);
+    }
+    bool taken() const { return taken_; }
+
+  private:
+    const Link& link_;
+    bool taken_ = false;
+};
+
+} // namespace
+
+bool pagedListingRunning(const Link& link)
+{
+    QMutexLocker lock(&runningMutex);
+    return runningLinks.contains(&link);
+}
+
+ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
+{
+    fillListingHooks(hooks);
+    if (!link.comm.connected)
+        return ListingEnd::NotConnected;
+    RunningMark mark(link);
+    if (!mark.taken())
+        return ListingEnd::Busy;
+    // The whole listing is one exchange: the keep-alive and the timers stay
+    // out of it.
+    const Link::Hold hold(link);
+    if (!hold)
+        return ListingEnd::Busy;
+
+    // The probe's result is not needed: the listing command tells.
+    QByteArray probeAnswer;
+    QByteArray errors;
+    link.sendWithRetry("AT\r\n", probeAnswer, 128, errors, QByteArray());
+
+    if (link.commWrite(link.comm, listing.command) < listing.command.size())
+        return ListingEnd::WriteFailed;
+
+    const bool lan = link.comm.linkType == LinkLan;
+    qint64 lastText = hooks.nowSeconds();
+    qint64 shownBytes = 0;
+    bool headerSeen = false;
+    QByteArray collected;
+    auto flush = [&] {
+        shownBytes += collected.size();
+        hooks.show(collected);
+        collected.clear();
+    };
+
+    for (;;) {
+        if (hooks.cancelled()) {
+            if (!collected.isEmpty())
+                flush();
+            return ListingEnd::Cancelled;
+        }
+        // Checked before the pass, ended after it: a page that arrives in
+        // the last pass is still shown.
+        const bool silent = hooks.nowSeconds() - lastText > silenceLimitSeconds;
+        if (lan)
+            link.pause(100);
+
+        const qint64 pageStart = hooks.nowSeconds();
+        QByteArray page;
+        while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
+               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !hooks.cancelled()) {
+            hooks.pump();
+            page += link.commRead(readSize);
+            if (page.size() > maxListingBytes)
+                break;
+        }
+
+        if (page.size() > 2) {
+            lastText = hooks.nowSeconds();
+            const qsizetype key = page.indexOf(listing.headerKey);
+            if (key >= 0) {
+                page.remove(0, key);
+                headerSeen = true;
+            } else if (!headerSeen) {
+                page.clear();
+            }
+
+            const qsizetype space = page.indexOf(spaceWord);
+            const bool last = page.contains(lastPageEnd);
+            if (space >= 0) {
+                // Less the line feed of the line break before "<SPACE>".
+                collected += page.left(qMax<qsizetype>(0, space - 1));
+                flush();
+                if (link.commWrite(link.comm, " ") < 1)
+                    return ListingEnd::WriteFailed;
+            } else if (last) {
+                collected += stripOk(QByteArrayView(page));
+                flush();
+            } else {
+                collected += page;
+            }
+            if (last)
+                return silent ? ListingEnd::Silent : ListingEnd::Loaded;
+            if (shownBytes + collected.size() > maxListingBytes) {
+                flush();
+                return ListingEnd::Silent;
+            }
+        }
+        if (silent) {
+            if (!collected.isEmpty())
+                flush();
+            return ListingEnd::Silent;
+        }
+    }
+}
+
+} // namespace rz

@@ -1,0 +1,150 @@
+#include "monitor/core/statisticsdownload.h"
+
+#include "link/link.h"
+#include "link/parsers.h"
+#include "monitor/core/listinghooks.h"
+
+namespace rz
+{
+
+namespace
+{
+
+constexpr int readSize = 4096;
+constexpr int resetAnswerSize = 256;
+constexpr qint64 blockLimitSeconds = 5;
+constexpr int moduleCount = 32;
+
+} // namespace
+
+QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection)
+{
+    QList<StatisticsBlock> blocks;
+    if (selection.global) {
+        blocks.append({1, -1, "AT&T\r", 489, "Statistic of calls in groups", "group", true, true});
+        blocks.append(
+            {2, -1, "AT&TALL\r", 813, "Statistic of all calls (PRI1, PRI2, VOIP)", "network", true, true});
+        blocks.append({3, -1, "AT&TPR\r", 490, "Statistic of incoming and outgoing calls on both PRI ports",
+                       "pri", true, false});
+        blocks.append(
+            {4, -1, "AT&TIN\r", 491, "Statistic of incoming calls on all modules", "module", true, false});
+        blocks.append(
+            {5, -1, "AT&TOUT\r", 492, "Statistic of outgoing calls on all modules", "module", false, false});
+    }
+    if (selection.main)
+        for (int m = 0; m < moduleCount; ++m)
+            blocks.append({6, m, "AT&T" + QByteArray::number(m) + "\r", 493, "Statistic of calls on module",
+                           "sim", false, false});
+    if (selection.tarifs)
+        for (int m = 0; m < moduleCount; ++m)
+            blocks.append({7, m, "AT&T" + QByteArray::number(m) + "F\r", 843,
+                           "Statistics of free minutes on module", "sim", false, false});
+    return blocks;
+}
+
+StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& selection,
+                                        StatisticsHooks hooks)
+{
+    fillListingHooks(hooks.listing);
+    PagedListingHooks& h = hooks.listing;
+    if (!hooks.headerText)
+        hooks.headerText = [](const StatisticsBlock& block) { return block.headerDefault; };
+    StatisticsOutcome outcome;
+    if (!link.comm.connected) {
+        outcome.end = ListingEnd::NotConnected;
+        return outcome;
+    }
+    const Link::Hold hold(link);
+    if (!hold) {
+        outcome.end = ListingEnd::Busy;
+        return outcome;
+    }
+
+    bool success = true;
+    bool whole = true;
+    QByteArray collected;
+    for (const StatisticsBlock& block : statisticsBlocks(selection)) {
+        if (link.commWrite(link.comm, block.command) < block.command.size()) {
+            outcome.end = ListingEnd::WriteFailed;
+            return outcome;
+        }
+        qint64 lastText = h.nowSeconds();
+        bool done = false;
+        bool keySeen = false;
+        bool ended = false;
+        if (block.kind <= 4)
+            success = true;
+        if (block.kind >= 6)
+            link.pause(200);
+        QByteArray header = "[" + hooks.headerText(block);
+        if (block.module >= 0)
+            header += " #" + QByteArray::number(block.module);
+        h.show(header + "]");
+
+        while (!done) {
+            if (h.nowSeconds() - lastText > blockLimitSeconds) {
+                success = false;
+                done = true;
+            }
+            QByteArray answer = block.wholeAnswers ? link.readAnswer(readSize) : link.commRead(readSize);
+            if (answer.size() <= 2)
+                continue;
+            if (block.clockPerAnswer)
+                lastText = h.nowSeconds();
+            const qsizetype key = answer.indexOf(block.key);
+            if (key >= 0) {
+                answer.remove(0, key);
+                keySeen = true;
+            } else if (!keySeen) {
+                answer.clear();
+            }
+            if (answer.contains("OK")) {
+                ended = answer.contains("\r\nOK\r\n");
+                stripOk(answer);
+                done = true;
+            }
+            h.pump();
+            collected += answer;
+            if (h.cancelled()) {
+                outcome.end = ListingEnd::Cancelled;
+                return outcome;
+            }
+        }
+        whole = whole && ended;
+        h.show(collected);
+        collected.clear();
+    }
+    outcome.success = success;
+    outcome.everyBlockWhole = whole;
+    return outcome;
+}
+
+QList<QByteArray> statisticsResetCommands()
+{
+    return {"at%tgall=0,0,0,0\r\n", "at%tiall=0,0\r\n", "at%tpall=0,0,0,0\r\n", "at%tall=all,0,0,0,0,0,0\r\n",
+            "at%tallf=all,0,0,0,0,0,0,0,0\r\n"};
+}
+
+bool runStatisticsResets(Link& link, const std::function<void()>& afterFirst)
+{
+    const Link::Hold hold(link);
+    if (!hold)
+        return false;
+    const QList<QByteArray> commands = statisticsResetCommands();
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        if (i > 0)
+            link.pause(50);
+        if (link.commWrite(link.comm, commands[i]) < commands[i].size())
+            return false;
+        if (i == 0 && afterFirst)
+            afterFirst();
+        // The module counters take the gateway a while.
+        if (i >= 3)
+            link.pause(2000);
+        if (!link.readAnswer(resetAnswerSize).contains("OK"))
+            return false;
+    }
+    return true;
+}
+
+} // namespace rz

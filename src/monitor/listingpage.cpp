@@ -1,0 +1,115 @@
+#include "monitor/listingpage.h"
+
+#include "monitor/core/textexport.h"
+#include "monitor/listingmemo.h"
+#include "pages/interface/pagehost.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+#include "windows/filedialogs.h"
+#include "windows/msgbox.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+
+// The user's short date, a blank and the long time.
+QByteArray exportDateTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return fromUi(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                  locale.toString(now.time(), QLocale::LongFormat));
+}
+} // namespace
+
+ListingPage::ListingPage(PageHost& host, const ListingPageNames& names, QWidget* parent)
+    : QWidget(parent), host_(host)
+{
+    setObjectName(QString::fromLatin1(names.page));
+    memo_ = new ListingMemo(names.memo, !names.editableMemo, this);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    fileEdit_ = new QLineEdit(this);
+    fileEdit_->setObjectName(QString::fromLatin1(names.fileEdit));
+    fileButton_ = new QPushButton(QStringLiteral("..."), this);
+    fileButton_->setObjectName(QString::fromLatin1(names.fileButton));
+    saveButton_ = new QPushButton(QStringLiteral("Save to file"), this);
+    saveButton_->setObjectName(QString::fromLatin1(names.saveButton));
+
+    controls_ = new QHBoxLayout;
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(fileEdit_, 1);
+    fileRow->addWidget(fileButton_);
+    fileRow->addWidget(saveButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls_);
+    layout->addWidget(memo_, 1);
+    layout->addLayout(fileRow);
+
+    connect(fileButton_, &QPushButton::clicked, this, &ListingPage::fileClick);
+    connect(saveButton_, &QPushButton::clicked, this, &ListingPage::saveClick);
+}
+
+QPushButton* ListingPage::addButton(const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    controls_->addWidget(button);
+    return button;
+}
+
+void ListingPage::applyListingLabels(const Tlabels& labels)
+{
+    saveButton_->setText(uiLabel(labels, listinglabel::saveToFile, QStringLiteral("Save to file")));
+}
+
+void ListingPage::message(int textLabel, int captionLabel, int flags)
+{
+    const Tlabels& labels = host_.labels();
+    host_.msgBox(labels[textLabel], labels[captionLabel], flags);
+}
+
+void ListingPage::showCancellableBusy(std::function<void()> cancel)
+{
+    host_.showBusy(listinglabel::busyLoading);
+    host_.offerCancel(std::move(cancel));
+}
+
+void ListingPage::hideCancellableBusy()
+{
+    host_.offerCancel({});
+    host_.hideBusy();
+}
+
+void ListingPage::saveClick()
+{
+    switch (appendTextExport(fileEdit_->text(), host_.gatewayName(), exportDateTime(), memo_->lines())) {
+    case ExportResult::NothingToWrite:
+        return;
+    case ExportResult::Written:
+        message(listinglabel::saved, listinglabel::captionInformation, mb::IconInformation);
+        return;
+    case ExportResult::Failed:
+        message(listinglabel::notSaved, listinglabel::captionError, mb::IconError);
+        return;
+    }
+}
+
+void ListingPage::fileClick()
+{
+    const QString chosen = saveFileName(this, QString(), offeredExportName(fileEdit_->text()),
+                                        QStringLiteral("Text file (*.txt)"));
+    if (!chosen.isEmpty())
+        fileEdit_->setText(chosenExportName(chosen));
+}
+
+} // namespace rz

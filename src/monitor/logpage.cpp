@@ -1,0 +1,87 @@
+#include "monitor/logpage.h"
+
+#include "monitor/core/pagedlisting.h"
+#include "monitor/listingmemo.h"
+#include "pages/interface/pagehost.h"
+#include "texts/labels.h"
+#include "windows/msgbox.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace rz
+{
+
+const PageDescription LogPage::description{.topic = 22, .labelStep = 6};
+const PageDescription DynamicClipPage::description{.topic = 704, .labelStep = 6};
+
+LogPage::LogPage(PageHost& host, QWidget* parent)
+    : ListingPage(host, {"pLog", "mLog", "edLogFile", "sbLogFile", "sbLogSave"}, parent)
+{
+    sbLogLoad_ = addButton("sbLogLoad", QStringLiteral("Load from gate"));
+    controlRow()->addStretch(1);
+    connect(sbLogLoad_, &QPushButton::clicked, this, &LogPage::sbLogLoadClick);
+    applyLabels(host_.labels());
+}
+
+void LogPage::applyLabels(const Tlabels& labels)
+{
+    sbLogLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
+    applyListingLabels(labels);
+}
+
+void LogPage::sbLogLoadClick()
+{
+    if (!host_.connectLink(0))
+        return;
+    host_.showBusy(listinglabel::busyLoading);
+    memo()->clearLines();
+    PagedListingHooks hooks;
+    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
+    const ListingEnd end = runPagedListing(host_.link(), {"AT&L\r", "   date"}, hooks);
+    host_.hideBusy();
+    if (end == ListingEnd::NotConnected || end == ListingEnd::Busy)
+        return;
+    if (end == ListingEnd::Loaded)
+        message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
+    else
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
+}
+
+DynamicClipPage::DynamicClipPage(PageHost& host, QWidget* parent)
+    : ListingPage(
+          host,
+          {"pDynamicClip", "mDynamicClip", "edDynamicClipFile", "BitBtn3", "sbDynamicClipSaveFile", true},
+          parent)
+{
+    memo()->setMemoFont("Courier New", 11);
+    sbDynamicClipLoad_ = addButton("sbDynamicClipLoad", QStringLiteral("Load from gate"));
+    controlRow()->addStretch(1);
+    connect(sbDynamicClipLoad_, &QPushButton::clicked, this, &DynamicClipPage::sbDynamicClipLoadClick);
+    applyLabels(host_.labels());
+}
+
+void DynamicClipPage::applyLabels(const Tlabels& labels)
+{
+    sbDynamicClipLoad_->setText(
+        uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
+    applyListingLabels(labels);
+}
+
+void DynamicClipPage::sbDynamicClipLoadClick()
+{
+    dynamicClipLoad();
+}
+
+void DynamicClipPage::dynamicClipLoad()
+{
+    if (!host_.connectLink(0))
+        return;
+    memo()->clearLines();
+    PagedListingHooks hooks;
+    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
+    if (runPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, hooks) == ListingEnd::WriteFailed)
+        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
+}
+
+} // namespace rz

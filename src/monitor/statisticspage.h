@@ -1,0 +1,40 @@
+#pragma once
+
+#include "monitor/listingpage.h"
+#include "pages/interface/pageregistry.h"
+
+class QCheckBox;
+
+namespace rz
+{
+
+// The statistics page (pStatistics): the selected statistics blocks, one
+// command each, and their reset on the gateway after a whole download.
+class StatisticsPage : public ListingPage
+{
+    Q_OBJECT
+  public:
+    explicit StatisticsPage(PageHost& host, QWidget* parent = nullptr);
+    static const PageDescription description;
+
+    // The download; `completed` becomes false when the operator cancelled.
+    bool LoadStats(bool& completed);
+    void sbStatLoadClick();
+    void sbStatLoadDeleteClick();
+    void beginStatsLoad() { statsLoadRunning = true; }
+    void cancelStatsLoad() { statsLoadRunning = false; }
+    void applyLabels(const Tlabels& labels);
+
+    bool statsLoadRunning = false;
+
+  private:
+    QPushButton* sbStatLoad_;
+    QPushButton* sbStatLoadDelete_;
+    QCheckBox* cbStatGlobal_;
+    QCheckBox* cbStatMain_;
+    QCheckBox* cbStatTarifs_;
+    // The last download read every block there is, each to its end.
+    bool everyBlockRead_ = false;
+};
+
+} // namespace rz

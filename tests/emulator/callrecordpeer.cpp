@@ -1,0 +1,47 @@
+#include "emulator/callrecordpeer.h"
+
+#include "emulator/emulatorstate.h"
+#include "emulator/recordstore.h"
+
+namespace rz::emu
+{
+
+CallRecordPeer::CallRecordPeer(Session& session, RecordStore& store)
+    : LineTakeover(&session), session_(session), store_(store)
+{
+}
+
+void CallRecordPeer::sendNext()
+{
+    const std::optional<QByteArray> record = store_.firstCallRecord();
+    if (record) {
+        session_.push(*record + "\r\n");
+        return;
+    }
+    finished_ = true;
+    session_.push("\r\nOK\r\n");
+}
+
+void CallRecordPeer::take(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '#' && !finished_) {
+            session_.state().received().append("#");
+            store_.removeFirstCallRecord();
+            sendNext();
+            continue;
+        }
+        session_.giveBack(bytes.mid(i));
+        return;
+    }
+}
+
+// The first record goes out right after the command's echo.
+void startCallRecordListing(Session& session, RecordStore& store)
+{
+    auto* peer = new CallRecordPeer(session, store);
+    session.takeOver(peer);
+    peer->begin();
+}
+
+} // namespace rz::emu

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "emulator/session.h"
+
+namespace rz::emu
+{
+
+class RecordStore;
+
+// "AT&CR": sends the oldest call record and deletes it only when the tool
+// acknowledges it with "#", then sends the next; "\r\nOK\r\n" when none is
+// left. Any other byte ends the listing and leaves the unacknowledged record
+// kept; the byte goes to the command parser.
+class CallRecordPeer : public LineTakeover
+{
+  public:
+    CallRecordPeer(Session& session, RecordStore& store);
+    void take(const QByteArray& bytes) override;
+    // Sends the first record (or the end of an empty listing).
+    void begin() { sendNext(); }
+
+  private:
+    void sendNext();
+
+    Session& session_;
+    RecordStore& store_;
+    bool finished_ = false;
+};
+
+// Hands the session's line to a new call-record listing.
+void startCallRecordListing(Session& session, RecordStore& store);
+
+} // namespace rz::emu

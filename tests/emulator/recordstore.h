@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+
+#include <optional>
+
+namespace rz::emu
+{
+
+// A listing as the pages the gateway sends, `linesPerPage` lines to a page,
+// the header line first.
+QList<QByteArray> listingPages(const QByteArray& header, const QList<QByteArray>& lines, int linesPerPage);
+
+// The gateway's LOG and call data records. Listings are sent page by page,
+// a given number of lines to a page. Thread-safe.
+class RecordStore
+{
+  public:
+    static const QByteArray logHeader;
+    static const QByteArray callHeader;
+
+    void setLogLines(const QList<QByteArray>& lines);
+    void setCallRecords(const QList<QByteArray>& records);
+    QList<QByteArray> callRecords() const;
+    void setLinesPerPage(int lines);
+
+    // The listings as pages, the header line first; empty when nothing is kept.
+    QList<QByteArray> logPages() const;
+    QList<QByteArray> callPages() const;
+
+    // The oldest call record, if any; removed only by removeFirstCallRecord().
+    std::optional<QByteArray> firstCallRecord() const;
+    void removeFirstCallRecord();
+
+  private:
+    mutable QMutex mutex_;
+    QList<QByteArray> logLines_;
+    QList<QByteArray> callRecords_;
+    int linesPerPage_ = 20;
+};
+
+} // namespace rz::emu

@@ -1,0 +1,252 @@
+// The LOG, call data, statistics and dynamic CLIP pages and the live-state
+// pages in the whole program, against the emulated gateway.
+
+#include "emulator/commandtable.h"
+#include "emulator/emulatorstate.h"
+#include "monitor/actualcallspage.h"
+#include "monitor/listingmemo.h"
+#include "program_fixture.h"
+#include "widgets/spinedit.h"
+#include "windows/busybox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace rz;
+
+namespace
+{
+
+class RecordPagesInProgram : public ProgramTest
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        connectOverTelnet();
+        ASSERT_TRUE(program->link.comm.connected);
+    }
+    void press(const char* name) { child<QPushButton>(name)->click(); }
+    ListingMemo* memo(const char* name) { return child<ListingMemo>(name); }
+    QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
+    QString lastMessage() { return prompts->lastText(); }
+    emu::RecordStore& records() { return emulator.state().records(); }
+    emu::LiveStateStore& live() { return emulator.state().liveState(); }
+    QList<QByteArray> sentSince(qsizetype from) { return emulator.receivedCommands().mid(from); }
+    qsizetype sentCount() { return emulator.receivedCommands().size(); }
+    // Presses the busy box's Cancel as soon as the memo shows `text`.
+    QMetaObject::Connection cancelWhenShown(ListingMemo* target, const QString& text)
+    {
+        return QObject::connect(target, &QPlainTextEdit::textChanged, target, [this, target, text] {
+            if (target->toPlainText().contains(text))
+                program->shell.windows().fParam->cancelButton()->click();
+        });
+    }
+    void setReply(const QByteArray& command, const emu::Reply& reply)
+    {
+        emulator.state().commands().add(emu::CommandPattern::exact(command),
+                                        [reply](emu::Session&, const QByteArray&) { return reply; });
+    }
+    QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(RecordPagesInProgram, LogLoadedOverPagesThenExportedTwiceToOneFile)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 5; ++i)
+        lines.append("01.02.26 10:00:0" + QByteArray::number(i) + " event <b>" + QByteArray::number(i) +
+                     "</b>");
+    records().setLogLines(lines);
+    records().setLinesPerPage(2);
+    program->mainWindow().jumpToTopic(22);
+    press("sbLogLoad");
+    EXPECT_EQ(lastMessage(), label(61));
+    const QList<QByteArray> shown = memo("mLog")->lines();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().startsWith("   date"));
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(memo("mLog")->toPlainText().contains(QString::fromLatin1(line))) << line.constData();
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+
+    const QString file = dir.filePath("log export.txt");
+    child<QLineEdit>("edLogFile")->setText(file);
+    press("sbLogSave");
+    EXPECT_EQ(lastMessage(), label(75));
+    press("sbLogSave");
+    const QByteArray written = readFile(file);
+    EXPECT_TRUE(written.startsWith("\r\n[unnamed : "));
+    EXPECT_EQ(written.count("\r\n[unnamed : "), 2);
+    const qsizetype second = written.indexOf("\r\n[unnamed : ", 2);
+    const QByteArray block = written.left(second);
+    EXPECT_TRUE(block.contains("]\r\n\r\n   date"));
+    EXPECT_TRUE(block.endsWith(lines.last() + "\r\n"));
+    EXPECT_EQ(written.mid(second).count("\r\n"), block.count("\r\n"));
+}
+
+TEST_F(RecordPagesInProgram, CallRecordsLoadAndDeleteRemovesOnlyAcknowledgedRecords)
+{
+    const QList<QByteArray> calls{"01.02.26 10:00:01 out 17 0:42", "02.02.26 11:00:02 in 16 1:05",
+                                  "03.02.26 12:00:03 in 18 0:07"};
+    records().setCallRecords(calls);
+    program->mainWindow().jumpToTopic(23);
+
+    // Cancel once the first record shows: nothing was acknowledged yet.
+    const QMetaObject::Connection cancelling = cancelWhenShown(memo("mCall"), QString::fromLatin1(calls[0]));
+    const qsizetype before = sentCount();
+    const qsizetype messagesBefore = prompts->prompts().size();
+    press("sbCallLoadDelete");
+    EXPECT_EQ(prompts->prompts().size(), messagesBefore);
+    EXPECT_EQ(records().callRecords(), calls);
+    EXPECT_FALSE(sentSince(before).contains("#"));
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+    QObject::disconnect(cancelling);
+
+    press("sbCallLoadDelete");
+    EXPECT_EQ(lastMessage(), label(61));
+    EXPECT_TRUE(records().callRecords().isEmpty());
+    const QList<QByteArray> shown = memo("mCall")->lines();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[0], "   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid");
+    EXPECT_EQ(shown[1], QByteArray(78, '-'));
+    EXPECT_EQ(shown.mid(2), calls);
+}
+
+TEST_F(RecordPagesInProgram, CallRecordsLoadLeavesTheRecordsAndASilentGatewayIsReported)
+{
+    records().setCallRecords({"01.02.26" + QByteArray(12, ' ') + "out 17 0:42 00000001", "02.02.26 in 16"});
+    program->mainWindow().jumpToTopic(23);
+    press("sbCallLoad");
+    EXPECT_EQ(lastMessage(), label(61));
+    EXPECT_EQ(records().callRecords().size(), 2);
+    EXPECT_TRUE(memo("mCall")->toPlainText().contains("01.02.26  out 17 0:42 00000001"));
+
+    setReply("AT&C", emu::Reply::none());
+    press("sbCallLoad");
+    EXPECT_EQ(lastMessage(), label(62));
+    EXPECT_TRUE(memo("mCall")->lines().isEmpty());
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
+TEST_F(RecordPagesInProgram, StatisticsCancelAndResetsOnlyAfterAWholeDownload)
+{
+    program->mainWindow().jumpToTopic(24);
+    live().setStatistics("T", "group  calls\r\n1  17\r\n");
+    // Cancel in block 2: the memo keeps block 1 and block 2's header.
+    const QMetaObject::Connection cancelling =
+        cancelWhenShown(memo("mStatistic"), QStringLiteral("Statistic of all calls"));
+    qsizetype before = sentCount();
+    const qsizetype messages = prompts->prompts().size();
+    press("sbStatLoadDelete");
+    EXPECT_EQ(prompts->prompts().size(), messages);
+    EXPECT_TRUE(memo("mStatistic")->toPlainText().endsWith("Statistic of all calls (PRI1, PRI2, VOIP)]"));
+    EXPECT_TRUE(memo("mStatistic")->toPlainText().contains("group  calls\n1  17"));
+    EXPECT_TRUE(live().resets().isEmpty());
+    QObject::disconnect(cancelling);
+
+    // A download of only some blocks resets nothing.
+    child<QCheckBox>("cbStatMain")->setChecked(false);
+    child<QCheckBox>("cbStatTarifs")->setChecked(false);
+    before = sentCount();
+    press("sbStatLoadDelete");
+    EXPECT_EQ(lastMessage(), label(62));
+    EXPECT_TRUE(live().resets().isEmpty());
+    const QList<QByteArray> sent = sentSince(before);
+    EXPECT_EQ(std::count_if(sent.cbegin(), sent.cend(),
+                            [](const QByteArray& line) { return line.startsWith("AT&T"); }),
+              5);
+
+    press("sbStatLoad");
+    EXPECT_EQ(lastMessage(), label(61));
+
+    child<QCheckBox>("cbStatMain")->setChecked(true);
+    child<QCheckBox>("cbStatTarifs")->setChecked(true);
+    press("sbStatLoadDelete");
+    EXPECT_EQ(lastMessage(), label(860));
+    EXPECT_EQ(live().resets().size(), 5);
+    EXPECT_TRUE(memo("mStatistic")->toPlainText().contains("[Statistics of free minutes on module #31]"));
+}
+
+TEST_F(RecordPagesInProgram, DynamicClipTableLoadedAndEmptiedWhenThePageIsShownAgain)
+{
+    live().setDynamicClipLines(
+        {"1  420111222  3  10:00", "2  420333444  5  10:05", "3  420555666  7  10:09"});
+    live().setDynamicClipLinesPerPage(2);
+    program->mainWindow().jumpToTopic(704);
+    press("sbDynamicClipLoad");
+    const QString shown = memo("mDynamicClip")->toPlainText();
+    EXPECT_TRUE(shown.startsWith("idx  clip"));
+    EXPECT_TRUE(shown.contains("420555666"));
+    program->mainWindow().jumpToTopic(22);
+    program->mainWindow().jumpToTopic(704);
+    EXPECT_TRUE(memo("mDynamicClip")->toPlainText().isEmpty());
+}
+
+TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLeft)
+{
+    live().setActualCalls('P', "x cha-layer3  B1  <i>busy</i>\r\n");
+    live().setActualCalls('C', "status  connecting 2\r\n");
+    const qsizetype before = sentCount();
+    program->mainWindow().jumpToTopic(27);
+    auto* page = child<ActualCallsPage>("pActual");
+    EXPECT_TRUE(sentSince(before).contains("AT&XP"));
+    EXPECT_EQ(memo("mmActual")->toPlainText(), "cha-layer3  B1  <i>busy</i>");
+    EXPECT_TRUE(page->tActual()->isActive());
+
+    child<QRadioButton>("rb2")->click();
+    EXPECT_EQ(memo("mmActual")->toPlainText(), "status  connecting 2");
+    EXPECT_TRUE(sentSince(before).contains("AT&XC"));
+
+    program->mainWindow().jumpToTopic(22);
+    EXPECT_FALSE(page->tActual()->isActive());
+    // A tick while another page is shown sends nothing.
+    const qsizetype elsewhere = sentCount();
+    page->tActualTimer();
+    EXPECT_EQ(sentCount(), elsewhere);
+    EXPECT_EQ(page->actualFailCount, 0);
+}
+
+TEST_F(RecordPagesInProgram, ConnectionStatesOfThePickedPort)
+{
+    live().setPortRow(8, {"TCP3", "iDLE", "LOGOUT", "<b>EST</b>", "admin", "10.0.0.7"});
+    program->mainWindow().jumpToTopic(505);
+    // Other pages have labels of the same names.
+    QWidget* page = child<QWidget>("pConnection");
+    auto value = [page](const char* name) { return page->findChild<QLabel*>(QString::fromLatin1(name)); };
+    auto* ports = child<QListWidget>("lbPort");
+    ASSERT_EQ(ports->count(), 14);
+    ports->setCurrentRow(7);
+    emit ports->itemClicked(ports->item(7));
+    EXPECT_EQ(ports->item(7)->text(), "TCP3");
+    EXPECT_EQ(value("lb1")->text(), label(506));
+    EXPECT_EQ(value("lb2")->text(), label(508));
+    EXPECT_EQ(value("lb3")->text(), "<b>EST</b>");
+    EXPECT_EQ(value("lb3")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(value("lb4")->text(), "admin");
+    EXPECT_EQ(value("lb5")->text(), "10.0.0.7");
+}
+
+TEST_F(RecordPagesInProgram, ModuleInformationAndABusyModule)
+{
+    live().setModuleInfo(12, "module 12\r\nsignal: -71 dBm\r\n");
+    program->mainWindow().jumpToTopic(543);
+    child<SpinEdit>("ed1")->setValue(12);
+    press("sbSend");
+    EXPECT_TRUE(emulator.receivedCommands().contains("AT&I12"));
+    EXPECT_TRUE(memo("mMonitor")->toPlainText().contains("signal: -71 dBm"));
+
+    live().setModuleBusy(12, true);
+    press("sbSend");
+    EXPECT_EQ(lastMessage(), label(545));
+    EXPECT_TRUE(memo("mMonitor")->toPlainText().contains("signal: -71 dBm"));
+}

@@ -1,0 +1,171 @@
+#include "monitor/core/pagedlisting.h"
+
+#include "emulator/commandtable.h"
+#include "emulator/emulatorstate.h"
+#include "emulator/recordstore.h"
+#include "support/emulatorlink.h"
+
+#include <gtest/gtest.h>
+
+using rz::ListingEnd;
+using rz::PagedListingCommand;
+using rz::PagedListingHooks;
+
+namespace
+{
+
+const PagedListingCommand logListing{"AT&L\r", "   date"};
+const PagedListingCommand clipListing{"AT&AD\r\n", "idx "};
+
+struct ListingRun {
+    ListingEnd end;
+    QByteArray shown;
+};
+
+ListingRun runListing(EmulatorLink& fixture, const PagedListingCommand& listing, PagedListingHooks hooks = {})
+{
+    QByteArray shown;
+    hooks.show = [&](const QByteArray& text) { shown += text + "|"; };
+    const ListingEnd end = rz::runPagedListing(fixture.link, listing, hooks);
+    return {end, shown};
+}
+
+qsizetype blanksSent(const EmulatorLink& fixture)
+{
+    return fixture.emulator.receivedCommands().count(" ");
+}
+
+// A clock that moves one second each time it is read: silence rules end
+// without waiting.
+PagedListingHooks fastClock(EmulatorLink& fixture)
+{
+    fixture.link.comm.lanTimeout = 0;
+    PagedListingHooks hooks;
+    auto now = std::make_shared<qint64>(0);
+    hooks.nowSeconds = [now] { return ++*now; };
+    return hooks;
+}
+
+void setListing(EmulatorLink& fixture, const QByteArray& command, const rz::emu::Reply& reply)
+{
+    fixture.emulator.state().commands().add(rz::emu::CommandPattern::exact(command),
+                                            [reply](rz::emu::Session&, const QByteArray&) { return reply; });
+}
+
+} // namespace
+
+struct PagedCase {
+    const char* name;
+    QList<QByteArray> pages;
+    QByteArray shown; // each block handed to the memo ends with "|"
+    qsizetype blanks;
+};
+
+TEST(PagedListing, ShowsPagesFromTheHeaderOnAndAnswersEachSpacePageWithOneBlank)
+{
+    const PagedCase cases[] = {
+        {"one page", {"   date a\r\nline 1\r\n"}, "   date a\r\nline 1|", 0},
+        {"three pages",
+         {"   date a\r\nline 1", "line 2", "line 3\r\n"},
+         "   date a\r\nline 1\r|line 2\r|line 3|",
+         2},
+    };
+    for (const PagedCase& c : cases) {
+        EmulatorLink fixture;
+        ASSERT_TRUE(fixture.connectTelnet()) << c.name;
+        setListing(fixture, "AT&L", rz::emu::Reply::paged(c.pages));
+        const ListingRun run = runListing(fixture, logListing);
+        EXPECT_EQ(run.end, ListingEnd::Loaded) << c.name;
+        EXPECT_EQ(run.shown, c.shown) << c.name;
+        EXPECT_EQ(blanksSent(fixture), c.blanks) << c.name;
+        EXPECT_TRUE(fixture.emulator.receivedCommands().contains("AT")) << c.name;
+    }
+}
+
+TEST(PagedListing, TheEchoBeforeTheHeaderIsCut)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    setListing(fixture, "AT&AD", rz::emu::Reply::paged({"noise\r\nidx  clip\r\n1  123", "2  456\r\n"}));
+    const ListingRun run = runListing(fixture, clipListing);
+    EXPECT_EQ(run.end, ListingEnd::Loaded);
+    EXPECT_EQ(run.shown, "idx  clip\r\n1  123\r|2  456|");
+}
+
+TEST(PagedListing, APageWithoutTheHeaderIsDroppedUnansweredAndTheLoadEndsSilent)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    setListing(fixture, "AT&L", rz::emu::Reply::paged({"no key here", "   date later"}));
+    const ListingRun run = runListing(fixture, logListing, fastClock(fixture));
+    EXPECT_EQ(run.end, ListingEnd::Silent);
+    EXPECT_EQ(run.shown, "");
+    EXPECT_EQ(blanksSent(fixture), 0);
+}
+
+TEST(PagedListing, ASilentGatewayIsReportedIncompleteNeverLoaded)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    setListing(fixture, "AT&L", rz::emu::Reply::none());
+    EXPECT_EQ(runListing(fixture, logListing, fastClock(fixture)).end, ListingEnd::Silent);
+}
+
+TEST(PagedListing, CancelEndsTheLoadAndKeepsWhatWasShown)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    setListing(fixture, "AT&L", rz::emu::Reply::paged({"   date\r\nfirst", "second", "third"}));
+    bool cancel = false;
+    PagedListingHooks hooks;
+    QByteArray shown;
+    hooks.cancelled = [&] { return cancel; };
+    hooks.show = [&](const QByteArray& text) {
+        shown += text;
+        cancel = true;
+    };
+    EXPECT_EQ(rz::runPagedListing(fixture.link, logListing, hooks), ListingEnd::Cancelled);
+    EXPECT_EQ(shown, "   date\r\nfirst\r");
+}
+
+TEST(PagedListing, ASecondLoadInsideARunningOneIsRefused)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    setListing(fixture, "AT&L", rz::emu::Reply::paged({"   date\r\nfirst", "second"}));
+    std::optional<ListingEnd> inner;
+    PagedListingHooks hooks;
+    hooks.show = [&](const QByteArray&) {
+        EXPECT_TRUE(rz::pagedListingRunning(fixture.link));
+        if (!inner)
+            inner = rz::runPagedListing(fixture.link, logListing, {});
+    };
+    EXPECT_EQ(rz::runPagedListing(fixture.link, logListing, hooks), ListingEnd::Loaded);
+    EXPECT_EQ(inner, ListingEnd::Busy);
+    EXPECT_FALSE(rz::pagedListingRunning(fixture.link));
+    EXPECT_EQ(fixture.emulator.receivedCommands().count("AT&L"), 1);
+}
+
+TEST(PagedListing, NoLinkSendsNothing)
+{
+    EmulatorLink fixture;
+    EXPECT_EQ(runListing(fixture, logListing).end, ListingEnd::NotConnected);
+}
+
+TEST(PagedListing, TheEmulatorsLogIsListedWholeOverSeveralPages)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    rz::emu::RecordStore& store = fixture.emulator.state().records();
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 7; ++i)
+        lines.append("01.02.26 10:00:0" + QByteArray::number(i) + " event " + QByteArray::number(i));
+    store.setLogLines(lines);
+    store.setLinesPerPage(3);
+    const ListingRun run = runListing(fixture, logListing);
+    EXPECT_EQ(run.end, ListingEnd::Loaded);
+    EXPECT_EQ(blanksSent(fixture), 2);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(run.shown.contains(lines[i])) << lines[i].constData();
+    EXPECT_TRUE(run.shown.startsWith(rz::emu::RecordStore::logHeader));
+}
