@@ -4,6 +4,7 @@
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
+#include "monitor/diagnosticspage.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
 #include "platform/textcodec.h"
@@ -43,6 +44,8 @@ Radozir::Radozir(const QString& programFolder)
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
     installPages(mainWindow(), registry);
+    diagnostics = new DiagnosticsPage(pageHost, shell.workers());
+    diagnostics->install(mainWindow());
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
 }

@@ -28,6 +28,7 @@ namespace rz
 {
 
 class ConfigPage;
+class DiagnosticsPage;
 class FirmwarePage;
 
 // The running program: the shell's windows and the link, gateway list,
@@ -84,6 +85,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     InterfacePages pages;
     MainFirmwareHost firmwareHost;
     FirmwarePage* firmwarePage = nullptr;
+    DiagnosticsPage* diagnostics = nullptr;
     GsmPages gsmPages;
     RoutingPages routingPages;
     CallGroupPages callGroupPages;

@@ -27,6 +27,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installRoutingCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
+    diagBoards_ = &installDiagCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 
