@@ -4,6 +4,7 @@
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
+#include "monitor/diagnosticspage.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
 #include "pages/service/bufferpage.h"
@@ -47,6 +48,8 @@ Radozir::Radozir(const QString& programFolder)
     recordPages = addRecordPages(registry, pageHost);
     installPages(mainWindow(), registry);
     whole.install();
+    diagnostics = new DiagnosticsPage(pageHost, shell.workers());
+    diagnostics->install(mainWindow());
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
 }

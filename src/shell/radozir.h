@@ -31,6 +31,7 @@ namespace rz
 
 class BufferPage;
 class ConfigPage;
+class DiagnosticsPage;
 class FirmwarePage;
 
 // The running program: the shell's windows and the link, gateway list,
@@ -87,6 +88,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     InterfacePages pages;
     MainFirmwareHost firmwareHost;
     FirmwarePage* firmwarePage = nullptr;
+    DiagnosticsPage* diagnostics = nullptr;
     GsmPages gsmPages;
     RoutingPages routingPages;
     CallGroupPages callGroupPages;

@@ -33,6 +33,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installBootCommands(state_->commands());
     installRecordCommands(state_->commands());
     installLiveStateCommands(state_->commands());
+    diagBoards_ = &installDiagCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 

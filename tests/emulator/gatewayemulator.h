@@ -3,6 +3,7 @@
 #include "emulator/bootfaults.h"
 #include "emulator/commandpattern.h"
 #include "emulator/commandtable.h"
+#include "emulator/diagcommands.h"
 #include "emulator/emulatorconfig.h"
 #include "emulator/emulatorstate.h"
 #include "emulator/faultrule.h"
@@ -173,12 +174,15 @@ class GatewayEmulator
 
     // The shared state, for handlers and helpers that need more.
     EmulatorState& state() { return *state_; }
+    // The boards the diagnostics commands report.
+    DiagBoards& diagBoards() { return *diagBoards_; }
 
   private:
     // Runs fn in the emulator's thread and waits for it.
     void inWorker(const std::function<void()>& fn) const;
 
     std::unique_ptr<EmulatorState> state_;
+    DiagBoards* diagBoards_ = nullptr;
     QThread* thread_ = nullptr;
     EmulatorWorker* worker_ = nullptr;
 };
