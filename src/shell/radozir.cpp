@@ -6,6 +6,7 @@
 #include "link/ui/connectwindows.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
+#include "pages/voice/voicepage.h"
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
 #include "shell/pageinstall.h"
@@ -23,7 +24,7 @@ Radozir::Radozir(const QString& programFolder)
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
-      firmwareHost(shell, link, connect)
+      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost)
 {
     link.setUi(this);
     linkDialogs.install(mainWindow());
@@ -39,6 +40,9 @@ Radozir::Radozir(const QString& programFolder)
     connect.ui().setSerialUpgradeStarter([this](const QString& portName) {
         firmwareHost.serialUpgrade().start(portName, firmwarePage->firmwareFile());
     });
+    voicePage = addVoicePage(registry, pageHost, voiceHost);
+    // The keep-alive stays quiet while a recording counts down.
+    connect.setActivityRunning([this] { return voicePage->recording(); });
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
@@ -101,6 +105,16 @@ QByteArray Radozir::label(int number) const
 QByteArray Radozir::labelOrDefault(int number, const QByteArray& fallback) const
 {
     return rz::labelOrDefault(label(number), fallback);
+}
+
+int Radozir::voiceTypeIndex() const
+{
+    return voicePage->voiceTypeIndex();
+}
+
+void Radozir::selectVoiceRead()
+{
+    voicePage->selectVoiceRead();
 }
 
 void Radozir::setGatewayStatus(const QByteArray& text)
