@@ -43,6 +43,7 @@ Radozir::Radozir(const QString& programFolder)
     voicePage = addVoicePage(registry, pageHost, voiceHost);
     // The keep-alive stays quiet while a recording counts down.
     connect.setActivityRunning([this] { return voicePage->recording(); });
+    connect.setStopActivities([this] { voicePage->stopRecording(); });
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 namespace rz
 {
-
-class Tlabels;
 
 // The gateway's number of the message in item `item` of the message lists:
 // items 0 to 4 are the slots 0 to 4, item 5 ("PRI") is slot 9; -1 otherwise.
@@ -20,9 +17,5 @@ bool viewRefusesRead(const QByteArray& answer);
 // A view answer of an empty slot for the delete: short, an error, busy, or
 // the erased pattern of the gateway's memory.
 bool viewShowsEmptySlot(const QByteArray& answer);
-
-// The proposed file name (without folder and ".wav") of the message in
-// `item`; path separators of the label texts are dropped.
-QString proposedVoiceName(const Tlabels& labels, int item);
 
 } // namespace rz

@@ -3,6 +3,7 @@
 #include "link/link.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pagehost.h"
+#include "pages/voice/voicefilename.h"
 #include "pages/voice/voicehost.h"
 #include "platform/serialport.h"
 #include "platform/textcodec.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace rz
@@ -161,8 +163,16 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
     connect(cbVoiceType_, &QComboBox::activated, this, &VoicePage::cbVoiceTypeChange);
     connect(cbVoiceRecord_, &QComboBox::activated, this, &VoicePage::cbVoiceTypeChange);
     connect(worker_, &LinkWorker::output, this, [this](quint64 generation, const QByteArray& text) {
-        if (generation == worker_->generation())
-            voice_.transferWindow().pbStatus()->setValue(static_cast<int>(text.toLongLong()));
+        if (generation != worker_->generation())
+            return;
+        // A read learns the message's size only at its end: the bar grows.
+        // A write counts whole frames, the last one padded past the file.
+        QProgressBar* bar = voice_.transferWindow().pbStatus();
+        int done = static_cast<int>(text.toLongLong());
+        if (done > bar->maximum() && receiving_)
+            bar->setMaximum(done);
+        done = qMin(done, bar->maximum());
+        bar->setValue(done);
     });
     applyLabels(host_.labels());
 }
@@ -467,6 +477,7 @@ XmodemResult VoicePage::runTransfer(bool receiving, const QString& path, const Q
 {
     TfFirm& window = voice_.transferWindow();
     QWidget* main = host_.mainWindow();
+    receiving_ = receiving;
     window.show();
     window.activateWindow();
     main->setEnabled(false);
@@ -573,6 +584,10 @@ void VoicePage::sbVoiceDialClick()
 
 void VoicePage::voiceRecordTick()
 {
+    // A Telnet read lets window messages through: no tick inside a tick.
+    if (ticking_)
+        return;
+    const QScopedValueRollback guard(ticking_, true);
     Link& link = host_.link();
     const qint64 remaining = voiceRecordSeconds_ - (wholeSeconds() - voiceRecordStart_);
     lbVoiceTime_->setText(QString::number(remaining));
@@ -591,6 +606,13 @@ void VoicePage::voiceRecordTick()
     sbVoiceStop_->setEnabled(false);
     sbVoiceStopClick();
     link.commReadTimeout(kRecordAnswerSize, 0.05);
+}
+
+void VoicePage::stopRecording()
+{
+    if (!tVoice_.isActive())
+        return;
+    sbVoiceStopClick();
 }
 
 void VoicePage::sbVoiceStopClick()

@@ -42,6 +42,9 @@ class VoicePage : public QWidget
     void sbVoiceDialClick();
     void sbVoiceStopClick();
     void voiceRecordTick();
+    // Disconnecting or closing: a running recording is told to stop; its
+    // countdown ends by its own rule.
+    void stopRecording();
     void applyLabels(const Tlabels& labels);
     // Showing the page: the memo is cleared, Record enabled, Stop disabled.
     void pageShown();
@@ -78,6 +81,8 @@ class VoicePage : public QWidget
     int voiceRecordSeconds_ = 0;
     qint64 voiceRecordStart_ = 0;
     QTimer tVoice_;
+    bool ticking_ = false;
+    bool receiving_ = false;
 
     QGroupBox* gbVoice1_;
     QGroupBox* gbVoice2_;
