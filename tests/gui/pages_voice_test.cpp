@@ -63,7 +63,7 @@ class VoicePageTest : public ProgramTest
         return child<QPlainTextEdit>("mVoice")->toPlainText().split('\n', Qt::SkipEmptyParts);
     }
     bool commandSent(const QByteArray& line) const { return emulator.receivedCommands().contains(line); }
-    // Clicks the transfer window's Cancel once the first frames have come.
+    // Clicks the transfer window's Cancel once the transfer is under way.
     void cancelWhenUnderWay()
     {
         auto* poll = new QTimer(&program->mainWindow());
@@ -219,7 +219,7 @@ TEST_F(VoicePageTest, AWriteRefusedByANakStormIsReported)
 
 TEST_F(VoicePageTest, CancelEndsTheReadWithoutAFile)
 {
-    emulator.voice().setMessage(3, distinctBytes(400 * 128, 3));
+    emulator.voice().setMessage(3, distinctBytes(4000 * 128, 3));
     choose(3, "rbVoiceRead");
     cancelWhenUnderWay();
     child<QPushButton>("sbVoiceReadWrite")->click();
@@ -247,7 +247,7 @@ TEST_F(VoicePageTest, RecordingErasesRecordsAndCountsDownUntilTheGatewayEndsIt)
     child<QPushButton>("sbVoiceDial")->click();
 
     EXPECT_TRUE(commandSent("AT!M9=ERASE"));
-    EXPECT_TRUE(commandSent("AT!M9=RECORD"));
+    QTRY_VERIFY_WITH_TIMEOUT(commandSent("AT!M9=RECORD"), 5000);
     EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(682));
     EXPECT_EQ(child<QLabel>("lbVoiceTime")->text(), "16");
     EXPECT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
