@@ -8,6 +8,7 @@
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
 #include "pages/service/bufferpage.h"
+#include "pages/voice/voicepage.h"
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
 #include "shell/pageinstall.h"
@@ -25,7 +26,7 @@ Radozir::Radozir(const QString& programFolder)
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
-      firmwareHost(shell, link, connect), whole(*this)
+      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost), whole(*this)
 {
     link.setUi(this);
     linkDialogs.install(mainWindow());
@@ -41,6 +42,10 @@ Radozir::Radozir(const QString& programFolder)
     connect.ui().setSerialUpgradeStarter([this](const QString& portName) {
         firmwareHost.serialUpgrade().start(portName, firmwarePage->firmwareFile());
     });
+    voicePage = addVoicePage(registry, pageHost, voiceHost);
+    // The keep-alive stays quiet while a recording counts down.
+    connect.setActivityRunning([this] { return voicePage->recording(); });
+    connect.setStopActivities([this] { voicePage->stopRecording(); });
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
@@ -121,6 +126,16 @@ QByteArray Radozir::label(int number) const
 QByteArray Radozir::labelOrDefault(int number, const QByteArray& fallback) const
 {
     return rz::labelOrDefault(label(number), fallback);
+}
+
+int Radozir::voiceTypeIndex() const
+{
+    return voicePage->voiceTypeIndex();
+}
+
+void Radozir::selectVoiceRead()
+{
+    voicePage->selectVoiceRead();
 }
 
 void Radozir::setGatewayStatus(const QByteArray& text)

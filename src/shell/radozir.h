@@ -20,6 +20,7 @@
 #include "shell/connectcommands.h"
 #include "shell/mainfirmwarehost.h"
 #include "shell/mainpagehost.h"
+#include "shell/mainvoicehost.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
 #include "shell/wholeconfig.h"
@@ -33,6 +34,7 @@ class BufferPage;
 class ConfigPage;
 class DiagnosticsPage;
 class FirmwarePage;
+class VoicePage;
 
 // The running program: the shell's windows and the link, gateway list,
 // parameter record and pages they work on, created once and wired together.
@@ -52,11 +54,11 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     // GatewayHost
     QByteArray label(int number) const override;
     QByteArray labelOrDefault(int number, const QByteArray& fallback) const override;
-    int voiceTypeIndex() const override { return 0; }
+    int voiceTypeIndex() const override;
     void setGatewayStatus(const QByteArray& text) override;
     void setMainCaption(const QByteArray& text) override;
     void proposeFileNames(const ProposedFileNames& names) override;
-    void selectVoiceRead() override {}
+    void selectVoiceRead() override;
     void loadUnnamedDefaults() override;
     void loadParameterFile(const TGateway& gateway) override;
     void loadAllDefaults() override;
@@ -89,6 +91,8 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     MainFirmwareHost firmwareHost;
     FirmwarePage* firmwarePage = nullptr;
     DiagnosticsPage* diagnostics = nullptr;
+    MainVoiceHost voiceHost;
+    VoicePage* voicePage = nullptr;
     GsmPages gsmPages;
     RoutingPages routingPages;
     CallGroupPages callGroupPages;

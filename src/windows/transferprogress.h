@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace rz
 {
@@ -18,6 +20,10 @@ class TfFirm : public QDialog
 
     QLabel* lbFirmStatus() const { return lbFirmStatus_; }
     QProgressBar* pbStatus() const { return pbStatus_; }
+    // A transfer that can be stopped shows a Cancel button that runs
+    // `cancel`; an empty function hides the button again.
+    void offerCancel(std::function<void()> cancel);
+    QPushButton* cancelButton() const { return cancelButton_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -26,6 +32,8 @@ class TfFirm : public QDialog
   private:
     QLabel* lbFirmStatus_;
     QProgressBar* pbStatus_;
+    QPushButton* cancelButton_;
+    std::function<void()> cancel_;
 };
 
 } // namespace rz

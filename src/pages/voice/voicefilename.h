@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace rz
+{
+
+class Tlabels;
+
+// The proposed file name (without folder and ".wav") of the message in
+// `item` of the message list; path separators of the label texts are
+// dropped.
+QString proposedVoiceName(const Tlabels& labels, int item);
+
+} // namespace rz

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace rz
+{
+
+class SerialPort;
+class TfFirm;
+
+// How a voice command got its serial port.
+enum class VoicePortResult {
+    Open,       // the port is open in the link record
+    NotFound,   // the search found no gateway
+    BootLoader, // the unit waits in its boot loader: no voice commands for it
+    OpenFailed, // the configured port could not be opened
+};
+
+// What the voice page needs of the main window beyond the page host.
+class VoiceHost
+{
+  public:
+    virtual ~VoiceHost() = default;
+
+    // The Disconnect command.
+    virtual void disconnect() = 0;
+    // The port search of the voice commands at 57600 Bd; the port found is
+    // left open in the link record.
+    virtual VoicePortResult openVoicePort() = 0;
+    // The folder of the current gateway's parameter file, with its separator.
+    virtual QString gatewayFolder() const = 0;
+    virtual TfFirm& transferWindow() = 0;
+};
+
+} // namespace rz

@@ -1,0 +1,625 @@
+#include "pages/voice/voicepage.h"
+
+#include "link/link.h"
+#include "pages/interface/pagecontrols.h"
+#include "pages/interface/pagehost.h"
+#include "pages/voice/voicefilename.h"
+#include "pages/voice/voicehost.h"
+#include "platform/serialport.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+#include "voice/voicecommands.h"
+#include "voice/voicetransferworker.h"
+#include "windows/filedialogs.h"
+#include "windows/msgbox.h"
+#include "windows/transferprogress.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+constexpr int kCaptionError = 47;
+constexpr int kCaptionInformation = 54;
+constexpr int kNoGateway = 49;
+constexpr int kCommunicationFailed = 56;
+constexpr int kOverwriteFile = 69;
+constexpr int kMessageRead = 70;
+constexpr int kNoFile = 71;
+constexpr int kMessageWritten = 72;
+constexpr int kCannotRead = 477;
+constexpr int kNotConfirmed = 806;
+constexpr int kUnreadableFile = 1091;
+constexpr int kSerialOnly = 680;
+constexpr int kGatewayBusy = 681;
+constexpr int kAnswerSize = 512;
+constexpr int kRecordAnswerSize = 128;
+
+qint64 wholeSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// "More than n seconds" on the whole-second clock.
+bool moreThan(qint64 since, int seconds)
+{
+    return wholeSeconds() - since > seconds;
+}
+
+const QStringList kFormItems{QStringLiteral("DISA message"),
+                             QStringLiteral("1"),
+                             QStringLiteral("2"),
+                             QStringLiteral("3"),
+                             QStringLiteral("4"),
+                             QStringLiteral("PRI")};
+} // namespace
+
+using namespace pagecontrols;
+
+const PageDescription VoicePage::description{.topic = 25, .labelStep = 19};
+
+VoicePage* addVoicePage(PageRegistry& registry, PageHost& host, VoiceHost& voice)
+{
+    auto* page = new VoicePage(host, voice);
+    registry.add(
+        page, VoicePage::description, [page](const Tlabels& labels) { page->applyLabels(labels); },
+        [page] {
+            page->pageShown();
+            return PageEntry::Show;
+        });
+    return page;
+}
+
+VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
+    : QWidget(parent), host_(host), voice_(voice), worker_(new VoiceTransferWorker(host.link(), this))
+{
+    setObjectName(QStringLiteral("pVoice"));
+    gbVoice1_ = named<QGroupBox>("gbVoice1", this);
+    gbVoice1_->setTitle(QStringLiteral("Voice message through XMODEM"));
+    rbVoiceWrite_ = named<QRadioButton>("rbVoiceWrite", gbVoice1_);
+    rbVoiceWrite_->setText(QStringLiteral("Write voice message"));
+    rbVoiceRead_ = named<QRadioButton>("rbVoiceRead", gbVoice1_);
+    rbVoiceRead_->setText(QStringLiteral("Read voice message"));
+    rbVoiceRead_->setChecked(true);
+    lbVoiceFile_ = label("lbVoiceFile", gbVoice1_);
+    edVoiceFile_ = edit("edVoiceFile", gbVoice1_);
+    sbVoiceFile_ = named<QPushButton>("sbVoiceFile", gbVoice1_);
+    sbVoiceFile_->setText(QStringLiteral("..."));
+    lbVoiceMessageType1_ = label("lbVoiceMessageType1", gbVoice1_);
+    cbVoiceType_ = combo("cbVoiceType", gbVoice1_, kFormItems);
+    sbVoiceReadWrite_ = named<QPushButton>("sbVoiceReadWrite", gbVoice1_);
+    sbVoiceReadWrite_->setText(QStringLiteral("Read/write"));
+    sbVoiceDelete_ = named<QPushButton>("sbVoiceDelete", gbVoice1_);
+    sbVoiceDelete_->setText(QStringLiteral("Delete"));
+    lbVoiceHint_ = label("lbVoiceHint", gbVoice1_);
+    mVoice_ = named<QPlainTextEdit>("mVoice", gbVoice1_);
+    mVoice_->setReadOnly(true);
+
+    auto* upper = new QGridLayout(gbVoice1_);
+    upper->addWidget(rbVoiceRead_, 0, 0);
+    upper->addWidget(rbVoiceWrite_, 0, 1);
+    upper->addWidget(lbVoiceFile_, 1, 0, 1, 3);
+    upper->addWidget(edVoiceFile_, 2, 0, 1, 2);
+    upper->addWidget(sbVoiceFile_, 2, 2);
+    upper->addWidget(lbVoiceMessageType1_, 3, 0);
+    upper->addWidget(cbVoiceType_, 3, 1, 1, 2);
+    upper->addWidget(sbVoiceReadWrite_, 4, 0);
+    upper->addWidget(sbVoiceDelete_, 4, 1);
+    upper->addWidget(lbVoiceHint_, 5, 0, 1, 3);
+    upper->addWidget(mVoice_, 6, 0, 1, 3);
+
+    gbVoice2_ = named<QGroupBox>("gbVoice2", this);
+    gbVoice2_->setTitle(QStringLiteral("Record voice message"));
+    lbVoiceMessageType2_ = label("lbVoiceMessageType2", gbVoice2_);
+    cbVoiceRecord_ = combo("cbVoiceRecord", gbVoice2_, kFormItems);
+    sbVoiceDial_ = named<QPushButton>("sbVoiceDial", gbVoice2_);
+    sbVoiceDial_->setText(QStringLiteral("Record"));
+    sbVoiceStop_ = named<QPushButton>("sbVoiceStop", gbVoice2_);
+    sbVoiceStop_->setText(QStringLiteral("Stop"));
+    sbVoiceStop_->setEnabled(false);
+    lbVoiceSta_ = label("lbVoiceSta", gbVoice2_, QStringLiteral("Status :"));
+    lbVoiceStatus_ = label("lbVoiceStatus", gbVoice2_);
+    lbVoiceTimeRem_ = label("lbVoiceTimeRem", gbVoice2_);
+    lbVoiceTime_ = label("lbVoiceTime", gbVoice2_);
+    auto* lower = new QGridLayout(gbVoice2_);
+    lower->addWidget(lbVoiceMessageType2_, 0, 0);
+    lower->addWidget(cbVoiceRecord_, 0, 1, 1, 2);
+    lower->addWidget(sbVoiceDial_, 1, 0);
+    lower->addWidget(sbVoiceStop_, 1, 1);
+    lower->addWidget(lbVoiceSta_, 2, 0);
+    lower->addWidget(lbVoiceStatus_, 2, 1, 1, 2);
+    lower->addWidget(lbVoiceTimeRem_, 3, 0);
+    lower->addWidget(lbVoiceTime_, 3, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(gbVoice1_);
+    layout->addWidget(gbVoice2_);
+    layout->addStretch();
+
+    tVoice_.setObjectName(QStringLiteral("tVoice"));
+    tVoice_.setInterval(500);
+    connect(&tVoice_, &QTimer::timeout, this, &VoicePage::voiceRecordTick);
+    connect(sbVoiceReadWrite_, &QPushButton::clicked, this, &VoicePage::sbVoiceReadWriteClick);
+    connect(sbVoiceDelete_, &QPushButton::clicked, this, &VoicePage::sbVoiceDeleteClick);
+    connect(sbVoiceFile_, &QPushButton::clicked, this, &VoicePage::sbVoiceFileClick);
+    connect(sbVoiceDial_, &QPushButton::clicked, this, &VoicePage::sbVoiceDialClick);
+    connect(sbVoiceStop_, &QPushButton::clicked, this, &VoicePage::sbVoiceStopClick);
+    // Both lists propose the name of cbVoiceType's item, as the operator's
+    // picks in either should refresh it.
+    connect(cbVoiceType_, &QComboBox::activated, this, &VoicePage::cbVoiceTypeChange);
+    connect(cbVoiceRecord_, &QComboBox::activated, this, &VoicePage::cbVoiceTypeChange);
+    connect(worker_, &LinkWorker::output, this, [this](quint64 generation, const QByteArray& text) {
+        if (generation != worker_->generation())
+            return;
+        // A read learns the message's size only at its end: the bar grows.
+        // A write counts whole frames, the last one padded past the file.
+        QProgressBar* bar = voice_.transferWindow().pbStatus();
+        int done = static_cast<int>(text.toLongLong());
+        if (done > bar->maximum() && receiving_)
+            bar->setMaximum(done);
+        done = qMin(done, bar->maximum());
+        bar->setValue(done);
+    });
+    applyLabels(host_.labels());
+}
+
+VoicePage::~VoicePage()
+{
+    worker_->stop();
+}
+
+void VoicePage::applyLabels(const Tlabels& labels)
+{
+    gbVoice1_->setTitle(uiLabel(labels, 163, QStringLiteral("Voice message through XMODEM")));
+    gbVoice2_->setTitle(uiLabel(labels, 164, QStringLiteral("Voice message through GSM")));
+    rbVoiceWrite_->setText(uiLabel(labels, 165, QStringLiteral("Write voice message")));
+    rbVoiceRead_->setText(uiLabel(labels, 166, QStringLiteral("Write voice message")));
+    lbVoiceFile_->setText(uiLabel(labels, 167, QStringLiteral("File for writing/reading voice message :")));
+    lbVoiceMessageType1_->setText(uiLabel(labels, 168, QStringLiteral("Voice message type :")));
+    lbVoiceMessageType2_->setText(uiLabel(labels, 168, QStringLiteral("Voice message type :")));
+    sbVoiceReadWrite_->setText(uiLabel(labels, 169, QStringLiteral("Read/Write")));
+    sbVoiceDelete_->setText(uiLabel(labels, 804, QStringLiteral("Delete")));
+    lbVoiceHint_->setText(uiLabel(
+        labels, 805, QStringLiteral("To disable Virtual Ring Tone, you have to delete the VRT message")));
+    voice_.transferWindow().lbFirmStatus()->setText(
+        rbVoiceRead_->isChecked() ? uiLabel(labels, 170, QStringLiteral("Received packet :"))
+                                  : uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
+    lbVoiceTimeRem_->setText(uiLabel(labels, 174, QStringLiteral("Remaining time [s] : ")));
+    sbVoiceDial_->setText(uiLabel(labels, 176, QStringLiteral("Dial")));
+    sbVoiceStop_->setText(uiLabel(labels, 177, QStringLiteral("Hang")));
+    const int typeIndex = cbVoiceType_->currentIndex();
+    const int recordIndex = cbVoiceRecord_->currentIndex();
+    for (int item = 0; item < 6; ++item) {
+        QString text;
+        if (item == 0)
+            text = uiLabel(labels, 185, QStringLiteral("Disa message"));
+        else if (item == 5)
+            text = uiLabel(labels, 187, QStringLiteral("Voice message to PRI2 when PRI is not reachable"));
+        else
+            text = toUi(fillPattern(
+                labelOrDefault(labels[186], "Outgoing call to GSM connection message (outgoing group %d)"),
+                item));
+        cbVoiceType_->setItemText(item, text);
+        cbVoiceRecord_->setItemText(item, text);
+    }
+    cbVoiceType_->setCurrentIndex(typeIndex);
+    cbVoiceRecord_->setCurrentIndex(recordIndex);
+}
+
+void VoicePage::pageShown()
+{
+    mVoice_->clear();
+    sbVoiceDial_->setEnabled(true);
+    sbVoiceStop_->setEnabled(false);
+}
+
+void VoicePage::selectVoiceRead()
+{
+    rbVoiceRead_->setChecked(true);
+    voiceFileChosen_ = false;
+    cbVoiceTypeChange();
+}
+
+int VoicePage::voiceTypeIndex() const
+{
+    return cbVoiceType_->currentIndex();
+}
+
+void VoicePage::cbVoiceTypeChange()
+{
+    const QString name = proposedVoiceName(host_.labels(), cbVoiceType_->currentIndex());
+    if (!voiceFileChosen_)
+        edVoiceFile_->setText(voice_.gatewayFolder() + name + QStringLiteral(".wav"));
+}
+
+void VoicePage::sbVoiceFileClick()
+{
+    const QString current = edVoiceFile_->text();
+    const QString start =
+        QFileInfo::exists(current) ? current : voice_.gatewayFolder() + QStringLiteral("*.wav");
+    const QString filter = QStringLiteral("Microsoft Waveform Audio Files (*wav) (*.wav)");
+    const QString name = rbVoiceRead_->isChecked() ? saveFileName(this, QString(), start, filter)
+                                                   : openFileName(this, QString(), start, filter);
+    if (name.isEmpty())
+        return;
+    edVoiceFile_->setText(name);
+    voiceFileChosen_ = true;
+}
+
+// --- the serial port of a command --------------------------------------------
+
+bool VoicePage::preparePort()
+{
+    Link& link = host_.link();
+    if (link.comm.linkType != LinkSerial) {
+        errorBox(kSerialOnly);
+        return false;
+    }
+    if (link.comm.connected)
+        voice_.disconnect();
+    if (!link.comm.handle || !link.comm.handle->isOpen()) {
+        switch (voice_.openVoicePort()) {
+        case VoicePortResult::Open:
+            break;
+        case VoicePortResult::NotFound:
+        case VoicePortResult::BootLoader: // a boot loader takes no voice commands
+            closePort();
+            errorBox(kNoGateway);
+            link.comm.connected = false;
+            return false;
+        case VoicePortResult::OpenFailed:
+            closePort();
+            return false;
+        }
+    }
+    return link.comm.handle && link.comm.handle->isOpen();
+}
+
+void VoicePage::closePort()
+{
+    Link& link = host_.link();
+    if (link.comm.handle)
+        link.comm.handle->close();
+    link.comm.handle.reset();
+    link.comm.baudRate = 0;
+    link.comm.connected = false;
+}
+
+bool VoicePage::write(const QByteArray& bytes)
+{
+    Link& link = host_.link();
+    return link.comm.handle && link.comWrite(link.comm.handle.get(), bytes) == bytes.size();
+}
+
+QByteArray VoicePage::readAnswerFor5s()
+{
+    const qint64 start = wholeSeconds();
+    QByteArray answer;
+    do {
+        answer = host_.link().readAnswer(kAnswerSize);
+    } while (answer.isEmpty() && !moreThan(start, 5));
+    return answer;
+}
+
+void VoicePage::errorBox(int label)
+{
+    const Tlabels& labels = host_.labels();
+    host_.msgBox(labels[label], labels[kCaptionError], mb::IconError);
+}
+
+void VoicePage::infoBox(int label)
+{
+    const Tlabels& labels = host_.labels();
+    host_.msgBox(labels[label], labels[kCaptionInformation], mb::IconInformation);
+}
+
+void VoicePage::memoLine(const QString& line)
+{
+    mVoice_->appendPlainText(line);
+}
+
+QString VoicePage::itemText() const
+{
+    return cbVoiceType_->currentText();
+}
+
+// --- read and write -----------------------------------------------------------
+
+void VoicePage::sbVoiceReadWriteClick()
+{
+    const int number = voiceMessageNumber(cbVoiceType_->currentIndex());
+    if (number < 0 || !preparePort())
+        return;
+    const Link::Hold hold(host_.link());
+    QByteArray answer;
+    host_.link().sendCommand("AT", answer, kAnswerSize);
+    mVoice_->clear();
+    voice_.transferWindow().pbStatus()->setValue(0);
+    if (rbVoiceRead_->isChecked())
+        readMessage(number);
+    else
+        writeMessage(number);
+    closePort();
+}
+
+void VoicePage::readMessage(int number)
+{
+    const Tlabels& labels = host_.labels();
+    TfFirm& window = voice_.transferWindow();
+    window.setWindowTitle(uiLabel(labels, 428, QStringLiteral("Reading voice message ... ")));
+    window.lbFirmStatus()->setText(uiLabel(labels, 170, QStringLiteral("Received packet :")));
+    const QString path = edVoiceFile_->text();
+    if (QFileInfo::exists(path)) {
+        if (host_.msgBox(labels[kOverwriteFile], labels[kCaptionInformation], mb::IconQuestion | mb::YesNo) !=
+            id::Yes)
+            return;
+        QFile::remove(path);
+    }
+    if (!write("\r\nAT\r\n"))
+        return errorBox(kCommunicationFailed);
+    host_.link().pause(1000);
+    readAnswerFor5s();
+    if (!write(voiceCommand(number, "view")))
+        return errorBox(kCommunicationFailed);
+    host_.link().pause(2000);
+    if (viewRefusesRead(readAnswerFor5s()))
+        return errorBox(kCannotRead);
+    if (!write(voiceCommand(number, "READ")))
+        return errorBox(kCommunicationFailed);
+    if (host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize).contains("BUSY"))
+        return errorBox(kGatewayBusy);
+
+    const XmodemResult result = runTransfer(true, path, {});
+    if (result == XmodemResult::Done) {
+        if (!write("\r\n"))
+            return errorBox(kCommunicationFailed);
+        host_.link().readAnswer(kAnswerSize);
+        return infoBox(kMessageRead);
+    }
+    errorBox(kCommunicationFailed);
+    mVoice_->clear();
+    window.lbFirmStatus()->setText(uiLabel(labels, 170, QStringLiteral("Received packet :")));
+    window.pbStatus()->setValue(0);
+    // Ten line ends take the gateway out of its transfer.
+    QByteArray lineEnds;
+    for (int i = 0; i < 10; ++i)
+        lineEnds += "\r\n";
+    if (!write(lineEnds))
+        return errorBox(kCommunicationFailed);
+    readAnswerFor5s();
+}
+
+void VoicePage::writeMessage(int number)
+{
+    const Tlabels& labels = host_.labels();
+    TfFirm& window = voice_.transferWindow();
+    window.setWindowTitle(uiLabel(labels, 427, QStringLiteral("Writing voice message ... ")));
+    const QString path = edVoiceFile_->text();
+    if (!QFileInfo::exists(path)) {
+        host_.msgBox(labels[kNoFile], labels[kCaptionInformation], mb::IconError);
+        return;
+    }
+    // The slot is erased only once the new message is in hand.
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (data.isEmpty() || file.error() != QFileDevice::NoError) {
+        host_.msgBox(
+            fromUi(uiLabel(labels, kUnreadableFile, QStringLiteral("The file cannot be read or is empty."))),
+            labels[kCaptionError], mb::IconError);
+        return;
+    }
+    file.close();
+    window.pbStatus()->setRange(0, static_cast<int>(data.size()));
+    memoLine(QStringLiteral("File length : ") + QString::number(data.size()));
+
+    QWidget* main = host_.mainWindow();
+    auto fail = [&] {
+        main->setEnabled(true);
+        main->activateWindow();
+        window.hide();
+        errorBox(kCommunicationFailed);
+    };
+    window.show();
+    main->setEnabled(false);
+    window.lbFirmStatus()->setText(uiLabel(labels, 676, QStringLiteral("Erasing voice message ... ")));
+    if (!write("\r\nAT\r\n"))
+        return fail();
+    host_.link().pause(1000);
+    const qint64 start = wholeSeconds();
+    readAnswerFor5s();
+    if (!write(voiceCommand(number, "ERASE")))
+        return fail();
+    for (;;) {
+        host_.link().pause(200);
+        const QByteArray text = host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize);
+        QCoreApplication::processEvents();
+        if (moreThan(start, 20))
+            return fail();
+        if (text.contains("OK"))
+            break;
+    }
+    window.lbFirmStatus()->setText(uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
+    host_.link().pause(100);
+    if (!write(voiceCommand(number, "WRITE")))
+        return fail();
+    host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize);
+
+    const XmodemResult result = runTransfer(false, path, data);
+    if (result == XmodemResult::Done) {
+        if (!write("\r\nAT\r\n"))
+            return errorBox(kCommunicationFailed);
+        readAnswerFor5s();
+        return infoBox(kMessageWritten);
+    }
+    errorBox(kCommunicationFailed);
+    mVoice_->clear();
+    window.lbFirmStatus()->setText(uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
+    window.pbStatus()->setValue(0);
+}
+
+XmodemResult VoicePage::runTransfer(bool receiving, const QString& path, const QByteArray& data)
+{
+    TfFirm& window = voice_.transferWindow();
+    QWidget* main = host_.mainWindow();
+    receiving_ = receiving;
+    window.show();
+    window.activateWindow();
+    main->setEnabled(false);
+    window.offerCancel([this] {
+        worker_->requestInterruption();
+        if (host_.link().comm.handle)
+            host_.link().comm.handle->wake();
+    });
+    worker_->prepare(receiving ? VoiceTransferWorker::Direction::Receive
+                               : VoiceTransferWorker::Direction::Send,
+                     host_.link().comm.handle, path, data, transferOptions);
+    QEventLoop loop;
+    connect(worker_, &QThread::finished, &loop, &QEventLoop::quit);
+    if (worker_->startRun())
+        loop.exec();
+    window.offerCancel({});
+    main->setEnabled(true);
+    main->activateWindow();
+    window.hide();
+    return worker_->result();
+}
+
+// --- delete -----------------------------------------------------------------
+
+void VoicePage::sbVoiceDeleteClick()
+{
+    const int number = voiceMessageNumber(cbVoiceType_->currentIndex());
+    if (number < 0 || !preparePort())
+        return;
+    const Link::Hold hold(host_.link());
+    const Tlabels& labels = host_.labels();
+    const QByteArray item = fromUi(itemText());
+    auto line = [&](int label) { memoLine(toUi(fillPattern(labels[label], item))); };
+    mVoice_->clear();
+    [&] {
+        if (!write("\r\nAT\r\n"))
+            return errorBox(kCommunicationFailed);
+        readAnswerFor5s();
+        memoLine(uiLabel(labels, 807));
+        if (!write(voiceCommand(number, "view")))
+            return errorBox(kCommunicationFailed);
+        host_.link().pause(1000);
+        if (viewShowsEmptySlot(readAnswerFor5s()))
+            return line(808);
+        if (!write(voiceCommand(number, "ERASE")))
+            return line(803);
+        const qint64 start = wholeSeconds();
+        for (;;) {
+            host_.link().pause(200);
+            const QByteArray text = host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize);
+            QCoreApplication::processEvents();
+            if (moreThan(start, 20))
+                return errorBox(kCommunicationFailed);
+            if (text.contains("\r\nOK\r\n"))
+                return line(802);
+        }
+    }();
+    closePort();
+}
+
+// --- recording ---------------------------------------------------------------
+
+void VoicePage::sbVoiceDialClick()
+{
+    if (!host_.connectLink(0))
+        return;
+    Link& link = host_.link();
+    const Tlabels& labels = host_.labels();
+    const int item = cbVoiceRecord_->currentIndex();
+    const int number = voiceMessageNumber(item);
+    if (number < 0)
+        return;
+    lbVoiceStatus_->setText(uiLabel(labels, 676, QStringLiteral("Erasing voice message ... ")));
+    lbVoiceStatus_->repaint();
+    sbVoiceDial_->setEnabled(false);
+    auto fail = [&] {
+        errorBox(kCommunicationFailed);
+        sbVoiceDial_->setEnabled(true);
+    };
+    link.pause(200);
+    const QByteArray erase = voiceCommand(number, "ERASE", "\r");
+    if (link.commWrite(link.comm, erase) < erase.size())
+        return fail();
+    const qint64 start = wholeSeconds();
+    for (;;) {
+        link.pause(100);
+        const QByteArray text = link.commReadTimeout(kRecordAnswerSize, 0.01);
+        QCoreApplication::processEvents();
+        if (text.contains("OK"))
+            break;
+        if (moreThan(start, 60))
+            return fail();
+    }
+    lbVoiceStatus_->setText(uiLabel(labels, 682, QStringLiteral("Recording message ... ")));
+    const QByteArray record = voiceCommand(number, "RECORD", "\r");
+    if (link.commWrite(link.comm, record) < record.size())
+        return fail();
+    voiceRecordSeconds_ = item == 0 ? 64 : item == 5 ? 16 : 8;
+    lbVoiceTime_->setText(QString::number(voiceRecordSeconds_));
+    voiceRecordStart_ = wholeSeconds();
+    tVoice_.start();
+    sbVoiceStop_->setEnabled(true);
+}
+
+void VoicePage::voiceRecordTick()
+{
+    // A Telnet read lets window messages through: no tick inside a tick.
+    if (ticking_)
+        return;
+    const QScopedValueRollback guard(ticking_, true);
+    Link& link = host_.link();
+    const qint64 remaining = voiceRecordSeconds_ - (wholeSeconds() - voiceRecordStart_);
+    lbVoiceTime_->setText(QString::number(remaining));
+    lbVoiceTime_->repaint();
+    const bool confirmed = link.commReadTimeout(kRecordAnswerSize, 0.05).contains("OK");
+    if (!confirmed && remaining > 0)
+        return;
+    const Tlabels& labels = host_.labels();
+    // A recording whose end the gateway never confirmed is not called recorded.
+    lbVoiceStatus_->setText(
+        confirmed ? uiLabel(labels, 683, QStringLiteral("Voice message recorded sucessfully ... "))
+                  : uiLabel(labels, kNotConfirmed, QStringLiteral("Recording not confirmed by the gateway")));
+    lbVoiceTime_->clear();
+    sbVoiceDial_->setEnabled(true);
+    tVoice_.stop();
+    sbVoiceStop_->setEnabled(false);
+    sbVoiceStopClick();
+    link.commReadTimeout(kRecordAnswerSize, 0.05);
+}
+
+void VoicePage::stopRecording()
+{
+    if (!tVoice_.isActive())
+        return;
+    sbVoiceStopClick();
+}
+
+void VoicePage::sbVoiceStopClick()
+{
+    Link& link = host_.link();
+    if (link.commWrite(link.comm, "\r\n\r\n") < 4)
+        errorBox(kCommunicationFailed);
+}
+
+} // namespace rz

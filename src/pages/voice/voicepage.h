@@ -1,0 +1,113 @@
+#pragma once
+
+#include "pages/interface/pageregistry.h"
+#include "voice/xmodemtransfer.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace rz
+{
+
+class PageHost;
+class Tlabels;
+class VoiceHost;
+class VoiceTransferWorker;
+
+// The voice-message page (pVoice): reads a message slot of the gateway into
+// a .wav file, writes a file into a slot, erases a slot (all over the serial
+// port, by XMODEM-CRC), and has the gateway record a message anew.
+class VoicePage : public QWidget
+{
+    Q_OBJECT
+  public:
+    VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent = nullptr);
+    ~VoicePage() override;
+
+    static const PageDescription description;
+
+    void sbVoiceReadWriteClick();
+    void sbVoiceDeleteClick();
+    void sbVoiceFileClick();
+    void cbVoiceTypeChange();
+    void sbVoiceDialClick();
+    void sbVoiceStopClick();
+    void voiceRecordTick();
+    // Disconnecting or closing: a running recording is told to stop; its
+    // countdown ends by its own rule.
+    void stopRecording();
+    void applyLabels(const Tlabels& labels);
+    // Showing the page: the memo is cleared, Record enabled, Stop disabled.
+    void pageShown();
+
+    // Selecting a gateway: read selected, the proposed name back.
+    void selectVoiceRead();
+    // The time limits of the transfers (tests pass a faster clock).
+    XmodemOptions transferOptions;
+    QTimer& tVoice() { return tVoice_; }
+    bool recording() const { return tVoice_.isActive(); }
+    int voiceTypeIndex() const;
+
+  private:
+    void readMessage(int number);
+    void writeMessage(int number);
+    // Port preparation; false when the command cannot go on.
+    bool preparePort();
+    void closePort();
+    bool write(const QByteArray& bytes);
+    // readAnswer repeated until something comes or 5 s are over.
+    QByteArray readAnswerFor5s();
+    // Runs the transfer in its worker with the transfer window showing.
+    XmodemResult runTransfer(bool receiving, const QString& path, const QByteArray& data);
+    void endTransferWindow();
+    void errorBox(int label);
+    void infoBox(int label);
+    void memoLine(const QString& line);
+    QString itemText() const;
+
+    PageHost& host_;
+    VoiceHost& voice_;
+    VoiceTransferWorker* worker_;
+    bool voiceFileChosen_ = false;
+    int voiceRecordSeconds_ = 0;
+    qint64 voiceRecordStart_ = 0;
+    QTimer tVoice_;
+    bool ticking_ = false;
+    bool receiving_ = false;
+
+    QGroupBox* gbVoice1_;
+    QGroupBox* gbVoice2_;
+    QRadioButton* rbVoiceWrite_;
+    QRadioButton* rbVoiceRead_;
+    QLabel* lbVoiceFile_;
+    QLineEdit* edVoiceFile_;
+    QPushButton* sbVoiceFile_;
+    QLabel* lbVoiceMessageType1_;
+    QComboBox* cbVoiceType_;
+    QPushButton* sbVoiceReadWrite_;
+    QPushButton* sbVoiceDelete_;
+    QLabel* lbVoiceHint_;
+    QPlainTextEdit* mVoice_;
+    QLabel* lbVoiceMessageType2_;
+    QComboBox* cbVoiceRecord_;
+    QPushButton* sbVoiceDial_;
+    QPushButton* sbVoiceStop_;
+    QLabel* lbVoiceSta_;
+    QLabel* lbVoiceStatus_;
+    QLabel* lbVoiceTimeRem_;
+    QLabel* lbVoiceTime_;
+};
+
+// Creates the page and describes it to the registry.
+VoicePage* addVoicePage(PageRegistry& registry, PageHost& host, VoiceHost& voice);
+
+} // namespace rz

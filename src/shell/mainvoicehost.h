@@ -1,0 +1,32 @@
+#pragma once
+
+#include "pages/voice/voicehost.h"
+
+namespace rz
+{
+
+class ConnectCommands;
+class FirmwareHost;
+class Link;
+class Shell;
+
+// The voice page's host in the running program: the Disconnect command, the
+// voice port search and the transfer window.
+class MainVoiceHost : public VoiceHost
+{
+  public:
+    MainVoiceHost(Shell& shell, Link& link, ConnectCommands& connect, FirmwareHost& firmware);
+
+    void disconnect() override;
+    VoicePortResult openVoicePort() override;
+    QString gatewayFolder() const override;
+    TfFirm& transferWindow() override;
+
+  private:
+    Shell& shell_;
+    Link& link_;
+    ConnectCommands& connect_;
+    FirmwareHost& firmware_;
+};
+
+} // namespace rz

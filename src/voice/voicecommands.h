@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace rz
+{
+
+// The gateway's number of the message in item `item` of the message lists:
+// items 0 to 4 are the slots 0 to 4, item 5 ("PRI") is slot 9; -1 otherwise.
+int voiceMessageNumber(int item);
+
+// "AT!M<n>=<verb>" with the ending the command takes.
+QByteArray voiceCommand(int number, const QByteArray& verb, const QByteArray& ending = "\r\n");
+
+// A view answer after which a read cannot go on: empty, "ERROR" or "BUSY".
+bool viewRefusesRead(const QByteArray& answer);
+// A view answer of an empty slot for the delete: short, an error, busy, or
+// the erased pattern of the gateway's memory.
+bool viewShowsEmptySlot(const QByteArray& answer);
+
+} // namespace rz
