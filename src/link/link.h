@@ -87,6 +87,9 @@ class Link : public QObject
     void attachTelnetClient(TelnetClient* client);
     TelnetClient* telnetClient() const { return telnetClient_; }
     void telnetDataAvailable(const QByteArray& text);
+    // While a page streams over Telnet its router takes the received text
+    // (returns true) instead of the receive buffer; empty: no page streams.
+    void setTelnetRouter(std::function<bool(const QByteArray&)> router) { telnetRouter_ = std::move(router); }
 
     // --- dispatching operations ---------------------------------------------
     qint32 commWrite(const TComm& link, const QByteArray& data, bool noLog = false);
@@ -96,6 +99,8 @@ class Link : public QObject
     // --- primitives ----------------------------------------------------------
     std::shared_ptr<SerialPort> openComPort(const QString& portName, qint32 speed);
     bool setCommTimeouts(const TComm& link);
+    // The terminal's read time-outs: a read returns as soon as the line is quiet.
+    bool setTerminalTimeouts(const TComm& link);
     qint32 comWrite(SerialPort* handle, const QByteArray& data, bool noLog = false);
     QByteArray comReadText(SerialPort* handle, int count);
     char comReadByte(SerialPort* handle);
@@ -124,6 +129,9 @@ class Link : public QObject
     // True while an exchange runs; a timer handler that fires inside one of
     // its waits must not start another exchange on the link.
     bool inExchange() const;
+    // A worker between two steps lets a waiting exchange (a key, a Stop) take
+    // the link first, instead of taking it straight back; bounded.
+    void yieldToWaiters(int boundMs = 200);
 
     // The LOG of the current link, when it is wanted and open.
     void logWrite(const QByteArray& data, bool noLog);
@@ -146,6 +154,8 @@ class Link : public QObject
     QPointer<TelnetClient> telnetClient_;
     QList<QMetaObject::Connection> telnetConnections_;
     std::function<bool()> cancelCheck_;
+    std::function<bool(const QByteArray&)> telnetRouter_;
+    std::atomic<int> exchangeWaiters_{0};
 
     // The exchange in progress: its thread, nesting and the event-wait depth
     // it began at (a deeper start in that thread is a handler inside a wait).

@@ -23,7 +23,7 @@ Radozir::Radozir(const QString& programFolder)
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
-      firmwareHost(shell, link, connect)
+      firmwareHost(shell, link, connect), monitor(shell, link, connect)
 {
     link.setUi(this);
     linkDialogs.install(mainWindow());
@@ -43,6 +43,7 @@ Radozir::Radozir(const QString& programFolder)
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
     installPages(mainWindow(), registry);
+    monitor.install();
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
 }

@@ -19,6 +19,7 @@
 #include "shell/connectcommands.h"
 #include "shell/mainfirmwarehost.h"
 #include "shell/mainpagehost.h"
+#include "shell/monitorpages.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
 
@@ -87,6 +88,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     GsmPages gsmPages;
     RoutingPages routingPages;
     CallGroupPages callGroupPages;
+    MonitorPages monitor;
 
   private:
     void installHooks();

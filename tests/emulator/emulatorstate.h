@@ -5,6 +5,7 @@
 #include "emulator/emulatorconfig.h"
 #include "emulator/faultrules.h"
 #include "emulator/flashimage.h"
+#include "emulator/monitorcommands.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
 #include "emulator/voicestore.h"
@@ -33,6 +34,7 @@ class EmulatorState
     VoiceStore& voice() { return voice_; }
     FlashImage& flash() { return flash_; }
     BootFaults& bootFaults() { return bootFaults_; }
+    MonitorStore& monitor() { return monitor_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -58,6 +60,7 @@ class EmulatorState
     VoiceStore voice_;
     FlashImage flash_;
     BootFaults bootFaults_;
+    MonitorStore monitor_;
 };
 
 } // namespace rz::emu

@@ -4,6 +4,7 @@
 #include "emulator/defaultregisters.h"
 #include "emulator/emulatorworker.h"
 #include "emulator/gsmcommands.h"
+#include "emulator/monitorcommands.h"
 #include "emulator/pagecommands.h"
 #include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
@@ -27,6 +28,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installRoutingCommands(state_->commands());
     installVoiceCommands(state_->commands());
     installBootCommands(state_->commands());
+    installMonitorCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 
