@@ -16,7 +16,8 @@ bool TTerminal::step()
 
 bool TTracing::step()
 {
-    const QByteArray byte = link().commRead(1);
+    // The size counts the text's terminating NUL: 2 reads one byte.
+    const QByteArray byte = link().commRead(2);
     if (byte.isEmpty())
         return true;
     if (byte[0] == '\n') {
@@ -35,7 +36,7 @@ bool TTracing::step()
 
 QThread::Priority TOnlineCommands::priorityFor(int linkType)
 {
-    return linkType == LinkModem ? NormalPriority : IdlePriority;
+    return linkType == LinkModem ? NormalPriority : idleReaderPriority;
 }
 
 bool TOnlineCommands::step()

@@ -8,6 +8,10 @@ namespace rz
 // The readers of the streaming pages on serial, dial-up modem and ISDN modem
 // links. Each step reads the link once and reports what it read; the page
 // does the rest in the GUI thread.
+//
+// The idle readers run at low priority, not at Linux's idle scheduling class:
+// there a reader starves while any other process keeps the processors busy.
+constexpr QThread::Priority idleReaderPriority = QThread::LowPriority;
 
 // Raw terminal output, up to 4096 bytes a step.
 class TTerminal : public LinkWorker
@@ -15,7 +19,7 @@ class TTerminal : public LinkWorker
     Q_OBJECT
   public:
     using LinkWorker::LinkWorker;
-    static constexpr Priority priority = IdlePriority;
+    static constexpr Priority priority = idleReaderPriority;
 
   protected:
     bool step() override;
@@ -29,7 +33,7 @@ class TTracing : public LinkWorker
     Q_OBJECT
   public:
     using LinkWorker::LinkWorker;
-    static constexpr Priority priority = IdlePriority;
+    static constexpr Priority priority = idleReaderPriority;
     static constexpr qsizetype lineLimit = 4096;
 
   protected:

@@ -16,7 +16,7 @@ class MonitorStore
         QByteArray text;    // sent after the trace command's echo
         int pieceBytes = 7; // sent in pieces of this size ...
         int pauseMs = 5;    // ... this far apart
-        int startMs = 400;  // the first piece this long after the echo
+        int startMs = 1500; // the first piece this long after the echo
     };
     void setTrace(const Stream& stream);
     Stream trace() const;

@@ -101,6 +101,10 @@ TEST_P(TestCallsTest, SecondDialAsksAndSendsTheLineEndFirst)
     openPage();
     press("sbConnect");
     ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    const auto asked = [&] {
+        return prompts->count(PromptScript::Prompt::Question) + prompts->count(PromptScript::Prompt::Message);
+    };
+    const int before = asked();
     prompts->queueButton(id::No);
     dial("555");
     EXPECT_FALSE(emulator.waitForCommand("AT!SP32=555", 300));

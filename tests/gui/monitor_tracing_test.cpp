@@ -40,15 +40,15 @@ TEST_P(TracingTest, TraceReachesTheMemoAndTheFileAfterItsHeader)
     // Over Telnet only the VoIP and GSM trace runs.
     EXPECT_TRUE(sent(telnet() ? "AT!R2" : "AT!L2"));
     EXPECT_EQ(child<QComboBox>("cbTracType")->currentIndex(), telnet() ? 1 : 0);
-    ASSERT_TRUE(until([&] { return memo("mTracing")->text().contains("L3 connect"); }));
+    const QList<QByteArray> expected =
+        telnet() ? QList<QByteArray>{"L1 setup\r", "L2 alerting\r", "\r", "L3 connect\r", ""}
+                 : QList<QByteArray>{"L1 setup\r", "L2 alerting\r", "L3 connect\r"};
+    until([&] { return memo("mTracing")->lines() == expected; });
+    EXPECT_EQ(memo("mTracing")->lines(), expected);
     EXPECT_TRUE(page().running());
     EXPECT_EQ(child<QPushButton>("sbTracStart")->text(), "Stop");
     EXPECT_FALSE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
 
-    const QList<QByteArray> expected =
-        telnet() ? QList<QByteArray>{"L1 setup\r", "L2 alerting\r", "\r", "L3 connect\r", ""}
-                 : QList<QByteArray>{"L1 setup\r", "L2 alerting\r", "L3 connect\r"};
-    EXPECT_EQ(memo("mTracing")->lines(), expected);
 
     press("sbTracStart");
     EXPECT_TRUE(sent("AT!RX"));
