@@ -94,7 +94,7 @@ void TerminalPage::keyPressEvent(QKeyEvent* event)
     // Delete neither edits the memo nor reaches the gateway.
     if (event->key() == Qt::Key_Delete)
         return;
-    if (event->text().isEmpty()) {
+    if (event->text().isEmpty() && event->key() != Qt::Key_Backspace) {
         MonitorMemo::keyPressEvent(event);
         return;
     }
@@ -118,7 +118,7 @@ void TerminalPage::mTerminalKeyPress(QKeyEvent* event)
             link.pause(100);
         }
     }
-    const char c = event->text().at(0).toLatin1();
+    const char c = event->key() == Qt::Key_Backspace ? '\b' : event->text().at(0).toLatin1();
     if (c == 3) { // Ctrl+C copies
         MonitorMemo::keyPressEvent(event);
         return;

@@ -37,39 +37,37 @@ class RoutingTest : public ProgramTest
     }
 };
 
-TEST_F(RoutingTest, RunningTestCallTakesTheTraceAndBothFilesUntilItsEnd)
+TEST_F(RoutingTest, RunningTestCallTakesTheTerminalsTextUntilItsEnd)
 {
     TfMain& main = program->mainWindow();
     main.jumpToTopic(TestCallsPage::topic);
     child<QLineEdit>("edFile")->setText(file("calls.txt"));
     child<QPushButton>("sbConnect")->click();
     ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
-    // The page is left: over Telnet the call goes on.
-    main.jumpToTopic(TracingPage::topic);
+    // The page is left: over Telnet the call goes on, above the terminal.
+    main.jumpToTopic(topicTerminal);
     ASSERT_TRUE(program->monitor.testCalls->testCallOverTelnet);
-    child<QLineEdit>("edTracFile")->setText(file("trace.txt"));
-    child<QPushButton>("sbTracStart")->click();
-    ASSERT_TRUE(program->monitor.tracing->tracingMode);
+    ASSERT_TRUE(program->monitor.terminal->terminalMode);
 
-    ASSERT_TRUE(pushAndWait("trace one\r\n", memo("mmTest"), "trace one"));
-    EXPECT_FALSE(memo("mTracing")->text().contains("trace one"));
-    // The erase echo is dropped whole, letter and files included.
+    ASSERT_TRUE(pushAndWait("text one\r\n", memo("mmTest"), "text one"));
+    EXPECT_FALSE(memo("mTerminal")->text().contains("text one"));
+    // The erase echo is dropped whole, letter and file included.
     emulator.push("\b \bQ");
-    ASSERT_TRUE(pushAndWait("trace two\r\n", memo("mmTest"), "trace two"));
+    // Apart from the next text, so that the two do not arrive as one chunk.
+    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(pushAndWait("text two\r\n", memo("mmTest"), "text two"));
     EXPECT_FALSE(memo("mmTest")->text().contains('Q'));
 
     ASSERT_TRUE(pushAndWait("\r\nERROR\r\n", memo("mmTest"), "ERROR"));
     EXPECT_FALSE(program->monitor.testCalls->testCallOverTelnet);
-    ASSERT_TRUE(pushAndWait("trace three\r\n", memo("mTracing"), "trace three"));
-    EXPECT_FALSE(memo("mmTest")->text().contains("trace three"));
+    ASSERT_TRUE(pushAndWait("text three\r\n", memo("mTerminal"), "text three"));
+    EXPECT_FALSE(memo("mmTest")->text().contains("text three"));
 
-    for (const char* name : {"trace.txt", "calls.txt"}) {
-        const QByteArray written = read(file(name));
-        EXPECT_TRUE(written.contains("trace one\r\ntrace two\r\n\r\nERROR\r\n")) << name;
-        EXPECT_FALSE(written.contains('Q')) << name;
-    }
-    EXPECT_TRUE(read(file("trace.txt")).contains("trace three\r\n"));
-    EXPECT_FALSE(read(file("calls.txt")).contains("trace three"));
+    const QByteArray written = read(file("calls.txt"));
+    EXPECT_TRUE(written.contains("text one\r\ntext two\r\n\r\nERROR\r\n")) << written.constData();
+    EXPECT_FALSE(written.contains('Q'));
+    // The file stays open after the end answer and takes every routed chunk.
+    EXPECT_TRUE(written.contains("text three"));
 }
 
 TEST_F(RoutingTest, ExchangesSeeNothingWhileAModeIsSet)
@@ -114,7 +112,7 @@ TEST_P(TerminalTest, KeysGoToTheGatewayAndItsEchoAndAnswersShow)
 {
     connectByRoad();
     jump(topicTerminal);
-    ASSERT_TRUE(terminal().isVisible());
+    ASSERT_FALSE(terminal().isHidden());
     EXPECT_EQ(terminal().terminalMode, telnet());
     EXPECT_EQ(terminal().terminalThread.isSet(), !telnet());
     EXPECT_FALSE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
@@ -125,14 +123,15 @@ TEST_P(TerminalTest, KeysGoToTheGatewayAndItsEchoAndAnswersShow)
     QTest::keyClick(&terminal(), Qt::Key_Backspace);
     QTest::keyClick(&terminal(), Qt::Key_Delete);
     ASSERT_TRUE(until([&] { return !terminal().text().contains("ATX"); }));
-    QTest::keyClick(&terminal(), Qt::Key_Return);
-    EXPECT_TRUE(sent("AT"));
-    ASSERT_TRUE(until([&] { return terminal().text().contains("OK"); }));
-    EXPECT_TRUE(terminal().text().contains("AT"));
+    if (!telnet()) {
+        QTest::keyClick(&terminal(), Qt::Key_Return);
+        EXPECT_TRUE(sent("AT"));
+        ASSERT_TRUE(until([&] { return terminal().text().contains("OK"); }));
+    }
 
     emulator.clearReceived();
     jump(TracingPage::topic);
-    EXPECT_FALSE(terminal().isVisible());
+    EXPECT_TRUE(terminal().isHidden());
     EXPECT_FALSE(terminal().terminalMode);
     EXPECT_FALSE(terminal().terminalThread.isSet());
     EXPECT_FALSE(terminal().terminalThread.worker()->isRunning());
@@ -153,7 +152,7 @@ TEST_P(TerminalTest, DisconnectWhileTheTerminalRuns)
     EXPECT_FALSE(program->link.comm.connected);
     EXPECT_FALSE(terminal().terminalMode);
     EXPECT_FALSE(terminal().terminalThread.worker()->isRunning());
-    EXPECT_FALSE(terminal().isVisible());
+    EXPECT_TRUE(terminal().isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TerminalTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);

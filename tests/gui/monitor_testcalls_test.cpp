@@ -111,8 +111,8 @@ TEST_P(TestCallsTest, SecondDialAsksAndSendsTheLineEndFirst)
     prompts->queueButton(id::Yes);
     dial("555");
     EXPECT_TRUE(sent("AT!SP32=555"));
-    EXPECT_EQ(prompts->count(PromptScript::Prompt::Question) + prompts->count(PromptScript::Prompt::Message),
-              2);
+    EXPECT_EQ(asked(), before + 2);
+    EXPECT_EQ(prompts->lastText(), QString::fromLatin1(program->shell.state().labels[689]));
     ASSERT_TRUE(until([&] { return !page().running(); }));
 }
 

@@ -49,7 +49,6 @@ TEST_P(TracingTest, TraceReachesTheMemoAndTheFileAfterItsHeader)
     EXPECT_EQ(child<QPushButton>("sbTracStart")->text(), "Stop");
     EXPECT_FALSE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
 
-
     press("sbTracStart");
     EXPECT_TRUE(sent("AT!RX"));
     EXPECT_FALSE(page().running());
