@@ -162,10 +162,7 @@ namespace
 {
 bool linkLost(const Link& link)
 {
-    const TComm& comm = link.comm;
-    if (comm.linkType == LinkLan)
-        return comm.telnetBuffer->isClosed();
-    return !comm.handle || !comm.handle->isOpen() || comm.handle->hasFailed();
+    return link.transport().lost();
 }
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "link/link.h"
 
 #include "link/commlog.h"
+#include "link/modemtransport.h"
+#include "link/serialtransport.h"
+#include "link/telnettransport.h"
 #include "platform/serialport.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
@@ -25,18 +28,22 @@ QByteArray upToNul(const QByteArray& data)
     const qsizetype nul = data.indexOf('\0');
     return nul < 0 ? data : data.left(nul);
 }
-
-// Milliseconds until more than `limit` seconds have passed since `start` on
-// the whole-seconds clock.
-int msUntilSecondsPassed(qint64 start, double limit)
-{
-    const qint64 firstSecondOver = start + qint64(limit) + 1;
-    const qint64 deadlineMs = firstSecondOver * 1000;
-    return int(qMax<qint64>(0, deadlineMs - QDateTime::currentMSecsSinceEpoch()));
-}
 } // namespace
 
-Link::Link(QObject* parent) : QObject(parent) {}
+Link::Link(QObject* parent) : QObject(parent)
+{
+    transports_[LinkNone] = std::make_unique<NoTransport>(*this);
+    transports_[LinkSerial] = std::make_unique<SerialTransport>(*this);
+    transports_[LinkLan] = std::make_unique<TelnetTransport>(*this);
+    transports_[LinkModem] = std::make_unique<ModemTransport>(*this);
+    transports_[LinkIsdnModem] = std::make_unique<IsdnTransport>(*this);
+}
+
+LinkTransport& Link::transport() const
+{
+    const quint8 type = comm.linkType;
+    return *transports_[type < transports_.size() ? type : quint8(LinkNone)];
+}
 
 Link::~Link()
 {
@@ -217,7 +224,8 @@ void Link::logNote(const QByteArray& note)
     comm.logFile->recordNote(note);
 }
 
-qint32 Link::commWrite(const TComm& link, const QByteArray& data, bool noLog)
+// Every caller passes the link's own record, so the current transport serves.
+qint32 Link::commWrite(const TComm& /*link*/, const QByteArray& data, bool noLog)
 {
     touch();
     const Hold hold(*this);
@@ -225,19 +233,7 @@ qint32 Link::commWrite(const TComm& link, const QByteArray& data, bool noLog)
         return 0;
     if (noLog && comm.logFile)
         comm.logFile->expectSecretEcho(upToNul(data));
-    // Our own reference: a close meanwhile cannot free the port under us.
-    const std::shared_ptr<SerialPort> port = link.handle;
-    switch (link.linkType) {
-    case LinkSerial:
-    case LinkIsdnModem:
-        return comWrite(port.get(), data, noLog);
-    case LinkLan:
-        return telnetSendText(upToNul(data), noLog);
-    case LinkModem:
-        return modemWriteOverlapped(port.get(), data, noLog);
-    default:
-        return 0;
-    }
+    return transport().write(data, noLog);
 }
 
 qint32 Link::comWrite(SerialPort* handle, const QByteArray& data, bool noLog)
@@ -327,57 +323,12 @@ QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
     return text;
 }
 
-bool Link::waitForTelnetData(int ms)
-{
-    TelnetReceiveBuffer& buffer = *comm.telnetBuffer;
-    if (inGuiThread())
-        return waitFor([&] { return buffer.dataReceived() || buffer.isClosed() || waitCancelled(); }, ms) &&
-               buffer.dataReceived();
-    // A worker sleeps on the buffer itself: data, the hang-up or a stop wake it.
-    const QDeadlineTimer deadline(qMax(0, ms));
-    for (;;) {
-        if (waitCancelled())
-            return false;
-        if (buffer.waitForData(int(qMin<qint64>(50, deadline.remainingTime()))))
-            return true;
-        if (buffer.isClosed() || deadline.hasExpired())
-            return buffer.dataReceived();
-    }
-}
-
-QByteArray Link::telnetRead(double limitSeconds)
-{
-    telnetReadBusy = true;
-    const qint64 start = secondsClock();
-    waitForTelnetData(msUntilSecondsPassed(start, limitSeconds));
-    telnetReadBusy = false;
-    if (!comm.telnetBuffer->isClosed())
-        pause(100);
-    const QByteArray text = withinAnswerLimit(comm.telnetBuffer->take());
-    if (!text.isEmpty()) {
-        touch();
-        logRead(text);
-    }
-    return text;
-}
-
 QByteArray Link::commRead(int size)
 {
     const Hold hold(*this);
     if (!hold)
         return {};
-    const std::shared_ptr<SerialPort> port = comm.handle;
-    switch (comm.linkType) {
-    case LinkSerial:
-    case LinkIsdnModem:
-        return comReadText(port.get(), size);
-    case LinkLan:
-        return telnetRead(double(comm.lanTimeout / 1000));
-    case LinkModem:
-        return modemReadOverlapped(port.get(), size, 10);
-    default:
-        return {};
-    }
+    return transport().read(size);
 }
 
 QByteArray Link::commReadTimeout(int size, double seconds)
@@ -385,14 +336,7 @@ QByteArray Link::commReadTimeout(int size, double seconds)
     const Hold hold(*this);
     if (!hold)
         return {};
-    switch (comm.linkType) {
-    case LinkLan:
-        return telnetRead(seconds);
-    case LinkModem:
-        return modemReadOverlapped(std::shared_ptr<SerialPort>(comm.handle).get(), size, seconds * 10);
-    default:
-        return commRead(size);
-    }
+    return transport().readTimeout(size, seconds);
 }
 
 std::shared_ptr<SerialPort> Link::openComPort(const QString& portName, qint32 speed)

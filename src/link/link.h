@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/comm.h"
+#include "link/transport.h"
 #include "platform/telnetclient.h"
 
 #include <QList>
@@ -8,8 +9,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QWaitCondition>
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace rz
 {
@@ -91,7 +94,10 @@ class Link : public QObject
     // (returns true) instead of the receive buffer; empty: no page streams.
     void setTelnetRouter(std::function<bool(const QByteArray&)> router) { telnetRouter_ = std::move(router); }
 
-    // --- dispatching operations ---------------------------------------------
+    // The transport of the current link type.
+    LinkTransport& transport() const;
+
+    // --- operations on the current link --------------------------------------
     qint32 commWrite(const TComm& link, const QByteArray& data, bool noLog = false);
     QByteArray commRead(int size);
     QByteArray commReadTimeout(int size, double seconds);
@@ -138,17 +144,15 @@ class Link : public QObject
     void logRead(const QByteArray& text);
     void logNote(const QByteArray& note);
 
+    // For the transports: cuts an answer to the limit and notes in the LOG
+    // what was dropped; marks the link as just used.
+    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0);
+    void touch();
+
   private:
     bool beginExchange(int waitMs);
     bool tryBeginExchange(int waitDepth, bool& ownWait);
     void endExchange();
-    bool waitForTelnetData(int ms);
-    QByteArray telnetRead(double limitSeconds);
-    QByteArray readAnswerTelnet();
-    QByteArray readAnswerModem(int size);
-    QByteArray readAnswerSerial();
-    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0);
-    void touch();
 
     LinkUi* ui_ = nullptr;
     QPointer<TelnetClient> telnetClient_;
@@ -156,6 +160,8 @@ class Link : public QObject
     std::function<bool()> cancelCheck_;
     std::function<bool(const QByteArray&)> telnetRouter_;
     std::atomic<int> exchangeWaiters_{0};
+    // One transport per link type, indexed by LinkType; LinkNone has none.
+    std::array<std::unique_ptr<LinkTransport>, 5> transports_;
 
     // The exchange in progress: its thread, nesting and the event-wait depth
     // it began at (a deeper start in that thread is a handler inside a wait).

@@ -30,6 +30,13 @@ qint64 secondsClock()
     return QDateTime::currentSecsSinceEpoch();
 }
 
+int msUntilSecondsPassed(qint64 start, double limit)
+{
+    const qint64 firstSecondOver = start + qint64(limit) + 1;
+    const qint64 deadlineMs = firstSecondOver * 1000;
+    return int(qMax<qint64>(0, deadlineMs - QDateTime::currentMSecsSinceEpoch()));
+}
+
 bool inGuiThread()
 {
     auto* app = QCoreApplication::instance();

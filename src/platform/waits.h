@@ -10,6 +10,10 @@ namespace rz
 // more than N seconds lie between the start value and the current value.
 qint64 secondsClock();
 
+// Milliseconds until more than `limit` seconds have passed since `start` on
+// the seconds clock.
+int msUntilSecondsPassed(qint64 start, double limit);
+
 // True in the thread that owns the windows; waits there keep processing
 // events so that the window never freezes and received data arrive.
 bool inGuiThread();

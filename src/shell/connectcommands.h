@@ -37,6 +37,7 @@ class ConnectCommands : public QObject
     MainConnectUi& ui() { return *ui_; }
     TfSpeedConnect& fSpeedConnect() { return *speedConnect_; }
     TfInsertIp& fInsertIp() { return *insertIp_; }
+    CurrentGateway& gateways() { return gateways_; }
 
     void mConnectClick();
     // Connects and offers to load the whole configuration.

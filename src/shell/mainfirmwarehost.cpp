@@ -1,12 +1,16 @@
 #include "shell/mainfirmwarehost.h"
 
+#include "firmware/ui/boardupgrade.h"
 #include "firmware/ui/serialupgrade.h"
 #include "link/connectlink.h"
+#include "link/currentgateway.h"
 #include "link/link.h"
+#include "link/ui/insertipdialog.h"
 #include "platform/serialport.h"
 #include "shell/connectcommands.h"
 #include "shell/mainwindow.h"
 #include "shell/shell.h"
+#include "windows/dialingwindow.h"
 
 #include <QAction>
 #include <QScopedValueRollback>
@@ -17,9 +21,12 @@ namespace rz
 MainFirmwareHost::MainFirmwareHost(Shell& shell, Link& link, ConnectCommands& connect)
     : shell_(shell), link_(link), connect_(connect),
       upgrade_(
-          std::make_unique<SerialUpgrade>(*shell.windows().fFirm, shell.mainWindow(), shell.state().labels))
+          std::make_unique<SerialUpgrade>(*shell.windows().fFirm, shell.mainWindow(), shell.state().labels)),
+      boardUpgrade_(
+          std::make_unique<BoardUpgrade>(*shell.windows().fDialing, shell.mainWindow(), shell.state().labels))
 {
     upgrade_->reconnect = [this] { connect_.connectLink(0); };
+    boardUpgrade_->reconnect = [this] { connect_.connectLink(0); };
 }
 
 MainFirmwareHost::~MainFirmwareHost() = default;
@@ -50,6 +57,26 @@ QString MainFirmwareHost::findGatewayPort()
                                                               : link_.comm.searchPorts.front();
     disconnect(true);
     return device;
+}
+
+TGateway& MainFirmwareHost::currentGateway()
+{
+    return connect_.gateways().currentGateway;
+}
+
+bool MainFirmwareHost::keepGatewayOnConnect() const
+{
+    return connect_.gateways().useSelectedGateway;
+}
+
+void MainFirmwareHost::setKeepGatewayOnConnect(bool keep)
+{
+    connect_.gateways().useSelectedGateway = keep;
+}
+
+std::optional<AddressEntry> MainFirmwareHost::askAddress(const TGateway& gateway)
+{
+    return connect_.fInsertIp().ask(gateway, true);
 }
 
 } // namespace rz

@@ -12,7 +12,7 @@ class Link;
 class Shell;
 
 // The firmware page's host in the running program: the connect commands,
-// the link record and the serial upgrade, which it owns.
+// the link record, and the serial and board upgrades, which it owns.
 class MainFirmwareHost : public FirmwareHost
 {
   public:
@@ -24,12 +24,18 @@ class MainFirmwareHost : public FirmwareHost
     SerialUpgrade& serialUpgrade() override { return *upgrade_; }
     QString configuredPort() override;
     QString findGatewayPort() override;
+    BoardUpgrade& boardUpgrade() override { return *boardUpgrade_; }
+    TGateway& currentGateway() override;
+    bool keepGatewayOnConnect() const override;
+    void setKeepGatewayOnConnect(bool keep) override;
+    std::optional<AddressEntry> askAddress(const TGateway& gateway) override;
 
   private:
     Shell& shell_;
     Link& link_;
     ConnectCommands& connect_;
     std::unique_ptr<SerialUpgrade> upgrade_;
+    std::unique_ptr<BoardUpgrade> boardUpgrade_;
 };
 
 } // namespace rz

@@ -69,6 +69,11 @@ void MainPageHost::hideBusy()
     shell_.windows().fParam->hideBusy(mainWindow());
 }
 
+void MainPageHost::offerCancel(std::function<void()> cancel)
+{
+    shell_.windows().fParam->offerCancel(std::move(cancel));
+}
+
 void MainPageHost::showProgress(const QByteArray& line)
 {
     shell_.windows().fLoad->showProgress(line);

@@ -28,6 +28,7 @@ class MainPageHost : public PageHost
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void showBusy(int kind) override;
     void hideBusy() override;
+    void offerCancel(std::function<void()> cancel) override;
     void showProgress(const QByteArray& line) override;
     bool loadProgressShown() const override;
     void focusLoadProgress() override;

@@ -128,8 +128,9 @@ void Radozir::loadUnnamedDefaults()
 {
     // The pages of the gateway side only; ISDN and port modes keep theirs.
     paramFile.loadFromFile(params.parametres, pageHost.defaultsFile(), sectionsWithoutPage(kGatewaySide));
+    // Making the gateway unnamed empties the extension list as well.
     for (ConfigPage* page : registry.inOrder(&PageOrders::defaults))
-        if ((page->description().mask & kGatewaySide) != 0)
+        if ((page->description().mask & (kGatewaySide | MaskExtensions)) != 0)
             page->defaultsClick();
     params.parametres.lcr.rows.clear();
     params.parametres.extensions.rows.clear();

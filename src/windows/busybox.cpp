@@ -81,6 +81,12 @@ void TfParam::showBusyWithButton(int kind, QWidget* caller, bool showCancel,
     repaint();
 }
 
+void TfParam::offerCancel(std::function<void()> cancelMethod)
+{
+    cancelMethod_ = std::move(cancelMethod);
+    button1_->setVisible(cancelMethod_ && isVisible());
+}
+
 void TfParam::hideBusy(QWidget* caller)
 {
     state_.busyShown = false;

@@ -27,6 +27,9 @@ class TfParam : public QDialog
     void showBusy(int kind, QWidget* caller);
     void showBusyWithButton(int kind, QWidget* caller, bool showCancel, std::function<void()> cancelMethod);
     void hideBusy(QWidget* caller);
+    // While the box shows: a Cancel button that runs `cancelMethod`; an
+    // empty function hides the button.
+    void offerCancel(std::function<void()> cancelMethod);
 
     QString text() const;
     QPushButton* cancelButton() const { return button1_; }

@@ -11,6 +11,7 @@ namespace
 {
 
 constexpr int kLcrRows = 64;
+constexpr int kAutoRows = 96;
 
 // Columns of the listing: idx 0, netw 5, from/to/wend 10, groups 27,
 // limit 36 (values end at column 40), tarifs 43.
@@ -54,27 +55,52 @@ QByteArray extLine(const QByteArray& name, const QByteArray& value)
     return column(name, 5) + column(field(0), 51) + column(field(1), 17) + bits + "\r\n";
 }
 
+// Columns of the autorouting listing: idx 0, gsm.dial 5, isdn/voip 53,
+// limit 69.
+const QByteArray kAutoHeader =
+    column("idx", 5) + column("gsm.dial", 48) + column("isdn/voip", 16) + "limit\r\n";
+
+// A row set as "clip,number", "clip,,limit" or "clip,letter".
+QByteArray autoLine(const QByteArray& name, const QByteArray& value)
+{
+    const QList<QByteArray> f = value.split(',');
+    auto field = [&f](int k) { return k < f.size() ? f[k] : QByteArray(); };
+    return column(name, 5) + column(field(0), 48) + column(field(1), 16) + field(2) + "\r\n";
+}
+
+// The rows of a table up to its first empty register, `perPage` a page.
+QList<QByteArray> pagedTable(RegisterStore& registers, char table, int rows, int perPage,
+                             const QByteArray& header,
+                             QByteArray (*line)(const QByteArray&, const QByteArray&))
+{
+    QList<QByteArray> pages{header};
+    int onPage = 0;
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray name = QByteArray(1, table) + (i < 10 ? "0" : "") + QByteArray::number(i);
+        const QByteArray value = registers.value(name).value_or(QByteArray());
+        if (value.isEmpty())
+            break;
+        if (onPage == perPage) {
+            pages.append(QByteArray());
+            onPage = 0;
+        }
+        pages.last() += line(name, value);
+        ++onPage;
+    }
+    return pages;
+}
+
 } // namespace
 
 void installRoutingCommands(CommandTable& table, int rowsPerPage)
 {
     table.add(CommandPattern::exact("AT&R"), [rowsPerPage](Session& session, const QByteArray&) {
-        RegisterStore& registers = session.state().registers();
-        QList<QByteArray> pages{kLcrHeader};
-        int onPage = 0;
-        for (int i = 0; i < kLcrRows; ++i) {
-            const QByteArray name = (i < 10 ? "R0" : "R") + QByteArray::number(i);
-            const QByteArray value = registers.value(name).value_or(QByteArray());
-            if (value.isEmpty())
-                break;
-            if (onPage == rowsPerPage) {
-                pages.append(QByteArray());
-                onPage = 0;
-            }
-            pages.last() += lcrLine(name, value);
-            ++onPage;
-        }
-        return Reply::paged(pages);
+        return Reply::paged(
+            pagedTable(session.state().registers(), 'R', kLcrRows, rowsPerPage, kLcrHeader, lcrLine));
+    });
+    table.add(CommandPattern::exact("AT&A"), [rowsPerPage](Session& session, const QByteArray&) {
+        return Reply::paged(
+            pagedTable(session.state().registers(), 'A', kAutoRows, rowsPerPage, kAutoHeader, autoLine));
     });
     table.add(CommandPattern::exact("AT&M"), [](Session& session, const QByteArray&) {
         RegisterStore& registers = session.state().registers();

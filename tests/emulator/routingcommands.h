@@ -9,7 +9,9 @@ class CommandTable;
 // one line per row R00, R01 ... up to the first empty register, each value
 // under its column word (the limit right-aligned), PRI 2 shown as "G" and
 // one-digit hours without their leading zero; `rowsPerPage` rows a page.
-// "AT&M" lists the mobility extension rows M00 to M31 that hold a value in
+// "AT&A" lists the autorouting rows A00 to A95 the same way under "idx",
+// "gsm.dial", "isdn/voip" and "limit" (a callback row has an empty
+// "isdn/voip" value). "AT&M" lists the mobility extension rows M00 to M31 that hold a value in
 // one answer, under the header words "idx", "name/user/password", "dial"
 // and "cfgbits".
 void installRoutingCommands(CommandTable& table, int rowsPerPage = 20);

@@ -1,9 +1,17 @@
 #include "pages_fixture.h"
 
+#include "pages/routing/extdialog.h"
 #include "pages/routing/extpage.h"
 #include "pages/routing/extrows.h"
+#include "platform/textcodec.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -113,6 +121,142 @@ TEST_F(ExtPageTest, RowThatWouldBreakTheCommandIsNotSent)
     EXPECT_FALSE(page.extSave());
     EXPECT_EQ(host.reg("S70"), "192.168.1.100");
     EXPECT_EQ(host.state.sectionErrors, "Mobility extension\n");
+}
+
+} // namespace
+
+namespace
+{
+
+// The row dialog's limits, case by case: the fields as typed (or pasted)
+// and what OK does with them.
+struct ExtDialogCase {
+    const char* name;
+    int nameLength, userLength, passLength;
+    QByteArray clip;
+    QByteArray badName; // when set, replaces the name
+    int message;        // 0: accepted
+    QList<bool> red;    // name, user, password, CLIP
+};
+
+class ExtDialogCases : public ExtPageTest, public ::testing::WithParamInterface<ExtDialogCase>
+{
+};
+
+TEST_P(ExtDialogCases, LimitsAndChecks)
+{
+    const ExtDialogCase& c = GetParam();
+    const ExtRow row{c.badName.isEmpty() ? QByteArray(c.nameLength, 'n') : c.badName,
+                     QByteArray(c.userLength, 'u'),
+                     QByteArray(c.passLength, 'p'),
+                     c.clip,
+                     true,
+                     false,
+                     false};
+    host.dialogAnswers.push_back([&row](QDialog& d) {
+        auto& dialog = static_cast<ExtDialog&>(d);
+        dialog.edName()->setText(QString::fromLatin1(row.name));
+        dialog.edUser()->setText(QString::fromLatin1(row.user));
+        dialog.edPass()->setText(QString::fromLatin1(row.password));
+        dialog.edGsm()->setText(QString::fromLatin1(row.clip));
+        dialog.cbFollow()->setChecked(true);
+        dialog.sbOkClick();
+        return dialog.result();
+    });
+    press("sbExtNew");
+    if (c.message) {
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_EQ(host.messages.back().text, L(c.message));
+        EXPECT_EQ(host.messages.back().caption, L(47));
+        EXPECT_TRUE(page.rows().isEmpty());
+    } else {
+        EXPECT_TRUE(host.messages.isEmpty());
+        EXPECT_EQ(page.rows(), QList<ExtRow>{row});
+        EXPECT_TRUE(host.state.sectionDirty[DirtyExtensions]);
+    }
+    ExtDialog& dialog = *page.rowDialog();
+    const QList<bool> red = {isPaintedRed(dialog.edName()), isPaintedRed(dialog.edUser()),
+                             isPaintedRed(dialog.edPass()), isPaintedRed(dialog.edGsm())};
+    EXPECT_EQ(red, c.red);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ext, ExtDialogCases,
+    ::testing::Values(
+        ExtDialogCase{"FortySevenTogether", 20, 20, 7, "602", {}, 0, {false, false, false, false}},
+        ExtDialogCase{"FortyEightTogether", 20, 20, 8, "602", {}, 455, {false, false, false, false}},
+        ExtDialogCase{"SixteenDigitClip", 1, 1, 1, "+420602123456789", {}, 0, {false, false, false, false}},
+        ExtDialogCase{"EveryEmptyFieldTurnsRed", 0, 3, 0, "", {}, 403, {true, false, true, true}},
+        ExtDialogCase{"CommaInName", 0, 2, 2, "602", "a,b", 1072, {true, false, false, false}},
+        ExtDialogCase{"SlashInName", 0, 2, 2, "602", "a/b", 1072, {true, false, false, false}},
+        ExtDialogCase{"LineBreakInName", 0, 2, 2, "602", "a\r\nAT", 1071, {true, false, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExtPageTest, ModifyKeepsTheRegistrationAndAddStopsAtAFullTable)
+{
+    QList<ExtRow> rows = table(3);
+    rows[1].registered = true;
+    page.setRows(rows);
+    list()->setCurrentItem(list()->topLevelItem(1));
+    ExtRow opened;
+    host.dialogAnswers.push_back([&opened](QDialog& d) {
+        auto& dialog = static_cast<ExtDialog&>(d);
+        opened = {fromUi(dialog.edName()->text()),
+                  fromUi(dialog.edUser()->text()),
+                  fromUi(dialog.edPass()->text()),
+                  fromUi(dialog.edGsm()->text()),
+                  dialog.cbFollow()->isChecked(),
+                  dialog.cbSms()->isChecked(),
+                  true};
+        dialog.edPass()->setText(QStringLiteral("new"));
+        dialog.cbSms()->setChecked(true);
+        dialog.sbOkClick();
+        return dialog.result();
+    });
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(opened, rows[1]) << "the dialog gets the kept password, not the stars";
+    rows[1].password = "new";
+    rows[1].sms = true;
+    EXPECT_EQ(page.rows(), rows);
+    EXPECT_EQ(list()->topLevelItem(1)->text(2), "***");
+
+    page.setRows(table(extRows));
+    press("sbExtNew");
+    EXPECT_EQ(host.lastMessage(), L(77));
+    EXPECT_EQ(host.dialogsShown, 1);
+}
+
+TEST_F(ExtPageTest, RowWithoutNameAndClipOpensInAddingMode)
+{
+    // A gateway listing can deliver a row without name and CLIP.
+    const ExtRow bare{"", "u", "p", "", false, false, true};
+    page.setRows({bare});
+    list()->setCurrentItem(list()->topLevelItem(0));
+    host.dialogAnswers.push_back([](QDialog& d) {
+        auto& dialog = static_cast<ExtDialog&>(d);
+        dialog.edName()->setText(QStringLiteral("n"));
+        dialog.edGsm()->setText(QStringLiteral("1"));
+        dialog.sbOkClick();
+        return dialog.result();
+    });
+    press("sbExtEdit");
+    EXPECT_EQ(page.rows(), (QList<ExtRow>{bare, {"n", "u", "p", "1", false, false, false}}));
+}
+
+TEST_F(ExtPageTest, ClipKeyFilterAndTextsWithEmptyLabels)
+{
+    ExtDialog& dialog = *page.rowDialog();
+    QTest::keyClicks(dialog.edGsm(), "+6a0 2*#");
+    // A non-ASCII character typed on the keyboard.
+    QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+    QApplication::sendEvent(dialog.edGsm(), &accented);
+    EXPECT_EQ(dialog.edGsm()->text(), "+602*#");
+    EXPECT_EQ(dialog.edGsm()->maxLength(), 16);
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbName"))->text(), "Name :");
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbPass"))->text(), "Password :");
+    EXPECT_EQ(list()->headerItem()->text(2), "Heslo");
+    EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("sbExtRemoveAll"))->text(), "Remove all");
+    EXPECT_EQ(page.description().topic, 0) << "no topic leads to the page";
 }
 
 } // namespace

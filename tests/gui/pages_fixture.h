@@ -44,6 +44,13 @@ class TestPageHost : public rz::PageHost
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void showBusy(int kind) override;
     void hideBusy() override;
+    // The operator presses the offered Cancel at once when cancelWhenOffered is set.
+    void offerCancel(std::function<void()> cancel) override
+    {
+        cancelOffers.append(bool(cancel));
+        if (cancel && cancelWhenOffered)
+            cancel();
+    }
     void showProgress(const QByteArray& line) override { progressLines.append(line); }
     bool loadProgressShown() const override { return wholeLoad; }
     void focusLoadProgress() override {}
@@ -91,6 +98,8 @@ class TestPageHost : public rz::PageHost
     bool windowDisabledWhileBusy = false;
     QList<QByteArray> progressLines;
     QList<bool> resetWaitShown;
+    QList<bool> cancelOffers; // true: offered, false: taken away
+    bool cancelWhenOffered = false;
     int reconnects = 0;
 
     rz::ShellState shellState;

@@ -1,10 +1,18 @@
 #include "pages_fixture.h"
 
+#include "pages/routing/lcrdialog.h"
 #include "pages/routing/lcrpage.h"
 #include "pages/routing/lcrrows.h"
 #include "pages/routing/pagedlisting.h"
+#include "params/paramfile.h"
+#include "widgets/spinedit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -87,7 +95,7 @@ class LcrPageTest : public ::testing::Test
 
 TEST_F(LcrPageTest, FullTableTravelsGatewayPageFileAndBackOverSeveralPages)
 {
-    // The gateway holds 63 rows; they come in four pages.
+    // A full table of 64 rows comes in four pages.
     const QList<LcrRow> rows = table(lcrGatewayRows);
     page.setRows(rows);
     ASSERT_TRUE(host.connectTelnet());
@@ -191,6 +199,198 @@ TEST_F(LcrPageTest, RemoveSelectsTheRowThatTakesItsPlace)
     EXPECT_TRUE(host.state.sectionDirty[DirtyLcr]);
     press("sbLcrRemoveAll");
     EXPECT_TRUE(page.rows().isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The dialog driven as the operator would: a choice in a combo runs its
+// change handling.
+class LcrDialogTest : public LcrPageTest
+{
+  public:
+    LcrDialog& dialog() { return *page.rowDialog(); }
+    void chooseGroup(int line, int item)
+    {
+        dialog().group(line - 1)->setCurrentIndex(item);
+        dialog().groupsChange(line - 1);
+    }
+    void chooseTarif(int line, int tariff)
+    {
+        dialog().tarif(line - 1)->setCurrentIndex(tariff + 1);
+        dialog().updateGroupCombos();
+    }
+    QByteArray groups() { return dialog().groupsText(); }
+    QByteArray tarifs() { return dialog().tarifsText(groups()); }
+};
+
+TEST_F(LcrDialogTest, WeekModesMakeAndReadTheTimeText)
+{
+    struct Case {
+        int mode;
+        QByteArray text;
+    };
+    const QList<Case> made = {
+        {0, "07:00/18:30"}, {1, "07:00/18:30/w+"}, {2, "07:00/18:30/w-"}, {3, "0:00/0:00/w+"}};
+    for (const Case& c : made) {
+        dialog().weekMode(c.mode)->setChecked(true);
+        EXPECT_EQ(dialog().timeWindowText("07:00/18:30"), c.text);
+    }
+    EXPECT_EQ(dialog().edFrom()->text(), "00:00");
+    EXPECT_EQ(dialog().edTo()->text(), "00:00");
+    EXPECT_FALSE(dialog().edFrom()->isEnabled());
+    EXPECT_FALSE(dialog().edTo()->isEnabled());
+
+    struct Parsed {
+        QByteArray text;
+        int mode;
+        QString from, to;
+    };
+    const QList<Parsed> parsed = {{"08:00/9:00/w+", 1, "08:00", "9:00"},
+                                  {"00:00/0:00/w+", 1, "00:00", "0:00"},
+                                  {"0:00/0:00/w+", 3, "00:00", "00:00"},
+                                  {"07:15/18:30/w-", 2, "07:15", "18:30"},
+                                  {"06:00/22:45", 0, "06:00", "22:45"}};
+    for (const Parsed& p : parsed) {
+        dialog().parseTimeWindow(p.text);
+        EXPECT_TRUE(dialog().weekMode(p.mode)->isChecked()) << p.text.constData();
+        EXPECT_EQ(dialog().edFrom()->text(), p.from) << p.text.constData();
+        EXPECT_EQ(dialog().edTo()->text(), p.to) << p.text.constData();
+        EXPECT_EQ(dialog().edFrom()->isEnabled(), p.mode != 3);
+    }
+}
+
+TEST_F(LcrDialogTest, DestinationChainAndItsTexts)
+{
+    dialog().prepareNew();
+    EXPECT_EQ(groups(), "");
+    EXPECT_EQ(tarifs(), "");
+    EXPECT_FALSE(dialog().ignoreTone()->isEnabled());
+    EXPECT_FALSE(dialog().group(1)->isEnabled());
+
+    // Lines 1 and 2 with Tarif 1 and Tarif 0, line 3 PRI 2, the box checked.
+    chooseGroup(1, 1);
+    chooseTarif(1, 1);
+    chooseGroup(2, 2);
+    chooseTarif(2, 0);
+    chooseGroup(3, LcrDialog::pri2);
+    EXPECT_FALSE(dialog().tarif(2)->isEnabled()) << "a PRI 2 line has no tariff";
+    EXPECT_EQ(dialog().tarif(2)->currentIndex(), 0);
+    chooseGroup(4, 4);
+    EXPECT_TRUE(dialog().tarif(3)->isEnabled()) << "the chain goes on past the PRI 2 line";
+    chooseGroup(4, 0);
+    dialog().ignoreTone()->setChecked(true);
+    EXPECT_EQ(groups(), "129>");
+    EXPECT_EQ(tarifs(), "1000");
+
+    // Seven destinations; the box takes the seventh line away.
+    dialog().ignoreTone()->setChecked(false);
+    for (int line = 1; line <= 7; ++line)
+        chooseGroup(line, line);
+    EXPECT_EQ(groups(), "1234567");
+    dialog().ignoreTone()->setChecked(true);
+    EXPECT_EQ(groups(), "123456>");
+    EXPECT_FALSE(dialog().group(6)->isEnabled());
+    dialog().ignoreTone()->setChecked(false);
+    EXPECT_TRUE(dialog().group(6)->isEnabled());
+
+    // "<None>" on line 3 empties and closes the lines after it.
+    chooseGroup(3, 0);
+    EXPECT_EQ(groups(), "12");
+    for (int line = 4; line <= 7; ++line) {
+        EXPECT_EQ(dialog().group(line - 1)->currentIndex(), 0) << line;
+        EXPECT_FALSE(dialog().group(line - 1)->isEnabled()) << line;
+    }
+    EXPECT_EQ(dialog().tarif(2)->currentIndex(), 0);
+    chooseGroup(1, 0);
+    EXPECT_FALSE(dialog().ignoreTone()->isEnabled());
+}
+
+TEST_F(LcrDialogTest, AddAndModifyThroughTheDialogReachTheGateway)
+{
+    host.state.parametres.network[1].networkId = "23002";
+    host.dialogAnswers.push_back([this](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QString()) << "label 407 is empty in this table";
+        dialog().cbNetwork()->setCurrentIndex(1);
+        dialog().weekMode(2)->setChecked(true);
+        // A digit left empty in the masked edit goes as "0".
+        dialog().edFrom()->setText(QStringLiteral("7_:15"));
+        dialog().edTo()->setText(QStringLiteral("18:30"));
+        dialog().seLimit()->setValue(42);
+        chooseGroup(1, 3);
+        chooseTarif(1, 2);
+        chooseGroup(2, LcrDialog::pri2);
+        chooseGroup(3, 8);
+        chooseTarif(3, 3);
+        dialog().ignoreTone()->setChecked(true);
+        dialog().sbOkClick();
+        return d.result();
+    });
+    press("sbLcrNew");
+    const LcrRow added{"2/23002", "70:15/18:30/w-", "398>", "2030", "42"};
+    ASSERT_EQ(page.rows(), QList<LcrRow>{added});
+    EXPECT_TRUE(host.state.sectionDirty[DirtyLcr]);
+
+    // Modify opens the row as it is; OK without a change keeps it.
+    list()->setCurrentItem(list()->topLevelItem(0));
+    host.dialogAnswers.push_back([this](QDialog& d) {
+        EXPECT_EQ(dialog().cbNetwork()->currentIndex(), 1);
+        EXPECT_TRUE(dialog().cbNetwork()->currentText().endsWith(QStringLiteral("/23002")));
+        EXPECT_TRUE(dialog().weekMode(2)->isChecked());
+        EXPECT_EQ(dialog().seLimit()->value(), 42);
+        EXPECT_TRUE(dialog().ignoreTone()->isChecked());
+        dialog().sbOkClick();
+        return d.result();
+    });
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_EQ(page.rows(), QList<LcrRow>{added});
+
+    ASSERT_TRUE(host.connectTelnet());
+    EXPECT_TRUE(page.lcrSave());
+    EXPECT_EQ(host.reg("R00"), "2,70:15/18:30/w-,398>,42,2030");
+    EXPECT_EQ(host.reg("R01"), "");
+}
+
+TEST_F(LcrDialogTest, AddStopsAtAFullTable)
+{
+    page.setRows(table(lcrGatewayRows));
+    press("sbLcrNew");
+    EXPECT_EQ(host.lastMessage(), L(77));
+    EXPECT_EQ(host.messages.back().caption, L(47));
+    EXPECT_EQ(host.dialogsShown, 0);
+}
+
+TEST_F(LcrDialogTest, ItemTextsWithEmptyLabels)
+{
+    EXPECT_EQ(dialog().group(0)->itemText(0), "<None>");
+    EXPECT_EQ(dialog().group(6)->itemText(1), "GSM Group  1");
+    EXPECT_EQ(dialog().group(6)->itemText(9), "PRI 2");
+    EXPECT_EQ(dialog().tarif(3)->itemText(4), "Tarif 3");
+    EXPECT_EQ(dialog().cbNetwork()->itemText(7), "Group  8/");
+    dialog().setNetworkIds({"a", "23002/x"});
+    dialog().applyLabels(host.labels());
+    EXPECT_EQ(dialog().cbNetwork()->itemText(1), "Group  2/23002/x") << "a language switch keeps the ID";
+    EXPECT_EQ(dialog().cbNetwork()->itemText(2), "Group  3/");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LcrPageTest, DefaultsRefillTheListWithoutMarkingThePageChanged)
+{
+    host.state.parametres.network[0].networkId = "23001";
+    rz::TParametres defaults = host.state.parametres;
+    defaults.lcr.rows = {"1,06:00/22:00,1,0,", "3,00:00/24:00,39,5,1"};
+    ASSERT_TRUE(rz::ParamFile(host.identity, nullptr).saveToFile(defaults, host.defaultsFile(), MaskLcr));
+    page.setRows(table(4));
+    press("sbLcrDefaultLcr");
+    EXPECT_EQ(page.rows(), (QList<LcrRow>{{"1/23001", "06:00/22:00", "1", "", "0"},
+                                          {"3/", "00:00/24:00", "39", "1", "5"}}));
+    EXPECT_FALSE(host.state.sectionDirty[DirtyLcr]);
 }
 
 } // namespace

@@ -62,3 +62,21 @@ TEST(FirmwareVersionCheck, UnitCheckReadsTheBootVersionOfTheUnitOnThePort)
     EXPECT_TRUE(rz::unitTakesFile("D7403-U-02.30.15.hex")(newer));
     EXPECT_FALSE(rz::unitTakesFile("D7403-U-02.20.07.hex")("(c) tolvern GSM gateway\n"));
 }
+
+TEST(FirmwareVersionCheck, VoipBoardNeedsGatewayFirmwareTwoThirtyOrNewer)
+{
+    const struct {
+        const char* identification;
+        bool supported;
+    } cases[] = {
+        {"ZQ 0412345, CPU386EX, SW : 02.36.00/02.29.99", false},
+        {"ZQ 0412345, CPU386EX, SW : 02.36.00/02.30.00", true},
+        {"ZQ 0412345, CPU386EX, SW : 02.36.00/03.00.00", true},
+        {"ZQ 0412345, CPU386EX, SW : 02.36.00/01.45.00", false},
+        {"ZQ 0412345, CPU386EX, SW : 02.36.00/2.31", true},
+        {"ZQ 0412345, CPU386EX, SW : 02.36.00/V2.31.00", false},
+        {"ZQ 0412345, CPU386EX, SW : 02.36.00", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rz::voipUpgradeSupported(c.identification), c.supported) << c.identification;
+}

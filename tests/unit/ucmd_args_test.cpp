@@ -91,6 +91,19 @@ TEST(UcmdArgs, SixtyThreeCharacterLoginAndLeadingBlanksInThePortAreTaken)
     EXPECT_EQ(args.login.indexOf('/'), 40);
 }
 
+TEST(UcmdArgs, LoginBytesOutsideAsciiReachTheDigestUnchanged)
+{
+    // A gateway login in the 8-bit code page, one character per byte.
+    const QByteArray user("spr\xE1vce");
+    const QByteArray password("h\xE9slo\x9A");
+    LoaderArgs args;
+    ASSERT_TRUE(
+        ldr_parse_args(
+            {"", "/write", "/kelp", "10.0.0.5:2222", QString::fromLatin1(user + ':' + password), "f"}, args)
+            .ok());
+    EXPECT_EQ(args.login, user + '/' + password);
+}
+
 TEST(UcmdArgs, UsageTextIsTheLoadersOwn)
 {
     EXPECT_TRUE(

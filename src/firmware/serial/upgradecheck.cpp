@@ -39,6 +39,45 @@ std::optional<GatewayVersions> versionsFromIdentification(const std::string& tex
     return GatewayVersions{text.substr(bootStart, bootEnd - bootStart), text.substr(firstSlash + 1)};
 }
 
+namespace
+{
+
+// A decimal number after optional blanks and an optional sign, as the
+// version's "%d" reads it; `at` moves behind it.
+std::optional<long> leadingNumber(const std::string& text, std::size_t& at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    const std::size_t digits = at;
+    long value = 0;
+    for (; at < text.size() && isDigit(text[at]) && value < 100000; ++at)
+        value = value * 10 + (text[at] - '0');
+    if (at == digits)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+bool voipUpgradeSupported(const std::string& identification)
+{
+    const std::size_t slash = identification.find('/');
+    if (slash == std::string::npos)
+        return false;
+    std::size_t at = slash + 1;
+    const std::optional<long> major = leadingNumber(identification, at);
+    if (!major || at >= identification.size() || identification[at] != '.')
+        return false;
+    ++at;
+    const std::optional<long> minor = leadingNumber(identification, at);
+    if (!minor)
+        return false;
+    return *major >= 3 || (*major == 2 && *minor >= 30);
+}
+
 bool firmwareFileNameOk(const std::string& fileName)
 {
     if (fileName.size() < 16 || fileName.compare(0, filePrefix.size(), filePrefix) != 0)

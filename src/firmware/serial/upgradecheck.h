@@ -34,6 +34,12 @@ enum class UpgradeFileCheck {
 // characters; anything else there is NotANumber.
 UpgradeFileCheck checkUpgradeFile(const std::string& fileName, const std::optional<std::string>& bootVersion);
 
+// The VoIP board is loaded over the network from gateway firmware 2.30 on.
+// The firmware version is the identification text after its first "/",
+// read as major "." minor "." anything; a text that does not start that way
+// is taken as too old.
+bool voipUpgradeSupported(const std::string& identification);
+
 // A check for CFWUpgradeThread::unitCheck: the boot version is taken from the
 // unit's own identification answer on the port ("B-" up to the next blank)
 // and the file must be Accepted for it.

@@ -64,7 +64,8 @@ bool parseLogin(const QString& word, LoaderArgs& args, QString& reason)
         reason = QStringLiteral("login word refused: user:pass with exactly one \":\" expected");
         return false;
     }
-    args.login = word.toLocal8Bit().replace(':', '/');
+    // Each character stands for one byte of the gateway's login.
+    args.login = word.toLatin1().replace(':', '/');
     return true;
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "link/connectui.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include <optional>
 
 namespace rz
 {
 
+class BoardUpgrade;
 class SerialUpgrade;
 
 // What the firmware page needs of the main window beyond the page host:
 // the identification, the Disconnect command, the serial upgrade and the
-// port search for a link without a port.
+// port search for a link without a port, and for the network upgrades the
+// current gateway, the flag that a connect keeps it, the address dialog and
+// the board upgrade.
 class FirmwareHost
 {
   public:
@@ -30,6 +36,14 @@ class FirmwareHost
     // again: the device of the gateway found, or empty after a reported
     // failure or a cancelled search.
     virtual QString findGatewayPort() = 0;
+
+    virtual BoardUpgrade& boardUpgrade() = 0;
+    virtual TGateway& currentGateway() = 0;
+    // Set, the next connect goes to the current gateway without asking.
+    virtual bool keepGatewayOnConnect() const = 0;
+    virtual void setKeepGatewayOnConnect(bool keep) = 0;
+    // The address dialog with the firmware port; nullopt unless closed with OK.
+    virtual std::optional<AddressEntry> askAddress(const TGateway& gateway) = 0;
 };
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "pages/firmware/firmwarepage.h"
 
 #include "firmware/serial/upgradecheck.h"
+#include "firmware/ui/boardupgrade.h"
 #include "firmware/ui/serialupgrade.h"
 #include "link/link.h"
 #include "pages/firmware/firmwarehost.h"
@@ -31,6 +32,7 @@ constexpr int kNoFile = 71;
 constexpr int kBadFileName = 747;
 constexpr int kRefusedFile = 799;
 constexpr int kVersionNotNumber = 800;
+constexpr int kOldVoipFirmware = 760;
 constexpr int kBusyLoading = 3;
 } // namespace
 
@@ -109,6 +111,8 @@ FirmwarePage::FirmwarePage(PageHost& host, FirmwareHost& firmware, QWidget* pare
     connect(sbFirmLoad_, &QPushButton::clicked, this, &FirmwarePage::sbFirmLoadClick);
     connect(sbFirmFile_, &QPushButton::clicked, this, &FirmwarePage::sbFirmFileClick);
     connect(sbFirmUpgrade_, &QPushButton::clicked, this, &FirmwarePage::sbFirmUpgradeClick);
+    connect(sbFirmUpgradeE_, &QPushButton::clicked, this, &FirmwarePage::sbFirmUpgradeEClick);
+    connect(sbFirmUpgradeV_, &QPushButton::clicked, this, &FirmwarePage::sbFirmUpgradeVClick);
     applyLabels(host_.labels());
 }
 
@@ -190,32 +194,47 @@ void FirmwarePage::sbFirmFileClick()
     edFirmUpdate_->setText(name);
 }
 
-void FirmwarePage::sbFirmUpgradeClick()
+std::optional<QString> FirmwarePage::existingUpgradeFile()
 {
     const QString path = edFirmUpdate_->text();
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile()) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         message(kNoFile, kCaptionError, mb::Ok | mb::IconError);
-        return;
+        return std::nullopt;
     }
-    const std::string name = QFile::encodeName(file.fileName()).toStdString();
+    return path;
+}
+
+std::optional<QString> FirmwarePage::gatewayUpgradeFile()
+{
+    const std::optional<QString> path = existingUpgradeFile();
+    if (!path)
+        return std::nullopt;
+    const std::string name = QFile::encodeName(QFileInfo(*path).fileName()).toStdString();
     if (!firmwareFileNameOk(name)) {
         message(kBadFileName, kCaptionError, mb::Ok | mb::IconError);
-        return;
+        return std::nullopt;
     }
     switch (checkUpgradeFile(name)) {
     case UpgradeFileCheck::Refused:
         message(kRefusedFile, kCaptionError, mb::Ok | mb::IconError);
-        return;
+        return std::nullopt;
     case UpgradeFileCheck::NotANumber:
         // A version that cannot be read cannot be judged: the file is not sent.
         message(kVersionNotNumber, kCaptionError, mb::Ok | mb::IconError);
-        return;
+        return std::nullopt;
     case UpgradeFileCheck::NotRead:
-        return;
+        return std::nullopt;
     case UpgradeFileCheck::Accepted:
         break;
     }
+    return path;
+}
+
+void FirmwarePage::sbFirmUpgradeClick()
+{
+    const std::optional<QString> path = gatewayUpgradeFile();
+    if (!path)
+        return;
     QString device = firmware_.configuredPort();
     if (host_.link().comm.connected)
         firmware_.disconnect(true);
@@ -224,7 +243,93 @@ void FirmwarePage::sbFirmUpgradeClick()
         if (device.isEmpty())
             return;
     }
-    firmware_.serialUpgrade().start(device, path);
+    firmware_.serialUpgrade().start(device, *path);
+}
+
+std::optional<QByteArray> FirmwarePage::identifyForBoardUpgrade()
+{
+    if (!host_.connectLink(0))
+        return std::nullopt;
+    host_.showBusy(kBusyLoading);
+    const std::optional<QByteArray> text = firmware_.identify();
+    if (!text || !text->contains("SW : ")) {
+        message(kNoVersions, kCaptionError, mb::Ok | mb::IconError);
+        host_.hideBusy();
+        return std::nullopt;
+    }
+    host_.hideBusy();
+    return text;
+}
+
+void FirmwarePage::sbFirmUpgradeEClick()
+{
+    if (!gatewayUpgradeFile())
+        return;
+    // No firmware version limit applies to the CPU board.
+    if (!identifyForBoardUpgrade())
+        return;
+    if (host_.link().comm.connected) {
+        const TGateway kept = firmware_.currentGateway();
+        firmware_.disconnect(false);
+        firmware_.currentGateway() = kept;
+        // The reconnect after the upgrade goes to this gateway without asking.
+        firmware_.setKeepGatewayOnConnect(true);
+    }
+    firmUpgradeIp(QStringLiteral("/cpu"));
+}
+
+void FirmwarePage::sbFirmUpgradeVClick()
+{
+    const std::optional<QString> path = existingUpgradeFile();
+    if (!path)
+        return;
+    if (QFileInfo(*path).fileName().toUpper().right(4) != QStringLiteral(".OUT")) {
+        message(kBadFileName, kCaptionError, mb::Ok | mb::IconError);
+        return;
+    }
+    const std::optional<QByteArray> identification = identifyForBoardUpgrade();
+    if (!identification)
+        return;
+    if (!voipUpgradeSupported(identification->toStdString())) {
+        message(kOldVoipFirmware, kCaptionInformation, mb::Ok | mb::IconInformation);
+        return;
+    }
+    if (host_.link().comm.connected) {
+        const bool keep = firmware_.keepGatewayOnConnect();
+        const TGateway kept = firmware_.currentGateway();
+        firmware_.disconnect(false);
+        firmware_.currentGateway() = kept;
+        firmware_.setKeepGatewayOnConnect(keep);
+    }
+    firmUpgradeIp(QStringLiteral("/kelp"));
+}
+
+void FirmwarePage::firmUpgradeIp(const QString& memoryOption)
+{
+    TGateway& gateway = firmware_.currentGateway();
+    if (gateway.host.isEmpty() || gateway.username.isEmpty() || gateway.password.isEmpty()) {
+        const std::optional<AddressEntry> entry = firmware_.askAddress(gateway);
+        if (!entry || entry->host.isEmpty() || entry->username.isEmpty() || entry->password.isEmpty())
+            return;
+        gateway.username = entry->username;
+        gateway.password = entry->password;
+        gateway.host = entry->host;
+        bool firmwarePortOk = false;
+        bool telnetPortOk = false;
+        const int firmwarePort = entry->firmwarePort.toInt(&firmwarePortOk);
+        const int telnetPort = entry->port.toInt(&telnetPortOk);
+        gateway.firmwarePort = firmwarePortOk && telnetPortOk ? firmwarePort : defaultFirmwarePort;
+        gateway.port = firmwarePortOk && telnetPortOk ? telnetPort : defaultTelnetPort;
+    }
+    // The loader takes the login bytes as they are.
+    const QStringList words{QString(),
+                            QStringLiteral("/write"),
+                            memoryOption,
+                            QString::fromLatin1(gateway.host) + QLatin1Char(':') +
+                                QString::number(gateway.firmwarePort),
+                            QString::fromLatin1(gateway.username + ':' + gateway.password),
+                            edFirmUpdate_->text()};
+    firmware_.boardUpgrade().start(words);
 }
 
 } // namespace rz

@@ -21,7 +21,8 @@ struct GatewayVersions;
 enum class UpgradeFileCheck;
 
 // The firmware page (pFirm): reads the gateway's firmware and boot versions,
-// chooses a firmware file and starts the serial upgrade.
+// chooses a firmware file and starts the serial upgrade or the network
+// upgrade of the CPU (Ethernet) board or the VoIP board.
 class FirmwarePage : public QWidget
 {
     Q_OBJECT
@@ -33,6 +34,11 @@ class FirmwarePage : public QWidget
     void sbFirmLoadClick();
     void sbFirmFileClick();
     void sbFirmUpgradeClick();
+    void sbFirmUpgradeEClick();
+    void sbFirmUpgradeVClick();
+    // Asks for a missing address or login and starts the board loader for
+    // the memory option ("/cpu" or "/kelp").
+    void firmUpgradeIp(const QString& memoryOption);
     void applyLabels(const Tlabels& labels);
     // The text of edFirmUpdate, the file every serial upgrade sends.
     QString firmwareFile() const;
@@ -42,6 +48,15 @@ class FirmwarePage : public QWidget
 
   private:
     void message(int textLabel, int captionLabel, int flags);
+    // The path of edFirmUpdate when that file exists; otherwise message 71.
+    std::optional<QString> existingUpgradeFile();
+    // The existing file of edFirmUpdate when its name follows the firmware
+    // file rule and the gateway's boot firmware takes it; otherwise the
+    // message of the first check that failed.
+    std::optional<QString> gatewayUpgradeFile();
+    // The identification of the gateway for a board upgrade, when it holds
+    // "SW : "; otherwise message 56 (or the connect routine's own).
+    std::optional<QByteArray> identifyForBoardUpgrade();
 
     PageHost& host_;
     FirmwareHost& firmware_;

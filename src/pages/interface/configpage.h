@@ -68,7 +68,8 @@ class ConfigPage : public QWidget
     // The four buttons.
     void loadFromGateClick();
     void saveToGateClick();
-    void defaultsClick();
+    // Pages whose Defaults differ from the convention take their own.
+    virtual void defaultsClick();
     void saveToFileClick();
 
     // A load or save routine run so that nothing it raises escapes: a raised

@@ -63,6 +63,8 @@ bool characterPasses(KeyFilter filter, char16_t c)
         return false;
     if (c == kCopy || c == kPaste)
         return true;
+    if (filter == KeyFilter::Phone)
+        return c == '+' || c == '*' || c == '#';
     return filter == KeyFilter::Address && c == '.';
 }
 

@@ -17,6 +17,7 @@ enum class KeyFilter {
     Digits,          // 0-9 and Backspace
     DigitsCopyPaste, // as Digits, plus Ctrl+C and Ctrl+V
     Address,         // as DigitsCopyPaste, plus "."
+    Phone,           // as DigitsCopyPaste, plus "+", "*" and "#"
 };
 
 // True when the filter lets the key event through.

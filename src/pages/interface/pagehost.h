@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -47,6 +48,10 @@ class PageHost
     // the gateway); disables the main window while it shows.
     virtual void showBusy(int kind) = 0;
     virtual void hideBusy() = 0;
+    // A long exchange lets the operator stop it: the busy box that shows
+    // gets a Cancel button that runs `cancel`; an empty function takes the
+    // button away again.
+    virtual void offerCancel(std::function<void()> cancel) { (void)cancel; }
 
     // The line of the load progress window (the command under way).
     virtual void showProgress(const QByteArray& line) = 0;

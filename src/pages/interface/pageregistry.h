@@ -39,8 +39,8 @@ constexpr PageOrders outgoing{7, 7, 6, 6, 7, 1};
 constexpr PageOrders incoming{8, 8, 7, 7, 8, 2};
 constexpr PageOrders network{9, 9, 5, 5, 9, 4};
 constexpr PageOrders lcr{10, 10, 8, 8, 10, 8};
-constexpr PageOrders autorouting{11, 11, 9, 9, 11, 0};
-constexpr PageOrders extensions{0, 0, 10, 0, 12, 0};
+constexpr PageOrders autorouting{11, 11, 9, 9, 11, 11};
+constexpr PageOrders extensions{0, 0, 10, 0, 12, 12};
 } // namespace pageorder
 
 // What a page says about itself, once.

@@ -2,13 +2,16 @@
 
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
+#include "pages/routing/extdialog.h"
 #include "pages/routing/routinglabels.h"
+#include "pages/routing/rowchecks.h"
 #include "pages/routing/tablelisting.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 
-#include <QHBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,8 +44,12 @@ ExtPage::ExtPage(PageHost& host, QWidget* parent) : ConfigPage(host, kExtPage, p
     lvExt_->setObjectName(QStringLiteral("lvExt"));
     lvExt_->setColumnCount(7);
     lvExt_->setRootIsDecorated(false);
-    QBoxLayout* row = removeButtons(
-        this, "Ext", [this] { sbExtRemoveClick(); }, [this] { sbExtRemoveAllClick(); });
+    lvExt_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fExt_ = new ExtDialog(host_, this);
+    QBoxLayout* row = rowButtons(this, "Ext",
+                                 {[this] { sbExtNewClick(); }, [this] { sbExtEditClick(); },
+                                  [this] { sbExtRemoveClick(); }, [this] { sbExtRemoveAllClick(); }});
+    openRowsOnDoubleClick(lvExt_, [this] { sbExtEditClick(); });
     // The page has no Defaults.
     defaultsButton()->hide();
     auto* page = new QVBoxLayout(this);
@@ -63,10 +70,8 @@ void ExtPage::applyLabels(const Tlabels& labels)
                              uiLabel(labels, 380, QStringLiteral("Follow me function")),
                              uiLabel(labels, 381, QStringLiteral("SMS at no answer function")),
                              uiLabel(labels, 453, QStringLiteral("Registered"))});
-    findChild<QPushButton*>(QStringLiteral("sbExtRemove"))
-        ->setText(uiLabel(labels, routinglabel::Remove, QStringLiteral("Remove")));
-    findChild<QPushButton*>(QStringLiteral("sbExtRemoveAll"))
-        ->setText(uiLabel(labels, routinglabel::RemoveAll, QStringLiteral("Remove all")));
+    applyRowButtonLabels(this, "Ext", labels);
+    fExt_->applyLabels(labels);
     // The on/off texts follow the language.
     setRows(kept);
 }
@@ -103,6 +108,59 @@ void ExtPage::setRows(const QList<ExtRow>& rows)
         item->setData(6, kPasswordRole, row.registered);
         lvExt_->addTopLevelItem(item);
     }
+}
+
+void ExtPage::defaultsClick()
+{
+    lvExt_->clear();
+}
+
+void ExtPage::openDialog(const ExtRow& row)
+{
+    fExt_->edName()->setText(toUi(row.name));
+    fExt_->edUser()->setText(toUi(row.user));
+    fExt_->edPass()->setText(toUi(row.password));
+    fExt_->edGsm()->setText(toUi(row.clip));
+    fExt_->cbFollow()->setChecked(row.follow);
+    fExt_->cbSms()->setChecked(row.sms);
+    fExt_->formActivate([this](const ExtRow& changed, bool adding) { storeRow(changed, adding); });
+    host_.execDialog(*fExt_);
+}
+
+void ExtPage::sbExtNewClick()
+{
+    if (lvExt_->topLevelItemCount() >= extRows) {
+        refuseRow(host_, routinglabel::TableFull);
+        return;
+    }
+    openDialog({});
+}
+
+void ExtPage::sbExtEditClick()
+{
+    QTreeWidgetItem* item = lvExt_->currentItem();
+    if (item == nullptr || !item->isSelected())
+        return;
+    openDialog(rows().value(lvExt_->indexOfTopLevelItem(item)));
+}
+
+// A new row shows unregistered; a changed row keeps its registration.
+void ExtPage::storeRow(const ExtRow& row, bool adding)
+{
+    QList<ExtRow> table = rows();
+    QTreeWidgetItem* item = lvExt_->currentItem();
+    const int selected = item ? lvExt_->indexOfTopLevelItem(item) : -1;
+    if (adding || selected < 0) {
+        table.append(row);
+    } else {
+        ExtRow changed = row;
+        changed.registered = table[selected].registered;
+        table[selected] = changed;
+    }
+    setRows(table);
+    if (selected >= 0 && selected < lvExt_->topLevelItemCount())
+        lvExt_->setCurrentItem(lvExt_->topLevelItem(selected));
+    markDirty();
 }
 
 void ExtPage::sbExtRemoveClick()

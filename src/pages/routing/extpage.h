@@ -10,6 +10,8 @@ class QTreeWidget;
 namespace rz
 {
 
+class ExtDialog;
+
 // The Mobility extension page (pExt): the list view's rows are the working
 // table; the passwords show masked and are kept beside the shown text. The
 // table is loaded from and saved to the gateway only by this page.
@@ -29,16 +31,25 @@ class ExtPage : public ConfigPage
     void pageSaveFile() override { extSaveFile(); }
     void pageLoadFile() override { extLoadFile(); }
     void applyLabels(const Tlabels& labels) override;
+    // The whole-configuration Defaults empties the list.
+    void defaultsClick() override;
 
     QList<ExtRow> rows() const;
     void setRows(const QList<ExtRow>& rows);
     int rowsLoaded() const { return extRowsLoaded_; }
+    ExtDialog* rowDialog() const { return fExt_; }
 
+    void sbExtNewClick();
+    void sbExtEditClick();
     void sbExtRemoveClick();
     void sbExtRemoveAllClick();
 
   private:
+    void storeRow(const ExtRow& row, bool adding);
+    void openDialog(const ExtRow& row);
+
     QTreeWidget* lvExt_;
+    ExtDialog* fExt_;
     int extRowsLoaded_ = 0;
 };
 

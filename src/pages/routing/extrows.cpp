@@ -45,7 +45,7 @@ QByteArray extRowCommand(int r, const ExtRow& row)
 
 QByteArray extClearCommand(int r)
 {
-    return "AT%" + rowRegister('M', r) + "=\r\n";
+    return emptyRowCommand('M', r);
 }
 
 QByteArray extRecordText(const ExtRow& row)

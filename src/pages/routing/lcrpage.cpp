@@ -4,14 +4,15 @@
 #include "link/parsers.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
+#include "pages/routing/lcrdialog.h"
 #include "pages/routing/pagedlisting.h"
 #include "pages/routing/routinglabels.h"
+#include "pages/routing/rowchecks.h"
 #include "pages/routing/tablelisting.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,8 +46,12 @@ LcrPage::LcrPage(PageHost& host, QWidget* parent) : ConfigPage(host, kLcrPage, p
     lvLcr_->setColumnCount(5);
     lvLcr_->setRootIsDecorated(false);
     lvLcr_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QBoxLayout* row = removeButtons(
-        this, "Lcr", [this] { sbLcrRemoveClick(); }, [this] { sbLcrRemoveAllClick(); });
+    defaultsButton()->setObjectName(QStringLiteral("sbLcrDefaultLcr"));
+    fLcr_ = new LcrDialog(host_, this);
+    QBoxLayout* row = rowButtons(this, "Lcr",
+                                 {[this] { sbLcrNewClick(); }, [this] { sbLcrEditClick(); },
+                                  [this] { sbLcrRemoveClick(); }, [this] { sbLcrRemoveAllClick(); }});
+    openRowsOnDoubleClick(lvLcr_, [this] { sbLcrEditClick(); });
     auto* page = new QVBoxLayout(this);
     page->addWidget(lvLcr_, 1);
     page->addLayout(row);
@@ -61,10 +66,8 @@ void LcrPage::applyLabels(const Tlabels& labels)
         {uiLabel(labels, 370, QStringLiteral("Network")), uiLabel(labels, 371, QStringLiteral("Using time")),
          uiLabel(labels, 372, QStringLiteral("Groups")), uiLabel(labels, 841, QStringLiteral("Tarifs")),
          uiLabel(labels, 373, QStringLiteral("Limit"))});
-    findChild<QPushButton*>(QStringLiteral("sbLcrRemove"))
-        ->setText(uiLabel(labels, routinglabel::Remove, QStringLiteral("Remove")));
-    findChild<QPushButton*>(QStringLiteral("sbLcrRemoveAll"))
-        ->setText(uiLabel(labels, routinglabel::RemoveAll, QStringLiteral("Remove all")));
+    applyRowButtonLabels(this, "Lcr", labels);
+    fLcr_->applyLabels(labels);
 }
 
 QList<LcrRow> LcrPage::rows() const
@@ -84,6 +87,69 @@ void LcrPage::setRows(const QList<LcrRow>& rows)
     for (const LcrRow& row : rows)
         lvLcr_->addTopLevelItem(new QTreeWidgetItem(
             {toUi(row.caption), toUi(row.time), toUi(row.groups), toUi(row.tarifs), toUi(row.limit)}));
+}
+
+void LcrPage::defaultsClick()
+{
+    lvLcr_->clear();
+    host_.loadFromFile(host_.defaultsFile(), description().mask);
+    lcrLoadFile();
+}
+
+QList<QByteArray> LcrPage::recordNetworkIds() const
+{
+    QList<QByteArray> ids;
+    for (const TNetwork& list : host_.params().parametres.network)
+        ids.append(list.networkId);
+    return ids;
+}
+
+void LcrPage::openDialog(bool adding)
+{
+    fLcr_->setNetworkIds(recordNetworkIds());
+    if (adding)
+        fLcr_->prepareNew();
+    else
+        fLcr_->prepareEdit(rows().value(lvLcr_->indexOfTopLevelItem(lvLcr_->currentItem())));
+    // The caption takes the gateway's network IDs after a gateway load,
+    // the record's otherwise.
+    fLcr_->formActivate(
+        adding,
+        [this](int k) {
+            return lcrNetworkIds_.isEmpty() ? recordNetworkIds().value(k) : lcrNetworkIds_.value(k);
+        },
+        [this](const LcrRow& row, bool add) { storeRow(row, add); });
+    host_.execDialog(*fLcr_);
+}
+
+void LcrPage::sbLcrNewClick()
+{
+    if (lvLcr_->topLevelItemCount() >= lcrGatewayRows) {
+        refuseRow(host_, routinglabel::TableFull);
+        return;
+    }
+    openDialog(true);
+}
+
+void LcrPage::sbLcrEditClick()
+{
+    QTreeWidgetItem* item = lvLcr_->currentItem();
+    if (item == nullptr || !item->isSelected())
+        return;
+    openDialog(false);
+}
+
+void LcrPage::storeRow(const LcrRow& row, bool adding)
+{
+    QTreeWidgetItem* item = adding ? nullptr : lvLcr_->currentItem();
+    if (item == nullptr) {
+        item = new QTreeWidgetItem;
+        lvLcr_->addTopLevelItem(item);
+    }
+    const QList<QByteArray> cells = {row.caption, row.time, row.groups, row.tarifs, row.limit};
+    for (int c = 0; c < cells.size(); ++c)
+        item->setText(c, toUi(cells[c]));
+    markDirty();
 }
 
 void LcrPage::sbLcrRemoveClick()
@@ -136,19 +202,11 @@ bool LcrPage::lcrLoad()
 bool LcrPage::lcrSave()
 {
     const QList<LcrRow> table = rows();
-    PageExchange exchange(host_);
-    bool result = true;
-    for (int i = 0; i < lcrGatewayRows && i <= table.size(); ++i) {
-        if (i < table.size() && !lcrRowFitsCommand(table[i])) {
-            // A value that would break the command is not sent at all.
-            exchange.appendError(kRow);
-            result = false;
-            continue;
-        }
-        const QByteArray command = i == table.size() ? lcrEndCommand(i) : lcrRowCommand(i, table[i]);
-        result = exchange.inlineCommand(command, kRow);
-    }
-    return result;
+    // A value that would break the command is not sent at all.
+    return saveTableRows(
+        host_, 'R', int(table.size()), lcrGatewayRows,
+        [&table](int i) { return lcrRowFitsCommand(table[i]) ? lcrRowCommand(i, table[i]) : QByteArray(); },
+        kRow);
 }
 
 void LcrPage::lcrSaveFile()
@@ -162,9 +220,7 @@ void LcrPage::lcrSaveFile()
 void LcrPage::lcrLoadFile()
 {
     lcrNetworkIds_.clear();
-    QList<QByteArray> recordIds;
-    for (const TNetwork& list : host_.params().parametres.network)
-        recordIds.append(list.networkId);
+    const QList<QByteArray> recordIds = recordNetworkIds();
     QList<LcrRow> table;
     for (const QByteArray& text : host_.params().parametres.lcr.rows)
         table.append(lcrRowOfRecord(text, recordIds));

@@ -11,6 +11,8 @@ class QTreeWidget;
 namespace rz
 {
 
+class LcrDialog;
+
 // The LCR table page (pLcr): the rows of the list view are the page's
 // working data; the network IDs read from the gateway show beside the
 // network numbers.
@@ -30,11 +32,16 @@ class LcrPage : public ConfigPage
     void pageSaveFile() override { lcrSaveFile(); }
     void pageLoadFile() override { lcrLoadFile(); }
     void applyLabels(const Tlabels& labels) override;
+    // Refills the list from defaults.ini; the changed flag stays as it is.
+    void defaultsClick() override;
 
     QList<LcrRow> rows() const;
     void setRows(const QList<LcrRow>& rows);
     const QList<QByteArray>& networkIds() const { return lcrNetworkIds_; }
+    LcrDialog* rowDialog() const { return fLcr_; }
 
+    void sbLcrNewClick();
+    void sbLcrEditClick();
     void sbLcrRemoveClick();
     void sbLcrRemoveAllClick();
     // Asked between the pages of the listing: true stops it.
@@ -42,8 +49,12 @@ class LcrPage : public ConfigPage
 
   private:
     QList<QByteArray> readNetworkIds();
+    QList<QByteArray> recordNetworkIds() const;
+    void openDialog(bool adding);
+    void storeRow(const LcrRow& row, bool adding);
 
     QTreeWidget* lvLcr_;
+    LcrDialog* fLcr_;
     QList<QByteArray> lcrNetworkIds_;
     std::function<bool()> cancelled_;
 };

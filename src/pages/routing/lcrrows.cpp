@@ -88,7 +88,7 @@ QByteArray lcrRowCommand(int i, const LcrRow& row)
 
 QByteArray lcrEndCommand(int i)
 {
-    return "AT%" + rowRegister('R', i) + "=\r\n";
+    return emptyRowCommand('R', i);
 }
 
 QByteArray lcrRecordText(const LcrRow& row)

@@ -18,10 +18,10 @@ struct LcrRow {
     bool operator==(const LcrRow&) const = default;
 };
 
-// Rows the gateway holds (R00 to R62).
-constexpr int lcrGatewayRows = 63;
-// Rows the page takes.
-constexpr int lcrPageRows = 64;
+// Rows of the table: the gateway's registers R00 to R63. Load, save and
+// Add agree on it, so no row lives only in the page; a full table ends
+// without an empty register.
+constexpr int lcrGatewayRows = 64;
 
 // The rows of an "AT&R" listing, read by the columns of its header; empty
 // optional when a header word is missing (`limitMissing` tells which line).

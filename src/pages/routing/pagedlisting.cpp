@@ -24,6 +24,24 @@ PagedListing abandon(Link& link, PagedListing listing, PagedListingEnd end)
     return listing;
 }
 
+// The Cancel button of the busy box for as long as the listing runs.
+class CancelOffer
+{
+  public:
+    explicit CancelOffer(PageHost& host) : host_(host)
+    {
+        host_.offerCancel([this] { pressed = true; });
+    }
+    ~CancelOffer() { host_.offerCancel({}); }
+    CancelOffer(const CancelOffer&) = delete;
+    CancelOffer& operator=(const CancelOffer&) = delete;
+
+    bool pressed = false;
+
+  private:
+    PageHost& host_;
+};
+
 } // namespace
 
 PagedListing readPagedListing(PageHost& host, const QByteArray& command, const PagedListingLimits& limits,
@@ -39,6 +57,7 @@ PagedListing readPagedListing(PageHost& host, const QByteArray& command, const P
         listing.end = PagedListingEnd::WriteFailed;
         return listing;
     }
+    CancelOffer cancel(host);
     QElapsedTimer clock;
     clock.start();
     for (int page = 0;; ++page) {
@@ -57,7 +76,7 @@ PagedListing readPagedListing(PageHost& host, const QByteArray& command, const P
         if (listing.text.size() > limits.maxBytes || page + 1 >= limits.maxPages ||
             clock.elapsed() > qint64(limits.maxSeconds) * 1000)
             return abandon(link, listing, PagedListingEnd::TooLong);
-        if (cancelled && cancelled())
+        if (cancel.pressed || (cancelled && cancelled()))
             return abandon(link, listing, PagedListingEnd::Cancelled);
         if (link.commWrite(link.comm, " ") < 1) {
             listing.end = PagedListingEnd::WriteFailed;

@@ -25,5 +25,16 @@ constexpr int PriTableFull = 783;
 constexpr int ReplacedTooLong = 791;
 constexpr int PrefixesTooMany = 866;
 constexpr int NotPrefixText = 1090;
+constexpr int TableFull = 77;
+constexpr int FieldsMissing = 403;
+constexpr int NamesTooLong = 455;
+constexpr int LcrAdd = 407;
+constexpr int LcrEdit = 408;
+constexpr int AutoDial = 851;
+constexpr int AutoCallback = 852;
+constexpr int AutoReject = 853;
+constexpr int AutoIgnore = 854;
+constexpr int AutoTone = 855;
+constexpr int AutoDisa = 856;
 
 } // namespace rz::routinglabel

@@ -3,6 +3,7 @@
 namespace rz
 {
 
+class AutoPage;
 class ExtPage;
 class LcrPage;
 class NetworkPage;
@@ -13,6 +14,7 @@ class PageRegistry;
 struct RoutingPages {
     NetworkPage* network = nullptr;
     LcrPage* lcr = nullptr;
+    AutoPage* autorouting = nullptr;
     ExtPage* extensions = nullptr;
 };
 

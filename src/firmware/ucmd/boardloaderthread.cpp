@@ -1,0 +1,40 @@
+#include "firmware/ucmd/boardloaderthread.h"
+
+namespace rz::ucmd
+{
+
+BoardLoaderThread::BoardLoaderThread(quint64 generation, const LoaderTimings& timings)
+    : generation_(generation), loader_(*this, timings)
+{
+}
+
+BoardLoaderThread::~BoardLoaderThread()
+{
+    // The loader looks at the flag at least every wait slice.
+    requestInterruption();
+    wait();
+}
+
+void BoardLoaderThread::run()
+{
+    result_ = loader_.ldr_alloc_image();
+    if (result_.ok())
+        result_ = loader_.ldr_run();
+}
+
+void BoardLoaderThread::addLine(const QString& text)
+{
+    emit lineAdded(generation_, text);
+}
+
+void BoardLoaderThread::setLine(int index, const QString& text)
+{
+    emit lineSet(generation_, index, text);
+}
+
+bool BoardLoaderThread::isOpen()
+{
+    return !isInterruptionRequested();
+}
+
+} // namespace rz::ucmd

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "link/transport.h"
+
+namespace rz
+{
+
+// A call through a dial-up modem: the port is read for what is there within
+// a time limit, and an answer is collected over a short window.
+class ModemTransport final : public LinkTransport
+{
+  public:
+    using LinkTransport::LinkTransport;
+    qint32 write(const QByteArray& data, bool noLog) override;
+    QByteArray read(int size) override;
+    QByteArray readTimeout(int size, double seconds) override;
+    QByteArray readAnswer(int size) override;
+    bool lost() const override;
+};
+
+} // namespace rz

@@ -1,0 +1,118 @@
+#include "link/telnettransport.h"
+
+#include "link/link.h"
+#include "platform/waits.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+
+namespace rz
+{
+
+namespace
+{
+// However the gateway paces it, an answer is collected for this long at most.
+const int kAnswerLimitSeconds = 15;
+
+QByteArray upToNul(const QByteArray& data)
+{
+    const qsizetype nul = data.indexOf('\0');
+    return nul < 0 ? data : data.left(nul);
+}
+} // namespace
+
+qint32 TelnetTransport::write(const QByteArray& data, bool noLog)
+{
+    return link_.telnetSendText(upToNul(data), noLog);
+}
+
+bool TelnetTransport::waitForData(int ms)
+{
+    TelnetReceiveBuffer& buffer = *link_.comm.telnetBuffer;
+    if (inGuiThread())
+        return waitFor([&] { return buffer.dataReceived() || buffer.isClosed() || link_.waitCancelled(); },
+                       ms) &&
+               buffer.dataReceived();
+    // A worker sleeps on the buffer itself: data, the hang-up or a stop wake it.
+    const QDeadlineTimer deadline(qMax(0, ms));
+    for (;;) {
+        if (link_.waitCancelled())
+            return false;
+        if (buffer.waitForData(int(qMin<qint64>(50, deadline.remainingTime()))))
+            return true;
+        if (buffer.isClosed() || deadline.hasExpired())
+            return buffer.dataReceived();
+    }
+}
+
+QByteArray TelnetTransport::readWithin(double limitSeconds)
+{
+    TelnetReceiveBuffer& buffer = *link_.comm.telnetBuffer;
+    link_.telnetReadBusy = true;
+    const qint64 start = secondsClock();
+    waitForData(msUntilSecondsPassed(start, limitSeconds));
+    link_.telnetReadBusy = false;
+    if (!buffer.isClosed())
+        link_.pause(100);
+    const QByteArray text = link_.withinAnswerLimit(buffer.take());
+    if (!text.isEmpty()) {
+        link_.touch();
+        link_.logRead(text);
+    }
+    return text;
+}
+
+QByteArray TelnetTransport::read(int)
+{
+    return readWithin(double(link_.comm.lanTimeout / 1000));
+}
+
+QByteArray TelnetTransport::readTimeout(int, double seconds)
+{
+    return readWithin(seconds);
+}
+
+QByteArray TelnetTransport::readAnswer(int)
+{
+    QByteArray collected;
+    qsizetype dropped = 0;
+    const qint64 t0 = secondsClock();
+    const double chunkLimit = link_.comm.lanTimeout * 0.001;
+    TelnetReceiveBuffer& buffer = *link_.comm.telnetBuffer;
+    for (;;) {
+        const qint64 tc = secondsClock();
+        const qint64 deadlineMs = (tc + qint64(chunkLimit) + 1) * 1000;
+        // Every chunk wait keeps the window alive and ends as soon as data
+        // is there; the 10 ms steps of the gateway's pacing stay.
+        const bool timedOut =
+            !waitForData(int(qMax<qint64>(0, deadlineMs - QDateTime::currentMSecsSinceEpoch())));
+        if (!buffer.isClosed())
+            link_.pause(10);
+        const QByteArray chunk = buffer.take();
+        // Past the limit only the end is kept, to see where the answer ends.
+        if (collected.size() + chunk.size() > Link::answerLimit) {
+            const QByteArray tail = (collected + chunk).right(16);
+            dropped += collected.size() + chunk.size() - Link::answerLimit;
+            collected.truncate(Link::answerLimit - tail.size());
+            collected += tail;
+        } else {
+            collected += chunk;
+        }
+        if (timedOut || buffer.isClosed() || link_.waitCancelled() || Link::isAnswerComplete(collected) ||
+            secondsClock() - t0 > kAnswerLimitSeconds)
+            break;
+    }
+    const QByteArray text = link_.withinAnswerLimit(collected, dropped);
+    if (!text.isEmpty()) {
+        link_.touch();
+        link_.logRead(text);
+    }
+    return text;
+}
+
+bool TelnetTransport::lost() const
+{
+    return link_.comm.telnetBuffer->isClosed();
+}
+
+} // namespace rz

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "link/transport.h"
+
+namespace rz
+{
+
+// A LAN link: text goes out through the Telnet client and comes in through
+// the link's guarded receive buffer, filled in the GUI thread.
+class TelnetTransport final : public LinkTransport
+{
+  public:
+    using LinkTransport::LinkTransport;
+    qint32 write(const QByteArray& data, bool noLog) override;
+    QByteArray read(int size) override;
+    QByteArray readTimeout(int size, double seconds) override;
+    QByteArray readAnswer(int size) override;
+    bool lost() const override;
+
+  private:
+    bool waitForData(int ms);
+    QByteArray readWithin(double limitSeconds);
+};
+
+} // namespace rz

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace rz
+{
+
+class Link;
+
+// How one kind of link moves the gateway's text: the serial line, Telnet,
+// the dial-up modem and the ISDN adapter each have one. The Link picks the
+// transport of its current link type for every operation and keeps what is
+// common to all of them: the exchange hold, the LOG and the activity clock.
+class LinkTransport
+{
+  public:
+    explicit LinkTransport(Link& link) : link_(link) {}
+    virtual ~LinkTransport() = default;
+    LinkTransport(const LinkTransport&) = delete;
+    LinkTransport& operator=(const LinkTransport&) = delete;
+
+    // Writes `data`; the number of bytes written, 0 on failure.
+    virtual qint32 write(const QByteArray& data, bool noLog) = 0;
+    // One read with the link's normal time limit.
+    virtual QByteArray read(int size) = 0;
+    // One read with a limit of its own, where the link type has one.
+    virtual QByteArray readTimeout(int size, double seconds)
+    {
+        (void)seconds;
+        return read(size);
+    }
+    // The whole answer to a command, however long it is.
+    virtual QByteArray readAnswer(int size) = 0;
+    // The gateway or the port has gone: no answer can come any more.
+    virtual bool lost() const = 0;
+
+  protected:
+    Link& link_;
+};
+
+// The transport of a link that is not set up: nothing goes out, nothing
+// comes in.
+class NoTransport final : public LinkTransport
+{
+  public:
+    using LinkTransport::LinkTransport;
+    qint32 write(const QByteArray&, bool) override { return 0; }
+    QByteArray read(int) override { return {}; }
+    QByteArray readAnswer(int) override { return {}; }
+    bool lost() const override { return true; }
+};
+
+} // namespace rz
