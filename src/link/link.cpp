@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace rz
@@ -64,8 +65,12 @@ void Link::attachTelnetClient(TelnetClient* client)
         return;
     telnetConnections_ << connect(client, &TelnetClient::dataReceived, this, &Link::telnetDataAvailable);
     // A gateway that hangs up is noticed at once: waiting reads end.
-    telnetConnections_ << connect(client, &TelnetClient::disconnected, this,
-                                  [this] { comm.telnetBuffer->markClosed(); });
+    telnetConnections_ << connect(client, &TelnetClient::disconnected, this, [this] {
+        comm.telnetBuffer->markClosed();
+        // A page that streams learns of it as of an empty chunk.
+        if (telnetRouter_)
+            telnetRouter_({});
+    });
     telnetConnections_ << connect(client, &TelnetClient::connected, this,
                                   [this] { comm.telnetBuffer->clear(); });
     telnetConnections_ << connect(client, &QObject::destroyed, this,
@@ -75,6 +80,11 @@ void Link::attachTelnetClient(TelnetClient* client)
 void Link::telnetDataAvailable(const QByteArray& text)
 {
     touch();
+    if (telnetRouter_ && telnetRouter_(text)) {
+        if (!text.isEmpty())
+            telnetDataSeen = true;
+        return;
+    }
     if (text.isEmpty())
         return;
     telnetDataSeen = true;
@@ -145,6 +155,8 @@ bool Link::beginExchange(int waitMs)
         return true;
     if (ownWait)
         return false;
+    ++exchangeWaiters_;
+    const auto waiting = qScopeGuard([this] { --exchangeWaiters_; });
     const QDeadlineTimer deadline(qMax(0, waitMs));
     if (inGuiThread()) {
         // The holder is a worker; its Telnet data come through this thread.
@@ -176,6 +188,13 @@ void Link::endExchange()
         exchangeOwner_ = nullptr;
     }
     exchangeFreed_.wakeAll();
+}
+
+void Link::yieldToWaiters(int boundMs)
+{
+    const QDeadlineTimer deadline(boundMs);
+    while (exchangeWaiters_ > 0 && !deadline.hasExpired() && !waitCancelled())
+        QThread::msleep(1);
 }
 
 bool Link::inExchange() const
@@ -327,6 +346,14 @@ std::shared_ptr<SerialPort> Link::openComPort(const QString& portName, qint32 sp
         return nullptr;
     port->setReadTimeouts(kStandardTimeouts);
     return port;
+}
+
+bool Link::setTerminalTimeouts(const TComm& link)
+{
+    if (!link.handle || !link.handle->isOpen())
+        return false;
+    link.handle->setReadTimeouts({1, 1, 1});
+    return true;
 }
 
 bool Link::setCommTimeouts(const TComm& link)

@@ -90,6 +90,9 @@ class Link : public QObject
     void attachTelnetClient(TelnetClient* client);
     TelnetClient* telnetClient() const { return telnetClient_; }
     void telnetDataAvailable(const QByteArray& text);
+    // While a page streams over Telnet its router takes the received text
+    // (returns true) instead of the receive buffer; empty: no page streams.
+    void setTelnetRouter(std::function<bool(const QByteArray&)> router) { telnetRouter_ = std::move(router); }
 
     // The transport of the current link type.
     LinkTransport& transport() const;
@@ -102,6 +105,8 @@ class Link : public QObject
     // --- primitives ----------------------------------------------------------
     std::shared_ptr<SerialPort> openComPort(const QString& portName, qint32 speed);
     bool setCommTimeouts(const TComm& link);
+    // The terminal's read time-outs: a read returns as soon as the line is quiet.
+    bool setTerminalTimeouts(const TComm& link);
     qint32 comWrite(SerialPort* handle, const QByteArray& data, bool noLog = false);
     QByteArray comReadText(SerialPort* handle, int count);
     char comReadByte(SerialPort* handle);
@@ -130,6 +135,9 @@ class Link : public QObject
     // True while an exchange runs; a timer handler that fires inside one of
     // its waits must not start another exchange on the link.
     bool inExchange() const;
+    // A worker between two steps lets a waiting exchange (a key, a Stop) take
+    // the link first, instead of taking it straight back; bounded.
+    void yieldToWaiters(int boundMs = 200);
 
     // The LOG of the current link, when it is wanted and open.
     void logWrite(const QByteArray& data, bool noLog);
@@ -150,6 +158,8 @@ class Link : public QObject
     QPointer<TelnetClient> telnetClient_;
     QList<QMetaObject::Connection> telnetConnections_;
     std::function<bool()> cancelCheck_;
+    std::function<bool(const QByteArray&)> telnetRouter_;
+    std::atomic<int> exchangeWaiters_{0};
     // One transport per link type, indexed by LinkType; LinkNone has none.
     std::array<std::unique_ptr<LinkTransport>, 5> transports_;
 

@@ -41,6 +41,9 @@ void LinkWorker::run()
 {
     const quint64 generation = generation_;
     while (!isInterruptionRequested()) {
+        link_.yieldToWaiters();
+        if (isInterruptionRequested())
+            return;
         if (!step()) {
             if (!isInterruptionRequested())
                 emit runEnded(generation);

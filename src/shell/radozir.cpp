@@ -26,7 +26,8 @@ Radozir::Radozir(const QString& programFolder)
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
-      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost), whole(*this)
+      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost), whole(*this),
+      monitor(shell, link, connect)
 {
     link.setUi(this);
     linkDialogs.install(mainWindow());
@@ -43,9 +44,6 @@ Radozir::Radozir(const QString& programFolder)
         firmwareHost.serialUpgrade().start(portName, firmwarePage->firmwareFile());
     });
     voicePage = addVoicePage(registry, pageHost, voiceHost);
-    // The keep-alive stays quiet while a recording counts down.
-    connect.setActivityRunning([this] { return voicePage->recording(); });
-    connect.setStopActivities([this] { voicePage->stopRecording(); });
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
@@ -55,6 +53,14 @@ Radozir::Radozir(const QString& programFolder)
     whole.install();
     diagnostics = new DiagnosticsPage(pageHost, shell.workers());
     diagnostics->install(mainWindow());
+    monitor.install();
+    // The keep-alive stays quiet while a reader runs or a recording counts
+    // down; both end before the link closes.
+    connect.setActivityRunning([this] { return monitor.activityRunning() || voicePage->recording(); });
+    connect.setStopActivities([this] {
+        voicePage->stopRecording();
+        monitor.stopActivities();
+    });
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();
 }

@@ -21,6 +21,7 @@
 #include "shell/mainfirmwarehost.h"
 #include "shell/mainpagehost.h"
 #include "shell/mainvoicehost.h"
+#include "shell/monitorpages.h"
 #include "shell/resettopics.h"
 #include "shell/shell.h"
 #include "shell/wholeconfig.h"
@@ -99,6 +100,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     BufferPage* bufferPage = nullptr;
     WholeConfiguration whole;
     RecordPages recordPages;
+    MonitorPages monitor;
 
   private:
     void installHooks();

@@ -7,6 +7,7 @@
 #include "emulator/flashimage.h"
 #include "emulator/livestatestore.h"
 #include "emulator/recordstore.h"
+#include "emulator/monitorcommands.h"
 #include "emulator/receivedlog.h"
 #include "emulator/registerstore.h"
 #include "emulator/voicestore.h"
@@ -37,6 +38,7 @@ class EmulatorState
     BootFaults& bootFaults() { return bootFaults_; }
     RecordStore& records() { return records_; }
     LiveStateStore& liveState() { return liveState_; }
+    MonitorStore& monitor() { return monitor_; }
 
     void setTelnetPort(quint16 port);
     quint16 telnetPort() const;
@@ -64,6 +66,7 @@ class EmulatorState
     BootFaults bootFaults_;
     RecordStore records_;
     LiveStateStore liveState_;
+    MonitorStore monitor_;
 };
 
 } // namespace rz::emu

@@ -7,6 +7,7 @@
 #include "emulator/outgoingcommands.h"
 #include "emulator/livestatecommands.h"
 #include "emulator/recordcommands.h"
+#include "emulator/monitorcommands.h"
 #include "emulator/pagecommands.h"
 #include "emulator/routingcommands.h"
 #include "emulator/standardcommands.h"
@@ -34,6 +35,7 @@ GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
     installRecordCommands(state_->commands());
     installLiveStateCommands(state_->commands());
     diagBoards_ = &installDiagCommands(state_->commands());
+    installMonitorCommands(state_->commands());
     seedDefaultRegisters(state_->registers());
 }
 

@@ -1,0 +1,179 @@
+#include "monitor/commandspage.h"
+
+#include "link/link.h"
+#include "monitor/monitorlabels.h"
+#include "monitor/monitormemo.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+#include "widgets/spinedit.h"
+#include "windows/msgbox.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace rz
+{
+
+CommandsPage::CommandsPage(MonitorHost& host, QWidget* parent)
+    : StreamPage(host, "pCommands", parent), onlineCommandsThread(host.link(), this)
+{
+    m1_ = new MonitorMemo("m1", this);
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(13);
+    m1_->setFont(font);
+    lbCommand_ = new QLabel(QStringLiteral("Command :"), this);
+    lbCommand_->setObjectName(QStringLiteral("lbCommand"));
+    edCommand_ = new QLineEdit(this);
+    edCommand_->setObjectName(QStringLiteral("edCommand"));
+    lbCmdModule_ = new QLabel(QStringLiteral("Module no. :"), this);
+    lbCmdModule_->setObjectName(QStringLiteral("lbCmdModule"));
+    seModule_ = new SpinEdit(this);
+    seModule_->setObjectName(QStringLiteral("seModule"));
+    seModule_->setRange(0, 31);
+    seModule_->setValue(0);
+    seModule_->setDigitsOnly(true);
+    sbCommandsStart_ = new QPushButton(QStringLiteral("Start"), this);
+    sbCommandsStart_->setObjectName(QStringLiteral("sbCommandsStart"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lbCommand_, 0, 0);
+    grid->addWidget(edCommand_, 0, 1);
+    grid->addWidget(lbCmdModule_, 0, 2);
+    grid->addWidget(seModule_, 0, 3);
+    grid->addWidget(sbCommandsStart_, 0, 4);
+    grid->addWidget(m1_, 1, 0, 1, 5);
+    grid->setRowStretch(1, 1);
+
+    connect(sbCommandsStart_, &QPushButton::clicked, this, &CommandsPage::sbCommandsStartClick);
+    connect(m1_, &MonitorMemo::linesChanged, this, &CommandsPage::m1Change);
+    connect(onlineCommandsThread.worker(), &LinkWorker::output, this, &CommandsPage::onlineCommandsRead);
+    connect(onlineCommandsThread.worker(), &LinkWorker::runEnded, this, [this](quint64 generation) {
+        if (onlineCommandsThread.accepts(generation))
+            onlineCommandsThread.clear();
+    });
+}
+
+void CommandsPage::clearConsole()
+{
+    const QScopedValueRollback guard(consoleClearing_, true);
+    m1_->clearLines();
+}
+
+void CommandsPage::setStopCaption(bool stop)
+{
+    stopCaption_ = stop;
+    sbCommandsStart_->setText(toUi(stop ? labelOrDefault(153, "Stop") : labelOrDefault(152, "Start")));
+}
+
+void CommandsPage::sbCommandsStartClick()
+{
+    if (!host_.connectLink())
+        return;
+    if (!stopCaption_) {
+        const QByteArray command =
+            "at&g" + QByteArray::number(seModule_->value()) + "=" + fromUi(edCommand_->text()) + "\r";
+        // One line, within what the gateway takes.
+        if (command.size() > maxCommand || command.left(command.size() - 1).contains('\r') ||
+            command.contains('\n')) {
+            host_.msgBox(label(monitorlabel::CommandInvalid), label(47), mb::Ok | mb::IconError);
+            return;
+        }
+        clearConsole();
+        host_.setLoadSaveEnabled(false, false);
+        if (!written(command)) {
+            communicationFailed();
+            return;
+        }
+        if (overTelnet())
+            onlineCommandsOverTelnet = true;
+        else
+            onlineCommandsThread.start(TOnlineCommands::priorityFor(link().comm.linkType));
+        setStopCaption(true);
+        return;
+    }
+    if (!written("\r\n")) {
+        communicationFailed();
+        return;
+    }
+    if (onlineCommandsOverTelnet) {
+        onlineCommandsOverTelnet = false;
+        const QByteArray rest = link().commReadTimeout(128, 0.01);
+        if (!rest.isEmpty())
+            m1_->addLine(rest);
+        setStopCaption(false);
+    }
+    host_.setLoadSaveEnabled(true, false);
+}
+
+void CommandsPage::onlineCommandsRead(quint64 generation, const QByteArray& read)
+{
+    if (!onlineCommandsThread.accepts(generation))
+        return;
+    QByteArray text = read.startsWith("\r\n") ? read.mid(2) : read;
+    if (text.endsWith("\r\n")) {
+        const QByteArray line = text.left(text.size() - 2);
+        if (!line.isEmpty())
+            m1_->addLine(line);
+    } else {
+        m1_->addLine(text);
+    }
+    if (!text.contains("OK"))
+        return;
+    // The reader's own end test, after the memo's (which may have ended the
+    // command already).
+    if (!written("\r\n")) {
+        communicationFailed();
+        return;
+    }
+    onlineCommandsThread.stop();
+    setStopCaption(false);
+}
+
+void CommandsPage::m1Change()
+{
+    if (consoleClearing_)
+        return;
+    const QByteArray text = m1_->text();
+    if (!text.contains("OK\r\n") && !text.contains("BUSY\r\n") && !text.contains("ERROR\r\n"))
+        return;
+    if (!written("\r\n")) {
+        communicationFailed();
+        return;
+    }
+    onlineCommandsThread.stop();
+    onlineCommandsOverTelnet = false;
+    host_.setLoadSaveEnabled(true, false);
+    setStopCaption(false);
+}
+
+void CommandsPage::enter()
+{
+    edCommand_->clear();
+    clearConsole();
+    if (link().comm.connected) {
+        QByteArray answer;
+        link().sendCommand("at\r\n", answer, 4096);
+        link().pause(100);
+    }
+}
+
+void CommandsPage::leave()
+{
+    if (stopCaption_)
+        sbCommandsStartClick();
+}
+
+void CommandsPage::applyLabels(const Tlabels& labels)
+{
+    if (!stopCaption_)
+        sbCommandsStart_->setText(uiLabel(labels, 152, QStringLiteral("Start")));
+    else
+        sbCommandsStart_->setText(uiLabel(labels, 153, QStringLiteral("Stop")));
+    lbCommand_->setText(uiLabel(labels, 687, QStringLiteral("Command :")));
+    lbCmdModule_->setText(uiLabel(labels, 688, QStringLiteral("Module number :")));
+}
+
+} // namespace rz

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "monitor/monitorworkers.h"
+#include "monitor/streampage.h"
+#include "monitor/workerslot.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rz
+{
+
+class MonitorMemo;
+class SpinEdit;
+class Tlabels;
+
+// The Online commands page (pCommands): one command line to one GSM module
+// ("at&g<module>=<command>") and its output until the module's end answer.
+class CommandsPage : public StreamPage
+{
+    Q_OBJECT
+  public:
+    static constexpr int topic = 685;
+    // The longest command the gateway takes, CR included.
+    static constexpr qsizetype maxCommand = 127;
+
+    explicit CommandsPage(MonitorHost& host, QWidget* parent = nullptr);
+
+    void sbCommandsStartClick();
+    void m1Change();
+    void applyLabels(const Tlabels& labels);
+
+    // The caption shows Stop.
+    bool commandRunning() const { return stopCaption_; }
+    bool running() const { return onlineCommandsThread.isSet() || onlineCommandsOverTelnet; }
+    void enter();
+    void leave();
+    // Disconnect: the reader stops; caption and flag stay.
+    void stopActivity() { onlineCommandsThread.stop(); }
+
+    MonitorMemo* memo() const { return m1_; }
+
+    bool onlineCommandsOverTelnet = false;
+    WorkerSlot<TOnlineCommands> onlineCommandsThread;
+
+  private:
+    void onlineCommandsRead(quint64 generation, const QByteArray& text);
+    void setStopCaption(bool stop);
+    void clearConsole();
+
+    MonitorMemo* m1_;
+    QLabel* lbCommand_;
+    QLineEdit* edCommand_;
+    QLabel* lbCmdModule_;
+    SpinEdit* seModule_;
+    QPushButton* sbCommandsStart_;
+    bool consoleClearing_ = false;
+    bool stopCaption_ = false;
+};
+
+} // namespace rz

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+namespace rz
+{
+
+class Link;
+class Tlabels;
+
+// What the streaming pages need of the main window.
+class MonitorHost
+{
+  public:
+    virtual ~MonitorHost() = default;
+
+    virtual Link& link() = 0;
+    virtual const Tlabels& labels() const = 0;
+    virtual QWidget* window() = 0;
+    virtual QString documentsFolder() const = 0;
+    // Opens the link when none is open, without asking; true when connected.
+    virtual bool connectLink() = 0;
+    // The Disconnect command of the main window.
+    virtual void disconnect() = 0;
+    virtual int msgBox(const QByteArray& text, const QByteArray& caption, int flags) = 0;
+    // tbLoadGate and tbSaveGate, and with `menusToo` mLoad and mSave.
+    virtual void setLoadSaveEnabled(bool enabled, bool menusToo) = 0;
+};
+
+} // namespace rz

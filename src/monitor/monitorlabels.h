@@ -1,0 +1,11 @@
+#pragma once
+
+namespace rz::monitorlabel
+{
+
+// Messages of the streaming pages that refuse what they cannot do.
+constexpr int FileNotOpened = 1095;
+constexpr int CalledNumberInvalid = 1096;
+constexpr int CommandInvalid = 1097;
+
+} // namespace rz::monitorlabel

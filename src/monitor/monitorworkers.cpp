@@ -1,0 +1,67 @@
+#include "monitor/monitorworkers.h"
+
+#include "link/comm.h"
+#include "link/link.h"
+
+namespace rz
+{
+
+bool TTerminal::step()
+{
+    const QByteArray text = link().commRead(4096);
+    if (!text.isEmpty())
+        report(text);
+    return true;
+}
+
+bool TTracing::step()
+{
+    // The size counts the text's terminating NUL: 2 reads one byte.
+    const QByteArray byte = link().commRead(2);
+    if (byte.isEmpty())
+        return true;
+    if (byte[0] == '\n') {
+        if (traceLine_ != "\r")
+            report(traceLine_);
+        traceLine_.clear();
+        return true;
+    }
+    traceLine_ += byte[0];
+    if (traceLine_.size() >= lineLimit) {
+        report(traceLine_);
+        traceLine_.clear();
+    }
+    return true;
+}
+
+QThread::Priority TOnlineCommands::priorityFor(int linkType)
+{
+    return linkType == LinkModem ? NormalPriority : idleReaderPriority;
+}
+
+bool TOnlineCommands::step()
+{
+    QByteArray text = link().commReadTimeout(512, 0.01);
+    if (text.isEmpty())
+        return true;
+    report(text);
+    if (text.startsWith("\r\n"))
+        text.remove(0, 2);
+    return !text.contains("OK");
+}
+
+bool TTestCall::endsCall(const QByteArray& text)
+{
+    return text.contains("BUSY\r\n") || text.contains("ERROR\r\n");
+}
+
+bool TTestCall::step()
+{
+    const QByteArray text = link().commReadTimeout(512, 1.0);
+    if (text.size() <= 2)
+        return true;
+    report(text);
+    return !endsCall(text);
+}
+
+} // namespace rz

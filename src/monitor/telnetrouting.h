@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace rz
+{
+
+class CommandsPage;
+class MonitorHost;
+class MonitorMemo;
+class TerminalPage;
+class TestCallsPage;
+class TracingPage;
+
+// Where received Telnet text goes while a streaming page runs over Telnet:
+// to the memo of the highest mode set (online commands, test call, tracing,
+// terminal), the trace and test-call files, and not to the link's receive
+// buffer. Runs in the GUI thread.
+class TelnetRouting
+{
+  public:
+    TelnetRouting(MonitorHost& host, CommandsPage& commands, TestCallsPage& testCalls, TracingPage& tracing,
+                  TerminalPage& terminal);
+
+    bool anyMode() const;
+    // False when no mode is set: the text belongs to the receive buffer.
+    bool route(const QByteArray& chunk);
+
+  private:
+    MonitorMemo* target() const;
+
+    MonitorHost& host_;
+    CommandsPage& commands_;
+    TestCallsPage& testCalls_;
+    TracingPage& tracing_;
+    TerminalPage& terminal_;
+    bool disconnectQueued_ = false;
+};
+
+} // namespace rz

@@ -1,0 +1,143 @@
+#include "monitor/terminalpage.h"
+
+#include "link/link.h"
+#include "monitor/displayrule.h"
+#include "platform/serialport.h"
+#include "platform/waits.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+namespace rz
+{
+
+TerminalPage::TerminalPage(MonitorHost& host, QWidget* parent)
+    : MonitorMemo("mTerminal", parent), terminalThread(host.link(), this), host_(host)
+{
+    setReadOnly(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setPixelSize(13);
+    setFont(font);
+    hide();
+    connect(terminalThread.worker(), &LinkWorker::output, this, &TerminalPage::terminalReadStep);
+}
+
+bool TerminalPage::linkOpen() const
+{
+    const Link& link = host_.link();
+    if (link.comm.linkType == LinkLan)
+        return link.telnetClient() && link.telnetClient()->isConnected();
+    return link.comm.handle && link.comm.handle->isOpen();
+}
+
+void TerminalPage::openTerminal()
+{
+    if (!host_.connectLink() || !linkOpen())
+        return;
+    show();
+    setFocus();
+    host_.setLoadSaveEnabled(false, true);
+    Link& link = host_.link();
+    if (link.comm.linkType != LinkLan) {
+        link.setTerminalTimeouts(link.comm);
+        terminalThread.start(TTerminal::priority);
+        return;
+    }
+    terminalMode = true;
+    const QByteArray waiting = link.comm.telnetBuffer->take();
+    if (route_)
+        route_(waiting);
+}
+
+void TerminalPage::terminalReadStep(quint64 generation, const QByteArray& text)
+{
+    if (!terminalThread.accepts(generation))
+        return;
+    if (isErasedEcho(text))
+        removeLastCharacter();
+    else
+        appendTerminalText(text);
+}
+
+void TerminalPage::leave()
+{
+    Link& link = host_.link();
+    if (terminalMode) {
+        link.commWrite(link.comm, "\r\n");
+        terminalMode = false;
+    } else if (terminalThread.isSet()) {
+        link.commWrite(link.comm, "\r\n");
+        terminalThread.stop();
+    }
+    host_.setLoadSaveEnabled(true, true);
+    hide();
+}
+
+bool TerminalPage::sendKey(char c)
+{
+    Link& link = host_.link();
+    if (link.comm.linkType != LinkLan) {
+        link.commWrite(link.comm, QByteArray(1, c));
+        return true;
+    }
+    if (link.telnetSendChar(c))
+        return true;
+    host_.disconnect();
+    return false;
+}
+
+void TerminalPage::keyPressEvent(QKeyEvent* event)
+{
+    // Delete neither edits the memo nor reaches the gateway.
+    if (event->key() == Qt::Key_Delete)
+        return;
+    if (event->text().isEmpty() && event->key() != Qt::Key_Backspace) {
+        MonitorMemo::keyPressEvent(event);
+        return;
+    }
+    mTerminalKeyPress(event);
+}
+
+void TerminalPage::mTerminalKeyPress(QKeyEvent* event)
+{
+    Link& link = host_.link();
+    if (!host_.connectLink()) {
+        host_.disconnect();
+        return;
+    }
+    link.lastActivityTime = secondsClock();
+    if (!terminalMode) {
+        const bool clientGone = link.telnetClient() && !link.telnetClient()->isConnected();
+        if (!terminalThread.isSet() || clientGone) {
+            if (link.comm.linkType == LinkSerial && !linkOpen())
+                return;
+            openTerminal();
+            link.pause(100);
+        }
+    }
+    const char c = event->key() == Qt::Key_Backspace ? '\b' : event->text().at(0).toLatin1();
+    if (c == 3) { // Ctrl+C copies
+        MonitorMemo::keyPressEvent(event);
+        return;
+    }
+    if (c == 22) { // Ctrl+V sends the clipboard's text
+        const QByteArray pasted = QApplication::clipboard()->text().toLocal8Bit().left(pasteLimit);
+        if (pasted.isEmpty() || pasted == "Clipbrd")
+            return;
+        for (const char p : pasted)
+            if (!sendKey(p))
+                return;
+        return;
+    }
+    if (!sendKey(c))
+        return;
+    // Over Telnet the gateway's erase echo is dropped whole, so a backspace
+    // erases here; over a port the echo itself erases.
+    if (c == '\b' && terminalMode && !lines().isEmpty() && !lines().last().isEmpty())
+        removeLastCharacter();
+}
+
+} // namespace rz

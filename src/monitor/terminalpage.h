@@ -1,0 +1,50 @@
+#pragma once
+
+#include "monitor/monitorhost.h"
+#include "monitor/monitormemo.h"
+#include "monitor/monitorworkers.h"
+#include "monitor/workerslot.h"
+
+namespace rz
+{
+
+// The Terminal (mTerminal): a raw terminal on the gateway's command line.
+// Every key goes to the gateway as it is typed; the gateway's echo and
+// output are shown.
+class TerminalPage : public MonitorMemo
+{
+    Q_OBJECT
+  public:
+    static constexpr int topic = 21;
+    // The clipboard text a paste sends at most.
+    static constexpr int pasteLimit = 511;
+
+    explicit TerminalPage(MonitorHost& host, QWidget* parent = nullptr);
+
+    void openTerminal();
+    // The leave step of the topic switch.
+    void leave();
+    // Disconnect: the reader stops.
+    void stopActivity() { terminalThread.stop(); }
+
+    bool terminalMode = false;
+    WorkerSlot<TTerminal> terminalThread;
+
+    // The Telnet routing hands received text over to the terminal it opened
+    // with (set by the window).
+    void setRouteWaiting(std::function<void(const QByteArray&)> route) { route_ = std::move(route); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void mTerminalKeyPress(QKeyEvent* event);
+    bool sendKey(char c);
+    void terminalReadStep(quint64 generation, const QByteArray& text);
+    bool linkOpen() const;
+
+    MonitorHost& host_;
+    std::function<void(const QByteArray&)> route_;
+};
+
+} // namespace rz

@@ -1,0 +1,387 @@
+#include "monitor/testcallspage.h"
+
+#include "link/link.h"
+#include "monitor/monitorlabels.h"
+#include "monitor/monitormemo.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+#include "widgets/spinedit.h"
+#include "windows/filedialogs.h"
+#include "windows/msgbox.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+
+namespace rz
+{
+
+namespace
+{
+template <typename T> T* named(const char* name, QWidget* parent, const QString& text = QString())
+{
+    auto* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if constexpr (requires { w->setText(text); })
+        if (!text.isEmpty())
+            w->setText(text);
+    return w;
+}
+
+SpinEdit* spin(const char* name, QWidget* parent, int minimum, int maximum, int value)
+{
+    auto* s = named<SpinEdit>(name, parent);
+    s->setRange(minimum, maximum);
+    s->setValue(value);
+    s->setDigitsOnly(true);
+    return s;
+}
+} // namespace
+
+TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
+    : StreamPage(host, "pTest", parent), testCallThread(host.link(), this)
+{
+    gbTest1_ = named<QGroupBox>("gbTest1", this);
+    gbTest2_ = named<QGroupBox>("gbTest2", this);
+    lbCalled_ = named<QLabel>("lbCalled", gbTest1_, QStringLiteral("Called number : "));
+    lb2called_ = named<QLabel>("lb2called", gbTest1_, QStringLiteral("2nd called number : "));
+    lbLimit_ = named<QLabel>("lbLimit", gbTest1_, QStringLiteral("Limit :"));
+    label16_ = named<QLabel>("Label16", gbTest1_, QStringLiteral("(0=off)"));
+    edNumber1_ = named<QLineEdit>("edNumber1", gbTest1_);
+    edNumber2_ = named<QLineEdit>("edNumber2", gbTest1_);
+    edNumber1_->setMaxLength(int(maxCalledNumber));
+    edNumber2_->setMaxLength(int(maxCalledNumber));
+    seLimit_ = spin("seLimit", gbTest1_, 0, 99, 0);
+    rbRotating_ = named<QRadioButton>("rbRotating", gbTest1_, QStringLiteral("Rotating B-channels"));
+    rbVia_ = named<QRadioButton>("rbVia", gbTest1_, QStringLiteral("Via B-channel numb"));
+    seVia_ = spin("seVia", gbTest1_, 1, 31, 1);
+    rbViaGsm_ = named<QRadioButton>("rbViaGsm", gbTest1_, QStringLiteral("Via GSM module number"));
+    seViaGsm_ = spin("seViaGsm", gbTest1_, 0, 31, 0);
+    rbConnect_ = named<QRadioButton>("rbConnect", gbTest1_, QStringLiteral("Connect 2 GSM modules"));
+    seConnect1_ = spin("seConnect1", gbTest1_, 0, 31, 0);
+    seConnect2_ = spin("seConnect2", gbTest1_, 0, 31, 1);
+    rbToGsm_ =
+        named<QRadioButton>("rbToGsm", gbTest1_, QStringLiteral("To GSm (according to called prefix)"));
+    sbDial_ = named<QPushButton>("sbDial", gbTest1_, QStringLiteral("Dial"));
+    rbFirstIsd_ = named<QRadioButton>("rbFirstIsd", gbTest2_, QStringLiteral("First incoming call from ISD"));
+    rbIncoming_ =
+        named<QRadioButton>("rbIncoming", gbTest2_, QStringLiteral("Incoming call from B-channel number"));
+    seIncoming_ = spin("seIncoming", gbTest2_, 1, 31, 1);
+    rbFrom_ = named<QRadioButton>("rbFrom", gbTest2_, QStringLiteral("From gsm module number"));
+    seFrom_ = spin("seFrom", gbTest2_, 0, 31, 0);
+    rbFirstGsm_ = named<QRadioButton>("rbFirstGsm", gbTest2_, QStringLiteral("First incoming call from GSM"));
+    sbConnect_ = named<QPushButton>("sbConnect", gbTest2_, QStringLiteral("Connect"));
+    sbDisconnect_ = named<QPushButton>("sbDisconnect", this, QStringLiteral("Disconnect"));
+    mmTest_ = new MonitorMemo("mmTest", this);
+    edFile_ = named<QLineEdit>("edFile", this);
+    edFile_->setText(defaultMonitorFile(host.documentsFolder(), QStringLiteral("calls.txt")));
+    sbFile_ = named<QPushButton>("sbFile", this, QStringLiteral("..."));
+    cbSave_ = named<QCheckBox>("cbSave", this, QStringLiteral("Save to file"));
+    cbSave_->setChecked(true);
+    sbStop_ = named<QPushButton>("sbStop", this, QStringLiteral("Stop tracing"));
+    sbClear_ = named<QPushButton>("sbClear", this, QStringLiteral("Clear"));
+
+    auto* dial = new QGridLayout(gbTest1_);
+    dial->addWidget(lbCalled_, 0, 0);
+    dial->addWidget(edNumber1_, 0, 1);
+    dial->addWidget(lb2called_, 1, 0);
+    dial->addWidget(edNumber2_, 1, 1);
+    dial->addWidget(lbLimit_, 2, 0);
+    dial->addWidget(seLimit_, 2, 1);
+    dial->addWidget(label16_, 2, 2);
+    dial->addWidget(rbRotating_, 3, 0);
+    dial->addWidget(rbVia_, 4, 0);
+    dial->addWidget(seVia_, 4, 1);
+    dial->addWidget(rbViaGsm_, 5, 0);
+    dial->addWidget(seViaGsm_, 5, 1);
+    dial->addWidget(rbConnect_, 6, 0);
+    dial->addWidget(seConnect1_, 6, 1);
+    dial->addWidget(seConnect2_, 6, 2);
+    dial->addWidget(rbToGsm_, 7, 0);
+    dial->addWidget(sbDial_, 8, 0);
+    auto* wait = new QGridLayout(gbTest2_);
+    wait->addWidget(rbFirstIsd_, 0, 0);
+    wait->addWidget(rbIncoming_, 1, 0);
+    wait->addWidget(seIncoming_, 1, 1);
+    wait->addWidget(rbFrom_, 2, 0);
+    wait->addWidget(seFrom_, 2, 1);
+    wait->addWidget(rbFirstGsm_, 3, 0);
+    wait->addWidget(sbConnect_, 4, 0);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(gbTest1_, 0, 0, 1, 3);
+    grid->addWidget(gbTest2_, 0, 3, 1, 3);
+    grid->addWidget(sbDisconnect_, 1, 0);
+    grid->addWidget(edFile_, 1, 1);
+    grid->addWidget(sbFile_, 1, 2);
+    grid->addWidget(cbSave_, 1, 3);
+    grid->addWidget(sbStop_, 1, 4);
+    grid->addWidget(sbClear_, 1, 5);
+    grid->addWidget(mmTest_, 2, 0, 1, 6);
+    grid->setRowStretch(2, 1);
+
+    connect(sbDial_, &QPushButton::clicked, this, &TestCallsPage::sbDialClick);
+    connect(sbConnect_, &QPushButton::clicked, this, &TestCallsPage::sbConnectClick);
+    connect(sbDisconnect_, &QPushButton::clicked, this, &TestCallsPage::sbDisconnectClick);
+    connect(sbStop_, &QPushButton::clicked, this, &TestCallsPage::sbStopClick);
+    connect(sbFile_, &QPushButton::clicked, this, &TestCallsPage::sbFileClick);
+    connect(sbClear_, &QPushButton::clicked, this, &TestCallsPage::sbClearClick);
+    connect(seVia_, &SpinEdit::textChanged, this, &TestCallsPage::seViaChange);
+    connect(seConnect1_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect1Change);
+    connect(seConnect2_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect2Change);
+    connect(testCallThread.worker(), &LinkWorker::output, this, &TestCallsPage::testCallRead);
+    connect(testCallThread.worker(), &LinkWorker::runEnded, this, [this](quint64 generation) {
+        if (testCallThread.accepts(generation))
+            testCallThread.clear();
+    });
+}
+
+TestCallRequest TestCallsPage::request(TestCallChoice choice) const
+{
+    TestCallRequest r;
+    r.choice = choice;
+    r.number1 = fromUi(edNumber1_->text());
+    r.number2 = fromUi(edNumber2_->text());
+    r.via = seVia_->value();
+    r.viaGsm = seViaGsm_->value();
+    r.connect1 = seConnect1_->value();
+    r.connect2 = seConnect2_->value();
+    r.limit = seLimit_->value();
+    r.incoming = seIncoming_->value();
+    r.from = seFrom_->value();
+    return r;
+}
+
+void TestCallsPage::sbDialClick()
+{
+    TestCallChoice choice = TestCallChoice::Rotating;
+    if (rbVia_->isChecked())
+        choice = TestCallChoice::Via;
+    else if (rbViaGsm_->isChecked())
+        choice = TestCallChoice::ViaGsm;
+    else if (rbConnect_->isChecked())
+        choice = TestCallChoice::Connect;
+    else if (rbToGsm_->isChecked())
+        choice = TestCallChoice::ToGsm;
+    startCall(request(choice));
+}
+
+void TestCallsPage::sbConnectClick()
+{
+    TestCallChoice choice = TestCallChoice::FirstIsd;
+    if (rbIncoming_->isChecked())
+        choice = TestCallChoice::Incoming;
+    else if (rbFrom_->isChecked())
+        choice = TestCallChoice::From;
+    else if (rbFirstGsm_->isChecked())
+        choice = TestCallChoice::FirstGsm;
+    startCall(request(choice));
+}
+
+void TestCallsPage::startCall(const TestCallRequest& r)
+{
+    if (running() && host_.msgBox(label(689), label(54), mb::YesNo | mb::IconQuestion) != id::Yes)
+        return;
+    const std::optional<QByteArray> command = testCallCommand(r);
+    if (!command) {
+        host_.msgBox(label(monitorlabel::CalledNumberInvalid), label(47), mb::Ok | mb::IconError);
+        return;
+    }
+    host_.setLoadSaveEnabled(false, false);
+    if (!host_.connectLink()) {
+        // Nothing was started: the load and save buttons are usable again.
+        host_.setLoadSaveEnabled(true, false);
+        return;
+    }
+    if (!written(running() ? "\r\n" + *command : *command)) {
+        communicationFailed();
+        return;
+    }
+    if (overTelnet())
+        testCallOverTelnet = true;
+    else
+        testCallThread.start(TTestCall::priority);
+    sbStop_->setEnabled(true);
+    if (!cbSave_->isChecked())
+        return;
+    if (!testCallFile.isOpen() && !testCallFile.open(edFile_->text())) {
+        host_.msgBox(label(monitorlabel::FileNotOpened) + ' ' + fromUi(edFile_->text()), label(47),
+                     mb::Ok | mb::IconError);
+        return;
+    }
+    testCallFile.write(MonitorFile::header("Testing calls (tracing)", QDateTime::currentDateTime()));
+}
+
+void TestCallsPage::testCallRead(quint64 generation, const QByteArray& read)
+{
+    if (!testCallThread.accepts(generation))
+        return;
+    if (TTestCall::endsCall(read)) {
+        testCallThread.clear();
+        testCallOverTelnet = false;
+        mmTest_->addLine(read);
+        return;
+    }
+    const QByteArray text = read.startsWith("\r\n") ? read.mid(2) : read;
+    if (testCallFile.isOpen() && cbSave_->isChecked())
+        testCallFile.write(text);
+    mmTest_->addLine(text);
+}
+
+void TestCallsPage::writeRouted(const QByteArray& chunk)
+{
+    if (testCallFile.isOpen() && cbSave_->isChecked())
+        testCallFile.write(chunk);
+}
+
+void TestCallsPage::sbDisconnectClick()
+{
+    if (!running())
+        return;
+    if (host_.msgBox(label(689), label(54), mb::YesNo | mb::IconQuestion) != id::Yes)
+        return;
+    if (!written(" ") || !written("AT!D\r"))
+        communicationFailed();
+}
+
+void TestCallsPage::sbStopClick()
+{
+    if (!running())
+        return;
+    if (!written("\r\n")) {
+        communicationFailed();
+        return;
+    }
+    if (link().comm.linkType == LinkSerial)
+        link().pause(100);
+    testCallThread.stop();
+    if (testCallOverTelnet) {
+        testCallOverTelnet = false;
+        const QByteArray rest = link().commReadTimeout(512, 0.01);
+        if (!rest.isEmpty())
+            mmTest_->addLine(rest);
+    }
+    testCallFile.close();
+    sbStop_->setEnabled(false);
+    host_.setLoadSaveEnabled(true, false);
+}
+
+void TestCallsPage::enter()
+{
+    if (testPageFirstShow_) {
+        rbRotating_->setChecked(true);
+        rbFirstIsd_->setChecked(true);
+        sbStop_->setEnabled(false);
+        testPageFirstShow_ = false;
+    }
+    if (link().comm.connected) {
+        QByteArray answer;
+        link().sendCommand("at\r\n", answer, 4096);
+        link().pause(100);
+    }
+}
+
+bool TestCallsPage::leave()
+{
+    if (!testCallThread.isSet())
+        return true;
+    if (!written(" ") || !written("AT!D\r") || !written("\r\n")) {
+        communicationFailed();
+        return false;
+    }
+    testCallFile.close();
+    sbStop_->setEnabled(false);
+    if (!written("\r\n"))
+        return false;
+    testCallThread.stop();
+    return true;
+}
+
+void TestCallsPage::sbFileClick()
+{
+    QString start = edFile_->text();
+    if (start.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+        start = start.left(start.indexOf('.'));
+    QString chosen = saveFileName(host_.window(), QString(), start, QStringLiteral("*.txt"));
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".txt");
+    edFile_->setText(chosen);
+}
+
+void TestCallsPage::sbClearClick()
+{
+    mmTest_->clearLines();
+}
+
+void TestCallsPage::seViaChange()
+{
+    if (adjusting_)
+        return;
+    if (seVia_->value() == 16) {
+        const QScopedValueRollback guard(adjusting_, true);
+        seVia_->setValue(lastVia_ < 16 ? 17 : 15);
+    }
+    lastVia_ = seVia_->value();
+}
+
+// Two modules of one call are never the same: the moved one steps past the
+// other in the direction it moved.
+void TestCallsPage::stepApart(SpinEdit* moved, SpinEdit* other, int& last)
+{
+    if (adjusting_)
+        return;
+    const int value = moved->value();
+    if (value == other->value()) {
+        const int o = other->value();
+        const QScopedValueRollback guard(adjusting_, true);
+        if (last >= value)
+            moved->setValue(o == 0 ? 1 : o - 1);
+        else
+            moved->setValue(o == 31 ? 30 : o + 1);
+    }
+    last = moved->value();
+}
+
+void TestCallsPage::seConnect1Change()
+{
+    stepApart(seConnect1_, seConnect2_, lastConnect1_);
+}
+
+void TestCallsPage::seConnect2Change()
+{
+    stepApart(seConnect2_, seConnect1_, lastConnect2_);
+}
+
+void TestCallsPage::applyLabels(const Tlabels& labels)
+{
+    gbTest1_->setTitle(uiLabel(labels, 550, QStringLiteral("Test call from AUX test interface :")));
+    rbRotating_->setText(uiLabel(labels, 551, QStringLiteral("Rotating B-channels")));
+    rbVia_->setText(uiLabel(labels, 552, QStringLiteral("Via B-channel number")));
+    rbViaGsm_->setText(uiLabel(labels, 553, QStringLiteral("Via GSM module number")));
+    rbConnect_->setText(uiLabel(labels, 554, QStringLiteral("Connect 2 GSM modules")));
+    lbCalled_->setText(uiLabel(labels, 555, QStringLiteral("Called number : ")));
+    lb2called_->setText(uiLabel(labels, 556, QStringLiteral("2nd called number : ")));
+    lbLimit_->setText(uiLabel(labels, 557, QStringLiteral("Limit : ")));
+    rbToGsm_->setText(uiLabel(labels, 558, QStringLiteral("To GSm (according to called prefix)")));
+    sbDial_->setText(uiLabel(labels, 559, QStringLiteral("Dial")));
+    gbTest2_->setTitle(uiLabel(labels, 560, QStringLiteral("Connect following incoming call")));
+    rbFirstIsd_->setText(uiLabel(labels, 561, QStringLiteral("First incoming call from ISD")));
+    rbIncoming_->setText(uiLabel(labels, 562, QStringLiteral("Incoming call from B-channel number")));
+    rbFrom_->setText(uiLabel(labels, 563, QStringLiteral("From gsm module number")));
+    rbFirstGsm_->setText(uiLabel(labels, 564, QStringLiteral("First incoming call from GSM")));
+    sbConnect_->setText(uiLabel(labels, 565, QStringLiteral("Connect")));
+    sbDisconnect_->setText(uiLabel(labels, 566, QStringLiteral("Disconnect")));
+    cbSave_->setText(uiLabel(labels, 567, QStringLiteral("Save to file")));
+    sbStop_->setText(uiLabel(labels, 684, QStringLiteral("Stop tracing")));
+    sbClear_->setText(uiLabel(labels, 570, QStringLiteral("Clear")));
+}
+
+} // namespace rz

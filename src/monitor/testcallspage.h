@@ -1,0 +1,105 @@
+#pragma once
+
+#include "monitor/monitorfile.h"
+#include "monitor/monitorworkers.h"
+#include "monitor/streampage.h"
+#include "monitor/testcallcommand.h"
+#include "monitor/workerslot.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace rz
+{
+
+class MonitorMemo;
+class SpinEdit;
+class Tlabels;
+
+// The Test calls page (pTest): dial or wait commands of the gateway's AUX
+// test interface, the call's progress in mmTest and in the test-call file.
+class TestCallsPage : public StreamPage
+{
+    Q_OBJECT
+  public:
+    static constexpr int topic = 548;
+
+    explicit TestCallsPage(MonitorHost& host, QWidget* parent = nullptr);
+
+    void sbDialClick();
+    void sbConnectClick();
+    void sbDisconnectClick();
+    void sbStopClick();
+    void sbFileClick();
+    void sbClearClick();
+    void seViaChange();
+    void seConnect1Change();
+    void seConnect2Change();
+    void applyLabels(const Tlabels& labels);
+
+    bool running() const { return testCallThread.isSet() || testCallOverTelnet; }
+    void enter();
+    // False keeps the page on show (a write failed).
+    bool leave();
+    // Disconnect: the reader stops; flag, file and sbStop stay.
+    void stopActivity() { testCallThread.stop(); }
+
+    MonitorMemo* memo() const { return mmTest_; }
+    void writeRouted(const QByteArray& chunk);
+
+    bool testCallOverTelnet = false;
+    WorkerSlot<TTestCall> testCallThread;
+    MonitorFile testCallFile;
+
+  private:
+    void startCall(const TestCallRequest& request);
+    TestCallRequest request(TestCallChoice choice) const;
+    void testCallRead(quint64 generation, const QByteArray& text);
+    void stepApart(SpinEdit* moved, SpinEdit* other, int& last);
+
+    QGroupBox* gbTest1_;
+    QGroupBox* gbTest2_;
+    QLabel* lbCalled_;
+    QLabel* lb2called_;
+    QLabel* lbLimit_;
+    QLabel* label16_;
+    QLineEdit* edNumber1_;
+    QLineEdit* edNumber2_;
+    SpinEdit* seLimit_;
+    QRadioButton* rbRotating_;
+    QRadioButton* rbVia_;
+    SpinEdit* seVia_;
+    QRadioButton* rbViaGsm_;
+    SpinEdit* seViaGsm_;
+    QRadioButton* rbConnect_;
+    SpinEdit* seConnect1_;
+    SpinEdit* seConnect2_;
+    QRadioButton* rbToGsm_;
+    QPushButton* sbDial_;
+    QRadioButton* rbFirstIsd_;
+    QRadioButton* rbIncoming_;
+    SpinEdit* seIncoming_;
+    QRadioButton* rbFrom_;
+    SpinEdit* seFrom_;
+    QRadioButton* rbFirstGsm_;
+    QPushButton* sbConnect_;
+    QPushButton* sbDisconnect_;
+    MonitorMemo* mmTest_;
+    QLineEdit* edFile_;
+    QPushButton* sbFile_;
+    QCheckBox* cbSave_;
+    QPushButton* sbStop_;
+    QPushButton* sbClear_;
+
+    int lastVia_ = 1;
+    int lastConnect1_ = 0;
+    int lastConnect2_ = 1;
+    bool testPageFirstShow_ = true;
+    bool adjusting_ = false;
+};
+
+} // namespace rz

@@ -1,0 +1,301 @@
+#include "monitor/tracingpage.h"
+
+#include "link/link.h"
+#include "monitor/monitorlabels.h"
+#include "monitor/monitormemo.h"
+#include "platform/textcodec.h"
+#include "texts/labels.h"
+#include "windows/filedialogs.h"
+#include "windows/msgbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace rz
+{
+
+namespace
+{
+template <typename T> T* named(const char* name, QWidget* parent, const QString& text = QString())
+{
+    auto* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if constexpr (requires { w->setText(text); })
+        if (!text.isEmpty())
+            w->setText(text);
+    return w;
+}
+
+// The five detail boxes with their bits of register S92.
+constexpr int stateBit34 = 1, timestampBit = 2, smpBit = 4, stateBit2 = 8, lcrBit = 16;
+} // namespace
+
+TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
+    : StreamPage(host, "pTracing", parent), tracingThread(host.link(), this)
+{
+    gbTrac1_ = named<QGroupBox>("gbTrac1", this);
+    gbTrac2_ = named<QGroupBox>("gbTrac2", this);
+    lbTracSelect_ = named<QLabel>("lbTracSelect", gbTrac2_);
+    cbTracType_ = named<QComboBox>("cbTracType", gbTrac2_);
+    cbTracType_->addItems({QStringLiteral("LAN and Telnet"), QStringLiteral("Voip and GSM messages")});
+    cbTracType_->setCurrentIndex(0);
+    rbTracIpTcpTelnet_ = named<QRadioButton>("rbTracIpTcpTelnet", gbTrac2_);
+    rbTracTcpTelnet_ = named<QRadioButton>("rbTracTcpTelnet", gbTrac2_);
+    rbTracTelnet_ = named<QRadioButton>("rbTracTelnet", gbTrac2_);
+    rbTracIpTcpTelnet_->setChecked(true);
+    cbTracState34_ = named<QCheckBox>("cbTracState34", gbTrac1_, QStringLiteral("State of layers 3, 4"));
+    cbTracTimestamp_ =
+        named<QCheckBox>("cbTracTimestamp", gbTrac1_, QStringLiteral("Timestamp for each message"));
+    cbTracSmp_ = named<QCheckBox>("cbTracSmp", gbTrac1_, QStringLiteral("SMP Bus packets (CPU <-> AUX)"));
+    cbTracState2_ = named<QCheckBox>("cbTracState2", gbTrac1_, QStringLiteral("State of layer 2"));
+    cbTracLcr_ = named<QCheckBox>("cbTracLcr", gbTrac1_, QStringLiteral("LCR routing and Sim select "));
+    sbTracStart_ = named<QPushButton>("sbTracStart", this, QStringLiteral("Start"));
+    sbTracDefaults_ = named<QPushButton>("sbTracDefaults", this, QStringLiteral("Defaults"));
+    sbTracClear_ = named<QPushButton>("sbTracClear", this, QStringLiteral("Clear"));
+    edTracFile_ = named<QLineEdit>("edTracFile", this);
+    edTracFile_->setText(defaultMonitorFile(host.documentsFolder(), QStringLiteral("tracing.txt")));
+    sbTracFile_ = named<QPushButton>("sbTracFile", this, QStringLiteral("..."));
+    cbTracSave_ = named<QCheckBox>("cbTracSave", this, QStringLiteral("Save to file"));
+    cbTracSave_->setChecked(true);
+    mTracing_ = new MonitorMemo("mTracing", this);
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setPixelSize(13);
+    mTracing_->setFont(font);
+
+    auto* details = new QVBoxLayout(gbTrac1_);
+    for (QWidget* w : {static_cast<QWidget*>(cbTracState34_), static_cast<QWidget*>(cbTracTimestamp_),
+                       static_cast<QWidget*>(cbTracSmp_), static_cast<QWidget*>(cbTracState2_),
+                       static_cast<QWidget*>(cbTracLcr_)})
+        details->addWidget(w);
+    auto* type = new QVBoxLayout(gbTrac2_);
+    for (QWidget* w : {static_cast<QWidget*>(lbTracSelect_), static_cast<QWidget*>(cbTracType_),
+                       static_cast<QWidget*>(rbTracIpTcpTelnet_), static_cast<QWidget*>(rbTracTcpTelnet_),
+                       static_cast<QWidget*>(rbTracTelnet_)})
+        type->addWidget(w);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(gbTrac1_, 0, 0, 1, 3);
+    grid->addWidget(gbTrac2_, 0, 3, 1, 3);
+    grid->addWidget(sbTracStart_, 1, 0);
+    grid->addWidget(sbTracDefaults_, 1, 1);
+    grid->addWidget(sbTracClear_, 1, 2);
+    grid->addWidget(edTracFile_, 1, 3);
+    grid->addWidget(sbTracFile_, 1, 4);
+    grid->addWidget(cbTracSave_, 1, 5);
+    grid->addWidget(mTracing_, 2, 0, 1, 6);
+    grid->setRowStretch(2, 1);
+
+    connect(sbTracStart_, &QPushButton::clicked, this, &TracingPage::sbTracStartClick);
+    connect(sbTracDefaults_, &QPushButton::clicked, this, &TracingPage::sbTracDefaultsClick);
+    connect(sbTracClear_, &QPushButton::clicked, this, &TracingPage::sbTracClearClick);
+    connect(sbTracFile_, &QPushButton::clicked, this, &TracingPage::sbTracFileClick);
+    connect(cbTracType_, &QComboBox::activated, this, &TracingPage::cbTracTypeChange);
+    connect(tracingThread.worker(), &LinkWorker::output, this, &TracingPage::traceLineRead);
+}
+
+int TracingPage::detailMask() const
+{
+    return (cbTracState34_->isChecked() ? stateBit34 : 0) |
+           (cbTracTimestamp_->isChecked() ? timestampBit : 0) | (cbTracSmp_->isChecked() ? smpBit : 0) |
+           (cbTracState2_->isChecked() ? stateBit2 : 0) | (cbTracLcr_->isChecked() ? lcrBit : 0);
+}
+
+int TracingPage::level() const
+{
+    if (rbTracTcpTelnet_->isChecked())
+        return 3;
+    if (rbTracTelnet_->isChecked())
+        return 4;
+    return 2;
+}
+
+void TracingPage::sbTracStartClick()
+{
+    if (!host_.connectLink())
+        return;
+    sbTracStart_->setEnabled(false);
+    if (overTelnet()) {
+        cbTracType_->setCurrentIndex(1);
+        cbTracTypeChange();
+        if (tracingMode) {
+            if (!written("AT!RX\r"))
+                communicationFailed();
+            finishStop();
+            tracingMode = false;
+            sbTracStart_->setEnabled(true);
+            return;
+        }
+    } else if (tracingThread.isSet()) {
+        tracingThread.stop();
+        finishStop();
+        if (!written("AT!RX\r"))
+            communicationFailed();
+        sbTracStart_->setEnabled(true);
+        return;
+    }
+    if (!startTrace()) {
+        sbTracStart_->setEnabled(true);
+        return;
+    }
+    if (overTelnet()) {
+        tracingMode = true;
+    } else if (!tracingThread.isSet()) {
+        mTracing_->clearLines();
+        tracingThread.start(TTracing::priority);
+    }
+    host_.setLoadSaveEnabled(false, true);
+    sbTracStart_->setText(toUi(labelOrDefault(153, "Stop")));
+    sbTracStart_->setEnabled(true);
+    if (cbTracSave_->isChecked()) {
+        if (!traceFile.open(edTracFile_->text())) {
+            host_.msgBox(label(monitorlabel::FileNotOpened) + ' ' + edTracFile_->text().toLocal8Bit(),
+                         label(47), mb::Ok | mb::IconError);
+            return;
+        }
+        traceFile.write(MonitorFile::header("Tracing", QDateTime::currentDateTime()));
+    }
+}
+
+// The detail mask, the start command and the wait for its echo, in one
+// exchange so that nothing else takes the link in between.
+bool TracingPage::startTrace()
+{
+    mTracing_->clearLines();
+    Link& l = link();
+    const Link::Hold hold(l);
+    if (!written("AT%S92=" + QByteArray::number(detailMask()) + "\r")) {
+        communicationFailed();
+        return false;
+    }
+    if (!l.readAnswer(128).contains("OK")) {
+        communicationFailed();
+        return false;
+    }
+    const QByteArray start =
+        (cbTracType_->currentIndex() == 0 ? "AT!L" : "AT!R") + QByteArray::number(level()) + "\r";
+    if (!written(start)) {
+        communicationFailed();
+        return false;
+    }
+    QByteArray collected;
+    for (int i = 0; i < 6; ++i) {
+        l.pause(200);
+        collected += l.commReadTimeout(128, 0.01);
+        if (collected.contains("AT!R") || collected.contains("AT!L"))
+            break;
+    }
+    // The whole wait counts: a refusal read before the echo is still one.
+    if (collected.contains("ERROR") || collected.contains("BUSY")) {
+        host_.msgBox(label(798), label(47), mb::Ok | mb::IconError);
+        return false;
+    }
+    return true;
+}
+
+void TracingPage::finishStop()
+{
+    host_.setLoadSaveEnabled(true, true);
+    sbTracStart_->setText(toUi(labelOrDefault(152, "Start")));
+    traceFile.close();
+}
+
+void TracingPage::traceLineRead(quint64 generation, const QByteArray& line)
+{
+    if (!tracingThread.accepts(generation))
+        return;
+    mTracing_->addLine(line);
+    if (traceFile.isOpen() && cbTracSave_->isChecked())
+        traceFile.write(line);
+}
+
+void TracingPage::writeRouted(const QByteArray& chunk)
+{
+    if (traceFile.isOpen() && cbTracSave_->isChecked())
+        traceFile.write(chunk);
+}
+
+void TracingPage::cbTracTypeChange()
+{
+    if (overTelnet() && cbTracType_->currentIndex() == 0)
+        cbTracType_->setCurrentIndex(1);
+    const Tlabels& labels = host_.labels();
+    if (cbTracType_->currentIndex() == 0) {
+        rbTracIpTcpTelnet_->setText(uiLabel(labels, 149, QStringLiteral("Layers IP, TCP, Telnet")));
+        rbTracTcpTelnet_->setText(uiLabel(labels, 150, QStringLiteral("Layers TCP, Telnet")));
+        rbTracTelnet_->setText(uiLabel(labels, 151, QStringLiteral("Layers Telnet")));
+    } else {
+        rbTracIpTcpTelnet_->setText(uiLabel(labels, 159, QStringLiteral("Messages from layers 2,3,4")));
+        rbTracTcpTelnet_->setText(uiLabel(labels, 160, QStringLiteral("Messages from layers 3,4")));
+        rbTracTelnet_->setText(uiLabel(labels, 161, QStringLiteral("Messages from layer 4")));
+    }
+}
+
+void TracingPage::sbTracClearClick()
+{
+    mTracing_->clearLines();
+}
+
+void TracingPage::sbTracDefaultsClick()
+{
+    for (QCheckBox* box : {cbTracState34_, cbTracState2_, cbTracSmp_, cbTracLcr_, cbTracTimestamp_})
+        box->setChecked(false);
+}
+
+void TracingPage::sbTracFileClick()
+{
+    const QString current = edTracFile_->text();
+    const QString start =
+        QFileInfo::exists(current) ? current : host_.documentsFolder() + QStringLiteral("*.txt");
+    const QString chosen = saveFileName(host_.window(), QString(), start, QStringLiteral("*.txt"));
+    if (!chosen.isEmpty())
+        edTracFile_->setText(chosen);
+}
+
+void TracingPage::enter()
+{
+    cbTracTypeChange();
+}
+
+void TracingPage::leave()
+{
+    if (running())
+        sbTracStartClick();
+}
+
+void TracingPage::applyLabels(const Tlabels& labels)
+{
+    gbTrac1_->setTitle(uiLabel(labels, 141, QStringLiteral("Set details of tracing")));
+    gbTrac2_->setTitle(uiLabel(labels, 142, QStringLiteral("Select tracing type")));
+    cbTracState34_->setText(uiLabel(labels, 143, QStringLiteral("State of layers 3, 4")));
+    cbTracTimestamp_->setText(uiLabel(labels, 144, QStringLiteral("Timestamp for each message")));
+    cbTracSmp_->setText(uiLabel(labels, 145, QStringLiteral("SMP Bus packets (CPU <-> AUX)")));
+    cbTracState2_->setText(uiLabel(labels, 146, QStringLiteral("State of layer 2")));
+    cbTracLcr_->setText(uiLabel(labels, 147, QStringLiteral("LCR routing and Sim select")));
+    lbTracSelect_->setText(uiLabel(labels, 148, QStringLiteral("Select tracing : ")));
+    const bool entryZero = cbTracType_->currentIndex() == 0;
+    rbTracIpTcpTelnet_->setText(entryZero ? uiLabel(labels, 149, QStringLiteral("Layers IP, TCP, Telnet"))
+                                          : uiLabel(labels, 159));
+    rbTracTcpTelnet_->setText(entryZero ? uiLabel(labels, 150, QStringLiteral("Layers TCP, Telnet"))
+                                        : uiLabel(labels, 160));
+    rbTracTelnet_->setText(entryZero ? uiLabel(labels, 151, QStringLiteral("Layers Telnet"))
+                                     : uiLabel(labels, 161));
+    sbTracStart_->setText(running() ? uiLabel(labels, 153, QStringLiteral("Stop"))
+                                    : uiLabel(labels, 152, QStringLiteral("Start")));
+    sbTracDefaults_->setText(uiLabel(labels, 154, QStringLiteral("Default")));
+    sbTracClear_->setText(uiLabel(labels, 155, QStringLiteral("Clear")));
+    cbTracSave_->setText(uiLabel(labels, 156, QStringLiteral("Save to file")));
+    const int chosen = cbTracType_->currentIndex();
+    cbTracType_->setItemText(0, uiLabel(labels, 157, QStringLiteral("LAN and Telnet")));
+    cbTracType_->setItemText(1, uiLabel(labels, 158, QStringLiteral("Voip and GSM messages")));
+    cbTracType_->setCurrentIndex(chosen);
+}
+
+} // namespace rz

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "monitor/monitorfile.h"
+#include "monitor/monitorworkers.h"
+#include "monitor/streampage.h"
+#include "monitor/workerslot.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace rz
+{
+
+class MonitorMemo;
+class Tlabels;
+
+// The Tracing page (pTracing): switches the gateway's protocol trace on and
+// off, shows its lines and appends them to the trace file.
+class TracingPage : public StreamPage
+{
+    Q_OBJECT
+  public:
+    static constexpr int topic = 20;
+
+    explicit TracingPage(MonitorHost& host, QWidget* parent = nullptr);
+
+    void sbTracStartClick();
+    void cbTracTypeChange();
+    void sbTracClearClick();
+    void sbTracDefaultsClick();
+    void sbTracFileClick();
+    void applyLabels(const Tlabels& labels);
+
+    bool running() const { return tracingThread.isSet() || tracingMode; }
+    // Entering and leaving the topic.
+    void enter();
+    void leave();
+
+    // For the Telnet routing.
+    MonitorMemo* memo() const { return mTracing_; }
+    void writeRouted(const QByteArray& chunk);
+
+    bool tracingMode = false;
+    WorkerSlot<TTracing> tracingThread;
+    MonitorFile traceFile;
+
+  private:
+    int detailMask() const;
+    int level() const;
+    void finishStop();
+    void traceLineRead(quint64 generation, const QByteArray& line);
+    bool startTrace();
+
+    QGroupBox* gbTrac1_;
+    QGroupBox* gbTrac2_;
+    QLabel* lbTracSelect_;
+    QComboBox* cbTracType_;
+    QRadioButton* rbTracIpTcpTelnet_;
+    QRadioButton* rbTracTcpTelnet_;
+    QRadioButton* rbTracTelnet_;
+    QCheckBox* cbTracState34_;
+    QCheckBox* cbTracTimestamp_;
+    QCheckBox* cbTracSmp_;
+    QCheckBox* cbTracState2_;
+    QCheckBox* cbTracLcr_;
+    QPushButton* sbTracStart_;
+    QPushButton* sbTracDefaults_;
+    QPushButton* sbTracClear_;
+    QLineEdit* edTracFile_;
+    QPushButton* sbTracFile_;
+    QCheckBox* cbTracSave_;
+    MonitorMemo* mTracing_;
+};
+
+} // namespace rz

@@ -1,0 +1,165 @@
+#include "shell/monitorpages.h"
+
+#include "link/link.h"
+#include "monitor/commandspage.h"
+#include "monitor/telnetrouting.h"
+#include "monitor/terminalpage.h"
+#include "monitor/testcallspage.h"
+#include "monitor/tracingpage.h"
+#include "shell/connectcommands.h"
+#include "shell/mainwindow.h"
+#include "shell/shell.h"
+#include "windows/msgbox.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace rz
+{
+
+MonitorPages::MonitorPages(Shell& shell, Link& link, ConnectCommands& connect)
+    : shell_(shell), link_(link), connect_(connect)
+{
+}
+
+MonitorPages::~MonitorPages()
+{
+    link_.setTelnetRouter({});
+    stopAllWorkers();
+}
+
+const Tlabels& MonitorPages::labels() const
+{
+    return shell_.state().labels;
+}
+
+QWidget* MonitorPages::window()
+{
+    return &shell_.mainWindow();
+}
+
+QString MonitorPages::documentsFolder() const
+{
+    return shell_.state().documentsFolder;
+}
+
+bool MonitorPages::connectLink()
+{
+    return connect_.connectLink(0);
+}
+
+void MonitorPages::disconnect()
+{
+    if (QAction* action = shell_.mainWindow().action("mDisconnect"))
+        emit action->triggered();
+}
+
+int MonitorPages::msgBox(const QByteArray& text, const QByteArray& caption, int flags)
+{
+    return rz::msgBox(text, caption, flags);
+}
+
+void MonitorPages::setLoadSaveEnabled(bool enabled, bool menusToo)
+{
+    TfMain& main = shell_.mainWindow();
+    for (const char* name : {"tbLoadGate", "tbSaveGate"})
+        if (QToolButton* button = main.toolButton(name))
+            button->setEnabled(enabled);
+    if (!menusToo)
+        return;
+    for (const char* name : {"mLoad", "mSave"})
+        if (QAction* action = main.action(name))
+            action->setEnabled(enabled);
+}
+
+void MonitorPages::install()
+{
+    TfMain& main = shell_.mainWindow();
+    terminal = new TerminalPage(*this);
+    tracing = new TracingPage(*this);
+    testCalls = new TestCallsPage(*this);
+    commands = new CommandsPage(*this);
+    routing_ = std::make_unique<TelnetRouting>(*this, *commands, *testCalls, *tracing, *terminal);
+    terminal->setRouteWaiting([this](const QByteArray& text) { routing_->route(text); });
+    link_.setTelnetRouter([this](const QByteArray& text) { return routing_->route(text); });
+
+    main.registerPage(TerminalPage::topic, terminal);
+    main.registerPage(TracingPage::topic, tracing);
+    main.registerPage(TestCallsPage::topic, testCalls);
+    main.registerPage(CommandsPage::topic, commands);
+
+    TopicNavigator& navigator = main.navigator();
+    using Entry = TopicNavigator::Entry;
+    navigator.setEnterWork(TerminalPage::topic, [this] {
+        terminal->openTerminal();
+        // The terminal shows itself once the link is open.
+        return Entry::KeepHidden;
+    });
+    navigator.addLeaveWork(TerminalPage::topic, [this] {
+        terminal->leave();
+        return true;
+    });
+    navigator.setEnterWork(TracingPage::topic, [this] {
+        tracing->enter();
+        return Entry::ShowPage;
+    });
+    navigator.addLeaveWork(TracingPage::topic, [this] {
+        tracing->leave();
+        return true;
+    });
+    navigator.setEnterWork(TestCallsPage::topic, [this] {
+        testCalls->enter();
+        return Entry::ShowPage;
+    });
+    navigator.addLeaveWork(TestCallsPage::topic, [this] { return testCalls->leave(); });
+    navigator.setEnterWork(CommandsPage::topic, [this] {
+        commands->enter();
+        return Entry::ShowPage;
+    });
+    navigator.addLeaveWork(CommandsPage::topic, [this] {
+        commands->leave();
+        return true;
+    });
+
+    main.addLabelStep(6, [this](const Tlabels& l) { tracing->applyLabels(l); });
+    main.addLabelStep(9, [this](const Tlabels& l) { testCalls->applyLabels(l); });
+    main.addLabelStep(11, [this](const Tlabels& l) { commands->applyLabels(l); });
+
+    connect_.setStopActivities([this] { stopActivities(); });
+    connect_.setActivityRunning([this] { return activityRunning(); });
+    connect_.setTerminalMode([this] { return terminal->terminalMode; },
+                             [this] { terminal->terminalMode = false; });
+    // Closing the window: every reader has left its step before the link goes.
+    ShellHooks& hooks = shell_.hooks();
+    hooks.beforeStopWorkers = [this, before = hooks.beforeStopWorkers] {
+        if (before)
+            before();
+        stopAllWorkers();
+    };
+}
+
+void MonitorPages::stopActivities()
+{
+    terminal->stopActivity();
+    if (tracing->running())
+        tracing->sbTracStartClick();
+    testCalls->stopActivity();
+    commands->stopActivity();
+}
+
+void MonitorPages::stopAllWorkers()
+{
+    if (!terminal)
+        return;
+    terminal->stopActivity();
+    tracing->tracingThread.stop();
+    testCalls->stopActivity();
+    commands->stopActivity();
+}
+
+bool MonitorPages::activityRunning() const
+{
+    return tracing->running() || testCalls->running() || commands->running();
+}
+
+} // namespace rz

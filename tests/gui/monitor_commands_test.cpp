@@ -1,0 +1,128 @@
+// The Online commands page in the whole program: a module command, its end
+// answers, Stop over Telnet and over the port, and what the page refuses.
+
+#include "monitor_fixture.h"
+#include "widgets/spinedit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace rz;
+
+namespace
+{
+
+class CommandsTest : public MonitorTest
+{
+  protected:
+    void run(const char* command, int module)
+    {
+        jump(CommandsPage::topic);
+        child<QLineEdit>("edCommand")->setText(QString::fromLatin1(command));
+        child<SpinEdit>("seModule")->setValue(module);
+        press("sbCommandsStart");
+    }
+    CommandsPage& page() { return *monitor().commands; }
+    QPushButton* start() { return child<QPushButton>("sbCommandsStart"); }
+};
+
+TEST_P(CommandsTest, EndAnswersEndTheCommand)
+{
+    connectByRoad();
+    struct Case {
+        const char* command;
+        int module;
+        QByteArray sent;
+        QByteArray shown;
+    };
+    const Case cases[] = {
+        {"ATI", 5, "at&g5=ATI", "MC35i"},
+        {"AT+CSQ", 31, "at&g31=AT+CSQ", "+CSQ: 17,99"},
+        {"", 2, "at&g2=", "OK"},
+        {"AT+XYZ", 7, "at&g7=AT+XYZ", "ERROR"},
+        {"ATD123", 1, "at&g1=ATD123", "BUSY"},
+    };
+    for (const Case& c : cases) {
+        emulator.clearReceived();
+        run(c.command, c.module);
+        EXPECT_TRUE(sent(c.sent)) << c.sent.constData();
+        ASSERT_TRUE(until([&] { return memo("m1")->text().contains(c.shown); })) << c.sent.constData();
+        ASSERT_TRUE(until([&] { return !page().commandRunning(); })) << c.sent.constData();
+        if (!telnet()) {
+            // BUSY and ERROR end only through the memo's check.
+            ASSERT_TRUE(until([&] { return !page().running(); })) << c.sent.constData();
+        }
+        EXPECT_FALSE(page().running()) << c.sent.constData();
+        EXPECT_EQ(start()->text(), "Start");
+        EXPECT_TRUE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
+    }
+}
+
+TEST_P(CommandsTest, StopOverTelnetEndsAtOnceOverThePortTheReaderWaitsForTheEnd)
+{
+    connectByRoad();
+    run("AT+COPS=?", 3);
+    EXPECT_TRUE(sent("at&g3=AT+COPS=?"));
+    ASSERT_TRUE(page().running());
+    press("sbCommandsStart");
+    if (telnet()) {
+        EXPECT_FALSE(page().running());
+        EXPECT_EQ(start()->text(), "Start");
+    } else {
+        EXPECT_TRUE(page().running()) << "the reader waits for the end answer";
+        EXPECT_EQ(start()->text(), "Stop");
+        ASSERT_TRUE(until([&] { return memo("m1")->text().contains("T-Mobile CZ"); }));
+        ASSERT_TRUE(until([&] { return !page().running(); }));
+        EXPECT_EQ(start()->text(), "Start");
+    }
+}
+
+TEST_P(CommandsTest, LeavingThePageStopsTheCommand)
+{
+    connectByRoad();
+    run("AT+COPS=?", 3);
+    ASSERT_TRUE(page().running());
+    emulator.clearReceived();
+    jump(TracingPage::topic);
+    EXPECT_EQ(page().onlineCommandsOverTelnet, false);
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+}
+
+TEST_P(CommandsTest, DisconnectStopsTheReaderAndKeepsTheCaption)
+{
+    connectByRoad();
+    run("AT+COPS=?", 3);
+    ASSERT_TRUE(page().running());
+    program->mainWindow().action("mDisconnect")->trigger();
+    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(page().onlineCommandsThread.worker()->isRunning());
+    EXPECT_FALSE(page().onlineCommandsThread.isSet());
+    EXPECT_EQ(start()->text(), "Stop");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CommandsTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);
+
+class CommandsForm : public ProgramTest
+{
+};
+
+TEST_F(CommandsForm, LongOrMultiLineCommandsAreRefused)
+{
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    program->mainWindow().jumpToTopic(CommandsPage::topic);
+    emulator.clearReceived();
+    for (const QString& command : {QString(121, 'A'), QStringLiteral("ATI\rAT&FRES")}) {
+        child<QLineEdit>("edCommand")->setText(command);
+        child<QPushButton>("sbCommandsStart")->click();
+        EXPECT_EQ(prompts->lastText(), QString::fromLatin1(program->shell.state().labels[1097]));
+        EXPECT_FALSE(program->monitor.commands->running());
+    }
+    // 127 characters with the CR are taken.
+    child<QLineEdit>("edCommand")->setText(QString(120, 'B'));
+    child<QPushButton>("sbCommandsStart")->click();
+    EXPECT_TRUE(emulator.waitForCommand("at&g0=" + QByteArray(120, 'B')));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The display rule of received Telnet text, the memo that keeps the lines
+// and the dial commands of the Test calls page.
+
+#include "monitor/displayrule.h"
+#include "monitor/monitormemo.h"
+#include "monitor/testcallcommand.h"
+
+#include <gtest/gtest.h>
+
+using namespace rz;
+
+namespace
+{
+
+TEST(DisplayRule, ChunksBecomeLines)
+{
+    struct Case {
+        QList<QByteArray> before;
+        QList<QByteArray> chunks;
+        QList<QByteArray> after;
+    };
+    const Case cases[] = {
+        {{}, {"ab\ncd"}, {"ab", "cd"}},
+        {{"xy"}, {"z"}, {"xyz"}},
+        {{}, {"a\n\nb"}, {"a", "b"}},
+        {{}, {"a\n", "\nb"}, {"a", "", "b"}},
+        {{}, {"OK\r\n"}, {"OK\r", ""}},
+        {{"1"}, {"2\r\n\r\n3"}, {"12\r", "\r", "3"}},
+        {{}, {"\n"}, {"", ""}},
+        {{}, {""}, {""}},
+        {{}, {"a\n\n\nb"}, {"a", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> lines = c.before;
+        for (const QByteArray& chunk : c.chunks)
+            appendByDisplayRule(lines, chunk);
+        EXPECT_EQ(lines, c.after) << c.chunks.join('|').toPercentEncoding().constData();
+    }
+}
+
+TEST(DisplayRule, ErasedEchoIsRecognisedAtTheStartOnly)
+{
+    EXPECT_TRUE(isErasedEcho("\b \b"));
+    EXPECT_TRUE(isErasedEcho("\b \bX"));
+    EXPECT_FALSE(isErasedEcho("X\b \b"));
+    EXPECT_FALSE(isErasedEcho("\b "));
+}
+
+TEST(MonitorMemo, ShowsTheLinesWithoutTheirCrAndKeepsTheTextWithIt)
+{
+    MonitorMemo memo("m");
+    memo.appendChunk("at&g5=ATI\r\n\r\nMC35i\r\n");
+    memo.appendChunk("\r\nOK\r\n");
+    EXPECT_EQ(memo.lines(), (QList<QByteArray>{"at&g5=ATI\r", "\r", "MC35i\r", "\r", "OK\r", ""}));
+    EXPECT_TRUE(memo.text().contains("OK\r\n"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("at&g5=ATI\n\nMC35i\n\nOK\n"));
+    memo.addLine("BUSY");
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("at&g5=ATI\n\nMC35i\n\nOK\n\nBUSY"));
+}
+
+TEST(MonitorMemo, HistoryIsBoundedAndTheNewestTextStays)
+{
+    MonitorMemo memo("m");
+    memo.setLimit(100);
+    for (int i = 0; i < 50; ++i)
+        memo.appendChunk(QByteArray::number(1000000 + i) + "\n");
+    qsizetype bytes = 0;
+    for (const QByteArray& line : memo.lines())
+        bytes += line.size();
+    EXPECT_LE(bytes, 100);
+    EXPECT_EQ(memo.lines().at(memo.lines().size() - 2), "1000049");
+    EXPECT_EQ(memo.document()->blockCount(), memo.lines().size());
+    EXPECT_TRUE(memo.toPlainText().endsWith(QStringLiteral("1000048\n1000049\n")));
+
+    // One endless line keeps its newest part.
+    MonitorMemo endless("e");
+    endless.setLimit(10);
+    endless.appendChunk("abcdefghij");
+    endless.appendChunk("KLMNO");
+    EXPECT_EQ(endless.lines(), (QList<QByteArray>{"fghijKLMNO"}));
+}
+
+TEST(MonitorMemo, TerminalTextAndErase)
+{
+    MonitorMemo memo("t");
+    memo.appendTerminalText("AT\r\nOK\r\nx");
+    memo.appendTerminalText("y\r");
+    memo.appendTerminalText("\nz");
+    EXPECT_EQ(memo.lines(), (QList<QByteArray>{"AT", "OK", "xy", "z"}));
+    memo.removeLastCharacter();
+    memo.removeLastCharacter();
+    EXPECT_EQ(memo.lines(), (QList<QByteArray>{"AT", "OK", "xy"}));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("AT\nOK\nxy"));
+}
+
+TEST(TestCallCommand, EveryChoiceAndTheNumbersItTakes)
+{
+    TestCallRequest r;
+    r.number1 = "+420*5#";
+    r.number2 = "77";
+    r.via = 7;
+    r.viaGsm = 9;
+    r.connect1 = 3;
+    r.connect2 = 12;
+    r.incoming = 21;
+    r.from = 30;
+    struct Case {
+        TestCallChoice choice;
+        int limit;
+        QByteArray command;
+    };
+    const Case cases[] = {
+        {TestCallChoice::Rotating, 0, "AT!SP32=+420*5#\r"},
+        {TestCallChoice::Via, 0, "AT!SP7=+420*5#\r"},
+        {TestCallChoice::ViaGsm, 0, "AT!SG9=+420*5#\r"},
+        {TestCallChoice::Connect, 0, "AT!ST3,12=+420*5#,77\r"},
+        {TestCallChoice::Connect, 99, "AT!ST3,12=+420*5#,77,99\r"},
+        {TestCallChoice::ToGsm, 0, "AT!SG32=+420*5#\r"},
+        {TestCallChoice::FirstIsd, 0, "AT!WP32\r"},
+        {TestCallChoice::Incoming, 0, "AT!WP21\r"},
+        {TestCallChoice::From, 0, "AT!WG30\r"},
+        {TestCallChoice::FirstGsm, 0, "AT!WG32\r"},
+    };
+    for (const Case& c : cases) {
+        r.choice = c.choice;
+        r.limit = c.limit;
+        EXPECT_EQ(testCallCommand(r), std::optional<QByteArray>(c.command)) << c.command.constData();
+    }
+    for (const QByteArray& bad :
+         {QByteArray("12a"), QByteArray("1 2"), QByteArray("1\r"), QByteArray(41, '1')}) {
+        r.choice = TestCallChoice::Rotating;
+        r.number1 = bad;
+        EXPECT_FALSE(testCallCommand(r)) << bad.constData();
+        r.number1 = "1";
+        r.number2 = bad;
+        r.choice = TestCallChoice::Connect;
+        EXPECT_FALSE(testCallCommand(r)) << bad.constData();
+        r.number2 = "2";
+    }
+    r.number1 = QByteArray(40, '9');
+    r.choice = TestCallChoice::Rotating;
+    EXPECT_TRUE(testCallCommand(r));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The Test calls page in the whole program: dial and wait commands, the
+// call's progress in the memo and the test-call file, the gateway's end
+// answers, Stop, Disconnect, leaving the page and the spin-edit rules.
+
+#include "monitor_fixture.h"
+#include "widgets/spinedit.h"
+#include "windows/msgbox.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace rz;
+
+namespace
+{
+
+class TestCallsTest : public MonitorTest
+{
+  protected:
+    void openPage()
+    {
+        jump(TestCallsPage::topic);
+        child<QLineEdit>("edFile")->setText(folderFile("calls.txt"));
+    }
+    void dial(const char* number)
+    {
+        child<QLineEdit>("edNumber1")->setText(QString::fromLatin1(number));
+        press("sbDial");
+    }
+    TestCallsPage& page() { return *monitor().testCalls; }
+    QByteArray file() { return fileText(folderFile("calls.txt")); }
+};
+
+TEST_P(TestCallsTest, CallEndsOnBusyAndTheFileStaysOpen)
+{
+    connectByRoad();
+    openPage();
+    dial("+420123");
+    EXPECT_TRUE(sent("AT!SP32=+420123"));
+    EXPECT_TRUE(child<QPushButton>("sbStop")->isEnabled());
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("BUSY"); }));
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+    EXPECT_TRUE(memo("mmTest")->text().contains("DIALING +420123"));
+    EXPECT_TRUE(memo("mmTest")->text().contains("RINGING"));
+    EXPECT_TRUE(page().testCallFile.isOpen()) << "the gateway's end leaves the file open";
+    EXPECT_TRUE(child<QPushButton>("sbStop")->isEnabled());
+
+    const QByteArray written = file();
+    EXPECT_TRUE(written.startsWith("\r\n[Testing calls (tracing) : ")) << written.constData();
+    EXPECT_TRUE(written.contains("RINGING"));
+    // Over a port the end answer is shown but not written; over Telnet every
+    // routed chunk is written.
+    EXPECT_EQ(written.contains("BUSY"), telnet());
+
+    // Stop after the gateway's end does nothing; the next Dial adds a header.
+    emulator.clearReceived();
+    press("sbStop");
+    EXPECT_TRUE(page().testCallFile.isOpen());
+    dial("777");
+    EXPECT_TRUE(sent("AT!SP32=777"));
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+    EXPECT_EQ(file().count("[Testing calls (tracing) : "), 2);
+    EXPECT_FALSE(emulator.receivedCommands().contains(""));
+}
+
+TEST_P(TestCallsTest, ErrorEndsTheCallAndLaterTextGoesBackToTheLink)
+{
+    connectByRoad();
+    openPage();
+    dial("0123");
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("ERROR"); }));
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+    EXPECT_FALSE(page().testCallOverTelnet);
+    // The link answers exchanges again.
+    QByteArray answer;
+    EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
+}
+
+TEST_P(TestCallsTest, StopWhileTheReaderWaitsJoinsItAndClosesTheFile)
+{
+    connectByRoad();
+    openPage();
+    press("sbConnect");
+    EXPECT_TRUE(sent("AT!WP32"));
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    ASSERT_TRUE(page().running());
+    press("sbStop");
+    EXPECT_FALSE(page().running());
+    EXPECT_FALSE(page().testCallThread.worker()->isRunning());
+    EXPECT_FALSE(page().testCallFile.isOpen());
+    EXPECT_FALSE(child<QPushButton>("sbStop")->isEnabled());
+    EXPECT_TRUE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
+}
+
+TEST_P(TestCallsTest, SecondDialAsksAndSendsTheLineEndFirst)
+{
+    connectByRoad();
+    openPage();
+    press("sbConnect");
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    const auto asked = [&] {
+        return prompts->count(PromptScript::Prompt::Question) + prompts->count(PromptScript::Prompt::Message);
+    };
+    const int before = asked();
+    prompts->queueButton(id::No);
+    dial("555");
+    EXPECT_FALSE(emulator.waitForCommand("AT!SP32=555", 300));
+    prompts->queueButton(id::Yes);
+    dial("555");
+    EXPECT_TRUE(sent("AT!SP32=555"));
+    EXPECT_EQ(asked(), before + 2);
+    EXPECT_EQ(prompts->lastText(), QString::fromLatin1(program->shell.state().labels[689]));
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+}
+
+TEST_P(TestCallsTest, LeavingThePageHangsUpARunningReader)
+{
+    connectByRoad();
+    openPage();
+    press("sbConnect");
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    jump(TracingPage::topic);
+    if (telnet()) {
+        // Over Telnet nothing is sent: the routing goes on until the end answer.
+        EXPECT_TRUE(page().testCallOverTelnet);
+        EXPECT_FALSE(emulator.waitForCommand(" AT!D", 300));
+    } else {
+        EXPECT_TRUE(sent(" AT!D"));
+        EXPECT_FALSE(page().running());
+        EXPECT_FALSE(page().testCallThread.worker()->isRunning());
+        EXPECT_FALSE(page().testCallFile.isOpen());
+    }
+}
+
+TEST_P(TestCallsTest, DisconnectStopsTheReaderAndKeepsTheFile)
+{
+    connectByRoad();
+    openPage();
+    press("sbConnect");
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    program->mainWindow().action("mDisconnect")->trigger();
+    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(page().testCallThread.isSet());
+    EXPECT_FALSE(page().testCallThread.worker()->isRunning());
+    EXPECT_TRUE(page().testCallFile.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TestCallsTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);
+
+class TestCallsForm : public ProgramTest
+{
+};
+
+TEST_F(TestCallsForm, CommandsOfEachChoice)
+{
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    program->mainWindow().jumpToTopic(TestCallsPage::topic);
+    child<QCheckBox>("cbSave")->setChecked(false);
+    child<QLineEdit>("edNumber1")->setText("123");
+    child<QLineEdit>("edNumber2")->setText("#45*");
+    child<SpinEdit>("seVia")->setValue(7);
+    child<SpinEdit>("seViaGsm")->setValue(9);
+    child<SpinEdit>("seConnect1")->setValue(3);
+    child<SpinEdit>("seConnect2")->setValue(12);
+    child<SpinEdit>("seIncoming")->setValue(21);
+    child<SpinEdit>("seFrom")->setValue(30);
+    struct Case {
+        const char* radio;
+        const char* button;
+        int limit;
+        QByteArray command;
+    };
+    const Case cases[] = {
+        {"rbRotating", "sbDial", 0, "AT!SP32=123"},
+        {"rbVia", "sbDial", 0, "AT!SP7=123"},
+        {"rbViaGsm", "sbDial", 0, "AT!SG9=123"},
+        {"rbConnect", "sbDial", 0, "AT!ST3,12=123,#45*"},
+        {"rbConnect", "sbDial", 40, "AT!ST3,12=123,#45*,40"},
+        {"rbToGsm", "sbDial", 0, "AT!SG32=123"},
+        {"rbFirstIsd", "sbConnect", 0, "AT!WP32"},
+        {"rbIncoming", "sbConnect", 0, "AT!WP21"},
+        {"rbFrom", "sbConnect", 0, "AT!WG30"},
+        {"rbFirstGsm", "sbConnect", 0, "AT!WG32"},
+    };
+    for (const Case& c : cases) {
+        child<SpinEdit>("seLimit")->setValue(c.limit);
+        child<QRadioButton>(c.radio)->setChecked(true);
+        emulator.clearReceived();
+        prompts->queueButton(id::Yes);
+        child<QPushButton>(c.button)->click();
+        EXPECT_TRUE(emulator.waitForCommand(c.command)) << c.command.constData();
+        child<QPushButton>("sbStop")->click();
+    }
+}
+
+TEST_F(TestCallsForm, NumbersWithOtherThanDialCharactersAreRefused)
+{
+    connectOverTelnet();
+    program->mainWindow().jumpToTopic(TestCallsPage::topic);
+    emulator.clearReceived();
+    for (const char* number : {"12a", "12 3", "1;AT&FRES", "1234567890123456789012345678901234567890123"}) {
+        auto* edit = child<QLineEdit>("edNumber1");
+        edit->setMaxLength(100);
+        edit->setText(QString::fromLatin1(number));
+        child<QPushButton>("sbDial")->click();
+        EXPECT_EQ(prompts->lastText(), QString::fromLatin1(program->shell.state().labels[1096])) << number;
+    }
+    EXPECT_FALSE(emulator.waitForCommand("AT!SP32=12a", 200));
+    EXPECT_FALSE(program->monitor.testCalls->running());
+}
+
+TEST_F(TestCallsForm, SpinEditsSkipChannelSixteenAndKeepTheModulesApart)
+{
+    program->mainWindow().jumpToTopic(TestCallsPage::topic);
+    auto* via = child<SpinEdit>("seVia");
+    auto* one = child<SpinEdit>("seConnect1");
+    auto* two = child<SpinEdit>("seConnect2");
+    struct Case {
+        SpinEdit* moved;
+        int before;
+        SpinEdit* other;
+        int otherValue;
+        int typed;
+        int shown;
+    };
+    const Case cases[] = {
+        {via, 15, nullptr, 0, 16, 17}, {via, 17, nullptr, 0, 16, 15}, {via, 20, nullptr, 0, 16, 15},
+        {one, 4, two, 5, 5, 6},        {one, 6, two, 5, 5, 4},        {one, 1, two, 0, 0, 1},
+        {one, 30, two, 31, 31, 30},    {two, 9, one, 8, 8, 7},
+    };
+    for (const Case& c : cases) {
+        if (c.other) {
+            // Park the moved one out of the way before placing the other.
+            c.moved->setValue(c.otherValue == 20 ? 21 : 20);
+            c.other->setValue(c.otherValue);
+        }
+        c.moved->setValue(c.before);
+        c.moved->setValue(c.typed);
+        EXPECT_EQ(c.moved->value(), c.shown) << c.before << " -> " << c.typed;
+    }
+}
+
+} // namespace
