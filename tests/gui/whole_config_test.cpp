@@ -60,6 +60,29 @@ class WholeConfigTest : public ProgramTest
 // A configuration no factory gateway holds: every value differs from the
 // emulator's defaults and from its neighbours, so a lost, swapped or
 // defaulted value shows in the comparison.
+// Every SIM tab of the eight outgoing groups, in the form a save writes
+// (nine values, two time windows), each with values of its own.
+QList<QPair<QByteArray, QByteArray>> outgoingGroupRegisters()
+{
+    QList<QPair<QByteArray, QByteArray>> registers;
+    for (int n = 1; n <= 8; ++n)
+        for (int k = 1; k <= 4; ++k) {
+            const QByteArray g = "G" + QByteArray::number(n);
+            registers.append({g + QByteArray::number(k), QString("23%1%2,%3,%4,%5,0,%6,%7,0,%8")
+                                                             .arg(n)
+                                                             .arg(k)
+                                                             .arg(k % 3)
+                                                             .arg(10 * n + k)
+                                                             .arg(n + k)
+                                                             .arg(10 * n + k)
+                                                             .arg(10 * k + n)
+                                                             .arg(60 + n + k)
+                                                             .toLatin1()});
+            registers.append({g + QByteArray::number(k + 4), "00:00/24:00,00:00/00:00"});
+        }
+    return registers;
+}
+
 const QList<QPair<QByteArray, QByteArray>>& distinctConfiguration()
 {
     static const QList<QPair<QByteArray, QByteArray>> registers = {
@@ -155,7 +178,8 @@ const QList<QPair<QByteArray, QByteArray>>& distinctConfiguration()
         {"R00", "1,07:00/18:00,12,30,1"},
         {"R01", "6,00:00/24:00,3,0,2"},
     };
-    return registers;
+    static const QList<QPair<QByteArray, QByteArray>> all = registers + outgoingGroupRegisters();
+    return all;
 }
 
 // The registers a "Save to gate" set on a gateway, by the commands it got.
