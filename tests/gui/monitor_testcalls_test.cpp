@@ -7,6 +7,7 @@
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -187,7 +188,8 @@ TEST_F(TestCallsForm, CommandsOfEachChoice)
         {"rbFirstGsm", "sbConnect", 0, "AT!WG32"},
     };
     for (const Case& c : cases) {
-        child<SpinEdit>("seLimit")->setValue(c.limit);
+        // The LCR and autorouting dialogs have a "seLimit" of their own.
+        child<QGroupBox>("gbTest1")->findChild<SpinEdit*>("seLimit")->setValue(c.limit);
         child<QRadioButton>(c.radio)->setChecked(true);
         emulator.clearReceived();
         prompts->queueButton(id::Yes);
