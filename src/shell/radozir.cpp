@@ -4,6 +4,7 @@
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
+#include "monitor/actualcallspage.h"
 #include "monitor/diagnosticspage.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
@@ -60,6 +61,9 @@ Radozir::Radozir(const QString& programFolder)
     connect.setStopActivities([this] {
         voicePage->stopRecording();
         monitor.stopActivities();
+        // Last, the actual-calls poll: no tick may reach a closing link.
+        if (recordPages.actualCalls)
+            recordPages.actualCalls->leave();
     });
     gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
     installHooks();

@@ -216,6 +216,16 @@ TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLe
     EXPECT_EQ(page->actualFailCount, 0);
 }
 
+TEST_F(RecordPagesInProgram, ActualCallsStopPollingWhenTheLinkIsClosed)
+{
+    program->mainWindow().jumpToTopic(27);
+    auto* page = child<ActualCallsPage>("pActual");
+    ASSERT_TRUE(page->tActual()->isActive());
+    emit program->mainWindow().action("mDisconnect")->triggered();
+    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(page->tActual()->isActive());
+}
+
 TEST_F(RecordPagesInProgram, ConnectionStatesOfThePickedPort)
 {
     live().setPortRow(8, {"TCP3", "iDLE", "LOGOUT", "<b>EST</b>", "admin", "10.0.0.7"});
