@@ -45,7 +45,9 @@ XmodemFrame xmodemDataFrame(quint8 number, QByteArrayView data)
     frame[0] = SOH;
     frame[1] = number;
     frame[2] = quint8(255 - number);
-    std::memcpy(frame.data() + dataOffset, data.data(), size_t(qMin<qsizetype>(data.size(), dataSize)));
+    // An empty view may have no storage at all: nothing to copy then.
+    if (!data.isEmpty())
+        std::memcpy(frame.data() + dataOffset, data.data(), size_t(qMin<qsizetype>(data.size(), dataSize)));
     const quint16 crc = xmodemCrc16(frame.data() + dataOffset, dataSize);
     frame[131] = quint8(crc >> 8);
     frame[132] = quint8(crc & 0xff);
