@@ -6,9 +6,9 @@
 #include "emulator/faultrules.h"
 #include "emulator/flashimage.h"
 #include "emulator/livestatestore.h"
-#include "emulator/recordstore.h"
 #include "emulator/monitorcommands.h"
 #include "emulator/receivedlog.h"
+#include "emulator/recordstore.h"
 #include "emulator/registerstore.h"
 #include "emulator/voicestore.h"
 
