@@ -8,6 +8,7 @@
 #include "emulator/xmodemsenderpeer.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace rz::emu
 {
@@ -86,8 +87,13 @@ Reply write(Session& session, const QByteArray& line)
 Reply erase(Session& session, const QByteArray& line)
 {
     return withSlot(session, line, [&](int slot) {
-        session.state().voice().erase(slot);
-        return Reply::ok();
+        VoiceStore& voice = session.state().voice();
+        voice.erase(slot);
+        const int ms = voice.eraseTime();
+        if (ms <= 0)
+            return Reply::ok();
+        QTimer::singleShot(ms, &session, [&session] { session.push("\r\nOK\r\n"); });
+        return Reply::none();
     });
 }
 

@@ -48,6 +48,18 @@ int VoiceStore::recordTime(int slot) const
     return slot == 0 ? 64000 : slot == 9 ? 16000 : 8000;
 }
 
+void VoiceStore::setEraseTime(int ms)
+{
+    QMutexLocker lock(&mutex_);
+    eraseMs_ = ms;
+}
+
+int VoiceStore::eraseTime() const
+{
+    QMutexLocker lock(&mutex_);
+    return eraseMs_;
+}
+
 void VoiceStore::setTransferFault(const TransferFaultRule& rule)
 {
     QMutexLocker lock(&mutex_);

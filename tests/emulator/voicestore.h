@@ -48,6 +48,11 @@ class VoiceStore
     void setRecordTime(int ms);
     int recordTime(int slot) const;
 
+    // How long an erase takes before its "OK" comes (0 by default); the
+    // console takes further commands meanwhile.
+    void setEraseTime(int ms);
+    int eraseTime() const;
+
     void setTransferFault(const TransferFaultRule& rule);
     TransferFaultRule transferFault() const;
 
@@ -59,6 +64,7 @@ class VoiceStore
     QMap<int, QByteArray> messages_;
     bool busy_ = false;
     int recordMs_ = -1;
+    int eraseMs_ = 0;
     TransferFaultRule fault_;
     TransferEnd lastEnd_ = TransferEnd::None;
 };

@@ -1,16 +1,22 @@
 // The voice-message page in the real main window against the emulated
 // gateway on its pseudo-terminal: read, write and delete of a slot, a
-// transfer that fails or is cancelled, and a recording.
+// transfer that fails or is cancelled, and a recording over Telnet and over
+// a dial-up modem.
 
+#include "emulator/hayesmodem.h"
 #include "emulator/voicestore.h"
+#include "link/keepalive.h"
+#include "link/ui/modemdialogs.h"
 #include "pages/voice/voicepage.h"
 #include "platform/textcodec.h"
 #include "program_fixture.h"
 #include "support/distinctbytes.h"
 #include "texts/labels.h"
+#include "voice/voicerecordworkers.h"
 #include "windows/msgbox.h"
 #include "windows/transferprogress.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -274,6 +280,194 @@ TEST_F(VoicePageTest, TheProposedFileNameFollowsTheItemUntilAFileIsChosen)
     child<QComboBox>("cbVoiceType")->setCurrentIndex(1);
     page->cbVoiceTypeChange();
     EXPECT_EQ(child<QLineEdit>("edVoiceFile")->text(), filePath);
+}
+
+TEST_F(VoicePageTest, AReadRefusedAsBusyEndsWithTheBusyBox)
+{
+    emulator.voice().setMessage(4, distinctBytes(256, 11));
+    emulator.voice().setBusy(true);
+    choose(4, "rbVoiceRead");
+    child<QPushButton>("sbVoiceReadWrite")->click();
+
+    EXPECT_TRUE(commandSent("AT!M4=READ"));
+    EXPECT_EQ(prompts->lastText(), text(681));
+    EXPECT_FALSE(QFile::exists(filePath));
+    EXPECT_FALSE(program->link.comm.handle);
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+    EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
+}
+
+TEST_F(VoicePageTest, TheKeepAliveSendsNothingDuringTheEraseWaitOrTheCountdown)
+{
+    // The erase takes a while, as the gateway's flash does; the recording ends
+    // by the gateway's "OK".
+    emulator.voice().setEraseTime(1500);
+    emulator.voice().setRecordTime(1500);
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    rz::KeepAlive& keepAlive = program->connect.keepAlive();
+    int erasingTicks = 0;
+    int recordingTicks = 0;
+    int probes = 0;
+    // An idle limit long past at every tick: only the recording keeps it quiet.
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const QString status = child<QLabel>("lbVoiceStatus")->text();
+        if (status == text(676))
+            ++erasingTicks;
+        else if (status == text(682) && page->recording())
+            ++recordingTicks;
+        else
+            return;
+        program->link.lastActivityTime = 0;
+        keepAlive.tick();
+        probes += keepAlive.probing() ? 1 : 0;
+    });
+    ticks.start(100);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(1);
+    child<QPushButton>("sbVoiceDial")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->recording(), 15000);
+    ticks.stop();
+
+    EXPECT_GT(erasingTicks, 3);
+    EXPECT_GT(recordingTicks, 3);
+    EXPECT_EQ(probes, 0);
+    const QList<QByteArray> commands = emulator.receivedCommands();
+    const qsizetype erase = commands.indexOf("AT!M1=ERASE");
+    ASSERT_GE(erase, 0);
+    EXPECT_EQ(commands.mid(erase).count("AT"), 0);
+    EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(683));
+}
+
+// The recording over a gateway behind a dial-up modem, where the erase wait
+// and the countdown run on the page's workers.
+class VoiceRecordingDialUp : public VoicePageTest
+{
+  protected:
+    void SetUp() override
+    {
+        VoicePageTest::SetUp();
+        emulator.setSerialLoginRequired(true);
+        ASSERT_TRUE(modem.start());
+        modem.setAnswerDelay(50);
+        modem.setGuardTime(100);
+        program->modems.modem.setGuardTimeMs(100);
+        program->modems.modem.setModems({{modem.serialPath(), "Test modem"}});
+        program->link.comm.linkType = rz::LinkModem;
+        program->link.comm.tapiTimeout = 20;
+        program->link.comm.tapiModemName = "Test modem";
+        // A countdown "second" passes in a quarter of a real one.
+        page->recordClock = [] { return QDateTime::currentMSecsSinceEpoch() / 250; };
+    }
+    void TearDown() override
+    {
+        program.reset();
+        modem.stop();
+        VoicePageTest::TearDown();
+    }
+    void dialIn()
+    {
+        rz::TfAddNumber& number = program->modems.fAddNumber;
+        number.findChild<QLineEdit*>("ed1")->setText("5551234");
+        number.findChild<QLineEdit*>("edUser")->setText("admin");
+        number.findChild<QLineEdit*>("edPassword")->setText("s3cret");
+        prompts->queueModalResult(1);
+        prompts->queueAnswer(false);
+        program->mainWindow().toolButton("tbConnect")->click();
+        ASSERT_TRUE(program->link.comm.connected);
+    }
+    void record(int item)
+    {
+        program->mainWindow().jumpToTopic(rz::VoicePage::description.topic);
+        child<QComboBox>("cbVoiceRecord")->setCurrentIndex(item);
+        child<QPushButton>("sbVoiceDial")->click();
+    }
+    bool workersRunning() const
+    {
+        return page->findChild<rz::TDeleteVoice*>()->isRunning() ||
+               page->findChild<rz::TRecordVoice*>()->isRunning();
+    }
+
+    rz::emu::HayesModemEmulator modem{emulator};
+};
+
+TEST_F(VoiceRecordingDialUp, RecordsWithWorkersThatAreJoinedWhenTheRecordingEnds)
+{
+    enum class End { GatewayOk, TimeUp, PageLeft };
+    struct Case {
+        End end;
+        int item;
+        int slot;
+        int seconds;
+        int recordMs;
+        int status;
+    };
+    for (const Case c : {Case{End::GatewayOk, 5, 9, 16, 1500, 683}, Case{End::TimeUp, 1, 1, 8, 60000, 806},
+                         Case{End::PageLeft, 0, 0, 64, 60000, 683}}) {
+        SCOPED_TRACE(c.item);
+        emulator.voice().setRecordTime(c.recordMs);
+        emulator.voice().setMessage(c.slot, distinctBytes(64, c.slot + 20));
+        if (!program->link.comm.connected)
+            dialIn();
+        const QByteArray n = QByteArray::number(c.slot);
+        record(c.item);
+
+        EXPECT_TRUE(commandSent("AT!M" + n + "=ERASE"));
+        // The modem passes the line on a little later.
+        QTRY_VERIFY_WITH_TIMEOUT(commandSent("AT!M" + n + "=RECORD"), 2000);
+        EXPECT_GT(page->findChild<rz::TDeleteVoice*>()->generation(), 0u);
+        EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(682));
+        EXPECT_EQ(child<QLabel>("lbVoiceTime")->text(), QString::number(c.seconds));
+        EXPECT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>("sbVoiceDial")->isEnabled());
+        EXPECT_TRUE(page->findChild<rz::TRecordVoice*>()->isRunning());
+        if (c.end == End::TimeUp) {
+            // The worker's steps count down.
+            QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("lbVoiceTime")->text().toInt() > 0 &&
+                                         child<QLabel>("lbVoiceTime")->text().toInt() < c.seconds,
+                                     5000);
+        }
+        if (c.end == End::PageLeft)
+            program->mainWindow().jumpToTopic(30);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!page->recording(), 10000);
+        EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(c.status));
+        EXPECT_TRUE(child<QLabel>("lbVoiceTime")->text().isEmpty());
+        EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>("sbVoiceStop")->isEnabled());
+        EXPECT_FALSE(workersRunning());
+        // The gateway took the recording (a WAV file), ended by the tool's
+        // Stop when its own time had not run out; the link stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(emulator.voice().message(c.slot).value_or("").startsWith("RIFF"), 2000);
+        EXPECT_TRUE(program->link.comm.connected);
+        EXPECT_TRUE(modem.online());
+    }
+}
+
+TEST_F(VoiceRecordingDialUp, DisconnectStopsTheRecordingAndRecordWaitsForThePageToBeShownAgain)
+{
+    emulator.voice().setRecordTime(60000);
+    dialIn();
+    record(2);
+    ASSERT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
+    const qsizetype promptsBefore = prompts->prompts().size();
+    program->mainWindow().action("mDisconnect")->trigger();
+
+    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(workersRunning());
+    EXPECT_FALSE(page->recording());
+    // Stop reached the gateway before the link closed.
+    QTRY_VERIFY_WITH_TIMEOUT(emulator.voice().message(2).value_or("").startsWith("RIFF"), 2000);
+    EXPECT_FALSE(child<QPushButton>("sbVoiceDial")->isEnabled());
+    // Nothing is left for Stop to end: leaving the page writes nothing to
+    // the closed link and shows no error.
+    EXPECT_FALSE(child<QPushButton>("sbVoiceStop")->isEnabled());
+    program->mainWindow().jumpToTopic(30);
+    EXPECT_EQ(prompts->prompts().size(), promptsBefore);
+
+    program->mainWindow().jumpToTopic(rz::VoicePage::description.topic);
+    EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("sbVoiceStop")->isEnabled());
 }
 
 } // namespace

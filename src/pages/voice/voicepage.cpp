@@ -47,7 +47,7 @@ constexpr int kUnreadableFile = 1091;
 constexpr int kSerialOnly = 680;
 constexpr int kGatewayBusy = 681;
 constexpr int kAnswerSize = 512;
-constexpr int kRecordAnswerSize = 128;
+constexpr int kEraseLimitSeconds = 60;
 
 qint64 wholeSeconds()
 {
@@ -80,12 +80,15 @@ VoicePage* addVoicePage(PageRegistry& registry, PageHost& host, VoiceHost& voice
         [page] {
             page->pageShown();
             return PageEntry::Show;
-        });
+        },
+        [page] { page->pageLeft(); });
     return page;
 }
 
 VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
-    : QWidget(parent), host_(host), voice_(voice), worker_(new VoiceTransferWorker(host.link(), this))
+    : QWidget(parent), recordClock(wholeSeconds), host_(host), voice_(voice),
+      worker_(new VoiceTransferWorker(host.link(), this)), deleteVoiceThread_(host.link(), this),
+      recordVoiceThread_(host.link(), this)
 {
     setObjectName(QStringLiteral("pVoice"));
     gbVoice1_ = named<QGroupBox>("gbVoice1", this);
@@ -174,12 +177,28 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
         done = qMin(done, bar->maximum());
         bar->setValue(done);
     });
+    TRecordVoice* countdown = recordVoiceThread_.worker();
+    connect(countdown, &TRecordVoice::remaining, this, [this](quint64 generation, qint64 seconds) {
+        if (recordVoiceThread_.accepts(generation))
+            lbVoiceTime_->setText(QString::number(seconds));
+    });
+    connect(countdown, &TRecordVoice::ended, this, [this](quint64 generation, bool confirmed) {
+        if (recordVoiceThread_.accepts(generation))
+            endRecording(confirmed);
+    });
     applyLabels(host_.labels());
 }
 
 VoicePage::~VoicePage()
 {
     worker_->stop();
+    recordVoiceThread_.stop();
+    deleteVoiceThread_.stop();
+}
+
+bool VoicePage::recording() const
+{
+    return erasing_ || tVoice_.isActive() || deleteVoiceThread_.isSet() || recordVoiceThread_.isSet();
 }
 
 void VoicePage::applyLabels(const Tlabels& labels)
@@ -225,6 +244,12 @@ void VoicePage::pageShown()
     mVoice_->clear();
     sbVoiceDial_->setEnabled(true);
     sbVoiceStop_->setEnabled(false);
+}
+
+void VoicePage::pageLeft()
+{
+    if (sbVoiceStop_->isEnabled())
+        sbVoiceStopClick();
 }
 
 void VoicePage::selectVoiceRead()
@@ -557,29 +582,64 @@ void VoicePage::sbVoiceDialClick()
         errorBox(kCommunicationFailed);
         sbVoiceDial_->setEnabled(true);
     };
-    link.pause(200);
-    const QByteArray erase = voiceCommand(number, "ERASE", "\r");
-    if (link.commWrite(link.comm, erase) < erase.size())
-        return fail();
-    const qint64 start = wholeSeconds();
-    for (;;) {
-        link.pause(100);
-        const QByteArray text = link.commReadTimeout(kRecordAnswerSize, 0.01);
-        QCoreApplication::processEvents();
-        if (text.contains("OK"))
-            break;
-        if (moreThan(start, 60))
+    {
+        // From the erase on, no keep-alive "AT" may reach the gateway.
+        const QScopedValueRollback erasing(erasing_, true);
+        link.pause(200);
+        const QByteArray erase = voiceCommand(number, "ERASE", "\r");
+        if (link.commWrite(link.comm, erase) < erase.size())
             return fail();
+        if (!waitForErase())
+            return fail();
+        lbVoiceStatus_->setText(uiLabel(labels, 682, QStringLiteral("Recording message ... ")));
+        const QByteArray record = voiceCommand(number, "RECORD", "\r");
+        if (link.commWrite(link.comm, record) < record.size())
+            return fail();
+        voiceRecordSeconds_ = voiceRecordSeconds(item);
+        lbVoiceTime_->setText(QString::number(voiceRecordSeconds_));
+        voiceRecordStart_ = recordClock();
+        if (link.comm.linkType == LinkModem) {
+            recordVoiceThread_.worker()->begin(voiceRecordSeconds_, voiceRecordStart_, recordClock);
+            recordVoiceThread_.start(QThread::HighPriority);
+        } else {
+            tVoice_.start();
+        }
     }
-    lbVoiceStatus_->setText(uiLabel(labels, 682, QStringLiteral("Recording message ... ")));
-    const QByteArray record = voiceCommand(number, "RECORD", "\r");
-    if (link.commWrite(link.comm, record) < record.size())
-        return fail();
-    voiceRecordSeconds_ = item == 0 ? 64 : item == 5 ? 16 : 8;
-    lbVoiceTime_->setText(QString::number(voiceRecordSeconds_));
-    voiceRecordStart_ = wholeSeconds();
-    tVoice_.start();
     sbVoiceStop_->setEnabled(true);
+}
+
+bool VoicePage::waitForErase()
+{
+    Link& link = host_.link();
+    const qint64 start = recordClock();
+    const bool dialUp = link.comm.linkType == LinkModem;
+    if (dialUp) {
+        deleteVoiceThread_.worker()->reset();
+        deleteVoiceThread_.start(QThread::HighPriority);
+    }
+    for (;;) {
+        if (dialUp) {
+            QCoreApplication::processEvents();
+            link.pause(100);
+            if (deleteVoiceThread_.worker()->eraseDone()) {
+                deleteVoiceThread_.stop();
+                return true;
+            }
+            // Stopped by a disconnect: the link is gone, waiting is pointless.
+            if (!deleteVoiceThread_.isSet())
+                return false;
+        } else {
+            link.pause(100);
+            const QByteArray text = link.commReadTimeout(voiceRecordAnswerSize, 0.01);
+            QCoreApplication::processEvents();
+            if (text.contains("OK"))
+                return true;
+        }
+        if (recordClock() - start > kEraseLimitSeconds) {
+            deleteVoiceThread_.stop();
+            return false;
+        }
+    }
 }
 
 void VoicePage::voiceRecordTick()
@@ -588,13 +648,17 @@ void VoicePage::voiceRecordTick()
     if (ticking_)
         return;
     const QScopedValueRollback guard(ticking_, true);
-    Link& link = host_.link();
-    const qint64 remaining = voiceRecordSeconds_ - (wholeSeconds() - voiceRecordStart_);
+    const qint64 remaining = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
     lbVoiceTime_->setText(QString::number(remaining));
     lbVoiceTime_->repaint();
-    const bool confirmed = link.commReadTimeout(kRecordAnswerSize, 0.05).contains("OK");
+    const bool confirmed = host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05).contains("OK");
     if (!confirmed && remaining > 0)
         return;
+    endRecording(confirmed);
+}
+
+void VoicePage::endRecording(bool confirmed)
+{
     const Tlabels& labels = host_.labels();
     // A recording whose end the gateway never confirmed is not called recorded.
     lbVoiceStatus_->setText(
@@ -602,17 +666,27 @@ void VoicePage::voiceRecordTick()
                   : uiLabel(labels, kNotConfirmed, QStringLiteral("Recording not confirmed by the gateway")));
     lbVoiceTime_->clear();
     sbVoiceDial_->setEnabled(true);
+    // The countdown's worker has read its last; it is joined before Stop
+    // writes to the link.
+    recordVoiceThread_.stop();
     tVoice_.stop();
     sbVoiceStop_->setEnabled(false);
     sbVoiceStopClick();
-    link.commReadTimeout(kRecordAnswerSize, 0.05);
+    host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05);
 }
 
 void VoicePage::stopRecording()
 {
-    if (!tVoice_.isActive())
-        return;
-    sbVoiceStopClick();
+    if (recordVoiceThread_.isSet()) {
+        sbVoiceStopClick();
+        recordVoiceThread_.stop();
+        // Its recording is over: a later Stop would only write to a closed
+        // link. Record waits for the page to be shown again.
+        sbVoiceStop_->setEnabled(false);
+    }
+    deleteVoiceThread_.stop();
+    if (tVoice_.isActive())
+        sbVoiceStopClick();
 }
 
 void VoicePage::sbVoiceStopClick()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "monitor/workerslot.h"
 #include "pages/interface/pageregistry.h"
+#include "voice/voicerecordworkers.h"
 #include "voice/xmodemtransfer.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -42,19 +45,27 @@ class VoicePage : public QWidget
     void sbVoiceDialClick();
     void sbVoiceStopClick();
     void voiceRecordTick();
-    // Disconnecting or closing: a running recording is told to stop; its
-    // countdown ends by its own rule.
+    // Disconnecting or closing: a running recording is told to stop. On the
+    // dial-up link its workers are stopped and joined, and Record stays
+    // disabled until the page is shown again; a timer's countdown ends by
+    // its own rule.
     void stopRecording();
     void applyLabels(const Tlabels& labels);
     // Showing the page: the memo is cleared, Record enabled, Stop disabled.
     void pageShown();
+    // Choosing another page: a recording that Stop can end is stopped.
+    void pageLeft();
 
     // Selecting a gateway: read selected, the proposed name back.
     void selectVoiceRead();
     // The time limits of the transfers (tests pass a faster clock).
     XmodemOptions transferOptions;
+    // Whole seconds of the recording's erase limit and countdown (tests pass
+    // a faster clock).
+    std::function<qint64()> recordClock;
     QTimer& tVoice() { return tVoice_; }
-    bool recording() const { return tVoice_.isActive(); }
+    // A recording or its erase wait uses the link: the keep-alive keeps quiet.
+    bool recording() const;
     int voiceTypeIndex() const;
 
   private:
@@ -73,6 +84,10 @@ class VoicePage : public QWidget
     void infoBox(int label);
     void memoLine(const QString& line);
     QString itemText() const;
+    // The erase wait of a recording; true when the gateway confirmed it.
+    bool waitForErase();
+    // The end of a recording, by the gateway's "OK" or by its time.
+    void endRecording(bool confirmed);
 
     PageHost& host_;
     VoiceHost& voice_;
@@ -82,6 +97,10 @@ class VoicePage : public QWidget
     qint64 voiceRecordStart_ = 0;
     QTimer tVoice_;
     bool ticking_ = false;
+    bool erasing_ = false;
+    // The dial-up link's workers of the erase wait and of the countdown.
+    WorkerSlot<TDeleteVoice> deleteVoiceThread_;
+    WorkerSlot<TRecordVoice> recordVoiceThread_;
     bool receiving_ = false;
 
     QGroupBox* gbVoice1_;
