@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +104,8 @@ TEST_F(VoicePageTest, ReadsTheSlotOfTheChosenItemIntoAFileAndDisconnects)
         child<QPushButton>("sbVoiceReadWrite")->click();
 
         EXPECT_EQ(fileBytes(), message);
+        // The bar learns the message's size as the frames come.
+        EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->value(), message.size());
         const QByteArray n = QByteArray::number(c.slot);
         EXPECT_TRUE(commandSent("AT!M" + n + "=view"));
         EXPECT_TRUE(commandSent("AT!M" + n + "=READ"));
@@ -149,6 +152,7 @@ TEST_F(VoicePageTest, WritesTheFileIntoTheSlot)
     EXPECT_TRUE(commandSent("AT!M2=WRITE"));
     EXPECT_TRUE(memo().contains("File length : 1000"));
     EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->maximum(), 1000);
+    EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->value(), 1000);
     EXPECT_EQ(prompts->lastText(), text(72));
     EXPECT_FALSE(program->link.comm.handle);
 }
@@ -280,6 +284,43 @@ TEST_F(VoicePageTest, TheProposedFileNameFollowsTheItemUntilAFileIsChosen)
     child<QComboBox>("cbVoiceType")->setCurrentIndex(1);
     page->cbVoiceTypeChange();
     EXPECT_EQ(child<QLineEdit>("edVoiceFile")->text(), filePath);
+}
+
+TEST_F(VoicePageTest, TextsFollowTheLanguageAndKeepTheChosenItems)
+{
+    auto* type = child<QComboBox>("cbVoiceType");
+    auto* record = child<QComboBox>("cbVoiceRecord");
+    QLabel* status = program->shell.windows().fFirm->lbFirmStatus();
+    type->setCurrentIndex(3);
+    record->setCurrentIndex(5);
+    child<QRadioButton>("rbVoiceWrite")->setChecked(true);
+
+    // An empty table: the built-in texts, the group number put in.
+    page->applyLabels(rz::Tlabels{});
+    for (QComboBox* list : {type, record}) {
+        EXPECT_EQ(list->count(), 6);
+        EXPECT_EQ(list->itemText(0), "Disa message");
+        for (int item = 1; item <= 4; ++item)
+            EXPECT_EQ(list->itemText(item),
+                      QString("Outgoing call to GSM connection message (outgoing group %1)").arg(item));
+        EXPECT_EQ(list->itemText(5), "Voice message to PRI2 when PRI is not reachable");
+    }
+    EXPECT_EQ(status->text(), "Transmitted packet : ");
+    EXPECT_EQ(child<QPushButton>("sbVoiceDial")->text(), "Dial");
+    EXPECT_EQ(child<QPushButton>("sbVoiceStop")->text(), "Hang");
+
+    // A switch to Czech: every row takes its label, the choices stay.
+    program->mainWindow().toolButton("tbCzech")->click();
+    EXPECT_TRUE(text(171).startsWith(QString::fromUtf8("Odeslaný paket")));
+    EXPECT_EQ(status->text(), text(171));
+    EXPECT_EQ(child<QGroupBox>("gbVoice1")->title(), text(163));
+    EXPECT_EQ(child<QPushButton>("sbVoiceDelete")->text(), text(804));
+    EXPECT_EQ(child<QLabel>("lbVoiceTimeRem")->text(), text(174));
+    EXPECT_EQ(child<QPushButton>("sbVoiceDial")->text(), text(176));
+    EXPECT_EQ(type->itemText(0), text(185));
+    EXPECT_EQ(record->itemText(5), text(187));
+    EXPECT_EQ(type->currentIndex(), 3);
+    EXPECT_EQ(record->currentIndex(), 5);
 }
 
 TEST_F(VoicePageTest, AReadRefusedAsBusyEndsWithTheBusyBox)
