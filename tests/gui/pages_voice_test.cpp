@@ -248,6 +248,21 @@ TEST_F(VoicePageTest, OnlyTheSerialLinkCarriesTransfers)
     EXPECT_TRUE(emulator.receivedCommands().isEmpty());
 }
 
+TEST_F(VoicePageTest, AUnitInItsBootLoaderGetsNoVoiceCommand)
+{
+    emulator.setProbeVariant(rz::emu::ProbeVariant::BootLoader);
+    emulator.voice().setMessage(2, distinctBytes(256, 12));
+    child<QComboBox>("cbVoiceType")->setCurrentIndex(2);
+    child<QPushButton>("sbVoiceDelete")->click();
+
+    EXPECT_EQ(prompts->lastText(), text(49));
+    for (const QByteArray& command : emulator.receivedCommands())
+        EXPECT_FALSE(command.startsWith("AT!M")) << command.constData();
+    EXPECT_TRUE(emulator.voice().message(2));
+    EXPECT_FALSE(program->link.comm.handle);
+    EXPECT_FALSE(program->link.comm.connected);
+}
+
 TEST_F(VoicePageTest, RecordingErasesRecordsAndCountsDownUntilTheGatewayEndsIt)
 {
     emulator.voice().setRecordTime(1500);
