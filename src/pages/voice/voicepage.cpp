@@ -218,6 +218,8 @@ void VoicePage::applyLabels(const Tlabels& labels)
         rbVoiceRead_->isChecked() ? uiLabel(labels, 170, QStringLiteral("Received packet :"))
                                   : uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
     lbVoiceTimeRem_->setText(uiLabel(labels, 174, QStringLiteral("Remaining time [s] : ")));
+    // Labels 176 and 185 to 187 also name the files proposed when a gateway
+    // is selected; the language file's texts serve both uses.
     sbVoiceDial_->setText(uiLabel(labels, 176, QStringLiteral("Dial")));
     sbVoiceStop_->setText(uiLabel(labels, 177, QStringLiteral("Hang")));
     const int typeIndex = cbVoiceType_->currentIndex();
