@@ -336,6 +336,11 @@ TEST_F(VoicePageTest, TextsFollowTheLanguageAndKeepTheChosenItems)
     EXPECT_EQ(record->itemText(5), text(187));
     EXPECT_EQ(type->currentIndex(), 3);
     EXPECT_EQ(record->currentIndex(), 5);
+
+    // Showing the page puts the window's fixed English text back.
+    program->mainWindow().jumpToTopic(30);
+    program->mainWindow().jumpToTopic(rz::VoicePage::description.topic);
+    EXPECT_EQ(status->text(), "Received packet : ");
 }
 
 TEST_F(VoicePageTest, AReadRefusedAsBusyEndsWithTheBusyBox)

@@ -244,6 +244,8 @@ void VoicePage::applyLabels(const Tlabels& labels)
 void VoicePage::pageShown()
 {
     mVoice_->clear();
+    // The fixed text, in every language, until a transfer or the labels set it.
+    voice_.transferWindow().lbFirmStatus()->setText(QStringLiteral("Received packet : "));
     sbVoiceDial_->setEnabled(true);
     sbVoiceStop_->setEnabled(false);
 }

@@ -51,7 +51,8 @@ class VoicePage : public QWidget
     // its own rule.
     void stopRecording();
     void applyLabels(const Tlabels& labels);
-    // Showing the page: the memo is cleared, Record enabled, Stop disabled.
+    // Showing the page: the memo is cleared, the transfer window reads
+    // "Received packet : ", Record enabled, Stop disabled.
     void pageShown();
     // Choosing another page: a recording that Stop can end is stopped.
     void pageLeft();
