@@ -35,6 +35,16 @@ void setReply(EmulatorLink& fixture, const QByteArray& command, const rz::emu::R
                                             [reply](rz::emu::Session&, const QByteArray&) { return reply; });
 }
 
+// The five summary blocks on a clock that moves one second each time it is
+// read: a silent block ends without waiting.
+rz::StatisticsOutcome downloadSummaryBlocks(EmulatorLink& fixture, QByteArray& shown)
+{
+    StatisticsHooks hooks = recording(shown);
+    auto now = std::make_shared<qint64>(0);
+    hooks.listing.nowSeconds = [now] { return ++*now; };
+    return rz::runStatisticsDownload(fixture.link, {true, false, false}, hooks);
+}
+
 } // namespace
 
 TEST(StatisticsBlocks, TheCheckBoxesChooseTheBlocksInTheirOrder)
@@ -99,11 +109,7 @@ TEST(StatisticsDownload, ABlockWithoutItsEndIsReportedIncompleteAndTheNextFollow
     setReply(fixture, "AT&TIN", rz::emu::Reply::raw("module  BOOKED  3\r\n"));
     setReply(fixture, "AT&TOUT", rz::emu::Reply::none());
     QByteArray shown;
-    StatisticsHooks hooks = recording(shown);
-    auto now = std::make_shared<qint64>(0);
-    hooks.listing.nowSeconds = [now] { return ++*now; };
-    const rz::StatisticsOutcome outcome =
-        rz::runStatisticsDownload(fixture.link, {true, false, false}, hooks);
+    const rz::StatisticsOutcome outcome = downloadSummaryBlocks(fixture, shown);
     EXPECT_EQ(outcome.end, ListingEnd::Loaded);
     EXPECT_FALSE(outcome.success);
     EXPECT_FALSE(outcome.everyBlockWhole);
@@ -121,11 +127,7 @@ TEST(StatisticsDownload, ATimeOutInAnEarlyBlockIsNotForgivenByTheBlocksAfterIt)
     store.setStatistics("TOUT", "module  out\r\n3  12\r\n");
     setReply(fixture, "AT&TALL", rz::emu::Reply::none());
     QByteArray shown;
-    StatisticsHooks hooks = recording(shown);
-    auto now = std::make_shared<qint64>(0);
-    hooks.listing.nowSeconds = [now] { return ++*now; };
-    const rz::StatisticsOutcome outcome =
-        rz::runStatisticsDownload(fixture.link, {true, false, false}, hooks);
+    const rz::StatisticsOutcome outcome = downloadSummaryBlocks(fixture, shown);
     EXPECT_EQ(outcome.end, ListingEnd::Loaded);
     EXPECT_FALSE(outcome.success);
     EXPECT_FALSE(outcome.everyBlockWhole);
