@@ -76,8 +76,21 @@ void DynamicClipPage::dynamicClipLoad()
     if (!host_.connectLink(0))
         return;
     memo()->clearLines();
-    if (runPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, memoHooks()) == ListingEnd::WriteFailed)
+    switch (runPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, memoHooks())) {
+    case ListingEnd::WriteFailed:
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Silent:
+        // A table cut short must not pass for the whole one.
+        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Loaded: // a whole table is shown without a message
+    case ListingEnd::Cancelled:
+    case ListingEnd::NotConnected:
+    case ListingEnd::Busy:
+    case ListingEnd::ErrorAnswer:
+        return;
+    }
 }
 
 } // namespace rz

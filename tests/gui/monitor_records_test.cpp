@@ -235,6 +235,18 @@ TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLe
     EXPECT_EQ(page->actualFailCount, 0);
 }
 
+TEST_F(RecordPagesInProgram, ADynamicClipTableCutShortBySilenceIsReportedIncomplete)
+{
+    program->mainWindow().jumpToTopic(704);
+    // The first page, then nothing: the next page never comes.
+    setReply("AT&AD", emu::Reply::raw("idx  clip\r\n1  420111222  3  10:00\r\n<SPACE>\r\n"));
+    const qsizetype messages = prompts->prompts().size();
+    press("sbDynamicClipLoad");
+    EXPECT_EQ(prompts->prompts().size(), messages + 1);
+    EXPECT_EQ(lastMessage(), label(62));
+    EXPECT_EQ(memo("mDynamicClip")->toPlainText(), "idx  clip\n1  420111222  3  10:00");
+}
+
 TEST_F(RecordPagesInProgram, DynamicClipTableAsEditedIsExportedInTheCodePage)
 {
     live().setDynamicClipLines({"1  420111222  3  10:00"});
