@@ -38,15 +38,8 @@ void CallRecordPage::sbCallLoadClick()
 {
     if (!host_.connectLink(0))
         return;
-    showCancellableBusy([this] { cancelCallLoad(); });
     memo()->clearLines();
-    beginCallLoad();
-    PagedListingHooks hooks;
-    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
-    hooks.cancelled = [this] { return !callLoadRunning; };
-    const ListingEnd end = runCallRecordListing(host_.link(), hooks);
-    hideCancellableBusy();
-    reportCallLoad(end);
+    loadCallRecords(runCallRecordListing);
 }
 
 void CallRecordPage::sbCallLoadDeleteClick()
@@ -56,12 +49,14 @@ void CallRecordPage::sbCallLoadDeleteClick()
     // This load opens no link of its own.
     if (!host_.link().comm.connected)
         return;
+    loadCallRecords(runCallRecordDeletion);
+}
+
+void CallRecordPage::loadCallRecords(ListingEnd (*load)(Link&, PagedListingHooks))
+{
     showCancellableBusy([this] { cancelCallLoad(); });
     beginCallLoad();
-    PagedListingHooks hooks;
-    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
-    hooks.cancelled = [this] { return !callLoadRunning; };
-    const ListingEnd end = runCallRecordDeletion(host_.link(), hooks);
+    const ListingEnd end = load(host_.link(), memoHooks(&callLoadRunning));
     hideCancellableBusy();
     reportCallLoad(end);
 }

@@ -25,6 +25,8 @@ class CallRecordPage : public ListingPage
     bool callLoadRunning = false;
 
   private:
+    // The busy box with Cancel around either load, then its message.
+    void loadCallRecords(ListingEnd (*load)(Link&, PagedListingHooks));
     // The final message; a cancelled load shows none.
     void reportCallLoad(ListingEnd end);
 

@@ -78,6 +78,15 @@ void ListingPage::message(int textLabel, int captionLabel, int flags)
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
 }
 
+PagedListingHooks ListingPage::memoHooks(const bool* running)
+{
+    PagedListingHooks hooks;
+    hooks.show = [this](const QByteArray& text) { memo_->addText(text); };
+    if (running)
+        hooks.cancelled = [running] { return !*running; };
+    return hooks;
+}
+
 void ListingPage::showCancellableBusy(std::function<void()> cancel)
 {
     host_.showBusy(listinglabel::busyLoading);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/core/pagedlisting.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -64,6 +66,9 @@ class ListingPage : public QWidget
     QPushButton* addButton(const char* name, const QString& text);
     QHBoxLayout* controlRow() const { return controls_; }
     void message(int textLabel, int captionLabel, int flags);
+    // Hooks that add each collected text to the memo; with `running`, the
+    // load is cancelled once that flag is cleared.
+    PagedListingHooks memoHooks(const bool* running = nullptr);
     // The busy box with a Cancel button that only calls `cancel`.
     void showCancellableBusy(std::function<void()> cancel);
     void hideCancellableBusy();

@@ -36,9 +36,7 @@ void LogPage::sbLogLoadClick()
         return;
     host_.showBusy(listinglabel::busyLoading);
     memo()->clearLines();
-    PagedListingHooks hooks;
-    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
-    const ListingEnd end = runPagedListing(host_.link(), {"AT&L\r", "   date"}, hooks);
+    const ListingEnd end = runPagedListing(host_.link(), {"AT&L\r", "   date"}, memoHooks());
     host_.hideBusy();
     if (end == ListingEnd::NotConnected || end == ListingEnd::Busy)
         return;
@@ -78,10 +76,21 @@ void DynamicClipPage::dynamicClipLoad()
     if (!host_.connectLink(0))
         return;
     memo()->clearLines();
-    PagedListingHooks hooks;
-    hooks.show = [this](const QByteArray& text) { memo()->addText(text); };
-    if (runPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, hooks) == ListingEnd::WriteFailed)
+    switch (runPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, memoHooks())) {
+    case ListingEnd::WriteFailed:
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Silent:
+        // A table cut short must not pass for the whole one.
+        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Loaded: // a whole table is shown without a message
+    case ListingEnd::Cancelled:
+    case ListingEnd::NotConnected:
+    case ListingEnd::Busy:
+    case ListingEnd::ErrorAnswer:
+        return;
+    }
 }
 
 } // namespace rz

@@ -24,37 +24,46 @@ void RecordPages::proposeFileNames(const ProposedFileNames& names) const
     dynamicClip->fileEdit()->setText(names.dynamicClipFile);
 }
 
+namespace
+{
+
+// Creates a page of its class and describes it to the registry with its
+// labels; `enter` and `leave` are the topic switch's work where it has any.
+template <typename Page>
+Page* addPage(PageRegistry& registry, PageHost& host, std::function<PageEntry(Page&)> enter = {},
+              std::function<void(Page&)> leave = {})
+{
+    auto* page = new Page(host);
+    std::function<PageEntry()> onEnter;
+    if (enter)
+        onEnter = [page, enter] { return enter(*page); };
+    std::function<void()> onLeave;
+    if (leave)
+        onLeave = [page, leave] { leave(*page); };
+    registry.add(
+        page, Page::description, [page](const Tlabels& labels) { page->applyLabels(labels); }, onEnter,
+        onLeave);
+    return page;
+}
+
+} // namespace
+
 RecordPages addRecordPages(PageRegistry& registry, PageHost& host)
 {
     RecordPages pages;
-    pages.log = new LogPage(host);
-    registry.add(pages.log, LogPage::description,
-                 [page = pages.log](const Tlabels& l) { page->applyLabels(l); });
-    pages.calls = new CallRecordPage(host);
-    registry.add(pages.calls, CallRecordPage::description,
-                 [page = pages.calls](const Tlabels& l) { page->applyLabels(l); });
-    pages.statistics = new StatisticsPage(host);
-    registry.add(pages.statistics, StatisticsPage::description,
-                 [page = pages.statistics](const Tlabels& l) { page->applyLabels(l); });
-    pages.dynamicClip = new DynamicClipPage(host);
-    registry.add(
-        pages.dynamicClip, DynamicClipPage::description,
-        [page = pages.dynamicClip](const Tlabels& l) { page->applyLabels(l); },
-        [page = pages.dynamicClip] {
-            page->memo()->clearLines();
-            return PageEntry::Show;
-        });
-    pages.moduleInfo = new ModuleInfoPage(host);
-    registry.add(pages.moduleInfo, ModuleInfoPage::description,
-                 [page = pages.moduleInfo](const Tlabels& l) { page->applyLabels(l); });
-    pages.actualCalls = new ActualCallsPage(host);
-    registry.add(
-        pages.actualCalls, ActualCallsPage::description,
-        [page = pages.actualCalls](const Tlabels& l) { page->applyLabels(l); },
-        [page = pages.actualCalls] { return page->enter(); }, [page = pages.actualCalls] { page->leave(); });
-    pages.connectionState = new ConnectionStatePage(host);
-    registry.add(pages.connectionState, ConnectionStatePage::description,
-                 [page = pages.connectionState](const Tlabels& l) { page->applyLabels(l); });
+    pages.log = addPage<LogPage>(registry, host);
+    pages.calls = addPage<CallRecordPage>(registry, host);
+    pages.statistics = addPage<StatisticsPage>(registry, host);
+    // The table is shown anew each time its page is.
+    pages.dynamicClip = addPage<DynamicClipPage>(registry, host, [](DynamicClipPage& page) {
+        page.memo()->clearLines();
+        return PageEntry::Show;
+    });
+    pages.moduleInfo = addPage<ModuleInfoPage>(registry, host);
+    pages.actualCalls = addPage<ActualCallsPage>(
+        registry, host, [](ActualCallsPage& page) { return page.enter(); },
+        [](ActualCallsPage& page) { page.leave(); });
+    pages.connectionState = addPage<ConnectionStatePage>(registry, host);
     return pages;
 }
 

@@ -69,8 +69,7 @@ bool StatisticsPage::LoadStats(bool& completed)
     const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
                                         cbStatTarifs_->isChecked()};
     StatisticsHooks hooks;
-    hooks.listing.show = [this](const QByteArray& text) { memo()->addText(text); };
-    hooks.listing.cancelled = [this] { return !statsLoadRunning; };
+    hooks.listing = memoHooks(&statsLoadRunning);
     hooks.headerText = [this](const StatisticsBlock& block) {
         const QByteArray text = host_.labels()[block.headerLabel];
         return text.isEmpty() ? block.headerDefault : text;

@@ -13,8 +13,12 @@ CallRecordPeer::CallRecordPeer(Session& session, RecordStore& store)
 
 void CallRecordPeer::sendNext()
 {
+    const int beforeSilence = store_.callRecordsBeforeSilence();
+    if (beforeSilence >= 0 && sent_ >= beforeSilence)
+        return;
     const std::optional<QByteArray> record = store_.firstCallRecord();
     if (record) {
+        ++sent_;
         session_.push(*record + "\r\n");
         return;
     }

@@ -25,6 +25,7 @@ class CallRecordPeer : public LineTakeover
     Session& session_;
     RecordStore& store_;
     bool finished_ = false;
+    int sent_ = 0;
 };
 
 // Hands the session's line to a new call-record listing.

@@ -58,6 +58,18 @@ void RecordStore::removeFirstCallRecord()
         callRecords_.removeFirst();
 }
 
+void RecordStore::setCallRecordsBeforeSilence(int records)
+{
+    QMutexLocker lock(&mutex_);
+    recordsBeforeSilence_ = records;
+}
+
+int RecordStore::callRecordsBeforeSilence() const
+{
+    QMutexLocker lock(&mutex_);
+    return recordsBeforeSilence_;
+}
+
 QList<QByteArray> listingPages(const QByteArray& header, const QList<QByteArray>& lines, int linesPerPage)
 {
     // The header counts as a line of the first page. Lines are joined by CR LF;

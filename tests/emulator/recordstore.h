@@ -33,12 +33,17 @@ class RecordStore
     // The oldest call record, if any; removed only by removeFirstCallRecord().
     std::optional<QByteArray> firstCallRecord() const;
     void removeFirstCallRecord();
+    // A fault: the record-by-record listing sends this many records and then
+    // nothing more, neither a record nor its "OK". Negative: never silent.
+    void setCallRecordsBeforeSilence(int records);
+    int callRecordsBeforeSilence() const;
 
   private:
     mutable QMutex mutex_;
     QList<QByteArray> logLines_;
     QList<QByteArray> callRecords_;
     int linesPerPage_ = 20;
+    int recordsBeforeSilence_ = -1;
 };
 
 } // namespace rz::emu

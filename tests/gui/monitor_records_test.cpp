@@ -5,10 +5,12 @@
 #include "emulator/emulatorstate.h"
 #include "monitor/actualcallspage.h"
 #include "monitor/listingmemo.h"
+#include "platform/textcodec.h"
 #include "program_fixture.h"
 #include "widgets/spinedit.h"
 #include "windows/busybox.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +179,23 @@ TEST_F(RecordPagesInProgram, StatisticsCancelAndResetsOnlyAfterAWholeDownload)
     EXPECT_TRUE(memo("mStatistic")->toPlainText().contains("[Statistics of free minutes on module #31]"));
 }
 
+TEST_F(RecordPagesInProgram, StatisticsResetNothingWhenABlockWasNotReadToItsEnd)
+{
+    program->mainWindow().jumpToTopic(24);
+    // Module 5's free minutes end without their closing OK line.
+    setReply("AT&T5F", emu::Reply::raw("sim  BOOKED  3\r\n"));
+    const qsizetype before = sentCount();
+    press("sbStatLoadDelete");
+    EXPECT_EQ(lastMessage(), label(62));
+    EXPECT_TRUE(live().resets().isEmpty());
+    const QList<QByteArray> sent = sentSince(before);
+    EXPECT_FALSE(std::any_of(sent.cbegin(), sent.cend(),
+                             [](const QByteArray& line) { return line.startsWith("at%t"); }));
+    // Every block was still asked for.
+    EXPECT_TRUE(sent.contains("AT&T31F"));
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
 TEST_F(RecordPagesInProgram, DynamicClipTableLoadedAndEmptiedWhenThePageIsShownAgain)
 {
     live().setDynamicClipLines(
@@ -214,6 +233,69 @@ TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLe
     page->tActualTimer();
     EXPECT_EQ(sentCount(), elsewhere);
     EXPECT_EQ(page->actualFailCount, 0);
+}
+
+TEST_F(RecordPagesInProgram, ADynamicClipTableCutShortBySilenceIsReportedIncomplete)
+{
+    program->mainWindow().jumpToTopic(704);
+    // The first page, then nothing: the next page never comes.
+    setReply("AT&AD", emu::Reply::raw("idx  clip\r\n1  420111222  3  10:00\r\n<SPACE>\r\n"));
+    const qsizetype messages = prompts->prompts().size();
+    press("sbDynamicClipLoad");
+    EXPECT_EQ(prompts->prompts().size(), messages + 1);
+    EXPECT_EQ(lastMessage(), label(62));
+    EXPECT_EQ(memo("mDynamicClip")->toPlainText(), "idx  clip\n1  420111222  3  10:00");
+}
+
+TEST_F(RecordPagesInProgram, DynamicClipTableAsEditedIsExportedInTheCodePage)
+{
+    live().setDynamicClipLines({"1  420111222  3  10:00"});
+    program->mainWindow().action("mDynamic")->trigger();
+    press("sbDynamicClipLoad");
+    ListingMemo* table = memo("mDynamicClip");
+    ASSERT_TRUE(table->toPlainText().contains("420111222"));
+    table->appendPlainText(QStringLiteral("note: Jir\u00ed"));
+    const QString file = dir.filePath("ClipRouting.txt");
+    child<QLineEdit>("edDynamicClipFile")->setText(file);
+    press("sbDynamicClipSaveFile");
+    EXPECT_EQ(lastMessage(), label(75));
+    const QByteArray written = readFile(file);
+    EXPECT_TRUE(written.startsWith("\r\n[unnamed : "));
+    EXPECT_TRUE(written.contains("]\r\n\r\nidx "));
+    EXPECT_TRUE(written.contains("1  420111222  3  10:00\r\n"));
+    EXPECT_TRUE(written.endsWith("note: Jir\xed\r\n"));
+}
+
+TEST_F(RecordPagesInProgram, ActualCallsTicksInsideARunningPollSendNothingAndTheFifthStartStopsThePoll)
+{
+    live().setActualCalls('P', "cha-layer3  B1  busy\r\n");
+    program->mainWindow().jumpToTopic(27);
+    auto* page = child<ActualCallsPage>("pActual");
+    ASSERT_TRUE(page->tActual()->isActive());
+    ASSERT_EQ(page->actualFailCount, 0);
+
+    // Four ticks come while the next poll waits for its answer. The link is
+    // that poll's: they send nothing but count as unfinished, and the fourth
+    // is the fifth start in a row that did not come to its end.
+    QList<int> counts;
+    for (int i = 0; i < 4; ++i)
+        QTimer::singleShot(0, page, [page, &counts] {
+            page->tActualTimer();
+            counts.append(page->actualFailCount);
+        });
+    const qsizetype before = sentCount();
+    page->tActualTimer();
+    EXPECT_EQ(counts, (QList<int>{2, 3, 4, 5}));
+    EXPECT_EQ(sentSince(before), QList<QByteArray>{"AT&XP"});
+    EXPECT_FALSE(page->tActual()->isActive());
+    EXPECT_TRUE(page->isHidden());
+    EXPECT_TRUE(memo("mmActual")->toPlainText().startsWith("cha-layer3  B1"));
+
+    // Chosen again, the page polls anew.
+    program->mainWindow().jumpToTopic(22);
+    program->mainWindow().jumpToTopic(27);
+    EXPECT_TRUE(page->tActual()->isActive());
+    EXPECT_FALSE(page->isHidden());
 }
 
 TEST_F(RecordPagesInProgram, ActualCallsStopPollingWhenTheLinkIsClosed)
@@ -259,4 +341,32 @@ TEST_F(RecordPagesInProgram, ModuleInformationAndABusyModule)
     press("sbSend");
     EXPECT_EQ(lastMessage(), label(545));
     EXPECT_TRUE(memo("mMonitor")->toPlainText().contains("signal: -71 dBm"));
+}
+
+TEST_F(RecordPagesInProgram, ThePagesSpeakTheChosenLanguage)
+{
+    const struct {
+        const char* control;
+        int label;
+    } controls[] = {
+        {"sbLogLoad", 128},    {"sbCallLoadDelete", 162}, {"sbStatSave", 156},
+        {"cbStatGlobal", 876}, {"cbStatTarifs", 878},     {"rb2", 502},
+        {"rb4", 504},          {"sbSend", 546},           {"sbDynamicClipLoad", 128},
+    };
+    QStringList globalTexts;
+    for (int language : {0, 1}) {
+        program->mainWindow().switchLanguage(language);
+        auto text = [&](int n) {
+            return toUi(program->shell.state().labels[n], codePageOfLanguage(language));
+        };
+        globalTexts.append(child<QCheckBox>("cbStatGlobal")->text());
+        for (const auto& c : controls)
+            EXPECT_EQ(child<QAbstractButton>(c.control)->text(), text(c.label))
+                << c.control << " in language " << language;
+        QWidget* states = child<QWidget>("pConnection");
+        EXPECT_EQ(states->findChild<QLabel*>("lbShell")->text(), text(509)) << language;
+        EXPECT_EQ(states->findChild<QLabel*>("lbCon")->text(), text(513)) << language;
+        EXPECT_EQ(child<QLabel>("lbMonitor")->text(), text(547)) << language;
+    }
+    EXPECT_EQ(globalTexts, (QStringList{"Globální statistiky", "Global statistics"}));
 }

@@ -189,6 +189,20 @@ TEST(CallRecordDeletion, AnErrorOrACancelStopsWithoutAcknowledgingMore)
     }
 }
 
+TEST(CallRecordDeletion, AGatewayFallingSilentIsReportedIncompleteNeverLoaded)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    rz::emu::RecordStore& store = fixture.emulator.state().records();
+    store.setCallRecords({"01.02.26 10:00:01 out 17", "02.02.26 11:00:02 in 16", "03.02.26 12:00:03 in 18"});
+    // Two records, then nothing more: neither "OK" nor "#" closes the listing.
+    store.setCallRecordsBeforeSilence(2);
+    QByteArray shown;
+    EXPECT_EQ(rz::runCallRecordDeletion(fixture.link, recording(shown)), ListingEnd::Silent);
+    EXPECT_EQ(shown, rz::callRecordHeaderLines() + "|01.02.26 10:00:01 out 17|02.02.26 11:00:02 in 16|");
+    EXPECT_EQ(store.callRecords(), QList<QByteArray>{"03.02.26 12:00:03 in 18"});
+}
+
 TEST(CallRecordDeletion, NoLinkSendsNothing)
 {
     EmulatorLink fixture;

@@ -35,6 +35,16 @@ void setReply(EmulatorLink& fixture, const QByteArray& command, const rz::emu::R
                                             [reply](rz::emu::Session&, const QByteArray&) { return reply; });
 }
 
+// The five summary blocks on a clock that moves one second each time it is
+// read: a silent block ends without waiting.
+rz::StatisticsOutcome downloadSummaryBlocks(EmulatorLink& fixture, QByteArray& shown)
+{
+    StatisticsHooks hooks = recording(shown);
+    auto now = std::make_shared<qint64>(0);
+    hooks.listing.nowSeconds = [now] { return ++*now; };
+    return rz::runStatisticsDownload(fixture.link, {true, false, false}, hooks);
+}
+
 } // namespace
 
 TEST(StatisticsBlocks, TheCheckBoxesChooseTheBlocksInTheirOrder)
@@ -99,16 +109,32 @@ TEST(StatisticsDownload, ABlockWithoutItsEndIsReportedIncompleteAndTheNextFollow
     setReply(fixture, "AT&TIN", rz::emu::Reply::raw("module  BOOKED  3\r\n"));
     setReply(fixture, "AT&TOUT", rz::emu::Reply::none());
     QByteArray shown;
-    StatisticsHooks hooks = recording(shown);
-    auto now = std::make_shared<qint64>(0);
-    hooks.listing.nowSeconds = [now] { return ++*now; };
-    const rz::StatisticsOutcome outcome =
-        rz::runStatisticsDownload(fixture.link, {true, false, false}, hooks);
+    const rz::StatisticsOutcome outcome = downloadSummaryBlocks(fixture, shown);
     EXPECT_EQ(outcome.end, ListingEnd::Loaded);
     EXPECT_FALSE(outcome.success);
     EXPECT_FALSE(outcome.everyBlockWhole);
     EXPECT_FALSE(shown.contains("BOOKED"));
     EXPECT_TRUE(shown.contains("[Statistic of outgoing calls on all modules]||"));
+    EXPECT_EQ(sentStartingWith(fixture, "AT&T").size(), 5);
+}
+
+TEST(StatisticsDownload, ATimeOutInAnEarlyBlockIsNotForgivenByTheBlocksAfterIt)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet(0));
+    rz::emu::LiveStateStore& store = fixture.emulator.state().liveState();
+    store.setStatistics("TPR", "pri  in  out\r\n1  7  9\r\n");
+    store.setStatistics("TOUT", "module  out\r\n3  12\r\n");
+    setReply(fixture, "AT&TALL", rz::emu::Reply::none());
+    QByteArray shown;
+    const rz::StatisticsOutcome outcome = downloadSummaryBlocks(fixture, shown);
+    EXPECT_EQ(outcome.end, ListingEnd::Loaded);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_FALSE(outcome.everyBlockWhole);
+    // The blocks after the silent one are still read and shown whole.
+    EXPECT_TRUE(shown.contains("[Statistic of all calls (PRI1, PRI2, VOIP)]||[Statistic of incoming and "
+                               "outgoing calls on both PRI ports]|pri  in  out\r\n1  7  9|"));
+    EXPECT_TRUE(shown.endsWith("module  out\r\n3  12|"));
     EXPECT_EQ(sentStartingWith(fixture, "AT&T").size(), 5);
 }
 

@@ -65,17 +65,13 @@ QByteArray compactBlankRuns(QByteArray text)
     return text;
 }
 
-ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks)
+namespace
 {
-    fillListingHooks(hooks);
-    if (!link.comm.connected)
-        return ListingEnd::NotConnected;
-    const Link::Hold hold(link);
-    if (!hold)
-        return ListingEnd::Busy;
-    if (link.commWrite(link.comm, "AT&C\r") < 5)
-        return ListingEnd::WriteFailed;
 
+// "AT&C" once it is written: the pages up to the last one, each answered
+// with a blank.
+ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks)
+{
     qint64 lastText = hooks.nowSeconds();
     bool done = false;
     bool headerSeen = false;
@@ -97,13 +93,7 @@ ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks)
             done = true;
         lastText = hooks.nowSeconds();
 
-        const qsizetype key = answer.indexOf(headerKey);
-        if (key >= 0) {
-            answer.remove(0, key);
-            headerSeen = true;
-        } else if (!headerSeen) {
-            answer.clear();
-        }
+        cutBeforeKey(answer, headerKey, headerSeen);
         if (answer.size() > compactFrom)
             answer = compactBlankRuns(answer);
 
@@ -143,18 +133,12 @@ ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks)
     return silent ? ListingEnd::Silent : ListingEnd::Loaded;
 }
 
-ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)
+// "AT&CR" once it is written: each record shown, then acknowledged.
+ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks)
 {
-    fillListingHooks(hooks);
-    if (!link.comm.connected)
-        return ListingEnd::NotConnected;
-    const Link::Hold hold(link);
-    if (!hold)
-        return ListingEnd::Busy;
-    if (link.commWrite(link.comm, "AT&CR\r") < 6)
-        return ListingEnd::WriteFailed;
     hooks.show(callRecordHeaderLines());
 
+    ListingEnd end = ListingEnd::Loaded;
     for (;;) {
         hooks.pump();
         QByteArray answer = link.commRead(readSize);
@@ -162,6 +146,10 @@ ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)
         for (int i = 0; i < recordPieceReads && !answer.isEmpty() && !answer.endsWith('\n'); ++i)
             answer += link.commRead(readSize);
         hooks.pump();
+        // A read that brings nothing is the gateway falling silent, not the
+        // listing's end: records may still be waiting there.
+        if (answer.isEmpty())
+            end = ListingEnd::Silent;
         if (answer.isEmpty() || endsWithOkLine(answer) || answer == "#")
             break;
 
@@ -195,7 +183,35 @@ ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)
     }
     link.commWrite(link.comm, "\r\n");
     link.commRead(10);
-    return ListingEnd::Loaded;
+    return end;
+}
+
+// What both loads open with: the link is held for the whole load, then the
+// command is written and `read` takes what follows.
+ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteArray& command,
+                             ListingEnd (*read)(Link&, const PagedListingHooks&))
+{
+    fillListingHooks(hooks);
+    if (!link.comm.connected)
+        return ListingEnd::NotConnected;
+    const Link::Hold hold(link);
+    if (!hold)
+        return ListingEnd::Busy;
+    if (link.commWrite(link.comm, command) < command.size())
+        return ListingEnd::WriteFailed;
+    return read(link, hooks);
+}
+
+} // namespace
+
+ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks)
+{
+    return runCallRecordLoad(link, hooks, "AT&C\r", readCallRecordPages);
+}
+
+ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)
+{
+    return runCallRecordLoad(link, hooks, "AT&CR\r", readAndDeleteCallRecords);
 }
 
 } // namespace rz

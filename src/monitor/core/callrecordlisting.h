@@ -23,7 +23,8 @@ ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks);
 // "AT&CR": the records one by one, each deleted on the gateway when it is
 // acknowledged with "#". A record is acknowledged only after `show` has taken
 // it whole; an "ERROR" answer or a record cut short ends the load without
-// acknowledging anything more.
+// acknowledging anything more. A read that brings nothing ends it as Silent:
+// only "OK" or "#" tell that every record was read.
 ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks);
 
 } // namespace rz

@@ -24,4 +24,15 @@ bool endsWithOkLine(const QByteArray& answer)
     return answer.size() >= 4 && answer.at(answer.size() - 4) == 'O' && answer.at(answer.size() - 3) == 'K';
 }
 
+void cutBeforeKey(QByteArray& text, const QByteArray& key, bool& keySeen)
+{
+    const qsizetype at = text.indexOf(key);
+    if (at >= 0) {
+        text.remove(0, at);
+        keySeen = true;
+    } else if (!keySeen) {
+        text.clear();
+    }
+}
+
 } // namespace rz

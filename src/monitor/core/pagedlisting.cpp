@@ -118,13 +118,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
 
         if (page.size() > 2) {
             lastText = hooks.nowSeconds();
-            const qsizetype key = page.indexOf(listing.headerKey);
-            if (key >= 0) {
-                page.remove(0, key);
-                headerSeen = true;
-            } else if (!headerSeen) {
-                page.clear();
-            }
+            cutBeforeKey(page, listing.headerKey, headerSeen);
 
             const qsizetype space = page.indexOf(spaceWord);
             const bool last = page.contains(lastPageEnd);

@@ -72,8 +72,6 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         bool done = false;
         bool keySeen = false;
         bool ended = false;
-        if (block.kind <= 4)
-            success = true;
         if (block.kind >= 6)
             link.pause(200);
         QByteArray header = "[" + hooks.headerText(block);
@@ -91,13 +89,7 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
                 continue;
             if (block.clockPerAnswer)
                 lastText = h.nowSeconds();
-            const qsizetype key = answer.indexOf(block.key);
-            if (key >= 0) {
-                answer.remove(0, key);
-                keySeen = true;
-            } else if (!keySeen) {
-                answer.clear();
-            }
+            cutBeforeKey(answer, block.key, keySeen);
             if (answer.contains("OK")) {
                 ended = answer.contains("\r\nOK\r\n");
                 stripOk(answer);

@@ -43,8 +43,8 @@ struct StatisticsHooks {
 
 struct StatisticsOutcome {
     ListingEnd end = ListingEnd::Loaded; // Loaded: the download ran to its end
-    // No block that counts timed out (a time-out in one of the first three
-    // blocks is forgiven by the next).
+    // No block ended by its time limit: a block cut short by silence is
+    // never reported as loaded, whichever block it was.
     bool success = false;
     // Every selected block ended with its "OK".
     bool everyBlockWhole = false;
