@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace rz
@@ -171,6 +173,14 @@ bool TracingPage::startTrace()
     mTracing_->clearLines();
     Link& l = link();
     const Link::Hold hold(l);
+    const QScopedValueRollback awaiting(awaitingStartAnswers_, true);
+    // Copies that this exchange did not read are shown already; they must
+    // not answer a later exchange.
+    const auto forgetCopies = qScopeGuard([this, &l] {
+        if (copiesGiven_)
+            l.comm.telnetBuffer->clear();
+        copiesGiven_ = false;
+    });
     if (!written("AT%S92=" + QByteArray::number(detailMask()) + "\r")) {
         communicationFailed();
         return false;
@@ -214,6 +224,14 @@ void TracingPage::traceLineRead(quint64 generation, const QByteArray& line)
     mTracing_->addLine(line);
     if (traceFile.isOpen() && cbTracSave_->isChecked())
         traceFile.write(line);
+}
+
+void TracingPage::routedDuringStart(const QByteArray& text)
+{
+    if (!awaitingStartAnswers_)
+        return;
+    link().comm.telnetBuffer->append(text);
+    copiesGiven_ = true;
 }
 
 void TracingPage::writeRouted(const QByteArray& chunk)

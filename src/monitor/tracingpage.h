@@ -45,6 +45,11 @@ class TracingPage : public StreamPage
     MonitorMemo* memo() const { return mTracing_; }
     void writeRouted(const QByteArray& chunk);
 
+    // Text routed to another page while the start exchange waits for the
+    // gateway's answers (a test call over Telnet keeps its routing): the
+    // exchange reads a copy, so that the answers reach both.
+    void routedDuringStart(const QByteArray& text);
+
     bool tracingMode = false;
     WorkerSlot<TTracing> tracingThread;
     MonitorFile traceFile;
@@ -75,6 +80,8 @@ class TracingPage : public StreamPage
     QPushButton* sbTracFile_;
     QCheckBox* cbTracSave_;
     MonitorMemo* mTracing_;
+    bool awaitingStartAnswers_ = false;
+    bool copiesGiven_ = false;
 };
 
 } // namespace rz
