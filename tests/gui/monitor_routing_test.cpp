@@ -111,6 +111,41 @@ TEST_F(RoutingTest, TracingStartedDuringATelnetTestCallStartsAndFeedsBothFiles)
     EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
 }
 
+TEST_F(RoutingTest, ChunksBecomeTheMemosLinesByTheDisplayRule)
+{
+    program->mainWindow().jumpToTopic(TracingPage::topic);
+    child<QCheckBox>("cbTracSave")->setChecked(false);
+    child<QPushButton>("sbTracStart")->click();
+    ASSERT_TRUE(program->monitor.tracing->tracingMode);
+    struct Case {
+        QList<QByteArray> chunks; // each sent once the one before it shows
+        QList<QByteArray> lines;
+    };
+    const Case cases[] = {
+        {{"ab\ncd"}, {"ab", "cd"}},
+        {{"a\n\nb"}, {"a", "b"}},
+        {{"a\n", "\nb"}, {"a", "", "b"}},
+        {{"xy", "z"}, {"xyz"}},
+        {{"L1\r\n\r\nL2\r\n"}, {"L1\r", "\r", "L2\r", ""}},
+        {{"one\r\n", "two\r\n"}, {"one\r", "two\r", ""}},
+    };
+    MonitorMemo* tracing = memo("mTracing");
+    for (const Case& c : cases) {
+        child<QPushButton>("sbTracClear")->click();
+        ASSERT_TRUE(tracing->lines().isEmpty());
+        QByteArray sent;
+        for (const QByteArray& chunk : c.chunks) {
+            sent += chunk;
+            emulator.push(chunk);
+            ASSERT_TRUE(waitUntil([&] { return tracing->lines().join('\n').size() >= sent.size() - 1; }))
+                << chunk.toPercentEncoding().constData();
+            waitUntil([] { return false; }, 100);
+        }
+        EXPECT_EQ(tracing->lines(), c.lines) << c.chunks.join('|').toPercentEncoding().constData();
+    }
+    child<QPushButton>("sbTracStart")->click();
+}
+
 TEST_F(RoutingTest, ExchangesSeeNothingWhileAModeIsSet)
 {
     program->mainWindow().jumpToTopic(TracingPage::topic);
