@@ -153,4 +153,33 @@ TEST_F(MonitorPagesForm, AStartWithoutALinkLeavesTheLoadAndSaveButtonsUsable)
     EXPECT_TRUE(emulator.receivedCommands().isEmpty());
 }
 
+TEST_F(MonitorPagesForm, AFileThatCannotBeOpenedIsReportedAndTheRunGoesOn)
+{
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    TfMain& main = program->mainWindow();
+    const QString missing = programFolder + "no-such-folder/file.txt";
+    const QString reported = toUi(program->shell.state().labels[1095]);
+
+    main.jumpToTopic(TracingPage::topic);
+    child<QLineEdit>("edTracFile")->setText(missing);
+    child<QAbstractButton>("sbTracStart")->click();
+    EXPECT_TRUE(prompts->lastText().startsWith(reported)) << prompts->lastText().toStdString();
+    EXPECT_TRUE(prompts->lastText().contains(missing));
+    EXPECT_TRUE(program->monitor.tracing->running());
+    EXPECT_FALSE(program->monitor.tracing->traceFile.isOpen());
+    child<QAbstractButton>("sbTracStart")->click();
+    ASSERT_FALSE(program->monitor.tracing->running());
+
+    main.jumpToTopic(TestCallsPage::topic);
+    const int messages = prompts->count(PromptScript::Prompt::Message);
+    child<QLineEdit>("edFile")->setText(missing);
+    child<QAbstractButton>("sbConnect")->click();
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages + 1);
+    EXPECT_TRUE(prompts->lastText().startsWith(reported)) << prompts->lastText().toStdString();
+    EXPECT_TRUE(program->monitor.testCalls->running());
+    EXPECT_FALSE(program->monitor.testCalls->testCallFile.isOpen());
+    EXPECT_TRUE(emulator.waitForCommand("AT!WP32"));
+}
+
 } // namespace
