@@ -20,23 +20,18 @@ namespace rz
 CommandsPage::CommandsPage(MonitorHost& host, QWidget* parent)
     : StreamPage(host, "pCommands", parent), onlineCommandsThread(host.link(), this)
 {
-    m1_ = new MonitorMemo("m1", this);
+    memo_ = new MonitorMemo("m1", this);
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(13);
-    m1_->setFont(font);
-    lbCommand_ = new QLabel(QStringLiteral("Command :"), this);
-    lbCommand_->setObjectName(QStringLiteral("lbCommand"));
-    edCommand_ = new QLineEdit(this);
-    edCommand_->setObjectName(QStringLiteral("edCommand"));
-    lbCmdModule_ = new QLabel(QStringLiteral("Module no. :"), this);
-    lbCmdModule_->setObjectName(QStringLiteral("lbCmdModule"));
-    seModule_ = new SpinEdit(this);
-    seModule_->setObjectName(QStringLiteral("seModule"));
+    memo_->setFont(font);
+    lbCommand_ = control<QLabel>("lbCommand", this, QStringLiteral("Command :"));
+    edCommand_ = control<QLineEdit>("edCommand", this);
+    lbCmdModule_ = control<QLabel>("lbCmdModule", this, QStringLiteral("Module no. :"));
+    seModule_ = control<SpinEdit>("seModule", this);
     seModule_->setRange(0, 31);
     seModule_->setValue(0);
     seModule_->setDigitsOnly(true);
-    sbCommandsStart_ = new QPushButton(QStringLiteral("Start"), this);
-    sbCommandsStart_->setObjectName(QStringLiteral("sbCommandsStart"));
+    sbCommandsStart_ = control<QPushButton>("sbCommandsStart", this, QStringLiteral("Start"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lbCommand_, 0, 0);
@@ -44,11 +39,11 @@ CommandsPage::CommandsPage(MonitorHost& host, QWidget* parent)
     grid->addWidget(lbCmdModule_, 0, 2);
     grid->addWidget(seModule_, 0, 3);
     grid->addWidget(sbCommandsStart_, 0, 4);
-    grid->addWidget(m1_, 1, 0, 1, 5);
+    grid->addWidget(memo_, 1, 0, 1, 5);
     grid->setRowStretch(1, 1);
 
     connect(sbCommandsStart_, &QPushButton::clicked, this, &CommandsPage::sbCommandsStartClick);
-    connect(m1_, &MonitorMemo::linesChanged, this, &CommandsPage::m1Change);
+    connect(memo_, &MonitorMemo::linesChanged, this, &CommandsPage::m1Change);
     connect(onlineCommandsThread.worker(), &LinkWorker::output, this, &CommandsPage::onlineCommandsRead);
     connect(onlineCommandsThread.worker(), &LinkWorker::runEnded, this, [this](quint64 generation) {
         if (onlineCommandsThread.accepts(generation))
@@ -59,7 +54,7 @@ CommandsPage::CommandsPage(MonitorHost& host, QWidget* parent)
 void CommandsPage::clearConsole()
 {
     const QScopedValueRollback guard(consoleClearing_, true);
-    m1_->clearLines();
+    memo_->clearLines();
 }
 
 void CommandsPage::setStopCaption(bool stop)
@@ -102,7 +97,7 @@ void CommandsPage::sbCommandsStartClick()
         onlineCommandsOverTelnet = false;
         const QByteArray rest = link().commReadTimeout(128, 0.01);
         if (!rest.isEmpty())
-            m1_->addLine(rest);
+            memo_->addLine(rest);
         setStopCaption(false);
     }
     host_.setLoadSaveEnabled(true, false);
@@ -116,9 +111,9 @@ void CommandsPage::onlineCommandsRead(quint64 generation, const QByteArray& read
     if (text.endsWith("\r\n")) {
         const QByteArray line = text.left(text.size() - 2);
         if (!line.isEmpty())
-            m1_->addLine(line);
+            memo_->addLine(line);
     } else {
-        m1_->addLine(text);
+        memo_->addLine(text);
     }
     if (!text.contains("OK"))
         return;
@@ -136,7 +131,7 @@ void CommandsPage::m1Change()
 {
     if (consoleClearing_)
         return;
-    const QByteArray text = m1_->text();
+    const QByteArray text = memo_->text();
     if (!text.contains("OK\r\n") && !text.contains("BUSY\r\n") && !text.contains("ERROR\r\n"))
         return;
     if (!written("\r\n")) {
@@ -160,10 +155,11 @@ void CommandsPage::enter()
     }
 }
 
-void CommandsPage::leave()
+bool CommandsPage::leave()
 {
     if (stopCaption_)
         sbCommandsStartClick();
+    return true;
 }
 
 void CommandsPage::applyLabels(const Tlabels& labels)

@@ -11,9 +11,7 @@ class QPushButton;
 namespace rz
 {
 
-class MonitorMemo;
 class SpinEdit;
-class Tlabels;
 
 // The Online commands page (pCommands): one command line to one GSM module
 // ("at&g<module>=<command>") and its output until the module's end answer.
@@ -29,17 +27,15 @@ class CommandsPage : public StreamPage
 
     void sbCommandsStartClick();
     void m1Change();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Tlabels& labels) override;
 
     // The caption shows Stop.
     bool commandRunning() const { return stopCaption_; }
-    bool running() const { return onlineCommandsThread.isSet() || onlineCommandsOverTelnet; }
-    void enter();
-    void leave();
+    bool running() const override { return onlineCommandsThread.isSet() || onlineCommandsOverTelnet; }
+    void enter() override;
+    bool leave() override;
     // Disconnect: the reader stops; caption and flag stay.
     void stopActivity() { onlineCommandsThread.stop(); }
-
-    MonitorMemo* memo() const { return m1_; }
 
     bool onlineCommandsOverTelnet = false;
     WorkerSlot<TOnlineCommands> onlineCommandsThread;
@@ -49,7 +45,6 @@ class CommandsPage : public StreamPage
     void setStopCaption(bool stop);
     void clearConsole();
 
-    MonitorMemo* m1_;
     QLabel* lbCommand_;
     QLineEdit* edCommand_;
     QLabel* lbCmdModule_;

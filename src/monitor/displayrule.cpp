@@ -3,9 +3,23 @@
 namespace rz
 {
 
-bool isErasedEcho(const QByteArray& chunk)
+namespace
 {
-    return chunk.startsWith("\b \b");
+constexpr char erasedEcho[] = "\b \b";
+constexpr qsizetype erasedEchoSize = sizeof(erasedEcho) - 1;
+} // namespace
+
+int leadingErasedEchoes(const QByteArray& text)
+{
+    int count = 0;
+    while (QByteArrayView(text).sliced(count * erasedEchoSize).startsWith(erasedEcho))
+        ++count;
+    return count;
+}
+
+QByteArray afterErasedEchoes(const QByteArray& text)
+{
+    return text.mid(leadingErasedEchoes(text) * erasedEchoSize);
 }
 
 void appendByDisplayRule(QList<QByteArray>& lines, const QByteArray& chunk)

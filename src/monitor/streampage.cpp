@@ -1,8 +1,17 @@
 #include "monitor/streampage.h"
 
 #include "link/link.h"
+#include "monitor/monitorlabels.h"
+#include "monitor/monitormemo.h"
+#include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "windows/msgbox.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace rz
 {
@@ -36,6 +45,52 @@ void StreamPage::communicationFailed()
 bool StreamPage::overTelnet() const
 {
     return host_.link().comm.linkType == LinkLan;
+}
+
+SavedStreamPage::SavedStreamPage(MonitorHost& host, const Names& names, QWidget* parent)
+    : StreamPage(host, names.page, parent)
+{
+    memo_ = new MonitorMemo(names.memo, this);
+    fileEdit_ = control<QLineEdit>(names.fileEdit, this);
+    fileEdit_->setText(defaultMonitorFile(host.documentsFolder(), QString::fromLatin1(names.defaultFile)));
+    fileButton_ = control<QPushButton>(names.fileButton, this, QStringLiteral("..."));
+    saveBox_ = control<QCheckBox>(names.saveBox, this, QStringLiteral("Save to file"));
+    saveBox_->setChecked(true);
+}
+
+void SavedStreamPage::writeSaved(const QByteArray& text)
+{
+    if (file_.isOpen() && saveBox_->isChecked())
+        file_.write(text);
+}
+
+bool SavedStreamPage::startFile(const QByteArray& title)
+{
+    if (!file_.isOpen() && !file_.open(fileEdit_->text())) {
+        host_.msgBox(label(monitorlabel::FileNotOpened) + ' ' + fromUi(fileEdit_->text()), label(47),
+                     mb::Ok | mb::IconError);
+        return false;
+    }
+    file_.write(MonitorFile::header(title, QDateTime::currentDateTime()));
+    return true;
+}
+
+void SavedStreamPage::endRun(bool menusToo)
+{
+    file_.close();
+    host_.setLoadSaveEnabled(true, menusToo);
+}
+
+void SavedStreamPage::layOut(QWidget* left, QWidget* right, const QList<QWidget*>& row)
+{
+    const int columns = int(row.size());
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(left, 0, 0, 1, columns / 2);
+    grid->addWidget(right, 0, columns / 2, 1, columns - columns / 2);
+    for (int i = 0; i < columns; ++i)
+        grid->addWidget(row[i], 1, i);
+    grid->addWidget(memo_, 2, 0, 1, columns);
+    grid->setRowStretch(2, 1);
 }
 
 } // namespace rz

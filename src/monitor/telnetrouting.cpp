@@ -51,13 +51,18 @@ bool TelnetRouting::route(const QByteArray& chunk)
         });
     }
     MonitorMemo* memo = target();
-    if (chunk.isEmpty() || isErasedEcho(chunk))
+    // The erase echo is dropped, but not the gateway's output that arrived
+    // right behind it in the same chunk (a quick Return after a Backspace
+    // brings the echo, the line end and the answer together).
+    const QByteArray text = afterErasedEchoes(chunk);
+    if (text.isEmpty())
         return true;
-    tracing_.writeRouted(chunk);
-    testCalls_.writeRouted(chunk);
-    memo->appendChunk(chunk);
-    if (testCalls_.testCallOverTelnet && TTestCall::endsCall(chunk))
+    tracing_.writeRouted(text);
+    testCalls_.writeRouted(text);
+    memo->appendChunk(text);
+    if (testCalls_.testCallOverTelnet && TTestCall::endsCall(text))
         testCalls_.testCallOverTelnet = false;
+    tracing_.routedDuringStart(text);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <optional>
 
 namespace rz
 {
@@ -56,10 +57,13 @@ void TerminalPage::terminalReadStep(quint64 generation, const QByteArray& text)
 {
     if (!terminalThread.accepts(generation))
         return;
-    if (isErasedEcho(text))
+    // Each erase echo takes the last character; the output behind the
+    // echoes is shown.
+    for (int n = leadingErasedEchoes(text); n > 0; --n)
         removeLastCharacter();
-    else
-        appendTerminalText(text);
+    const QByteArray rest = afterErasedEchoes(text);
+    if (!rest.isEmpty())
+        appendTerminalText(rest);
 }
 
 void TerminalPage::leave()
@@ -89,19 +93,39 @@ bool TerminalPage::sendKey(char c)
     return false;
 }
 
+namespace
+{
+// The character a key sends; none for keys that only move in the memo.
+// Ctrl and a letter is that letter's control character (Ctrl+C 3, Ctrl+V
+// 22), whatever text the platform gives with it.
+std::optional<char> keyCharacter(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Backspace)
+        return '\b';
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (held == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return char(key - Qt::Key_A + 1);
+    if (!event->text().isEmpty())
+        return event->text().at(0).toLatin1();
+    return std::nullopt;
+}
+} // namespace
+
 void TerminalPage::keyPressEvent(QKeyEvent* event)
 {
     // Delete neither edits the memo nor reaches the gateway.
     if (event->key() == Qt::Key_Delete)
         return;
-    if (event->text().isEmpty() && event->key() != Qt::Key_Backspace) {
+    const std::optional<char> c = keyCharacter(event);
+    if (!c) {
         MonitorMemo::keyPressEvent(event);
         return;
     }
-    mTerminalKeyPress(event);
+    mTerminalKeyPress(event, *c);
 }
 
-void TerminalPage::mTerminalKeyPress(QKeyEvent* event)
+void TerminalPage::mTerminalKeyPress(QKeyEvent* event, char c)
 {
     Link& link = host_.link();
     if (!host_.connectLink()) {
@@ -118,7 +142,6 @@ void TerminalPage::mTerminalKeyPress(QKeyEvent* event)
             link.pause(100);
         }
     }
-    const char c = event->key() == Qt::Key_Backspace ? '\b' : event->text().at(0).toLatin1();
     if (c == 3) { // Ctrl+C copies
         MonitorMemo::keyPressEvent(event);
         return;
@@ -134,7 +157,7 @@ void TerminalPage::mTerminalKeyPress(QKeyEvent* event)
     }
     if (!sendKey(c))
         return;
-    // Over Telnet the gateway's erase echo is dropped whole, so a backspace
+    // Over Telnet the gateway's erase echo is dropped, so a backspace
     // erases here; over a port the echo itself erases.
     if (c == '\b' && terminalMode && !lines().isEmpty() && !lines().last().isEmpty())
         removeLastCharacter();

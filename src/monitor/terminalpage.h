@@ -38,7 +38,7 @@ class TerminalPage : public MonitorMemo
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void mTerminalKeyPress(QKeyEvent* event);
+    void mTerminalKeyPress(QKeyEvent* event, char c);
     bool sendKey(char c);
     void terminalReadStep(quint64 generation, const QByteArray& text);
     bool linkOpen() const;

@@ -10,7 +10,6 @@
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,19 +24,10 @@ namespace rz
 
 namespace
 {
-template <typename T> T* named(const char* name, QWidget* parent, const QString& text = QString())
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    if constexpr (requires { w->setText(text); })
-        if (!text.isEmpty())
-            w->setText(text);
-    return w;
-}
-
 SpinEdit* spin(const char* name, QWidget* parent, int minimum, int maximum, int value)
 {
-    auto* s = named<SpinEdit>(name, parent);
+    auto* s = new SpinEdit(parent);
+    s->setObjectName(QString::fromLatin1(name));
     s->setRange(minimum, maximum);
     s->setValue(value);
     s->setDigitsOnly(true);
@@ -46,47 +36,44 @@ SpinEdit* spin(const char* name, QWidget* parent, int minimum, int maximum, int 
 } // namespace
 
 TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
-    : StreamPage(host, "pTest", parent), testCallThread(host.link(), this)
+    : SavedStreamPage(host, {"pTest", "mmTest", "edFile", "sbFile", "cbSave", "calls.txt"}, parent),
+      testCallThread(host.link(), this)
 {
-    gbTest1_ = named<QGroupBox>("gbTest1", this);
-    gbTest2_ = named<QGroupBox>("gbTest2", this);
-    lbCalled_ = named<QLabel>("lbCalled", gbTest1_, QStringLiteral("Called number : "));
-    lb2called_ = named<QLabel>("lb2called", gbTest1_, QStringLiteral("2nd called number : "));
-    lbLimit_ = named<QLabel>("lbLimit", gbTest1_, QStringLiteral("Limit :"));
-    label16_ = named<QLabel>("Label16", gbTest1_, QStringLiteral("(0=off)"));
-    edNumber1_ = named<QLineEdit>("edNumber1", gbTest1_);
-    edNumber2_ = named<QLineEdit>("edNumber2", gbTest1_);
+    gbTest1_ = control<QGroupBox>("gbTest1", this);
+    gbTest2_ = control<QGroupBox>("gbTest2", this);
+    lbCalled_ = control<QLabel>("lbCalled", gbTest1_, QStringLiteral("Called number : "));
+    lb2called_ = control<QLabel>("lb2called", gbTest1_, QStringLiteral("2nd called number : "));
+    lbLimit_ = control<QLabel>("lbLimit", gbTest1_, QStringLiteral("Limit :"));
+    label16_ = control<QLabel>("Label16", gbTest1_, QStringLiteral("(0=off)"));
+    edNumber1_ = control<QLineEdit>("edNumber1", gbTest1_);
+    edNumber2_ = control<QLineEdit>("edNumber2", gbTest1_);
     edNumber1_->setMaxLength(int(maxCalledNumber));
     edNumber2_->setMaxLength(int(maxCalledNumber));
     seLimit_ = spin("seLimit", gbTest1_, 0, 99, 0);
-    rbRotating_ = named<QRadioButton>("rbRotating", gbTest1_, QStringLiteral("Rotating B-channels"));
-    rbVia_ = named<QRadioButton>("rbVia", gbTest1_, QStringLiteral("Via B-channel numb"));
+    rbRotating_ = control<QRadioButton>("rbRotating", gbTest1_, QStringLiteral("Rotating B-channels"));
+    rbVia_ = control<QRadioButton>("rbVia", gbTest1_, QStringLiteral("Via B-channel numb"));
     seVia_ = spin("seVia", gbTest1_, 1, 31, 1);
-    rbViaGsm_ = named<QRadioButton>("rbViaGsm", gbTest1_, QStringLiteral("Via GSM module number"));
+    rbViaGsm_ = control<QRadioButton>("rbViaGsm", gbTest1_, QStringLiteral("Via GSM module number"));
     seViaGsm_ = spin("seViaGsm", gbTest1_, 0, 31, 0);
-    rbConnect_ = named<QRadioButton>("rbConnect", gbTest1_, QStringLiteral("Connect 2 GSM modules"));
+    rbConnect_ = control<QRadioButton>("rbConnect", gbTest1_, QStringLiteral("Connect 2 GSM modules"));
     seConnect1_ = spin("seConnect1", gbTest1_, 0, 31, 0);
     seConnect2_ = spin("seConnect2", gbTest1_, 0, 31, 1);
     rbToGsm_ =
-        named<QRadioButton>("rbToGsm", gbTest1_, QStringLiteral("To GSm (according to called prefix)"));
-    sbDial_ = named<QPushButton>("sbDial", gbTest1_, QStringLiteral("Dial"));
-    rbFirstIsd_ = named<QRadioButton>("rbFirstIsd", gbTest2_, QStringLiteral("First incoming call from ISD"));
+        control<QRadioButton>("rbToGsm", gbTest1_, QStringLiteral("To GSm (according to called prefix)"));
+    sbDial_ = control<QPushButton>("sbDial", gbTest1_, QStringLiteral("Dial"));
+    rbFirstIsd_ =
+        control<QRadioButton>("rbFirstIsd", gbTest2_, QStringLiteral("First incoming call from ISD"));
     rbIncoming_ =
-        named<QRadioButton>("rbIncoming", gbTest2_, QStringLiteral("Incoming call from B-channel number"));
+        control<QRadioButton>("rbIncoming", gbTest2_, QStringLiteral("Incoming call from B-channel number"));
     seIncoming_ = spin("seIncoming", gbTest2_, 1, 31, 1);
-    rbFrom_ = named<QRadioButton>("rbFrom", gbTest2_, QStringLiteral("From gsm module number"));
+    rbFrom_ = control<QRadioButton>("rbFrom", gbTest2_, QStringLiteral("From gsm module number"));
     seFrom_ = spin("seFrom", gbTest2_, 0, 31, 0);
-    rbFirstGsm_ = named<QRadioButton>("rbFirstGsm", gbTest2_, QStringLiteral("First incoming call from GSM"));
-    sbConnect_ = named<QPushButton>("sbConnect", gbTest2_, QStringLiteral("Connect"));
-    sbDisconnect_ = named<QPushButton>("sbDisconnect", this, QStringLiteral("Disconnect"));
-    mmTest_ = new MonitorMemo("mmTest", this);
-    edFile_ = named<QLineEdit>("edFile", this);
-    edFile_->setText(defaultMonitorFile(host.documentsFolder(), QStringLiteral("calls.txt")));
-    sbFile_ = named<QPushButton>("sbFile", this, QStringLiteral("..."));
-    cbSave_ = named<QCheckBox>("cbSave", this, QStringLiteral("Save to file"));
-    cbSave_->setChecked(true);
-    sbStop_ = named<QPushButton>("sbStop", this, QStringLiteral("Stop tracing"));
-    sbClear_ = named<QPushButton>("sbClear", this, QStringLiteral("Clear"));
+    rbFirstGsm_ =
+        control<QRadioButton>("rbFirstGsm", gbTest2_, QStringLiteral("First incoming call from GSM"));
+    sbConnect_ = control<QPushButton>("sbConnect", gbTest2_, QStringLiteral("Connect"));
+    sbDisconnect_ = control<QPushButton>("sbDisconnect", this, QStringLiteral("Disconnect"));
+    sbStop_ = control<QPushButton>("sbStop", this, QStringLiteral("Stop tracing"));
+    sbClear_ = control<QPushButton>("sbClear", this, QStringLiteral("Clear"));
 
     auto* dial = new QGridLayout(gbTest1_);
     dial->addWidget(lbCalled_, 0, 0);
@@ -114,23 +101,13 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     wait->addWidget(seFrom_, 2, 1);
     wait->addWidget(rbFirstGsm_, 3, 0);
     wait->addWidget(sbConnect_, 4, 0);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(gbTest1_, 0, 0, 1, 3);
-    grid->addWidget(gbTest2_, 0, 3, 1, 3);
-    grid->addWidget(sbDisconnect_, 1, 0);
-    grid->addWidget(edFile_, 1, 1);
-    grid->addWidget(sbFile_, 1, 2);
-    grid->addWidget(cbSave_, 1, 3);
-    grid->addWidget(sbStop_, 1, 4);
-    grid->addWidget(sbClear_, 1, 5);
-    grid->addWidget(mmTest_, 2, 0, 1, 6);
-    grid->setRowStretch(2, 1);
+    layOut(gbTest1_, gbTest2_, {sbDisconnect_, fileEdit_, fileButton_, saveBox_, sbStop_, sbClear_});
 
     connect(sbDial_, &QPushButton::clicked, this, &TestCallsPage::sbDialClick);
     connect(sbConnect_, &QPushButton::clicked, this, &TestCallsPage::sbConnectClick);
     connect(sbDisconnect_, &QPushButton::clicked, this, &TestCallsPage::sbDisconnectClick);
     connect(sbStop_, &QPushButton::clicked, this, &TestCallsPage::sbStopClick);
-    connect(sbFile_, &QPushButton::clicked, this, &TestCallsPage::sbFileClick);
+    connect(fileButton_, &QPushButton::clicked, this, &TestCallsPage::sbFileClick);
     connect(sbClear_, &QPushButton::clicked, this, &TestCallsPage::sbClearClick);
     connect(seVia_, &SpinEdit::textChanged, this, &TestCallsPage::seViaChange);
     connect(seConnect1_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect1Change);
@@ -208,14 +185,8 @@ void TestCallsPage::startCall(const TestCallRequest& r)
     else
         testCallThread.start(TTestCall::priority);
     sbStop_->setEnabled(true);
-    if (!cbSave_->isChecked())
-        return;
-    if (!testCallFile.isOpen() && !testCallFile.open(edFile_->text())) {
-        host_.msgBox(label(monitorlabel::FileNotOpened) + ' ' + fromUi(edFile_->text()), label(47),
-                     mb::Ok | mb::IconError);
-        return;
-    }
-    testCallFile.write(MonitorFile::header("Testing calls (tracing)", QDateTime::currentDateTime()));
+    if (saveBox_->isChecked())
+        startFile("Testing calls (tracing)");
 }
 
 void TestCallsPage::testCallRead(quint64 generation, const QByteArray& read)
@@ -225,19 +196,12 @@ void TestCallsPage::testCallRead(quint64 generation, const QByteArray& read)
     if (TTestCall::endsCall(read)) {
         testCallThread.clear();
         testCallOverTelnet = false;
-        mmTest_->addLine(read);
+        memo_->addLine(read);
         return;
     }
     const QByteArray text = read.startsWith("\r\n") ? read.mid(2) : read;
-    if (testCallFile.isOpen() && cbSave_->isChecked())
-        testCallFile.write(text);
-    mmTest_->addLine(text);
-}
-
-void TestCallsPage::writeRouted(const QByteArray& chunk)
-{
-    if (testCallFile.isOpen() && cbSave_->isChecked())
-        testCallFile.write(chunk);
+    writeSaved(text);
+    memo_->addLine(text);
 }
 
 void TestCallsPage::sbDisconnectClick()
@@ -265,11 +229,10 @@ void TestCallsPage::sbStopClick()
         testCallOverTelnet = false;
         const QByteArray rest = link().commReadTimeout(512, 0.01);
         if (!rest.isEmpty())
-            mmTest_->addLine(rest);
+            memo_->addLine(rest);
     }
-    testCallFile.close();
+    endRun(false);
     sbStop_->setEnabled(false);
-    host_.setLoadSaveEnabled(true, false);
 }
 
 void TestCallsPage::enter()
@@ -305,7 +268,7 @@ bool TestCallsPage::leave()
 
 void TestCallsPage::sbFileClick()
 {
-    QString start = edFile_->text();
+    QString start = fileEdit_->text();
     if (start.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
         start = start.left(start.indexOf('.'));
     QString chosen = saveFileName(host_.window(), QString(), start, QStringLiteral("*.txt"));
@@ -313,12 +276,12 @@ void TestCallsPage::sbFileClick()
         return;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += QStringLiteral(".txt");
-    edFile_->setText(chosen);
+    fileEdit_->setText(chosen);
 }
 
 void TestCallsPage::sbClearClick()
 {
-    mmTest_->clearLines();
+    memo_->clearLines();
 }
 
 void TestCallsPage::seViaChange()
@@ -379,7 +342,7 @@ void TestCallsPage::applyLabels(const Tlabels& labels)
     rbFirstGsm_->setText(uiLabel(labels, 564, QStringLiteral("First incoming call from GSM")));
     sbConnect_->setText(uiLabel(labels, 565, QStringLiteral("Connect")));
     sbDisconnect_->setText(uiLabel(labels, 566, QStringLiteral("Disconnect")));
-    cbSave_->setText(uiLabel(labels, 567, QStringLiteral("Save to file")));
+    saveBox_->setText(uiLabel(labels, 567, QStringLiteral("Save to file")));
     sbStop_->setText(uiLabel(labels, 684, QStringLiteral("Stop tracing")));
     sbClear_->setText(uiLabel(labels, 570, QStringLiteral("Clear")));
 }

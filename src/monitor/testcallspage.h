@@ -1,12 +1,10 @@
 #pragma once
 
-#include "monitor/monitorfile.h"
 #include "monitor/monitorworkers.h"
 #include "monitor/streampage.h"
 #include "monitor/testcallcommand.h"
 #include "monitor/workerslot.h"
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,13 +14,11 @@ class QRadioButton;
 namespace rz
 {
 
-class MonitorMemo;
 class SpinEdit;
-class Tlabels;
 
 // The Test calls page (pTest): dial or wait commands of the gateway's AUX
 // test interface, the call's progress in mmTest and in the test-call file.
-class TestCallsPage : public StreamPage
+class TestCallsPage : public SavedStreamPage
 {
     Q_OBJECT
   public:
@@ -39,21 +35,17 @@ class TestCallsPage : public StreamPage
     void seViaChange();
     void seConnect1Change();
     void seConnect2Change();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Tlabels& labels) override;
 
-    bool running() const { return testCallThread.isSet() || testCallOverTelnet; }
-    void enter();
-    // False keeps the page on show (a write failed).
-    bool leave();
+    bool running() const override { return testCallThread.isSet() || testCallOverTelnet; }
+    void enter() override;
+    bool leave() override;
     // Disconnect: the reader stops; flag, file and sbStop stay.
     void stopActivity() { testCallThread.stop(); }
 
-    MonitorMemo* memo() const { return mmTest_; }
-    void writeRouted(const QByteArray& chunk);
-
     bool testCallOverTelnet = false;
     WorkerSlot<TTestCall> testCallThread;
-    MonitorFile testCallFile;
+    MonitorFile& testCallFile = file_;
 
   private:
     void startCall(const TestCallRequest& request);
@@ -88,10 +80,6 @@ class TestCallsPage : public StreamPage
     QRadioButton* rbFirstGsm_;
     QPushButton* sbConnect_;
     QPushButton* sbDisconnect_;
-    MonitorMemo* mmTest_;
-    QLineEdit* edFile_;
-    QPushButton* sbFile_;
-    QCheckBox* cbSave_;
     QPushButton* sbStop_;
     QPushButton* sbClear_;
 

@@ -1,7 +1,6 @@
 #include "monitor/tracingpage.h"
 
 #include "link/link.h"
-#include "monitor/monitorlabels.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -10,14 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace rz
@@ -25,51 +24,37 @@ namespace rz
 
 namespace
 {
-template <typename T> T* named(const char* name, QWidget* parent, const QString& text = QString())
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    if constexpr (requires { w->setText(text); })
-        if (!text.isEmpty())
-            w->setText(text);
-    return w;
-}
-
 // The five detail boxes with their bits of register S92.
 constexpr int stateBit34 = 1, timestampBit = 2, smpBit = 4, stateBit2 = 8, lcrBit = 16;
 } // namespace
 
 TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
-    : StreamPage(host, "pTracing", parent), tracingThread(host.link(), this)
+    : SavedStreamPage(host, {"pTracing", "mTracing", "edTracFile", "sbTracFile", "cbTracSave", "tracing.txt"},
+                      parent),
+      tracingThread(host.link(), this)
 {
-    gbTrac1_ = named<QGroupBox>("gbTrac1", this);
-    gbTrac2_ = named<QGroupBox>("gbTrac2", this);
-    lbTracSelect_ = named<QLabel>("lbTracSelect", gbTrac2_);
-    cbTracType_ = named<QComboBox>("cbTracType", gbTrac2_);
+    gbTrac1_ = control<QGroupBox>("gbTrac1", this);
+    gbTrac2_ = control<QGroupBox>("gbTrac2", this);
+    lbTracSelect_ = control<QLabel>("lbTracSelect", gbTrac2_);
+    cbTracType_ = control<QComboBox>("cbTracType", gbTrac2_);
     cbTracType_->addItems({QStringLiteral("LAN and Telnet"), QStringLiteral("Voip and GSM messages")});
     cbTracType_->setCurrentIndex(0);
-    rbTracIpTcpTelnet_ = named<QRadioButton>("rbTracIpTcpTelnet", gbTrac2_);
-    rbTracTcpTelnet_ = named<QRadioButton>("rbTracTcpTelnet", gbTrac2_);
-    rbTracTelnet_ = named<QRadioButton>("rbTracTelnet", gbTrac2_);
+    rbTracIpTcpTelnet_ = control<QRadioButton>("rbTracIpTcpTelnet", gbTrac2_);
+    rbTracTcpTelnet_ = control<QRadioButton>("rbTracTcpTelnet", gbTrac2_);
+    rbTracTelnet_ = control<QRadioButton>("rbTracTelnet", gbTrac2_);
     rbTracIpTcpTelnet_->setChecked(true);
-    cbTracState34_ = named<QCheckBox>("cbTracState34", gbTrac1_, QStringLiteral("State of layers 3, 4"));
+    cbTracState34_ = control<QCheckBox>("cbTracState34", gbTrac1_, QStringLiteral("State of layers 3, 4"));
     cbTracTimestamp_ =
-        named<QCheckBox>("cbTracTimestamp", gbTrac1_, QStringLiteral("Timestamp for each message"));
-    cbTracSmp_ = named<QCheckBox>("cbTracSmp", gbTrac1_, QStringLiteral("SMP Bus packets (CPU <-> AUX)"));
-    cbTracState2_ = named<QCheckBox>("cbTracState2", gbTrac1_, QStringLiteral("State of layer 2"));
-    cbTracLcr_ = named<QCheckBox>("cbTracLcr", gbTrac1_, QStringLiteral("LCR routing and Sim select "));
-    sbTracStart_ = named<QPushButton>("sbTracStart", this, QStringLiteral("Start"));
-    sbTracDefaults_ = named<QPushButton>("sbTracDefaults", this, QStringLiteral("Defaults"));
-    sbTracClear_ = named<QPushButton>("sbTracClear", this, QStringLiteral("Clear"));
-    edTracFile_ = named<QLineEdit>("edTracFile", this);
-    edTracFile_->setText(defaultMonitorFile(host.documentsFolder(), QStringLiteral("tracing.txt")));
-    sbTracFile_ = named<QPushButton>("sbTracFile", this, QStringLiteral("..."));
-    cbTracSave_ = named<QCheckBox>("cbTracSave", this, QStringLiteral("Save to file"));
-    cbTracSave_->setChecked(true);
-    mTracing_ = new MonitorMemo("mTracing", this);
+        control<QCheckBox>("cbTracTimestamp", gbTrac1_, QStringLiteral("Timestamp for each message"));
+    cbTracSmp_ = control<QCheckBox>("cbTracSmp", gbTrac1_, QStringLiteral("SMP Bus packets (CPU <-> AUX)"));
+    cbTracState2_ = control<QCheckBox>("cbTracState2", gbTrac1_, QStringLiteral("State of layer 2"));
+    cbTracLcr_ = control<QCheckBox>("cbTracLcr", gbTrac1_, QStringLiteral("LCR routing and Sim select "));
+    sbTracStart_ = control<QPushButton>("sbTracStart", this, QStringLiteral("Start"));
+    sbTracDefaults_ = control<QPushButton>("sbTracDefaults", this, QStringLiteral("Defaults"));
+    sbTracClear_ = control<QPushButton>("sbTracClear", this, QStringLiteral("Clear"));
     QFont font(QStringLiteral("Lucida Console"));
     font.setPixelSize(13);
-    mTracing_->setFont(font);
+    memo_->setFont(font);
 
     auto* details = new QVBoxLayout(gbTrac1_);
     for (QWidget* w : {static_cast<QWidget*>(cbTracState34_), static_cast<QWidget*>(cbTracTimestamp_),
@@ -81,22 +66,13 @@ TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
                        static_cast<QWidget*>(rbTracIpTcpTelnet_), static_cast<QWidget*>(rbTracTcpTelnet_),
                        static_cast<QWidget*>(rbTracTelnet_)})
         type->addWidget(w);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(gbTrac1_, 0, 0, 1, 3);
-    grid->addWidget(gbTrac2_, 0, 3, 1, 3);
-    grid->addWidget(sbTracStart_, 1, 0);
-    grid->addWidget(sbTracDefaults_, 1, 1);
-    grid->addWidget(sbTracClear_, 1, 2);
-    grid->addWidget(edTracFile_, 1, 3);
-    grid->addWidget(sbTracFile_, 1, 4);
-    grid->addWidget(cbTracSave_, 1, 5);
-    grid->addWidget(mTracing_, 2, 0, 1, 6);
-    grid->setRowStretch(2, 1);
+    layOut(gbTrac1_, gbTrac2_,
+           {sbTracStart_, sbTracDefaults_, sbTracClear_, fileEdit_, fileButton_, saveBox_});
 
     connect(sbTracStart_, &QPushButton::clicked, this, &TracingPage::sbTracStartClick);
     connect(sbTracDefaults_, &QPushButton::clicked, this, &TracingPage::sbTracDefaultsClick);
     connect(sbTracClear_, &QPushButton::clicked, this, &TracingPage::sbTracClearClick);
-    connect(sbTracFile_, &QPushButton::clicked, this, &TracingPage::sbTracFileClick);
+    connect(fileButton_, &QPushButton::clicked, this, &TracingPage::sbTracFileClick);
     connect(cbTracType_, &QComboBox::activated, this, &TracingPage::cbTracTypeChange);
     connect(tracingThread.worker(), &LinkWorker::output, this, &TracingPage::traceLineRead);
 }
@@ -148,29 +124,31 @@ void TracingPage::sbTracStartClick()
     if (overTelnet()) {
         tracingMode = true;
     } else if (!tracingThread.isSet()) {
-        mTracing_->clearLines();
+        memo_->clearLines();
         tracingThread.start(TTracing::priority);
     }
     host_.setLoadSaveEnabled(false, true);
     sbTracStart_->setText(toUi(labelOrDefault(153, "Stop")));
     sbTracStart_->setEnabled(true);
-    if (cbTracSave_->isChecked()) {
-        if (!traceFile.open(edTracFile_->text())) {
-            host_.msgBox(label(monitorlabel::FileNotOpened) + ' ' + edTracFile_->text().toLocal8Bit(),
-                         label(47), mb::Ok | mb::IconError);
-            return;
-        }
-        traceFile.write(MonitorFile::header("Tracing", QDateTime::currentDateTime()));
-    }
+    if (saveBox_->isChecked())
+        startFile("Tracing");
 }
 
 // The detail mask, the start command and the wait for its echo, in one
 // exchange so that nothing else takes the link in between.
 bool TracingPage::startTrace()
 {
-    mTracing_->clearLines();
+    memo_->clearLines();
     Link& l = link();
     const Link::Hold hold(l);
+    const QScopedValueRollback awaiting(awaitingStartAnswers_, true);
+    // Copies that this exchange did not read are shown already; they must
+    // not answer a later exchange.
+    const auto forgetCopies = qScopeGuard([this, &l] {
+        if (copiesGiven_)
+            l.comm.telnetBuffer->clear();
+        copiesGiven_ = false;
+    });
     if (!written("AT%S92=" + QByteArray::number(detailMask()) + "\r")) {
         communicationFailed();
         return false;
@@ -202,24 +180,24 @@ bool TracingPage::startTrace()
 
 void TracingPage::finishStop()
 {
-    host_.setLoadSaveEnabled(true, true);
+    endRun(true);
     sbTracStart_->setText(toUi(labelOrDefault(152, "Start")));
-    traceFile.close();
 }
 
 void TracingPage::traceLineRead(quint64 generation, const QByteArray& line)
 {
     if (!tracingThread.accepts(generation))
         return;
-    mTracing_->addLine(line);
-    if (traceFile.isOpen() && cbTracSave_->isChecked())
-        traceFile.write(line);
+    memo_->addLine(line);
+    writeSaved(line);
 }
 
-void TracingPage::writeRouted(const QByteArray& chunk)
+void TracingPage::routedDuringStart(const QByteArray& text)
 {
-    if (traceFile.isOpen() && cbTracSave_->isChecked())
-        traceFile.write(chunk);
+    if (!awaitingStartAnswers_)
+        return;
+    link().comm.telnetBuffer->append(text);
+    copiesGiven_ = true;
 }
 
 void TracingPage::cbTracTypeChange()
@@ -240,7 +218,7 @@ void TracingPage::cbTracTypeChange()
 
 void TracingPage::sbTracClearClick()
 {
-    mTracing_->clearLines();
+    memo_->clearLines();
 }
 
 void TracingPage::sbTracDefaultsClick()
@@ -251,12 +229,12 @@ void TracingPage::sbTracDefaultsClick()
 
 void TracingPage::sbTracFileClick()
 {
-    const QString current = edTracFile_->text();
+    const QString current = fileEdit_->text();
     const QString start =
         QFileInfo::exists(current) ? current : host_.documentsFolder() + QStringLiteral("*.txt");
     const QString chosen = saveFileName(host_.window(), QString(), start, QStringLiteral("*.txt"));
     if (!chosen.isEmpty())
-        edTracFile_->setText(chosen);
+        fileEdit_->setText(chosen);
 }
 
 void TracingPage::enter()
@@ -264,10 +242,11 @@ void TracingPage::enter()
     cbTracTypeChange();
 }
 
-void TracingPage::leave()
+bool TracingPage::leave()
 {
     if (running())
         sbTracStartClick();
+    return true;
 }
 
 void TracingPage::applyLabels(const Tlabels& labels)
@@ -291,7 +270,7 @@ void TracingPage::applyLabels(const Tlabels& labels)
                                     : uiLabel(labels, 152, QStringLiteral("Start")));
     sbTracDefaults_->setText(uiLabel(labels, 154, QStringLiteral("Default")));
     sbTracClear_->setText(uiLabel(labels, 155, QStringLiteral("Clear")));
-    cbTracSave_->setText(uiLabel(labels, 156, QStringLiteral("Save to file")));
+    saveBox_->setText(uiLabel(labels, 156, QStringLiteral("Save to file")));
     const int chosen = cbTracType_->currentIndex();
     cbTracType_->setItemText(0, uiLabel(labels, 157, QStringLiteral("LAN and Telnet")));
     cbTracType_->setItemText(1, uiLabel(labels, 158, QStringLiteral("Voip and GSM messages")));

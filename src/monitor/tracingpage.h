@@ -1,6 +1,5 @@
 #pragma once
 
-#include "monitor/monitorfile.h"
 #include "monitor/monitorworkers.h"
 #include "monitor/streampage.h"
 #include "monitor/workerslot.h"
@@ -9,19 +8,15 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace rz
 {
 
-class MonitorMemo;
-class Tlabels;
-
 // The Tracing page (pTracing): switches the gateway's protocol trace on and
 // off, shows its lines and appends them to the trace file.
-class TracingPage : public StreamPage
+class TracingPage : public SavedStreamPage
 {
     Q_OBJECT
   public:
@@ -34,20 +29,20 @@ class TracingPage : public StreamPage
     void sbTracClearClick();
     void sbTracDefaultsClick();
     void sbTracFileClick();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Tlabels& labels) override;
 
-    bool running() const { return tracingThread.isSet() || tracingMode; }
-    // Entering and leaving the topic.
-    void enter();
-    void leave();
+    bool running() const override { return tracingThread.isSet() || tracingMode; }
+    void enter() override;
+    bool leave() override;
 
-    // For the Telnet routing.
-    MonitorMemo* memo() const { return mTracing_; }
-    void writeRouted(const QByteArray& chunk);
+    // Text routed to another page while the start exchange waits for the
+    // gateway's answers (a test call over Telnet keeps its routing): the
+    // exchange reads a copy, so that the answers reach both.
+    void routedDuringStart(const QByteArray& text);
 
     bool tracingMode = false;
     WorkerSlot<TTracing> tracingThread;
-    MonitorFile traceFile;
+    MonitorFile& traceFile = file_;
 
   private:
     int detailMask() const;
@@ -71,10 +66,8 @@ class TracingPage : public StreamPage
     QPushButton* sbTracStart_;
     QPushButton* sbTracDefaults_;
     QPushButton* sbTracClear_;
-    QLineEdit* edTracFile_;
-    QPushButton* sbTracFile_;
-    QCheckBox* cbTracSave_;
-    MonitorMemo* mTracing_;
+    bool awaitingStartAnswers_ = false;
+    bool copiesGiven_ = false;
 };
 
 } // namespace rz

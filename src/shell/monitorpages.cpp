@@ -99,27 +99,15 @@ void MonitorPages::install()
         terminal->leave();
         return true;
     });
-    navigator.setEnterWork(TracingPage::topic, [this] {
-        tracing->enter();
-        return Entry::ShowPage;
-    });
-    navigator.addLeaveWork(TracingPage::topic, [this] {
-        tracing->leave();
-        return true;
-    });
-    navigator.setEnterWork(TestCallsPage::topic, [this] {
-        testCalls->enter();
-        return Entry::ShowPage;
-    });
-    navigator.addLeaveWork(TestCallsPage::topic, [this] { return testCalls->leave(); });
-    navigator.setEnterWork(CommandsPage::topic, [this] {
-        commands->enter();
-        return Entry::ShowPage;
-    });
-    navigator.addLeaveWork(CommandsPage::topic, [this] {
-        commands->leave();
-        return true;
-    });
+    for (const auto& [topic, page] : {std::pair<int, StreamPage*>{TracingPage::topic, tracing},
+                                      {TestCallsPage::topic, testCalls},
+                                      {CommandsPage::topic, commands}}) {
+        navigator.setEnterWork(topic, [page] {
+            page->enter();
+            return Entry::ShowPage;
+        });
+        navigator.addLeaveWork(topic, [page] { return page->leave(); });
+    }
 
     main.addLabelStep(6, [this](const Tlabels& l) { tracing->applyLabels(l); });
     main.addLabelStep(9, [this](const Tlabels& l) { testCalls->applyLabels(l); });

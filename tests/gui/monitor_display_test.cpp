@@ -38,12 +38,26 @@ TEST(DisplayRule, ChunksBecomeLines)
     }
 }
 
-TEST(DisplayRule, ErasedEchoIsRecognisedAtTheStartOnly)
+TEST(DisplayRule, ErasedEchoesAreCountedAtTheStartOnly)
 {
-    EXPECT_TRUE(isErasedEcho("\b \b"));
-    EXPECT_TRUE(isErasedEcho("\b \bX"));
-    EXPECT_FALSE(isErasedEcho("X\b \b"));
-    EXPECT_FALSE(isErasedEcho("\b "));
+    struct Case {
+        QByteArray text;
+        int echoes;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"\b \b", 1, ""},
+        {"\b \bX", 1, "X"},
+        {"\b \b\b \b\r\n\r\nOK\r\n", 2, "\r\n\r\nOK\r\n"},
+        {"X\b \b", 0, "X\b \b"},
+        {"\b \b \b", 1, " \b"},
+        {"\b ", 0, "\b "},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(leadingErasedEchoes(c.text), c.echoes) << c.text.toPercentEncoding().constData();
+        EXPECT_EQ(afterErasedEchoes(c.text), c.after) << c.text.toPercentEncoding().constData();
+    }
 }
 
 TEST(MonitorMemo, ShowsTheLinesWithoutTheirCrAndKeepsTheTextWithIt)

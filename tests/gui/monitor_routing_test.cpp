@@ -4,7 +4,9 @@
 
 #include "monitor_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -51,23 +53,97 @@ TEST_F(RoutingTest, RunningTestCallTakesTheTerminalsTextUntilItsEnd)
 
     ASSERT_TRUE(pushAndWait("text one\r\n", memo("mmTest"), "text one"));
     EXPECT_FALSE(memo("mTerminal")->text().contains("text one"));
-    // The erase echo is dropped whole, letter and file included.
-    emulator.push("\b \bQ");
+    // Erase echoes at the start of a chunk are dropped, from the memo and the
+    // file; the text behind them in the same chunk is not.
+    ASSERT_TRUE(pushAndWait("\b \b\b \btext two\r\n", memo("mmTest"), "text two"));
+    emulator.push("\b \b");
     // Apart from the next text, so that the two do not arrive as one chunk.
     waitUntil([] { return false; }, 300);
-    ASSERT_TRUE(pushAndWait("text two\r\n", memo("mmTest"), "text two"));
-    EXPECT_FALSE(memo("mmTest")->text().contains('Q'));
-
     ASSERT_TRUE(pushAndWait("\r\nERROR\r\n", memo("mmTest"), "ERROR"));
+    EXPECT_FALSE(memo("mmTest")->text().contains('\b'));
     EXPECT_FALSE(program->monitor.testCalls->testCallOverTelnet);
     ASSERT_TRUE(pushAndWait("text three\r\n", memo("mTerminal"), "text three"));
     EXPECT_FALSE(memo("mmTest")->text().contains("text three"));
 
     const QByteArray written = read(file("calls.txt"));
     EXPECT_TRUE(written.contains("text one\r\ntext two\r\n\r\nERROR\r\n")) << written.constData();
-    EXPECT_FALSE(written.contains('Q'));
+    EXPECT_FALSE(written.contains('\b'));
     // The file stays open after the end answer and takes every routed chunk.
     EXPECT_TRUE(written.contains("text three"));
+}
+
+TEST_F(RoutingTest, TracingStartedDuringATelnetTestCallStartsAndFeedsBothFiles)
+{
+    TfMain& main = program->mainWindow();
+    main.jumpToTopic(TestCallsPage::topic);
+    child<QLineEdit>("edFile")->setText(file("calls.txt"));
+    child<QPushButton>("sbConnect")->click();
+    ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    main.jumpToTopic(TracingPage::topic);
+    ASSERT_TRUE(program->monitor.testCalls->testCallOverTelnet);
+
+    emulator.state().monitor().setTrace({"TRACE ONE\r\nTRACE TWO\r\n", 5, 5});
+    child<QLineEdit>("edTracFile")->setText(file("trace.txt"));
+    const int messages = prompts->count(PromptScript::Prompt::Message);
+    child<QPushButton>("sbTracStart")->click();
+    // The mask's OK and the start's echo reached the start exchange, though
+    // the running call's memo shows them.
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages) << prompts->lastText().toStdString();
+    ASSERT_TRUE(program->monitor.tracing->tracingMode);
+    EXPECT_EQ(child<QPushButton>("sbTracStart")->text(), "Stop");
+    EXPECT_TRUE(memo("mmTest")->text().contains("OK"));
+
+    // The call keeps the memo; both files take the trace.
+    ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->lines().contains("TRACE TWO\r"); }));
+    EXPECT_FALSE(memo("mTracing")->text().contains("TRACE"));
+    for (const char* name : {"calls.txt", "trace.txt"})
+        EXPECT_TRUE(read(file(name)).contains("TRACE ONE\r\nTRACE TWO\r\n"))
+            << name << read(file(name)).toPercentEncoding().constData();
+    child<QPushButton>("sbTracStart")->click();
+    EXPECT_FALSE(program->monitor.tracing->tracingMode);
+
+    // When the call is over, no copy made for the start waits for a later
+    // exchange.
+    ASSERT_TRUE(pushAndWait("\r\nBUSY\r\n", memo("mmTest"), "BUSY"));
+    ASSERT_FALSE(program->monitor.testCalls->testCallOverTelnet);
+    EXPECT_TRUE(program->link.commReadTimeout(512, 0.3).isEmpty());
+    QByteArray answer;
+    EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
+}
+
+TEST_F(RoutingTest, ChunksBecomeTheMemosLinesByTheDisplayRule)
+{
+    program->mainWindow().jumpToTopic(TracingPage::topic);
+    child<QCheckBox>("cbTracSave")->setChecked(false);
+    child<QPushButton>("sbTracStart")->click();
+    ASSERT_TRUE(program->monitor.tracing->tracingMode);
+    struct Case {
+        QList<QByteArray> chunks; // each sent once the one before it shows
+        QList<QByteArray> lines;
+    };
+    const Case cases[] = {
+        {{"ab\ncd"}, {"ab", "cd"}},
+        {{"a\n\nb"}, {"a", "b"}},
+        {{"a\n", "\nb"}, {"a", "", "b"}},
+        {{"xy", "z"}, {"xyz"}},
+        {{"L1\r\n\r\nL2\r\n"}, {"L1\r", "\r", "L2\r", ""}},
+        {{"one\r\n", "two\r\n"}, {"one\r", "two\r", ""}},
+    };
+    MonitorMemo* tracing = memo("mTracing");
+    for (const Case& c : cases) {
+        child<QPushButton>("sbTracClear")->click();
+        ASSERT_TRUE(tracing->lines().isEmpty());
+        QByteArray sent;
+        for (const QByteArray& chunk : c.chunks) {
+            sent += chunk;
+            emulator.push(chunk);
+            ASSERT_TRUE(waitUntil([&] { return tracing->lines().join('\n').size() >= sent.size() - 1; }))
+                << chunk.toPercentEncoding().constData();
+            waitUntil([] { return false; }, 100);
+        }
+        EXPECT_EQ(tracing->lines(), c.lines) << c.chunks.join('|').toPercentEncoding().constData();
+    }
+    child<QPushButton>("sbTracStart")->click();
 }
 
 TEST_F(RoutingTest, ExchangesSeeNothingWhileAModeIsSet)
@@ -106,6 +182,7 @@ class TerminalTest : public MonitorTest
   protected:
     TerminalPage& terminal() { return *monitor().terminal; }
     void type(const char* keys) { QTest::keyClicks(&terminal(), QString::fromLatin1(keys)); }
+    QByteArray lastLine() { return terminal().lines().isEmpty() ? QByteArray() : terminal().lines().last(); }
 };
 
 TEST_P(TerminalTest, KeysGoToTheGatewayAndItsEchoAndAnswersShow)
@@ -119,15 +196,14 @@ TEST_P(TerminalTest, KeysGoToTheGatewayAndItsEchoAndAnswersShow)
 
     type("ATX");
     ASSERT_TRUE(until([&] { return terminal().text().contains("ATX"); }));
-    // Backspace erases the last character once, whatever the road.
+    // Backspace erases one character, Delete does nothing, and a quick Return
+    // brings the erase echo, the line end and the answer in one piece.
     QTest::keyClick(&terminal(), Qt::Key_Backspace);
     QTest::keyClick(&terminal(), Qt::Key_Delete);
-    ASSERT_TRUE(until([&] { return !terminal().text().contains("ATX"); }));
-    if (!telnet()) {
-        QTest::keyClick(&terminal(), Qt::Key_Return);
-        EXPECT_TRUE(sent("AT"));
-        ASSERT_TRUE(until([&] { return terminal().text().contains("OK"); }));
-    }
+    QTest::keyClick(&terminal(), Qt::Key_Return);
+    EXPECT_TRUE(sent("AT"));
+    until([&] { return terminal().toPlainText() == QStringLiteral("AT\n\nOK\n"); });
+    EXPECT_EQ(terminal().toPlainText(), QStringLiteral("AT\n\nOK\n"));
 
     emulator.clearReceived();
     jump(TracingPage::topic);
@@ -138,8 +214,62 @@ TEST_P(TerminalTest, KeysGoToTheGatewayAndItsEchoAndAnswersShow)
     EXPECT_TRUE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
     // The "\r\n" of the leave step reaches the gateway as an empty line; the
     // link answers exchanges again.
+    EXPECT_TRUE(sent(""));
     QByteArray answer;
     EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
+}
+
+TEST_P(TerminalTest, EachTypedKeyReachesTheGatewayAndBackspaceEchoesErase)
+{
+    connectByRoad();
+    jump(topicTerminal);
+    // Typed one by one, each echo apart from the next key.
+    for (const char key : QByteArray("ATI456")) {
+        type(QByteArray(1, key).constData());
+        ASSERT_TRUE(until([&] { return lastLine().endsWith(key); })) << key;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray before = lastLine();
+        QTest::keyClick(&terminal(), Qt::Key_Backspace);
+        ASSERT_TRUE(until([&] { return lastLine() == before.chopped(1); })) << i;
+        // Wait for the gateway's echo, which must not erase a second time.
+        until([] { return false; }, 200);
+        EXPECT_EQ(lastLine(), before.chopped(1)) << i;
+    }
+    QTest::keyClick(&terminal(), Qt::Key_Return);
+    EXPECT_TRUE(sent("ATI4"));
+    EXPECT_FALSE(emulator.receivedCommands().contains("ATI456"));
+    ASSERT_TRUE(until([&] { return terminal().toPlainText().endsWith(QStringLiteral("OK\n")); }));
+    EXPECT_TRUE(terminal().toPlainText().startsWith(QStringLiteral("ATI4\n")))
+        << terminal().text().constData();
+}
+
+TEST_P(TerminalTest, PasteSendsTheClipboardUpToItsLimit)
+{
+    connectByRoad();
+    jump(topicTerminal);
+    const auto paste = [&](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(&terminal(), Qt::Key_V, Qt::ControlModifier);
+    };
+    // Longer than the limit: the first 511 characters go.
+    const QByteArray pasted = "ATS" + QByteArray(597, '5');
+    paste(QString::fromLatin1(pasted));
+    QTest::keyClick(&terminal(), Qt::Key_Return);
+    EXPECT_TRUE(sent(pasted.left(TerminalPage::pasteLimit)));
+    // Nothing of it is put into the memo by the paste itself: what shows is
+    // the gateway's echo.
+    ASSERT_TRUE(until([&] { return terminal().text().contains("ERROR"); }));
+    EXPECT_EQ(terminal().text().count(pasted.left(TerminalPage::pasteLimit)), 1);
+    EXPECT_FALSE(terminal().text().contains(pasted.left(TerminalPage::pasteLimit + 1)));
+
+    // The clipboard's placeholder text sends nothing; a short text goes whole.
+    emulator.clearReceived();
+    paste(QStringLiteral("Clipbrd"));
+    paste(QStringLiteral("AT+CSQ"));
+    QTest::keyClick(&terminal(), Qt::Key_Return);
+    EXPECT_TRUE(sent("AT+CSQ"));
+    EXPECT_EQ(emulator.receivedCommands(), QList<QByteArray>{"AT+CSQ"});
 }
 
 TEST_P(TerminalTest, DisconnectWhileTheTerminalRuns)

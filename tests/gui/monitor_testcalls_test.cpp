@@ -88,6 +88,10 @@ TEST_P(TestCallsTest, StopWhileTheReaderWaitsJoinsItAndClosesTheFile)
     EXPECT_TRUE(sent("AT!WP32"));
     ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
     ASSERT_TRUE(page().running());
+    // Each write reaches the disk at once: the open file holds it already.
+    EXPECT_TRUE(file().contains("]\r\n\r\n")) << file().constData();
+    until([&] { return file().contains("WAITING\r\n"); });
+    EXPECT_TRUE(file().contains("WAITING\r\n")) << file().constData();
     press("sbStop");
     EXPECT_FALSE(page().running());
     EXPECT_FALSE(page().testCallThread.worker()->isRunning());

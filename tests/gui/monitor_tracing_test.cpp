@@ -142,6 +142,27 @@ TEST_P(TracingTest, DisconnectWhileTracingEndsTheTraceBeforeTheLinkCloses)
     EXPECT_EQ(memo("mTracing")->lines().size(), shown);
 }
 
+TEST_P(TracingTest, ALineWithoutAnEndIsCutAtTheBoundOverThePortAndWholeOverTelnet)
+{
+    connectByRoad();
+    const QByteArray endless = QByteArray("0123456789").repeated(1000);
+    setTrace(endless + "\r\nEND\r\n", 400, 2);
+    startTracing();
+    ASSERT_TRUE(until([&] { return memo("mTracing")->text().contains("END"); }, 15000));
+    const QList<QByteArray> lines = memo("mTracing")->lines();
+    if (telnet()) {
+        // Chunks are shown by the display rule: one line.
+        EXPECT_EQ(lines.first(), endless + "\r");
+    } else {
+        // The reader hands the line over whenever it reaches its bound.
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[0], endless.left(TTracing::lineLimit));
+        EXPECT_EQ(lines[1], endless.mid(TTracing::lineLimit, TTracing::lineLimit));
+        EXPECT_EQ(lines[2], endless.mid(2 * TTracing::lineLimit) + "\r");
+    }
+    press("sbTracStart");
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, TracingTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);
 
 } // namespace
