@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -328,7 +329,11 @@ PageEntry DiagnosticsPage::enter()
         for (const char* name : {"tbLoadGate", "tbSaveGate"})
             if (auto* tool = main->findChild<QToolButton*>(name))
                 tool->setEnabled(false);
-    pg1_->setCurrentIndex(diag::priTab);
+    {
+        // Choosing the tab from here is no operator's choice: pg1Change stays out.
+        const QSignalBlocker quiet(pg1_);
+        pg1_->setCurrentIndex(diag::priTab);
+    }
     gb2_->hide();
     const int last = diag::lastVisibleTab(host_.gatewayType());
     for (int i = 0; i < diag::tabCount; ++i)
@@ -338,6 +343,7 @@ PageEntry DiagnosticsPage::enter()
     poller_->resetFailCount();
     QByteArray answer;
     host_.link().sendCommand("at\r\n", answer, 4096);
+    host_.link().pause(100);
     tDiagFlag_.start();
     // The previous run must have left its pass before a new one sends.
     if (poller_->stop() && poller_->startRun(QThread::LowestPriority)) {

@@ -183,6 +183,73 @@ TEST(Diagnostics, PollStopsAfterRepeatedEarlyPasses)
     EXPECT_EQ(d.host.gateway.emulator.receivedCommands().count("AT&SPR"), rz::DiagPoller::maxEarlyPasses);
 }
 
+TEST(Diagnostics, ACompletePassAfterTenEarlyOnesKeepsThePollGoing)
+{
+    const struct {
+        int earlyPasses;
+        bool goesOn;
+    } cases[] = {{10, true}, {11, false}};
+    for (const auto& c : cases) {
+        DiagPage d(rz::KindZQ);
+        d.host.gateway.emulator.addFault(rz::emu::FaultKind::Error, rz::emu::CommandPattern::exact("AT&SPR"),
+                                         0, c.earlyPasses);
+        ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+        d.page->show();
+        if (c.goesOn) {
+            ASSERT_TRUE(runUntil([&] { return d.text("lbl1") == "L1P1"; })) << c.earlyPasses;
+            ASSERT_TRUE(runUntil([&] { return d.host.sentWith("AT&SPR").size() >= c.earlyPasses + 3; }));
+            EXPECT_FALSE(d.page->isHidden());
+            EXPECT_TRUE(d.page->poller().isRunning());
+        } else {
+            ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished(); })) << c.earlyPasses;
+            EXPECT_TRUE(d.page->isHidden());
+            EXPECT_EQ(d.host.sentWith("AT&SPR").size(), c.earlyPasses);
+        }
+    }
+}
+
+TEST(Diagnostics, ModulePanelFollowsTheBoardAndStatusWordsInAnyCase)
+{
+    DiagPage d(rz::KindZX);
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+    d.page->show();
+    d.tabs()->setCurrentIndex(rz::diag::firstBoardTab + 2);
+    QWidget* p2 = d.page->findChild<QWidget*>("p2");
+    QWidget* gb2 = d.page->findChild<QWidget*>("gb2");
+    ASSERT_TRUE(runUntil([&] { return !p2->isHidden(); }));
+    const struct {
+        QByteArray type, status;
+        bool shown;
+    } cases[] = {{"none", "Undef", false},
+                 {"NONE", "ACTIVE", true},
+                 {"nOnE", "uNDEF", false},
+                 {"GSMX2", "UNDEF", true}};
+    for (const auto& c : cases) {
+        d.boards().setGsmBoardWords(2, c.type, c.status);
+        ASSERT_TRUE(runUntil([&] { return d.text("lbStatus1") == c.status && p2->isHidden() != c.shown; }))
+            << c.type.constData() << " " << c.status.constData();
+        EXPECT_EQ(gb2->isHidden(), !c.shown) << c.type.constData();
+    }
+}
+
+TEST(Diagnostics, AWaitingModuleCommandKeepsTheTabItWasPressedOn)
+{
+    DiagPage d(rz::KindZQ);
+    d.host.gateway.emulator.addFault(rz::emu::FaultKind::Error, rz::emu::CommandPattern::exact("AT&SPR"));
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+    d.page->show();
+    ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished(); }));
+    d.host.gateway.emulator.clearFaults();
+    // Pressed on board 3 after the poll gave up; the next visit starts on the
+    // PRI tab and still blocks module 6, not a module of the tab shown then.
+    d.tabs()->setCurrentIndex(rz::diag::firstBoardTab + 3);
+    d.press("sbBlock1");
+    d.tabs()->setCurrentIndex(rz::diag::firstBoardTab + 5);
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+    ASSERT_TRUE(runUntil([&] { return !d.page->poller().commandPending(); }));
+    EXPECT_EQ(d.host.sentWith("AT&G"), QList<QByteArray>{"AT&G6=BLOCK"});
+}
+
 // The page's captions as a label table puts them, without a link.
 struct DiagTexts {
     TestPageHost host;
