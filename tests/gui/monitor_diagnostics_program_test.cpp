@@ -3,7 +3,7 @@
 
 #include "monitor/core/diagpoller.h"
 #include "monitor/diagnosticspage.h"
-#include "program_fixture.h"
+#include "monitor_fixture.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -29,13 +29,7 @@ class DiagnosticsInProgram : public ProgramTest
         return {main().toolButton("tbLoadGate")->isEnabled(), main().toolButton("tbSaveGate")->isEnabled(),
                 main().action("mLoad")->isEnabled(), main().action("mSave")->isEnabled()};
     }
-    static bool until(const std::function<bool()>& done, int boundMs = 20000)
-    {
-        QDeadlineTimer deadline(boundMs);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
+    static bool until(const std::function<bool()>& done) { return waitUntil(done, 20000); }
     void disconnect() { emit main().action("mDisconnect")->triggered(); }
 };
 
