@@ -4,9 +4,6 @@
 #include "monitor/core/diagpoller.h"
 #include "pages/interface/pagehost.h"
 #include "platform/textcodec.h"
-#include "shell/mainwindow.h"
-#include "shell/topicnavigator.h"
-#include "shell/workerregistry.h"
 #include "texts/labels.h"
 
 #include <QGridLayout>
@@ -14,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -22,10 +20,10 @@
 namespace rz
 {
 
+const PageDescription DiagnosticsPage::description{.topic = 26, .labelStep = 8};
+
 namespace
 {
-constexpr int labelStep = 8;
-
 QTableWidget* stateList(const char* name, int rows, int cells, const QStringList& rowMarks, QWidget* parent)
 {
     auto* list = new QTableWidget(rows, cells, parent);
@@ -94,8 +92,19 @@ QByteArray simValueName(int column, int sim)
 }
 } // namespace
 
-DiagnosticsPage::DiagnosticsPage(PageHost& host, WorkerRegistry& workers, QWidget* parent)
-    : QWidget(parent), host_(host), workers_(workers), poller_(new DiagPoller(host.link(), this))
+DiagnosticsPage* addDiagnosticsPage(PageRegistry& registry, PageHost& host,
+                                    DiagnosticsPage::AddWorker addWorker)
+{
+    auto* page = new DiagnosticsPage(host, std::move(addWorker));
+    registry.add(
+        page, DiagnosticsPage::description, [page](const Tlabels& labels) { page->setLabels(labels); },
+        [page] { return page->enter(); }, [page] { page->leave(); });
+    return page;
+}
+
+DiagnosticsPage::DiagnosticsPage(PageHost& host, AddWorker addWorker, QWidget* parent)
+    : QWidget(parent), host_(host), addWorker_(std::move(addWorker)),
+      poller_(new DiagPoller(host.link(), this))
 {
     setObjectName("pDiag");
     auto* layout = new QVBoxLayout(this);
@@ -310,28 +319,21 @@ void DiagnosticsPage::setLabels(const Tlabels& labels)
     unknown_ = labelOrDefault(labels[542], "unknown");
 }
 
-void DiagnosticsPage::install(TfMain& main)
-{
-    main.registerPage(topic, this);
-    main.addLabelStep(labelStep, [this](const Tlabels& labels) { setLabels(labels); });
-    main.navigator().setEnterWork(topic, [this] {
-        return enter() ? TopicNavigator::Entry::ShowPage : TopicNavigator::Entry::KeepHidden;
-    });
-    main.navigator().addLeaveWork(topic, [this] {
-        leave();
-        return true;
-    });
-}
-
-bool DiagnosticsPage::enter()
+PageEntry DiagnosticsPage::enter()
 {
     if (!host_.connectLink(0))
-        return false;
-    if (auto* main = qobject_cast<TfMain*>(host_.mainWindow()))
+        return PageEntry::KeepHidden;
+    // Loading or saving the whole configuration would meet the poll on the
+    // link; any other topic gives the two commands back.
+    if (QWidget* main = host_.mainWindow())
         for (const char* name : {"tbLoadGate", "tbSaveGate"})
-            if (QToolButton* tool = main->toolButton(name))
+            if (auto* tool = main->findChild<QToolButton*>(name))
                 tool->setEnabled(false);
-    pg1_->setCurrentIndex(diag::priTab);
+    {
+        // Choosing the tab from here is no operator's choice: pg1Change stays out.
+        const QSignalBlocker quiet(pg1_);
+        pg1_->setCurrentIndex(diag::priTab);
+    }
     gb2_->hide();
     const int last = diag::lastVisibleTab(host_.gatewayType());
     for (int i = 0; i < diag::tabCount; ++i)
@@ -341,20 +343,30 @@ bool DiagnosticsPage::enter()
     poller_->resetFailCount();
     QByteArray answer;
     host_.link().sendCommand("at\r\n", answer, 4096);
+    host_.link().pause(100);
     tDiagFlag_.start();
     // The previous run must have left its pass before a new one sends.
-    if (poller_->stop() && poller_->startRun(QThread::LowestPriority))
-        workers_.add(poller_, [this] { leave(); });
-    return true;
+    if (poller_->stop() && poller_->startRun(QThread::LowestPriority)) {
+        shownGeneration_ = poller_->generation();
+        if (addWorker_)
+            addWorker_(poller_, [this] { stopPoll(); });
+    }
+    return PageEntry::Show;
 }
 
 void DiagnosticsPage::leave()
 {
     tDiagFlag_.stop();
     poller_->setTopicChosen(false);
+    stopPoll();
+}
+
+void DiagnosticsPage::stopPoll()
+{
     // A waiting reset, block or credit clear must not reach another gateway
     // or the next visit's module.
     poller_->dropPending();
+    shownGeneration_ = 0;
     poller_->stop();
 }
 
@@ -369,7 +381,7 @@ void DiagnosticsPage::pg1Change(int index)
 
 void DiagnosticsPage::showPri(quint64 generation, const diag::PriPanel& panel)
 {
-    if (generation != poller_->generation())
+    if (generation != shownGeneration_)
         return;
     if (panel.board) {
         setText("lbBoard1", *panel.board);
@@ -394,7 +406,7 @@ void DiagnosticsPage::showPri(quint64 generation, const diag::PriPanel& panel)
 
 void DiagnosticsPage::showVoip(quint64 generation, const diag::VoipPanel& panel)
 {
-    if (generation != poller_->generation())
+    if (generation != shownGeneration_)
         return;
     voipBoardWord_ = panel.boardWord;
     setText("lbBoard1", panel.boardWord);
@@ -408,7 +420,7 @@ void DiagnosticsPage::showVoip(quint64 generation, const diag::VoipPanel& panel)
 
 void DiagnosticsPage::showGsm(quint64 generation, const diag::GsmPanel& panel)
 {
-    if (generation != poller_->generation())
+    if (generation != shownGeneration_)
         return;
     setText("lbBoard1", panel.board);
     setText("lbStatus1", panel.status);
@@ -440,7 +452,7 @@ void DiagnosticsPage::showGsm(quint64 generation, const diag::GsmPanel& panel)
 
 void DiagnosticsPage::gaveUp(quint64 generation)
 {
-    if (generation != poller_->generation())
+    if (generation != shownGeneration_)
         return;
     hide();
     tDiagFlag_.stop();

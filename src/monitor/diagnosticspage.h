@@ -1,15 +1,18 @@
 #pragma once
 
 #include "monitor/core/diagpanels.h"
+#include "pages/interface/pageregistry.h"
 
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
 class QTabBar;
 class QTableWidget;
+class QThread;
 class QToolButton;
 
 namespace rz
@@ -17,9 +20,7 @@ namespace rz
 
 class DiagPoller;
 class PageHost;
-class TfMain;
 class Tlabels;
-class WorkerRegistry;
 
 // The diagnostics page: the live state of the PRI, VoIP and GSM boards of
 // the gateway, filled by the poll, with the board and module buttons.
@@ -27,19 +28,21 @@ class DiagnosticsPage : public QWidget
 {
     Q_OBJECT
   public:
-    static constexpr int topic = 26;
+    static const PageDescription description;
+    // Hands a started poll to the window, with what stops it, so that a
+    // disconnect or the window's end stops and joins it first.
+    using AddWorker = std::function<void(QThread* worker, std::function<void()> stopRequest)>;
 
-    DiagnosticsPage(PageHost& host, WorkerRegistry& workers, QWidget* parent = nullptr);
+    DiagnosticsPage(PageHost& host, AddWorker addWorker = {}, QWidget* parent = nullptr);
     ~DiagnosticsPage() override;
 
-    // Puts the page on its topic with its entry, leave and label work.
-    void install(TfMain& main);
-
-    // Entering the topic: true when the link is up and the poll started.
-    bool enter();
-    // Leaving the topic, or the link closing: the poll ends and a waiting
-    // button command is forgotten.
+    // Entering the topic: the poll starts when the link is (or can be made) up.
+    PageEntry enter();
+    // Leaving the topic: the display stops, then the poll as stopPoll().
     void leave();
+    // The link closing: the poll ends and is joined, a waiting button command
+    // is forgotten and nothing it read any more is shown.
+    void stopPoll();
 
     void setLabels(const Tlabels& labels);
 
@@ -63,8 +66,10 @@ class DiagnosticsPage : public QWidget
     void gaveUp(quint64 generation);
 
     PageHost& host_;
-    WorkerRegistry& workers_;
+    AddWorker addWorker_;
     DiagPoller* poller_;
+    // The run whose output is shown; 0 once the poll has been stopped.
+    quint64 shownGeneration_ = 0;
     QTimer tDiagFlag_;
     QTabBar* pg1_;
     QGroupBox* gb2_;
@@ -77,5 +82,9 @@ class DiagnosticsPage : public QWidget
     // The board words the display timer goes by.
     QByteArray priBoardWord_, voipBoardWord_, gsmBoardWord_, gsmStatusWord_;
 };
+
+// Creates the page and describes it to the registry.
+DiagnosticsPage* addDiagnosticsPage(PageRegistry& registry, PageHost& host,
+                                    DiagnosticsPage::AddWorker addWorker);
 
 } // namespace rz

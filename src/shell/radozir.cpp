@@ -13,6 +13,7 @@
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
 #include "shell/pageinstall.h"
+#include "shell/workerregistry.h"
 #include "texts/labels.h"
 #include "windows/loadprogress.h"
 #include "windows/msgbox.h"
@@ -50,10 +51,11 @@ Radozir::Radozir(const QString& programFolder)
     callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
     addBufferPage();
     recordPages = addRecordPages(registry, pageHost);
+    diagnostics = addDiagnosticsPage(registry, pageHost, [this](QThread* poll, std::function<void()> stop) {
+        shell.workers().add(poll, std::move(stop));
+    });
     installPages(mainWindow(), registry);
     whole.install();
-    diagnostics = new DiagnosticsPage(pageHost, shell.workers());
-    diagnostics->install(mainWindow());
     monitor.install();
     // The keep-alive stays quiet while a reader runs or a recording counts
     // down; both end before the link closes.
@@ -61,6 +63,8 @@ Radozir::Radozir(const QString& programFolder)
     connect.setStopActivities([this] {
         voicePage->stopRecording();
         monitor.stopActivities();
+        // Also a poll that has ended by itself forgets a waiting command.
+        diagnostics->stopPoll();
         // Last, the actual-calls poll: no tick may reach a closing link.
         if (recordPages.actualCalls)
             recordPages.actualCalls->leave();
@@ -76,6 +80,8 @@ void Radozir::proposeFileNames(const ProposedFileNames& names)
 
 Radozir::~Radozir()
 {
+    // The windows outlive the link: no worker of theirs may still use it.
+    shell.workers().stopAll();
     link.setUi(nullptr);
 }
 

@@ -46,6 +46,12 @@ void DiagBoards::setGsmBoardMissing(int board, bool missing)
         missingBoards_.remove(board);
 }
 
+void DiagBoards::setGsmBoardWords(int board, const QByteArray& type, const QByteArray& status)
+{
+    QMutexLocker lock(&mutex_);
+    boardWords_.insert(board, {type, status});
+}
+
 QByteArray DiagBoards::priLayer(int layer, int pri)
 {
     static const char* const words[] = {"L1", "L2", "L3", "MODE"};
@@ -112,17 +118,19 @@ QByteArray DiagBoards::voipAnswer() const
 QByteArray DiagBoards::gsmBoardAnswer(int board) const
 {
     const QByteArray key = "#" + n(board).rightJustified(2, '0');
+    QPair<QByteArray, QByteArray> words{"GSMX2", "ACTIVE"};
     {
         QMutexLocker lock(&mutex_);
         if (missingBoards_.contains(board))
             return key + " NONE UNDEF\r\n";
+        words = boardWords_.value(board, words);
     }
     const int a = 2 * board;
     const int b = a + 1;
     // The line after the command names both modules at their columns.
     QByteArray body =
         padded(QByteArray(firstColumn - 1, ' ') + moduleName(a), firstColumn - 1 + columnWidth) +
-        moduleName(b) + "\r\n" + key + " GSMX2 ACTIVE\r\n";
+        moduleName(b) + "\r\n" + key + " " + words.first + " " + words.second + "\r\n";
     // Values whose key is as long as the first column's start.
     const auto valueLine = [&](const QByteArray& k, const char* field) {
         body += padded(k, firstColumn - 1) + padded(moduleValue(field, a), columnWidth) +

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
+#include <QPair>
 #include <QSet>
 
 namespace rz::emu
@@ -20,6 +22,8 @@ class DiagBoards
   public:
     void setPriMissing(bool missing);
     void setGsmBoardMissing(int board, bool missing);
+    // The type and status words of GSM board k's answer (its modules stay).
+    void setGsmBoardWords(int board, const QByteArray& type, const QByteArray& status);
 
     QByteArray priAnswer() const;
     QByteArray voipAnswer() const;
@@ -38,6 +42,7 @@ class DiagBoards
     mutable QMutex mutex_;
     bool priMissing_ = false;
     QSet<int> missingBoards_;
+    QHash<int, QPair<QByteArray, QByteArray>> boardWords_;
 };
 
 DiagBoards& installDiagCommands(CommandTable& table);

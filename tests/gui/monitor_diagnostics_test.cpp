@@ -2,11 +2,14 @@
 #include "monitor/core/diagpoller.h"
 #include "monitor/diagnosticspage.h"
 #include "pages_fixture.h"
-#include "shell/workerregistry.h"
+#include "platform/textcodec.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QGroupBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -28,14 +31,13 @@ template <typename F> bool runUntil(F done, int boundMs = 20000)
 
 struct DiagPage {
     TestPageHost host;
-    rz::WorkerRegistry workers;
     std::unique_ptr<rz::DiagnosticsPage> page;
 
     explicit DiagPage(int kind)
     {
         host.kind = kind;
         EXPECT_TRUE(host.connectTelnet());
-        page = std::make_unique<rz::DiagnosticsPage>(host, workers);
+        page = std::make_unique<rz::DiagnosticsPage>(host);
         page->poller().priAnswerPauseMs = 0;
         page->poller().commandPauseMs = 0;
     }
@@ -56,7 +58,7 @@ TEST(Diagnostics, TabsShownByGatewayKind)
     } cases[] = {{rz::KindZQ, 17}, {rz::KindZX, 5}, {rz::KindZW, 9}};
     for (const auto& c : cases) {
         DiagPage d(c.kind);
-        ASSERT_TRUE(d.page->enter());
+        ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
         for (int i = 0; i < rz::diag::tabCount; ++i)
             EXPECT_EQ(d.tabs()->isTabVisible(i), i <= c.lastTab) << c.kind << " tab " << i;
     }
@@ -65,7 +67,7 @@ TEST(Diagnostics, TabsShownByGatewayKind)
 TEST(Diagnostics, PriPanelFilledFromTheBoard)
 {
     DiagPage d(rz::KindZQ);
-    ASSERT_TRUE(d.page->enter());
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
     d.page->show();
     ASSERT_TRUE(runUntil([&] { return d.text("lbl1") == "L1P1"; }));
     EXPECT_EQ(d.text("lbBoard1"), "E1PRI");
@@ -89,7 +91,10 @@ TEST(Diagnostics, PriPanelFilledFromTheBoard)
 TEST(Diagnostics, VoipAndModulePanels)
 {
     DiagPage d(rz::KindZW);
-    ASSERT_TRUE(d.page->enter());
+    // Module 6 is in outgoing group 7 and incoming group 2, module 7 in 8 and 1.
+    d.host.setRegisters(
+        {{"G00", "12,345678,123456,781234,567812,345678"}, {"G90", "43,214321,432143,214321,432143,214321"}});
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
     d.page->show();
     d.tabs()->setCurrentIndex(rz::diag::voipTab);
     ASSERT_TRUE(runUntil([&] { return d.text("lbVoipCalls") == "16"; }));
@@ -113,12 +118,26 @@ TEST(Diagnostics, VoipAndModulePanels)
     EXPECT_EQ(d.text("lbId28"), DiagBoards::moduleValue("sim8-", 7));
     EXPECT_EQ(d.text("lbSignal"), DiagBoards::signal(6) + " dBm");
     EXPECT_EQ(d.text("lbSignal1"), DiagBoards::signal(7) + " dBm");
+    EXPECT_EQ(d.text("lbGroup"), "7/2");
+    EXPECT_EQ(d.text("lbGroup1"), "8/1");
+    // Later passes rebuild the group labels instead of adding to them.
+    const qsizetype passes = d.host.sentWith("AT&S3").size();
+    ASSERT_TRUE(runUntil([&] { return d.host.sentWith("AT&S3").size() >= passes + 2; }));
+    EXPECT_EQ(d.text("lbGroup"), "7/2");
+    EXPECT_EQ(d.text("lbGroup1"), "8/1");
+
+    // A board reported as NONE with status UNDEF takes the module panel away.
+    d.boards().setGsmBoardMissing(3, true);
+    ASSERT_TRUE(runUntil([&] { return d.page->findChild<QWidget*>("p2")->isHidden(); }));
+    EXPECT_TRUE(d.page->findChild<QWidget*>("gb2")->isHidden());
+    EXPECT_EQ(d.text("lbBoard1"), "NONE");
+    EXPECT_EQ(d.text("lbStatus1"), "UNDEF");
 }
 
 TEST(Diagnostics, ButtonsSendToTheBoardOrModuleOfTheirTab)
 {
     DiagPage d(rz::KindZQ);
-    ASSERT_TRUE(d.page->enter());
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
     const struct {
         int tab;
         const char* button;
@@ -146,7 +165,7 @@ TEST(Diagnostics, PendingCommandDroppedWhenThePageIsLeft)
     EXPECT_TRUE(d.page->poller().commandPending());
     d.page->leave();
     EXPECT_FALSE(d.page->poller().commandPending());
-    ASSERT_TRUE(d.page->enter());
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
     ASSERT_TRUE(runUntil([&] { return d.text("lbl1") == "L1P1"; }));
     for (const QByteArray& line : d.host.gateway.emulator.receivedCommands())
         EXPECT_FALSE(line.startsWith("AT&G4=")) << line.constData();
@@ -156,12 +175,191 @@ TEST(Diagnostics, PollStopsAfterRepeatedEarlyPasses)
 {
     DiagPage d(rz::KindZQ);
     d.host.gateway.emulator.addFault(rz::emu::FaultKind::Silent, rz::emu::CommandPattern::exact("AT&SPR"));
-    ASSERT_TRUE(d.page->enter());
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
     d.page->show();
     ASSERT_TRUE(runUntil([&] { return d.page->isHidden(); }, 120000));
     EXPECT_FALSE(d.page->displayTimer().isActive());
     ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished(); }));
     EXPECT_EQ(d.host.gateway.emulator.receivedCommands().count("AT&SPR"), rz::DiagPoller::maxEarlyPasses);
+}
+
+TEST(Diagnostics, ACompletePassAfterTenEarlyOnesKeepsThePollGoing)
+{
+    const struct {
+        int earlyPasses;
+        bool goesOn;
+    } cases[] = {{10, true}, {11, false}};
+    for (const auto& c : cases) {
+        DiagPage d(rz::KindZQ);
+        d.host.gateway.emulator.addFault(rz::emu::FaultKind::Error, rz::emu::CommandPattern::exact("AT&SPR"),
+                                         0, c.earlyPasses);
+        ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+        d.page->show();
+        if (c.goesOn) {
+            ASSERT_TRUE(runUntil([&] { return d.text("lbl1") == "L1P1"; })) << c.earlyPasses;
+            ASSERT_TRUE(runUntil([&] { return d.host.sentWith("AT&SPR").size() >= c.earlyPasses + 3; }));
+            EXPECT_FALSE(d.page->isHidden());
+            EXPECT_TRUE(d.page->poller().isRunning());
+        } else {
+            ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished(); })) << c.earlyPasses;
+            EXPECT_TRUE(d.page->isHidden());
+            EXPECT_EQ(d.host.sentWith("AT&SPR").size(), c.earlyPasses);
+        }
+    }
+}
+
+TEST(Diagnostics, ModulePanelFollowsTheBoardAndStatusWordsInAnyCase)
+{
+    DiagPage d(rz::KindZX);
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+    d.page->show();
+    d.tabs()->setCurrentIndex(rz::diag::firstBoardTab + 2);
+    QWidget* p2 = d.page->findChild<QWidget*>("p2");
+    QWidget* gb2 = d.page->findChild<QWidget*>("gb2");
+    ASSERT_TRUE(runUntil([&] { return !p2->isHidden(); }));
+    const struct {
+        QByteArray type, status;
+        bool shown;
+    } cases[] = {{"none", "Undef", false},
+                 {"NONE", "ACTIVE", true},
+                 {"nOnE", "uNDEF", false},
+                 {"GSMX2", "UNDEF", true}};
+    for (const auto& c : cases) {
+        d.boards().setGsmBoardWords(2, c.type, c.status);
+        ASSERT_TRUE(runUntil([&] { return d.text("lbStatus1") == c.status && p2->isHidden() != c.shown; }))
+            << c.type.constData() << " " << c.status.constData();
+        EXPECT_EQ(gb2->isHidden(), !c.shown) << c.type.constData();
+    }
+}
+
+TEST(Diagnostics, AWaitingModuleCommandKeepsTheTabItWasPressedOn)
+{
+    DiagPage d(rz::KindZQ);
+    d.host.gateway.emulator.addFault(rz::emu::FaultKind::Error, rz::emu::CommandPattern::exact("AT&SPR"));
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+    d.page->show();
+    ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished(); }));
+    d.host.gateway.emulator.clearFaults();
+    // Pressed on board 3 after the poll gave up; the next visit starts on the
+    // PRI tab and still blocks module 6, not a module of the tab shown then.
+    d.tabs()->setCurrentIndex(rz::diag::firstBoardTab + 3);
+    d.press("sbBlock1");
+    d.tabs()->setCurrentIndex(rz::diag::firstBoardTab + 5);
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+    ASSERT_TRUE(runUntil([&] { return !d.page->poller().commandPending(); }));
+    EXPECT_EQ(d.host.sentWith("AT&G"), QList<QByteArray>{"AT&G6=BLOCK"});
+}
+
+// The page's captions as a label table puts them, without a link.
+struct DiagTexts {
+    TestPageHost host;
+    rz::DiagnosticsPage page{host};
+
+    QString caption(const QString& name) const
+    {
+        if (const auto* l = page.findChild<QLabel*>(name))
+            return l->text();
+        if (const auto* b = page.findChild<QToolButton*>(name))
+            return b->text();
+        if (const auto* g = page.findChild<QGroupBox*>(name))
+            return g->title();
+        ADD_FAILURE() << "no control " << name.toStdString();
+        return {};
+    }
+};
+
+rz::Tlabels shippedLabels(int language)
+{
+    return rz::loadLabels(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../languages.ini"),
+                          language);
+}
+
+// Captions of the second module column and the first-column partner each copies.
+QList<QPair<QString, QString>> moduleColumnPairs()
+{
+    QList<QPair<QString, QString>> pairs = {
+        {"lb11", "lb21"},         {"lb12", "lb22"},   {"lb13", "lb23"},   {"lb14", "lb24"},
+        {"lb15", "lb25"},         {"lb16", "lb26"},   {"lb17", "lb27"},   {"lb19", "lb28"},
+        {"lb110", "lb29"},        {"lb111", "lb211"}, {"lb112", "lb212"}, {"lb113", "lb213"},
+        {"lbOutIn1", "lbOutIn2"},
+    };
+    for (int sim = 1; sim <= 8; ++sim)
+        pairs.append({"lb1" + QString::number(13 + sim), "lb2" + QString::number(13 + sim)});
+    for (const char* button : {"sbBlock", "sbReset", "sbCredit", "sbDown", "sbOn"})
+        pairs.append({QString(button) + "1", QString(button) + "2"});
+    return pairs;
+}
+
+// The language file's values lose their trailing blanks when read; only the
+// built-in texts keep theirs (two blanks before a SIM card's digit).
+TEST(DiagnosticsTexts, BothLanguagesAndTheBuiltInTexts)
+{
+    const struct {
+        const char* what;
+        int language;
+        rz::Tlabels labels;
+        QStringList expected; // in the order of `names`
+    } cases[] = {
+        {"Czech",
+         0,
+         shippedLabels(0),
+         {"PRI 1 (v režimu) :", "PRI 2 (v režimu) :", "Stav desky", "Podrobný popis :", "Uspat",
+          "ID SIM karty 1 :", "ID SIM karty 8 :", "GSM síť :", "Sériové číslo modulu :", "Smazat kredit",
+          "Zapnout", "Stav VoIP desky :", "Počet obsazených kanálů :"}},
+        {"English",
+         1,
+         shippedLabels(1),
+         {"PRI 1 (in mode) :", "PRI 2 (in mode) :", "Board status", "Detailed description :", "Sleep",
+          "ID SIM card 1 :", "ID SIM card 8 :", "GSM network :", "Module serial #:", "Clear credit", "On",
+          "Status of VoIP board :", "Count of busy channels :"}},
+        {"built-in",
+         1,
+         rz::Tlabels(),
+         {"PRI 1 (in mode) :", "PRI 2 (in mode) :", "Board status", "Detailed description :", "Sleep",
+          "ID SIM card  1 :", "ID SIM card  8 :", "GSM network : ", "Module serial #: ", "Clear credit", "On",
+          "Status of VoIP board :", "Count of busy channels :"}},
+    };
+    const QStringList names = {"lbPri", "lbPri2",         "gbDiag1",      "gb2",   "sbSleep",
+                               "lb114", "lb121",          "lb14",         "lb112", "sbCredit1",
+                               "sbOn1", "lbVoipStatuslb", "lbVoipCallslb"};
+    DiagTexts t;
+    const QString designDspCaption = t.caption("lbVoipDspFwlb");
+    const auto english = qScopeGuard([] { rz::setUiCodePage(rz::codePageOfLanguage(1)); });
+    for (const auto& c : cases) {
+        rz::setUiCodePage(rz::codePageOfLanguage(c.language));
+        t.page.setLabels(c.labels);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            EXPECT_EQ(t.caption(names[i]), c.expected[i]) << c.what << " " << names[i].toStdString();
+        for (const auto& [first, second] : moduleColumnPairs())
+            EXPECT_EQ(t.caption(second), t.caption(first)) << c.what << " " << second.toStdString();
+        // Controls no row names keep the texts of the page's design.
+        EXPECT_EQ(t.caption("lbVoipDspFwlb"), designDspCaption) << c.what;
+        const auto* tabs = t.page.findChild<QTabBar*>("pg1");
+        EXPECT_EQ(tabs->tabText(rz::diag::voipTab), "VoIP") << c.what;
+        EXPECT_EQ(tabs->tabText(rz::diag::firstBoardTab + 15), "15") << c.what;
+    }
+}
+
+TEST(DiagnosticsTexts, PriTitlesFillOnlyTheirOnePlaceholder)
+{
+    const struct {
+        QByteArray label;
+        QString first, second;
+    } cases[] = {
+        {"", "PRI 1 (in mode) :", "PRI 2 (in mode) :"},
+        {"Interface :", "Interface :", "Interface :"},
+        {"PRI %d of %d :", "PRI 1 of %d :", "PRI 2 of %d :"},
+        {"100% PRI %d", "100% PRI 1", "100% PRI 2"},
+        {"%dx%s", "1x%s", "2x%s"},
+    };
+    DiagTexts t;
+    for (const auto& c : cases) {
+        std::vector<QByteArray> texts(800);
+        texts[738] = c.label;
+        t.page.setLabels(rz::Tlabels(std::move(texts)));
+        EXPECT_EQ(t.caption("lbPri"), c.first) << c.label.constData();
+        EXPECT_EQ(t.caption("lbPri2"), c.second) << c.label.constData();
+    }
 }
 
 } // namespace
