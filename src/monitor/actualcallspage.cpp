@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "monitor/listingmemo.h"
+#include "monitor/wholeconfigbuttons.h"
 #include "pages/interface/pagehost.h"
 #include "texts/labels.h"
 
@@ -80,6 +81,7 @@ PageEntry ActualCallsPage::enter()
 {
     if (!host_.connectLink(0))
         return PageEntry::KeepHidden;
+    disableWholeConfigButtons(host_);
     mmActual_->clearLines();
     gb1_->show();
     QByteArray answer;

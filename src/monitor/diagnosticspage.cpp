@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "monitor/core/diagpoller.h"
+#include "monitor/wholeconfigbuttons.h"
 #include "pages/interface/pagehost.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -323,12 +324,7 @@ PageEntry DiagnosticsPage::enter()
 {
     if (!host_.connectLink(0))
         return PageEntry::KeepHidden;
-    // Loading or saving the whole configuration would meet the poll on the
-    // link; any other topic gives the two commands back.
-    if (QWidget* main = host_.mainWindow())
-        for (const char* name : {"tbLoadGate", "tbSaveGate"})
-            if (auto* tool = main->findChild<QToolButton*>(name))
-                tool->setEnabled(false);
+    disableWholeConfigButtons(host_);
     {
         // Choosing the tab from here is no operator's choice: pg1Change stays out.
         const QSignalBlocker quiet(pg1_);

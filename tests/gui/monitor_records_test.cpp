@@ -221,6 +221,13 @@ TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLe
     EXPECT_TRUE(sentSince(before).contains("AT&XP"));
     EXPECT_EQ(memo("mmActual")->toPlainText(), "cha-layer3  B1  <i>busy</i>");
     EXPECT_TRUE(page->tActual()->isActive());
+    // The poll would meet a whole load or save: the two toolbar buttons go,
+    // the menu items stay, and the next topic gives the buttons back.
+    auto& main = program->mainWindow();
+    EXPECT_FALSE(main.toolButton("tbLoadGate")->isEnabled());
+    EXPECT_FALSE(main.toolButton("tbSaveGate")->isEnabled());
+    EXPECT_TRUE(main.action("mLoad")->isEnabled());
+    EXPECT_TRUE(main.action("mSave")->isEnabled());
 
     child<QRadioButton>("rb2")->click();
     EXPECT_EQ(memo("mmActual")->toPlainText(), "status  connecting 2");
@@ -228,6 +235,8 @@ TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLe
 
     program->mainWindow().jumpToTopic(22);
     EXPECT_FALSE(page->tActual()->isActive());
+    EXPECT_TRUE(main.toolButton("tbLoadGate")->isEnabled());
+    EXPECT_TRUE(main.toolButton("tbSaveGate")->isEnabled());
     // A tick while another page is shown sends nothing.
     const qsizetype elsewhere = sentCount();
     page->tActualTimer();
