@@ -334,6 +334,10 @@ TEST_F(VoicePageTest, TextsFollowTheLanguageAndKeepTheChosenItems)
     EXPECT_EQ(child<QPushButton>("sbVoiceDial")->text(), text(176));
     EXPECT_EQ(type->itemText(0), text(185));
     EXPECT_EQ(record->itemText(5), text(187));
+    // The shipped file's text for the four groups names each group.
+    for (int item = 1; item <= 4; ++item)
+        EXPECT_EQ(type->itemText(item), QString(text(186)).replace("%d", QString::number(item)));
+    EXPECT_NE(type->itemText(1), type->itemText(2));
     EXPECT_EQ(type->currentIndex(), 3);
     EXPECT_EQ(record->currentIndex(), 5);
 
