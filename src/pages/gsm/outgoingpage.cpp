@@ -29,7 +29,7 @@ namespace
 {
 
 const PageDescription kOutgoingPage{.topic = 34,
-                                    .labelStep = 15,
+                                    .labelStep = 16,
                                     .dirtyIndex = DirtyOutgoing,
                                     .mask = MaskOutgoing,
                                     .buttonPrefix = "Out",

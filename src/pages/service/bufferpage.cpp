@@ -37,7 +37,7 @@ constexpr int kCommunicationFailed = 56;
 constexpr int kAnswerSize = 512;
 } // namespace
 
-const PageDescription BufferPage::description{.topic = 494, .labelStep = 5};
+const PageDescription BufferPage::description{.topic = 494, .labelStep = 25};
 
 BufferPage::BufferPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {

@@ -70,7 +70,7 @@ const QStringList kFormItems{QStringLiteral("DISA message"),
 
 using namespace pagecontrols;
 
-const PageDescription VoicePage::description{.topic = 25, .labelStep = 19};
+const PageDescription VoicePage::description{.topic = 25, .labelStep = 7};
 
 VoicePage* addVoicePage(PageRegistry& registry, PageHost& host, VoiceHost& voice)
 {
