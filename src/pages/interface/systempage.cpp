@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace rz
@@ -157,12 +156,7 @@ void SystemPage::layOut()
     f.placeRows(box("GroupBox2"), {"edSystemPin", "cbSystemUpgrade", "seSystemPort"});
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(scroll, 1);
-    page->addWidget(buttonRow());
+    placeScrolled(content);
 }
 
 void SystemPage::applyLabels(const Tlabels& labels)
