@@ -231,8 +231,8 @@ bool BasicPage::basicLoad()
     PageExchange exchange(host_);
     if (!exchange.listing("AT&V0\r\n", kAll))
         return false;
-    // Only the whole-configuration load hands the answer on to the Groups load.
-    answerCacheV0() = host_.loadProgressShown() ? exchange.answer() : QByteArray();
+    // For the Groups assignment load.
+    exchange.handOnAnswer(answerCacheV0());
     QByteArray errors;
     showListing(readBasicListing(exchange.answer(), errors));
     host_.params().sectionErrors += errors;
