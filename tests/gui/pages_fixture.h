@@ -128,6 +128,15 @@ template <typename Page> class PageTest : public ::testing::Test, public PageLoo
     Page page{host};
 };
 
+// The first `count` rows of a table, each made by `row` from its index.
+template <typename Row> QList<Row> rowsOf(int count, Row (*row)(int))
+{
+    QList<Row> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(row(i));
+    return rows;
+}
+
 // A load against registers set beforehand: the section lines it leaves and
 // what the fixture `F` then shows.
 template <typename F> struct RegisterLoadCase {
