@@ -55,6 +55,28 @@ bool openLan(Link& link, TelnetConnector& connector, RecordingUi& ui, const emu:
     drain(link);
     return true;
 }
+
+// A link to a started emulator, over Telnet or the slow serial line.
+struct OpenedLink {
+    Link link;
+    TelnetConnector connector{link};
+    RecordingUi ui;
+
+    bool open(bool overTelnet, const emu::GatewayEmulator& emulator)
+    {
+        return overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator);
+    }
+};
+
+// Sends the keep-alive's probe now, on a link idle long enough, with its
+// timer stopped; each disconnect verdict counts one.
+void probeNow(KeepAlive& keepAlive, Link& link, int& disconnects)
+{
+    keepAlive.timer().stop();
+    keepAlive.setDisconnect([&disconnects] { ++disconnects; });
+    link.lastActivityTime = secondsClock() - 20;
+    keepAlive.tick();
+}
 } // namespace
 
 TEST(LinkWorkerStop, AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
@@ -64,10 +86,9 @@ TEST(LinkWorkerStop, AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
         emu::GatewayEmulator emulator;
         emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
         startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        OpenedLink opened;
+        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        Link& link = opened.link;
 
         QObject window;
         auto* reader = new EndlessReader(link, &window);
@@ -103,10 +124,9 @@ TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
         emu::GatewayEmulator emulator;
         emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
         startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        OpenedLink opened;
+        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        Link& link = opened.link;
         if (!overTelnet)
             link.setCommTimeouts(link.comm);
 
@@ -166,16 +186,12 @@ TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
         emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
         emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
         startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        OpenedLink opened;
+        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        Link& link = opened.link;
         KeepAlive keepAlive(link);
-        keepAlive.timer().stop();
         int disconnects = 0;
-        keepAlive.setDisconnect([&] { ++disconnects; });
-        link.lastActivityTime = secondsClock() - 20;
-        keepAlive.tick();
+        probeNow(keepAlive, link, disconnects);
         ASSERT_TRUE(waitFor([&] { return emulator.receivedCommands().contains("AT"); }, 5000));
 
         // Disconnect as the command does: the probe first, then the link.
@@ -183,7 +199,7 @@ TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
         t.start();
         keepAlive.stopProbe();
         if (overTelnet) {
-            connector.closeClient();
+            opened.connector.closeClient();
         } else {
             link.comm.handle->close();
             link.comm.handle.reset();
@@ -211,18 +227,14 @@ TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
         emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("AT"), answerPauseMs);
         emulator.setRegister("S70", "10.0.0.7");
         startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        OpenedLink opened;
+        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        Link& link = opened.link;
         if (!overTelnet)
             link.setCommTimeouts(link.comm);
         KeepAlive keepAlive(link);
-        keepAlive.timer().stop();
         int disconnects = 0;
-        keepAlive.setDisconnect([&] { ++disconnects; });
-        link.lastActivityTime = secondsClock() - 20;
-        keepAlive.tick();
+        probeNow(keepAlive, link, disconnects);
         ASSERT_TRUE(waitFor([&] { return emulator.receivedCommands().contains("AT"); }, 5000));
 
         QByteArray answer;
