@@ -56,16 +56,22 @@ bool openLan(Link& link, TelnetConnector& connector, RecordingUi& ui, const emu:
     return true;
 }
 
-// A link to a started emulator, over Telnet or the slow serial line.
+// An emulated gateway that logs in without a prompt, and a link to it over
+// Telnet or the slow serial line. Faults and registers go onto the emulator
+// before open() starts it.
 struct OpenedLink {
+    OpenedLink() { emulator.setLoginVariant(emu::LoginVariant::NoPrompt); }
+
+    bool open(bool overTelnet)
+    {
+        startEmulator(emulator);
+        return overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator);
+    }
+
+    emu::GatewayEmulator emulator;
     Link link;
     TelnetConnector connector{link};
     RecordingUi ui;
-
-    bool open(bool overTelnet, const emu::GatewayEmulator& emulator)
-    {
-        return overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator);
-    }
 };
 
 // Sends the keep-alive's probe now, on a link idle long enough, with its
@@ -83,11 +89,8 @@ TEST(LinkWorkerStop, AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-        startEmulator(emulator);
         OpenedLink opened;
-        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
 
         QObject window;
@@ -121,11 +124,8 @@ TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-        startEmulator(emulator);
         OpenedLink opened;
-        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
         if (!overTelnet)
             link.setCommTimeouts(link.comm);
@@ -182,12 +182,10 @@ TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-        emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
-        startEmulator(emulator);
         OpenedLink opened;
-        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        emu::GatewayEmulator& emulator = opened.emulator;
+        emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
+        ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
         KeepAlive keepAlive(link);
         int disconnects = 0;
@@ -222,13 +220,11 @@ TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
     } cases[] = {{false, 150}, {true, 600}};
     for (const auto& [overTelnet, answerPauseMs] : cases) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        OpenedLink opened;
+        emu::GatewayEmulator& emulator = opened.emulator;
         emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("AT"), answerPauseMs);
         emulator.setRegister("S70", "10.0.0.7");
-        startEmulator(emulator);
-        OpenedLink opened;
-        ASSERT_TRUE(opened.open(overTelnet, emulator));
+        ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
         if (!overTelnet)
             link.setCommTimeouts(link.comm);
