@@ -16,3 +16,12 @@ inline rz::Tlabels labelsWith(std::initializer_list<std::pair<int, QByteArray>> 
         table[static_cast<size_t>(n)] = text;
     return rz::Tlabels(std::move(table));
 }
+
+// Every label n reads "L<n>", so a text shows which label it took.
+inline rz::Tlabels numberedLabels()
+{
+    std::vector<QByteArray> texts;
+    for (int i = 0; i < 1000; ++i)
+        texts.push_back("L" + QByteArray::number(i));
+    return rz::Tlabels(std::move(texts));
+}
