@@ -24,9 +24,7 @@ class CallGroupsTest : public MainWindowPagesTest
     // Connects without the whole-configuration load and shows the page of `topic`.
     void connectAndShow(int topic, QWidget* page)
     {
-        connectOverTelnet();
-        if (HasFatalFailure())
-            return;
+        ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
         main->jumpToTopic(topic);
         ASSERT_TRUE(page->isVisibleTo(main));
     }

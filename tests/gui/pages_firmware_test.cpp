@@ -53,9 +53,7 @@ class FirmwarePageInMainWindow : public MainWindowPagesTest
         firmware->serialUpgrade().timeScale = 0.05;
         page = addFirmwarePage(registry, *host, *firmware);
         emulator.setRestartDelay(300);
-        installAndStart();
-        if (HasFatalFailure())
-            return;
+        ASSERT_NO_FATAL_FAILURE(installAndStart());
         ASSERT_TRUE(folder.isValid());
         useSerial();
     }

@@ -41,15 +41,6 @@ class MainWindowPagesTest : public connectgui::ConnectTest
         main->setLabels(shell->state().labels);
         ASSERT_TRUE(emulator.start());
     }
-    // Connects over Telnet without the whole-configuration load.
-    void connectOverTelnet()
-    {
-        useTelnet();
-        answerAddress();
-        prompts->queueAnswer(false);
-        clickConnect();
-        ASSERT_TRUE(connected());
-    }
     template <typename T> T* child(const char* name)
     {
         return main->findChild<T*>(QString::fromLatin1(name));
