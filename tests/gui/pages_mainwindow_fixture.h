@@ -15,8 +15,8 @@
 #include <QString>
 #include <memory>
 
-// A test adds its pages to `registry` after SetUp and then calls
-// installAndStart().
+// A fixture's own SetUp adds its pages to `registry` after this one and
+// then calls installAndStart().
 class MainWindowPagesTest : public connectgui::ConnectTest
 {
   protected:
