@@ -22,6 +22,14 @@ qsizetype skipBlanks(QByteArrayView text, qsizetype pos)
     return pos;
 }
 
+// Where the value after the key begins, past its blanks; -1 when the key is
+// missing.
+qsizetype valueStart(QByteArrayView key, QByteArrayView answer)
+{
+    const qsizetype after = afterKey(key, answer);
+    return after < 0 ? -1 : skipBlanks(answer, after);
+}
+
 QByteArray cut(QByteArrayView text, qsizetype limit = maxValueLength)
 {
     return text.first(std::min(text.size(), limit)).toByteArray();
@@ -65,10 +73,9 @@ QByteArray twoDigits(long long number)
 
 QByteArray valueAfterKey(QByteArrayView key, QByteArrayView answer)
 {
-    const qsizetype after = afterKey(key, answer);
-    if (after < 0)
+    const qsizetype start = valueStart(key, answer);
+    if (start < 0)
         return {};
-    const qsizetype start = skipBlanks(answer, after);
     qsizetype end = answer.indexOf('\r', start);
     if (end < 0)
         end = answer.size();
@@ -77,10 +84,9 @@ QByteArray valueAfterKey(QByteArrayView key, QByteArrayView answer)
 
 QByteArray wordAfterKey(QByteArrayView key, QByteArrayView answer)
 {
-    const qsizetype after = afterKey(key, answer);
-    if (after < 0)
+    const qsizetype start = valueStart(key, answer);
+    if (start < 0)
         return {};
-    const qsizetype start = skipBlanks(answer, after);
     qsizetype end = start;
     while (end < answer.size() && answer[end] != '\r' && answer[end] != ' ')
         ++end;
@@ -90,10 +96,9 @@ QByteArray wordAfterKey(QByteArrayView key, QByteArrayView answer)
 QList<QByteArray> listAfterKey(QByteArrayView key, QByteArrayView answer, char separator)
 {
     QList<QByteArray> items;
-    const qsizetype after = afterKey(key, answer);
-    if (after < 0)
+    qsizetype start = valueStart(key, answer);
+    if (start < 0)
         return items;
-    qsizetype start = skipBlanks(answer, after);
     for (qsizetype pos = start; pos < answer.size(); ++pos) {
         const char c = answer[pos];
         if (c != separator && c != '\r')
@@ -109,10 +114,9 @@ QList<QByteArray> listAfterKey(QByteArrayView key, QByteArrayView answer, char s
 QList<QByteArray> wordsAfterKey(QByteArrayView key, QByteArrayView answer)
 {
     QList<QByteArray> items;
-    const qsizetype after = afterKey(key, answer);
-    if (after < 0)
+    qsizetype start = valueStart(key, answer);
+    if (start < 0)
         return items;
-    qsizetype start = skipBlanks(answer, after);
     for (qsizetype pos = start; pos < answer.size(); ++pos) {
         const char c = answer[pos];
         const bool afterBlank = pos > 0 && answer[pos - 1] == ' ';

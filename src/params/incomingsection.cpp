@@ -11,11 +11,6 @@ const QByteArray kSection = "Incoming groups";
 constexpr int kAddOnlyUnconnected = 1;
 constexpr int kDeleteConnected = 2;
 
-QByteArray characterField(char c)
-{
-    return c == 0 ? QByteArray() : QByteArray(1, c);
-}
-
 } // namespace
 
 void writeIncomingSection(IniFile& ini, const TParametres& p)
@@ -68,7 +63,7 @@ void readIncomingSection(const IniFile& ini, TParametres& p)
 
         const ValueFields loop = r.fields(keyOf("G19", i), "0,");
         g.messageLooping = loop.integer(0);
-        g.cdnSeparator = loop.count() > 1 && !loop.text(1).isEmpty() ? loop.text(1).at(0) : 0;
+        g.cdnSeparator = loop.characterOrNone(1);
     }
 
     for (int k = 0; k < 32; ++k)

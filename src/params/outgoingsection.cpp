@@ -16,11 +16,6 @@ QByteArray groupKey(char letter, int group, int last)
     return QByteArray(1, letter) + QByteArray::number(group) + QByteArray::number(last);
 }
 
-QByteArray characterField(char c)
-{
-    return c == 0 ? QByteArray() : QByteArray(1, c);
-}
-
 QByteArray simValue(const TSim& s)
 {
     QList<QByteArray> f{s.roamingNetwork,
@@ -85,7 +80,7 @@ void readGroup(const SectionReader& r, int n, TOutgoing& g)
     g.smsTimeout = g9.integer(5);
     // The virtual ring tone is never switched on from a file.
     g.simSettings &= ~kVirtualRingTone;
-    g.clipSeparator = g9.count() > 6 && !g9.text(6).isEmpty() ? g9.text(6).at(0) : 0;
+    g.clipSeparator = g9.characterOrNone(6);
     g.tarifBlockMask = g9.count() > 7 ? g9.integer(7) : 0;
 
     const ValueFields g0 = r.fields(groupKey('G', n, 0), "1,8");

@@ -13,7 +13,7 @@ void writePortModesSection(IniFile& ini, const std::array<char, 4>& portModes)
 {
     QList<QByteArray> letters;
     for (char c : portModes)
-        letters << (c == 0 ? QByteArray() : QByteArray(1, c)); // never a NUL byte in the file
+        letters << characterField(c); // never a NUL byte in the file
     SectionWriter(ini, kSection).list("X40", letters);
 }
 

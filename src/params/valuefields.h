@@ -17,6 +17,12 @@ struct FieldError {
 // and values outside 32 bits, gives nothing.
 std::optional<qint32> parseInteger(const QByteArray& text);
 
+// The stored form of a character that may be none (0): empty for none.
+inline QByteArray characterField(char c)
+{
+    return c == 0 ? QByteArray() : QByteArray(1, c);
+}
+
 // The fields of one stored value, split at one separator. Reaching for a
 // field the value does not hold, or converting one that is not of its kind,
 // raises FieldError.
@@ -33,6 +39,12 @@ class ValueFields
     qint32 integer(int index) const;
     // The first character of the field; an empty field fails.
     char character(int index) const;
+    // The first character of the field; none (0) when the value does not
+    // hold the field or the field is empty.
+    char characterOrNone(int index) const
+    {
+        return has(index) && !pieces_[index].isEmpty() ? pieces_[index][0] : 0;
+    }
 
   private:
     QList<QByteArray> pieces_;

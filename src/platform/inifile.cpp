@@ -44,6 +44,15 @@ bool sameName(const QByteArray& a, const QByteArray& b)
     return true;
 }
 
+// Lists a name once, however its letters are cased.
+void appendNewName(QList<QByteArray>& names, const QByteArray& name)
+{
+    const bool known = std::any_of(names.cbegin(), names.cend(),
+                                   [&](const QByteArray& listed) { return sameName(listed, name); });
+    if (!known)
+        names.append(name);
+}
+
 // A line break inside a name or value would start a line of its own.
 QByteArray oneLine(const QByteArray& text)
 {
@@ -304,10 +313,7 @@ QList<QByteArray> IniFile::sections() const
     for (const Line& line : lines_) {
         if (line.kind != Kind::Header)
             continue;
-        const bool known = std::any_of(result.cbegin(), result.cend(),
-                                       [&](const QByteArray& name) { return sameName(name, line.name); });
-        if (!known)
-            result.append(line.name);
+        appendNewName(result, line.name);
     }
     return result;
 }
@@ -323,10 +329,7 @@ QList<QByteArray> IniFile::keys(const QByteArray& section) const
         const Line& line = lines_[i];
         if (line.kind != Kind::Key)
             continue;
-        const bool known = std::any_of(result.cbegin(), result.cend(),
-                                       [&](const QByteArray& name) { return sameName(name, line.name); });
-        if (!known)
-            result.append(line.name);
+        appendNewName(result, line.name);
     }
     return result;
 }

@@ -45,12 +45,8 @@ TEST_P(ConnectKinds, TelnetConnectFromTheToolbarAsksToLoadThenDisconnects)
 {
     emulator.setKind(GetParam());
     ASSERT_TRUE(emulator.start());
-    useTelnet();
-    answerAddress();
-    prompts->queueAnswer(false);
-    clickConnect();
+    ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
 
-    ASSERT_TRUE(connected());
     EXPECT_EQ(main->statusPanel(0), "unnamed : [127.0.0.1] " + label(213));
     EXPECT_TRUE(main->statusPanel(1).endsWith("0412345, CPU386EX, SW : 02.10.05/02.30.15"));
     EXPECT_EQ(shell->state().ati3Reply.contains(emu::kindCode(GetParam())), true);
@@ -208,11 +204,7 @@ TEST_F(ConnectCommandsTest, TheKeepAliveClosesASilentLink)
 {
     emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
     ASSERT_TRUE(emulator.start());
-    useTelnet();
-    answerAddress();
-    prompts->queueAnswer(false);
-    clickConnect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
 
     emulator.setEcho(false, false);
     emulator.addFault(emu::FaultKind::Silent);

@@ -114,6 +114,16 @@ class ConnectTest : public rz::testing::ShellTest
         });
     }
     void clickConnect() { main->toolButton("tbConnect")->click(); }
+    // Connects over Telnet with the emulator's address and login, without
+    // the whole-configuration load.
+    void connectOverTelnet()
+    {
+        useTelnet();
+        answerAddress();
+        prompts->queueAnswer(false);
+        clickConnect();
+        ASSERT_TRUE(connected());
+    }
     void clickDisconnect() { main->toolButton("tbDisconnect")->click(); }
     bool connected() { return link().comm.connected; }
 

@@ -16,13 +16,6 @@ namespace
 class ResetTest : public ConnectTest
 {
   protected:
-    void connectTelnet()
-    {
-        useTelnet();
-        answerAddress();
-        prompts->queueAnswer(false);
-        clickConnect();
-    }
     void connectSerial()
     {
         useSerial();
@@ -41,8 +34,7 @@ TEST_F(ResetTest, AGatewayResetOverTelnetReconnectsWithoutAsking)
 {
     emulator.setRestartDelay(1000);
     ASSERT_TRUE(emulator.start());
-    connectTelnet();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
     prompts->queueButton(id::Yes);
     main->jumpToTopic(topicGatewayReset);
 
@@ -126,8 +118,7 @@ TEST_F(ResetTest, AFactoryResetSendsItsSequenceAndComesBack)
 {
     emulator.setRestartDelay(1000);
     ASSERT_TRUE(emulator.start());
-    connectTelnet();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
     prompts->queueButton(id::Yes);
     main->jumpToTopic(topicFactoryReset);
 
@@ -154,8 +145,7 @@ TEST_F(ResetTest, RefusedDeletionsDoNotStopTheFactoryReset)
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT%A5="));
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT%R00=1,0:00/24:00,1,0,"));
     ASSERT_TRUE(emulator.start());
-    connectTelnet();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
     prompts->queueButton(id::Yes);
     main->jumpToTopic(topicFactoryReset);
 

@@ -1,3 +1,5 @@
+#include "label_table.h"
+
 #include "link/comm.h"
 #include "link/commsettingsfile.h"
 #include "link/currentgateway.h"
@@ -23,14 +25,6 @@
 
 namespace
 {
-
-rz::Tlabels numberedLabels()
-{
-    std::vector<QByteArray> texts;
-    for (int i = 0; i < 1000; ++i)
-        texts.push_back("L" + QByteArray::number(i));
-    return rz::Tlabels(std::move(texts));
-}
 
 const QStringList threePorts{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"};
 

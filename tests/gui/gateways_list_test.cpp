@@ -1,3 +1,5 @@
+#include "label_table.h"
+
 #include "link/currentgateway.h"
 #include "link/gatewaylist.h"
 #include "link/ui/gatewaylistdialog.h"
@@ -19,14 +21,6 @@
 
 namespace
 {
-
-rz::Tlabels numberedLabels()
-{
-    std::vector<QByteArray> texts;
-    for (int i = 0; i < 1000; ++i)
-        texts.push_back("L" + QByteArray::number(i));
-    return rz::Tlabels(std::move(texts));
-}
 
 // Counts what the window is asked to do when the current gateway changes.
 class CountingHost : public rz::GatewayHost

@@ -1,3 +1,5 @@
+#include "label_table.h"
+
 #include "link/currentgateway.h"
 #include "link/gatewaylist.h"
 #include "link/ui/gatewaylistdialog.h"
@@ -18,15 +20,6 @@
 
 namespace
 {
-
-// Every label n reads "L<n>", so a message shows which label it took.
-rz::Tlabels numberedLabels()
-{
-    std::vector<QByteArray> texts;
-    for (int i = 0; i < 1000; ++i)
-        texts.push_back("L" + QByteArray::number(i));
-    return rz::Tlabels(std::move(texts));
-}
 
 class NewGatewayTest : public ::testing::Test
 {

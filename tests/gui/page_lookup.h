@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 // Finds a page's controls by their object names and works them as the
@@ -32,6 +34,15 @@ class PageLookup
         QComboBox* c = combo(name);
         c->setCurrentIndex(item);
         emit c->activated(item);
+    }
+    // The entries a list box shows, top to bottom.
+    QStringList listTexts(const char* name) const
+    {
+        QStringList texts;
+        const QListWidget* box = child<QListWidget>(name);
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->item(i)->text();
+        return texts;
     }
 
   private:

@@ -103,13 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"Ignore", 11, {"604", 'I', "", ""}, "AT%A11=604,I\r\n", "604,I,", {"604", 'I', "", ""}},
         RowCase{"Tone", 12, {"605", 'T', "", ""}, "AT%A12=605,T\r\n", "605,T,", {"605", 'T', "", ""}},
         RowCase{"Disa", 95, {"606", 'D', "", ""}, "AT%A95=606,D\r\n", "606,D,", {"606", 'D', "", ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
-class AutoPageTest : public ::testing::Test
+class AutoPageTest : public PageTest<AutoPage>
 {
   public:
-    void press(const char* name) { page.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    QTreeWidget* list() { return page.findChild<QTreeWidget*>(QStringLiteral("lvAuto")); }
+    QTreeWidget* list() const { return child<QTreeWidget>("lvAuto"); }
     // Distinct rows of every service, callback limits and dial numbers by index.
     static AutoRow row(int i)
     {
@@ -123,16 +122,7 @@ class AutoPageTest : public ::testing::Test
             return {clip, "RITD"[i % 6 - 2], "", ""};
         }
     }
-    static QList<AutoRow> table(int count)
-    {
-        QList<AutoRow> rows;
-        for (int i = 0; i < count; ++i)
-            rows.append(row(i));
-        return rows;
-    }
-
-    TestPageHost host;
-    AutoPage page{host};
+    static QList<AutoRow> table(int count) { return rowsOf(count, row); }
 };
 
 TEST_F(AutoPageTest, FullTableTravelsGatewayPageFileAndBackOverSeveralPages)
@@ -282,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"Disa", "rbDisa", "606", "", 5, 0, false, false, {"606", 'D', "", ""}},
         DialogCase{"PastedComma", "rbAutodial", "60,1", "5", 0, 1072, true, false, {}},
         DialogCase{"PastedLineBreak", "rbAutodial", "601", "5\r\nAT", 0, 1071, false, true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AutoPageTest, ModifyChangesTheSelectedRowAndAddStopsAtAFullTable)
 {

@@ -26,34 +26,14 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class BasicPageTest : public ::testing::Test
+class BasicPageTest : public PageTest<BasicPage>
 {
   public:
-    template <typename T> T* child(const char* name)
-    {
-        T* widget = page.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    SpinEdit* spin(const char* name) { return child<SpinEdit>(name); }
-    QComboBox* combo(const char* name) { return child<QComboBox>(name); }
-    QCheckBox* check(const char* name) { return child<QCheckBox>(name); }
     QSlider* track(const char* name) { return child<QSlider>(name); }
     QListWidget* list(const char* name) { return child<QListWidget>(name); }
-    void press(const char* name) { child<QPushButton>(name)->click(); }
-    QStringList texts(const char* name)
-    {
-        QStringList result;
-        for (int i = 0; i < list(name)->count(); ++i)
-            result.append(list(name)->item(i)->text());
-        return result;
-    }
-    QByteArray lastText() const { return host.messages.isEmpty() ? QByteArray() : host.messages.back().text; }
     QList<QByteArray> sent() const { return host.gateway.emulator.receivedCommands(); }
 
     ScriptedPrompts prompts;
-    TestPageHost host;
-    BasicPage page{host};
 };
 
 void setGsmRegisters(rz::emu::GatewayEmulator& emu)
@@ -80,7 +60,7 @@ TEST_F(BasicPageTest, LoadFromGateFillsThePageAndTheRecord)
 
     press("sbBasicLoad");
 
-    EXPECT_EQ(lastText(), L(61)) << host.state.sectionErrors.constData();
+    EXPECT_EQ(host.lastMessage(), L(61)) << host.state.sectionErrors.constData();
     EXPECT_EQ(spin("seBasicCall")->value(), 4);
     EXPECT_EQ(spin("seBasicMin")->value(), 5);
     EXPECT_EQ(spin("seBasicMax")->value(), 11);
@@ -111,12 +91,12 @@ TEST_F(BasicPageTest, LoadFromGateFillsThePageAndTheRecord)
     EXPECT_EQ(spin("seBasicTimeout")->value(), 7);
     EXPECT_EQ(spin("seBasicDtmf")->value(), 42);
     EXPECT_EQ(child<QLineEdit>("edBasicSms")->text(), "Call me later");
-    EXPECT_EQ(texts("lbBasicHolidays"), (QStringList{"24.12", "01.01", "01.05"}));
+    EXPECT_EQ(listTexts("lbBasicHolidays"), (QStringList{"24.12", "01.01", "01.05"}));
     EXPECT_TRUE(check("cbBasicFq0")->isChecked());
     EXPECT_FALSE(check("cbBasicFq1")->isChecked());
     EXPECT_TRUE(check("cbBasicFq2")->isChecked());
     EXPECT_EQ(spin("seBasicFq2")->value(), 1500);
-    EXPECT_EQ(texts("lbBasicFqSeq"), (QStringList{"1000", "1500", "1000"}));
+    EXPECT_EQ(listTexts("lbBasicFqSeq"), (QStringList{"1000", "1500", "1000"}));
     EXPECT_TRUE(host.state.sectionDirty[DirtyBasic]);
     EXPECT_TRUE(page.answerCacheV0().isEmpty()) << "a load of the page's own leaves no answer behind";
 
@@ -201,7 +181,7 @@ TEST_F(BasicPageTest, SaveToGateWritesEveryRegister)
 
     press("sbBasicSave");
 
-    EXPECT_EQ(lastText(), L(66)) << host.state.sectionErrors.constData();
+    EXPECT_EQ(host.lastMessage(), L(66)) << host.state.sectionErrors.constData();
     EXPECT_EQ(host.reg("G08"), "3,4,12,5,60");
     EXPECT_EQ(host.reg("G09"), "37,2,4,255");
     EXPECT_EQ(host.reg("G02"), "2,4,1");
@@ -230,7 +210,7 @@ TEST_F(BasicPageTest, SmsTextThatCannotBeSentIsRefused)
         child<QLineEdit>("edBasicSms")->setText(c.text);
         press("sbBasicSave");
         ASSERT_EQ(host.messages.size(), 1);
-        EXPECT_EQ(lastText(), L(204) + "\n" + c.problem);
+        EXPECT_EQ(host.lastMessage(), L(204) + "\n" + c.problem);
         EXPECT_TRUE(isPaintedRed(child<QLineEdit>("edBasicSms")));
         EXPECT_TRUE(sent().isEmpty());
         EXPECT_EQ(host.reg("S85"), "");
@@ -286,7 +266,7 @@ TEST_F(BasicPageTest, HolidayEditsMarkThisPageChanged)
 
     add("24.12");
     add("1.5");
-    EXPECT_EQ(texts("lbBasicHolidays"), (QStringList{"24.12", "1.5"}));
+    EXPECT_EQ(listTexts("lbBasicHolidays"), (QStringList{"24.12", "1.5"}));
     EXPECT_TRUE(host.state.sectionDirty[DirtyBasic]);
     EXPECT_FALSE(host.state.sectionDirty[DirtyLcr]);
 
@@ -294,7 +274,7 @@ TEST_F(BasicPageTest, HolidayEditsMarkThisPageChanged)
         host.messages.clear();
         add(bad);
         ASSERT_EQ(host.messages.size(), 1) << bad;
-        EXPECT_EQ(lastText(), L(74)) << bad;
+        EXPECT_EQ(host.lastMessage(), L(74)) << bad;
     }
     EXPECT_EQ(list("lbBasicHolidays")->count(), 2);
 
@@ -307,7 +287,7 @@ TEST_F(BasicPageTest, HolidayEditsMarkThisPageChanged)
     host.state.sectionDirty[DirtyBasic] = false;
     host.messages.clear();
     add("3.3");
-    EXPECT_EQ(lastText(), L(73));
+    EXPECT_EQ(host.lastMessage(), L(73));
     EXPECT_EQ(list("lbBasicHolidays")->count(), 24);
 
     host.state.sectionDirty[DirtyBasic] = false;
@@ -324,11 +304,11 @@ TEST_F(BasicPageTest, RemoveSelectsThePreviousEntry)
     EXPECT_EQ(holidays->count(), 3) << "nothing selected";
     EXPECT_EQ(holidays->currentRow(), 0);
     press("sbBasicRemove");
-    EXPECT_EQ(texts("lbBasicHolidays"), (QStringList{"2.2", "3.3"}));
+    EXPECT_EQ(listTexts("lbBasicHolidays"), (QStringList{"2.2", "3.3"}));
     EXPECT_EQ(holidays->currentRow(), 0);
     holidays->setCurrentRow(1);
     press("sbBasicRemove");
-    EXPECT_EQ(texts("lbBasicHolidays"), (QStringList{"2.2"}));
+    EXPECT_EQ(listTexts("lbBasicHolidays"), (QStringList{"2.2"}));
     EXPECT_EQ(holidays->currentRow(), 0);
 }
 
@@ -336,10 +316,10 @@ TEST_F(BasicPageTest, ToneSlotsKeepTheSequenceInStep)
 {
     page.setBasicFrequencies(1000, 1200, 1000, 0);
     page.showBasicFqSeq(1000, 1200, 1000, 0, "SRSTU");
-    EXPECT_EQ(texts("lbBasicFqSeq"), (QStringList{"1200", "1000", "1200", "1000"}));
+    EXPECT_EQ(listTexts("lbBasicFqSeq"), (QStringList{"1200", "1000", "1200", "1000"}));
 
     check("cbBasicFq1")->setChecked(false);
-    EXPECT_EQ(texts("lbBasicFqSeq"), (QStringList{"1000", "1000"}));
+    EXPECT_EQ(listTexts("lbBasicFqSeq"), (QStringList{"1000", "1000"}));
     EXPECT_EQ(spin("seBasicFq1")->value(), 0);
     EXPECT_FALSE(spin("seBasicFq1")->isEnabled());
     check("cbBasicFq1")->setChecked(true);
@@ -347,7 +327,7 @@ TEST_F(BasicPageTest, ToneSlotsKeepTheSequenceInStep)
 
     // Slot 2 still has 1000: its entries stay.
     spin("seBasicFq0")->setValue(1100);
-    EXPECT_EQ(texts("lbBasicFqSeq"), (QStringList{"1000", "1000"}));
+    EXPECT_EQ(listTexts("lbBasicFqSeq"), (QStringList{"1000", "1000"}));
     spin("seBasicFq2")->setValue(1300);
     EXPECT_EQ(list("lbBasicFqSeq")->count(), 0);
 }
@@ -361,7 +341,7 @@ TEST_F(BasicPageTest, AddPicksFromTheEnabledSlots)
     // The picker lists the enabled slots in order; OK takes its first entry.
     ASSERT_EQ(host.picker.comboBox1()->count(), 2);
     EXPECT_EQ(host.picker.comboBox1()->itemText(1), "2500");
-    EXPECT_EQ(texts("lbBasicFqSeq"), (QStringList{"1200"}));
+    EXPECT_EQ(listTexts("lbBasicFqSeq"), (QStringList{"1200"}));
     EXPECT_TRUE(host.state.sectionDirty[DirtyBasic]);
     page.basicSaveFile();
     EXPECT_EQ(host.state.parametres.basic.toneSequence, "S");
@@ -444,7 +424,7 @@ TEST_F(BasicPageTest, SaveToFileAndDefaults)
     child<QLineEdit>("edBasicSms")->setText("From file");
     spin("seBasicDtmf")->setValue(55);
     press("sbBasicSaveFile");
-    EXPECT_EQ(lastText(), L(75));
+    EXPECT_EQ(host.lastMessage(), L(75));
     EXPECT_FALSE(host.state.sectionDirty[DirtyBasic]);
     TParametres stored;
     ParamFile(host.identity, nullptr).loadFromFile(stored, host.parameterFile(), MaskBasic);

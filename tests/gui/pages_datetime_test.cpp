@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"NoTimePart", "5.3.2014.3", false, "", "", 0},
                       ClockCase{"NoTimeOfDay", "5.3.2014.3/25:00:00", false, "", "", 0},
                       ClockCase{"DateWithoutWeekday", "5.3.2014/9:7:45", false, "", "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DateTimeValues, OnlyCalendarValuesCount)
 {
@@ -129,12 +129,11 @@ TEST(DateTimeValues, OnlyCalendarValuesCount)
     EXPECT_LE(command.size(), 39);
 }
 
-class DateTimePageTest : public ::testing::Test
+class DateTimePageTest : public PageTest<DateTimePage>
 {
   public:
-    QLineEdit* edit(const char* name) { return page.findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QComboBox* day() { return page.findChild<QComboBox*>("cbDay"); }
-    QCheckBox* sync() { return page.findChild<QCheckBox*>("cbSynDateTime"); }
+    QComboBox* day() const { return combo("cbDay"); }
+    QCheckBox* sync() const { return check("cbSynDateTime"); }
     void uncheckWithoutGateway()
     {
         host.connectSucceeds = false;
@@ -142,16 +141,7 @@ class DateTimePageTest : public ::testing::Test
         host.connectSucceeds = true;
         host.connectCalls = 0;
     }
-    bool sent(const QByteArray& prefix) const
-    {
-        for (const QByteArray& line : host.gateway.emulator.receivedCommands())
-            if (line.startsWith(prefix))
-                return true;
-        return false;
-    }
-
-    TestPageHost host;
-    DateTimePage page{host};
+    bool sent(const QByteArray& prefix) const { return !host.sentWith(prefix).isEmpty(); }
 };
 
 TEST_F(DateTimePageTest, SavesTheTypedClock)

@@ -43,11 +43,10 @@ TEST(ExtListing, RowsComeFromTheirColumns)
     EXPECT_FALSE(extRowFitsCommand({"a", "u", "p\n", "1"}));
 }
 
-class ExtPageTest : public ::testing::Test
+class ExtPageTest : public PageTest<ExtPage>
 {
   public:
-    void press(const char* name) { page.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    QTreeWidget* list() { return page.findChild<QTreeWidget*>(QStringLiteral("lvExt")); }
+    QTreeWidget* list() const { return child<QTreeWidget>("lvExt"); }
     static QList<ExtRow> table(int count)
     {
         QList<ExtRow> rows;
@@ -57,9 +56,6 @@ class ExtPageTest : public ::testing::Test
         }
         return rows;
     }
-
-    TestPageHost host;
-    ExtPage page{host};
 };
 
 TEST_F(ExtPageTest, FullTableTravelsGatewayPageFileAndBack)
@@ -190,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtDialogCase{"CommaInName", 0, 2, 2, "602", "a,b", 1072, {true, false, false, false}},
         ExtDialogCase{"SlashInName", 0, 2, 2, "602", "a/b", 1072, {true, false, false, false}},
         ExtDialogCase{"LineBreakInName", 0, 2, 2, "602", "a\r\nAT", 1071, {true, false, false, false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ExtPageTest, ModifyKeepsTheRegistrationAndAddStopsAtAFullTable)
 {

@@ -1,7 +1,7 @@
 // The firmware page in the real main window, over the real connect
 // commands, against the emulated gateway and its boot loader.
 
-#include "connect_fixture.h"
+#include "pages_mainwindow_fixture.h"
 
 #include "firmware/serial/fwupgradethread.h"
 #include "firmware/ui/serialupgrade.h"
@@ -43,36 +43,26 @@ QByteArray pattern(int size, int seed)
     return bytes;
 }
 
-class FirmwarePageInMainWindow : public ConnectTest
+class FirmwarePageInMainWindow : public MainWindowPagesTest
 {
   protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        paramFile = std::make_unique<ParamFile>(identity, nullptr);
-        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
-                                              commands());
+        MainWindowPagesTest::SetUp();
         firmware = std::make_unique<MainFirmwareHost>(*shell, link(), commands());
         firmware->serialUpgrade().timeScale = 0.05;
         page = addFirmwarePage(registry, *host, *firmware);
-        installPages(*main, registry);
-        main->setLabels(shell->state().labels);
         emulator.setRestartDelay(300);
-        ASSERT_TRUE(emulator.start());
+        ASSERT_NO_FATAL_FAILURE(installAndStart());
         ASSERT_TRUE(folder.isValid());
         useSerial();
     }
     void TearDown() override
     {
         firmware.reset();
-        host.reset();
-        ConnectTest::TearDown();
+        MainWindowPagesTest::TearDown();
     }
 
-    template <typename T> T* child(const char* name)
-    {
-        return main->findChild<T*>(QString::fromLatin1(name));
-    }
     QString text(int n) { return toUi(shell->state().labels[n]); }
 
     // A HEX file of `data` at `address`, made by srec_cat.
@@ -105,12 +95,7 @@ class FirmwarePageInMainWindow : public ConnectTest
         return ended.isEmpty() ? -2 : ended.front().front().toInt();
     }
 
-    GatewayIdentity identity;
-    ParamState params;
-    std::unique_ptr<ParamFile> paramFile;
-    std::unique_ptr<MainPageHost> host;
     std::unique_ptr<MainFirmwareHost> firmware;
-    PageRegistry registry;
     FirmwarePage* page = nullptr;
     QTemporaryDir folder;
 };

@@ -1,9 +1,11 @@
 #include "pages_fixture.h"
 
+#include "pages/interface/configpage.h"
 #include "params/paramfile.h"
 #include "platform/waits.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 QByteArray L(int number)
 {
@@ -155,4 +157,24 @@ void TestPageHost::reconnectAfterRestart()
     while (!gateway.connectTelnet() && rz::secondsClock() - start < 10)
         rz::sleepProcessing(100);
     gateway.emulator.push("\r\nInit: OK\r\n");
+}
+
+void expectRefusedByBothSaves(TestPageHost& host, const PageLookup& page, const RefusedValue& c,
+                              const char* saveButton, const char* saveFileButton)
+{
+    page.edit(c.field)->setText(c.text);
+    host.gateway.emulator.clearReceived();
+
+    page.press(saveButton);
+    page.press(saveFileButton);
+
+    EXPECT_TRUE(rz::isPaintedRed(page.edit(c.field)));
+    ASSERT_EQ(host.messages.size(), 2);
+    for (const auto& m : host.messages) {
+        EXPECT_EQ(m.text, L(204) + c.problem);
+        EXPECT_EQ(m.caption, L(47));
+    }
+    EXPECT_EQ(host.connectCalls, 0);
+    EXPECT_TRUE(host.gateway.emulator.receivedCommands().isEmpty());
+    EXPECT_FALSE(QFile::exists(host.parameterFile()));
 }

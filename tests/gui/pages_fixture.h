@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_lookup.h"
 #include "pages/interface/pagehost.h"
 #include "pages/valuedialogs/causedialog.h"
 #include "pages/valuedialogs/daycodedialog.h"
@@ -16,7 +17,10 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 // A page host for the page tests: the real link to a running emulator, a
 // fresh parameter record, parameter files in a temporary folder, and
@@ -113,3 +117,62 @@ class TestPageHost : public rz::PageHost
 
 // A label text as the host's table has it.
 QByteArray L(int number);
+
+// A page on its own test host, its controls found by name.
+template <typename Page> class PageTest : public ::testing::Test, public PageLookup
+{
+  public:
+    PageTest() : PageLookup(page) {}
+
+    TestPageHost host;
+    Page page{host};
+};
+
+// The first `count` rows of a table, each made by `row` from its index.
+template <typename Row> QList<Row> rowsOf(int count, Row (*row)(int))
+{
+    QList<Row> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(row(i));
+    return rows;
+}
+
+// A load against registers set beforehand: the section lines it leaves and
+// what the fixture `F` then shows.
+template <typename F> struct RegisterLoadCase {
+    const char* name;
+    QList<QPair<QByteArray, QByteArray>> registers; // value "<none>" removes the register
+    QByteArray errors;
+    std::function<void(F&)> check;
+};
+
+// Sets the case's registers, connects over Telnet and runs `load`, which
+// must succeed; then the section lines and the case's own checks.
+template <typename F, typename Load>
+void runLoadCase(std::type_identity_t<F>& fixture, const RegisterLoadCase<F>& c, Load load)
+{
+    fixture.host.setRegisters(c.registers);
+    ASSERT_TRUE(fixture.host.connectTelnet());
+    EXPECT_TRUE(load());
+    EXPECT_EQ(fixture.host.state.sectionErrors, c.errors);
+    c.check(fixture);
+}
+
+// A value the page's check refuses before anything is sent or written.
+struct RefusedValue {
+    const char* name;
+    const char* field;
+    QString text;
+    QByteArray problem; // the lines after label 204
+};
+
+// Types the refused value into its field and presses both save buttons:
+// each press shows the check's message, the field turns red, and neither
+// the gateway nor the parameter file gets anything.
+void expectRefusedByBothSaves(TestPageHost& host, const PageLookup& page, const RefusedValue& c,
+                              const char* saveButton, const char* saveFileButton);
+
+// Names a parametrised case after its `name` member.
+struct CaseName {
+    template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }
+};

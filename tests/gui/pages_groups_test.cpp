@@ -19,20 +19,14 @@ namespace
 
 const QByteArray kAllOnes = "11,111111,111111,111111,111111,111111";
 
-class GroupPageTest : public ::testing::Test
+class GroupPageTest : public ::testing::Test, public PageLookup
 {
   public:
+    GroupPageTest() : PageLookup(page) {}
+
     QComboBox* out(int m) { return page.findChild<QComboBox*>(QStringLiteral("cbGroupOut%1").arg(m)); }
     QComboBox* in(int m) { return page.findChild<QComboBox*>(QStringLiteral("cbGroupIn%1").arg(m)); }
-    void press(const char* name) { page.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    QList<QByteArray> listings() const
-    {
-        QList<QByteArray> found;
-        for (const QByteArray& line : host.gateway.emulator.receivedCommands())
-            if (line.startsWith("AT&V"))
-                found.append(line);
-        return found;
-    }
+    QList<QByteArray> listings() const { return host.sentWith("AT&V"); }
     void useKind(int kind, rz::emu::GatewayKind emulated)
     {
         host.kind = kind;

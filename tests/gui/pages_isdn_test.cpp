@@ -1,4 +1,3 @@
-#include "page_lookup.h"
 #include "pages_fixture.h"
 
 #include "pages/interface/configpage.h"
@@ -22,20 +21,14 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class IsdnPageTest : public ::testing::Test, public PageLookup
+class IsdnPageTest : public PageTest<IsdnPage>
 {
   public:
-    IsdnPageTest() : PageLookup(page) { page.setRestartWait(0); }
+    IsdnPageTest() { page.setRestartWait(0); }
 
     QLabel* label(const char* name) { return child<QLabel>(name); }
     QListWidget* causes() { return child<QListWidget>("lbIsdnCauses"); }
-    QStringList causeList()
-    {
-        QStringList entries;
-        for (int i = 0; i < causes()->count(); ++i)
-            entries << causes()->item(i)->text();
-        return entries;
-    }
+    QStringList causeList() const { return listTexts("lbIsdnCauses"); }
     // The operator fills in the cause dialog with this pair and presses OK.
     void answerCauseDialog(int from, int to)
     {
@@ -46,9 +39,6 @@ class IsdnPageTest : public ::testing::Test, public PageLookup
             return int(QDialog::Accepted);
         });
     }
-
-    TestPageHost host;
-    IsdnPage page{host};
 };
 
 TEST_F(IsdnPageTest, LoadFromGateFillsThePageButNotTheRecord)
@@ -226,8 +216,7 @@ const LoadCase loadCases[] = {
      [](IsdnPageTest& t) { EXPECT_EQ(t.causes()->count(), 0); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Registers, IsdnLoadCases, ::testing::ValuesIn(loadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Registers, IsdnLoadCases, ::testing::ValuesIn(loadCases), CaseName());
 
 TEST_F(IsdnPageTest, FailedCauseListingKeepsTheList)
 {

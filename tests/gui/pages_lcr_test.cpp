@@ -68,11 +68,10 @@ TEST(LcrListing, CommandsAndRecordTexts)
     EXPECT_FALSE(lcrRowFitsCommand({"1", "08:00\r\n", "1", "", "0"}));
 }
 
-class LcrPageTest : public ::testing::Test
+class LcrPageTest : public PageTest<LcrPage>
 {
   public:
-    void press(const char* name) { page.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    QTreeWidget* list() { return page.findChild<QTreeWidget*>(QStringLiteral("lvLcr")); }
+    QTreeWidget* list() const { return child<QTreeWidget>("lvLcr"); }
     static LcrRow row(int i)
     {
         // Distinct values per row: network, hours, groups, limit and tarifs.
@@ -81,16 +80,7 @@ class LcrPageTest : public ::testing::Test
                 QByteArray::number(i % 8 + 1) + "9", i % 2 ? QByteArray::number(i % 4) : QByteArray(),
                 QByteArray::number(i)};
     }
-    static QList<LcrRow> table(int count)
-    {
-        QList<LcrRow> rows;
-        for (int i = 0; i < count; ++i)
-            rows.append(row(i));
-        return rows;
-    }
-
-    TestPageHost host;
-    LcrPage page{host};
+    static QList<LcrRow> table(int count) { return rowsOf(count, row); }
 };
 
 TEST_F(LcrPageTest, FullTableTravelsGatewayPageFileAndBackOverSeveralPages)
@@ -142,11 +132,7 @@ TEST_F(LcrPageTest, ShorterTableEndsWithAnEmptyRegister)
     page.setRows({});
     host.gateway.emulator.clearReceived();
     EXPECT_TRUE(page.lcrSave());
-    QList<QByteArray> rowCommands;
-    for (const QByteArray& line : host.gateway.emulator.receivedCommands())
-        if (line.startsWith("AT%R"))
-            rowCommands.append(line);
-    EXPECT_EQ(rowCommands, QList<QByteArray>{"AT%R00="});
+    EXPECT_EQ(host.sentWith("AT%R"), QList<QByteArray>{"AT%R00="});
 }
 
 TEST_F(LcrPageTest, FailedListingKeepsTheRowsAndTheRecord)

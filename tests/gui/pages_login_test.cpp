@@ -13,28 +13,17 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class LoginPageTest : public ::testing::Test
+class LoginPageTest : public PageTest<LoginPage>
 {
   public:
-    QLineEdit* edit(const char* name) { return page.findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QPushButton* button(const char* name) { return page.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
     void fill(const QString& user, const QString& password, const QString& verify)
     {
         edit("eLoginUser")->setText(user);
         edit("eLoginPass")->setText(password);
         edit("eLoginPassVer")->setText(verify);
     }
-    QList<QByteArray> accountCommands() const
-    {
-        QList<QByteArray> found;
-        for (const QByteArray& line : host.gateway.emulator.receivedCommands())
-            if (line.startsWith("AT%X80"))
-                found << line;
-        return found;
-    }
-
-    TestPageHost host;
-    LoginPage page{host};
+    QList<QByteArray> accountCommands() const { return host.sentWith("AT%X80"); }
 };
 
 TEST_F(LoginPageTest, SetsTheAccountOverTheSerialLine)
@@ -83,8 +72,7 @@ const RefusalCase refusals[] = {
     {"LineBreakInPassword", "user", "p\rq", "p\rq", 1071},
 };
 
-INSTANTIATE_TEST_SUITE_P(Page, LoginRefusals, ::testing::ValuesIn(refusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Page, LoginRefusals, ::testing::ValuesIn(refusals), CaseName());
 
 TEST_F(LoginPageTest, EmptyMatchingPasswordIsAccepted)
 {

@@ -1,7 +1,7 @@
 // The interface pages in the real main window, over the real connect
 // commands, against the emulated gateway.
 
-#include "connect_fixture.h"
+#include "pages_mainwindow_fixture.h"
 
 #include "pages/interface/datetimepage.h"
 #include "pages/interface/interfacepages.h"
@@ -34,47 +34,20 @@ using Prompt = rz::PromptScript::Prompt;
 namespace
 {
 
-class PagesInMainWindow : public ConnectTest
+class PagesInMainWindow : public MainWindowPagesTest
 {
   protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        paramFile = std::make_unique<ParamFile>(identity, nullptr);
-        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
-                                              commands());
+        MainWindowPagesTest::SetUp();
         pages = addInterfacePages(registry, *host);
-        installPages(*main, registry);
-        main->setLabels(shell->state().labels);
         emulator.setRestartDelay(300);
-        ASSERT_TRUE(emulator.start());
-    }
-    void TearDown() override
-    {
-        host.reset();
-        ConnectTest::TearDown();
+        installAndStart();
     }
 
-    void connectOverTelnet()
-    {
-        useTelnet();
-        answerAddress();
-        prompts->queueAnswer(false); // no whole-configuration load
-        clickConnect();
-        ASSERT_TRUE(connected());
-    }
     QString text(int n) { return toUi(shell->state().labels[n]); }
-    template <typename T> T* child(const char* name)
-    {
-        return main->findChild<T*>(QString::fromLatin1(name));
-    }
     QString lastMessage() { return prompts->lastText(); }
 
-    GatewayIdentity identity;
-    ParamState params;
-    std::unique_ptr<ParamFile> paramFile;
-    std::unique_ptr<MainPageHost> host;
-    PageRegistry registry;
     InterfacePages pages;
 };
 

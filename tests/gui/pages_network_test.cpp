@@ -68,24 +68,9 @@ TEST(PrefixLines, LimitsOfTheTables)
 
 // --- the page against the emulator -------------------------------------------------
 
-class NetworkPageTest : public ::testing::Test
+class NetworkPageTest : public PageTest<NetworkPage>
 {
   public:
-    template <typename W> W* child(const char* name)
-    {
-        auto* w = page.findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void press(const char* name) { child<QPushButton>(name)->click(); }
-    QStringList shown(const char* list)
-    {
-        QStringList texts;
-        auto* box = child<QListWidget>(list);
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->item(i)->text();
-        return texts;
-    }
     void selectRow(const char* list, int row)
     {
         auto* box = child<QListWidget>(list);
@@ -105,9 +90,6 @@ class NetworkPageTest : public ::testing::Test
         });
     }
     TNetwork& work(int list) { return host.state.networkWork[std::size_t(list - 1)]; }
-
-    TestPageHost host;
-    NetworkPage page{host};
 };
 
 TEST_F(NetworkPageTest, LoadReadsEveryListIntoPageAndRecord)
@@ -132,9 +114,9 @@ TEST_F(NetworkPageTest, LoadReadsEveryListIntoPageAndRecord)
     EXPECT_EQ(work(8).replacedPrefixes, QList<QByteArray>{""}) << "an empty value is one empty entry";
     EXPECT_EQ(work(8).networkId, "23008");
     EXPECT_EQ(host.state.parametres.network, host.state.networkWork);
-    EXPECT_EQ(shown("lbNetPref"), (QStringList{"601", "602", "603"}));
+    EXPECT_EQ(listTexts("lbNetPref"), (QStringList{"601", "602", "603"}));
     EXPECT_EQ(child<QLineEdit>("edNetNetid")->text(), "23001");
-    EXPECT_EQ(shown("lbNetPri"), (QStringList{"11/22", "33/44"}));
+    EXPECT_EQ(listTexts("lbNetPri"), (QStringList{"11/22", "33/44"}));
     EXPECT_TRUE(host.progressLines.contains("AT&N8"));
     EXPECT_TRUE(host.state.sectionErrors.isEmpty()) << host.state.sectionErrors.constData();
 }
@@ -269,7 +251,7 @@ TEST_F(NetworkPageTest, TabsShowTheirListsAndMarkChanged)
 
     child<QTabBar>("tcNet")->setCurrentIndex(1);
     EXPECT_EQ(child<QLineEdit>("edNetNetid")->text(), "222");
-    EXPECT_EQ(shown("lbNetPref"), QStringList{"2"});
+    EXPECT_EQ(listTexts("lbNetPref"), QStringList{"2"});
     EXPECT_TRUE(host.state.sectionDirty[DirtyNetwork]);
 
     child<QLineEdit>("edNetNetid")->setText("333");
@@ -292,7 +274,7 @@ TEST_F(NetworkPageTest, RemovingEntries)
     selectRow("lbNetRep", 0);
     press("sbNetRepRemove");
     EXPECT_EQ(work(1).replacedPrefixes, QList<QByteArray>{"/"});
-    EXPECT_EQ(shown("lbNetRep"), QStringList{"/"});
+    EXPECT_EQ(listTexts("lbNetRep"), QStringList{"/"});
     EXPECT_TRUE(host.state.sectionDirty[DirtyNetwork]);
 
     selectRow("lbNetPref", 2);
@@ -301,7 +283,7 @@ TEST_F(NetworkPageTest, RemovingEntries)
     EXPECT_EQ(child<QListWidget>("lbNetPref")->currentRow(), 1);
     press("sbNetPrefRemoveAll");
     EXPECT_TRUE(work(1).prefixes.isEmpty());
-    EXPECT_EQ(shown("lbNetPref"), QStringList{});
+    EXPECT_EQ(listTexts("lbNetPref"), QStringList{});
 }
 
 TEST_F(NetworkPageTest, FullPriListRefusesAddAndShowsSeven)
@@ -309,7 +291,7 @@ TEST_F(NetworkPageTest, FullPriListRefusesAddAndShowsSeven)
     host.state.parametres.pri1ToPri2Prefixes = repeatedEntry("1/2", 9);
     page.tcNetChange();
     press("sbNetPriAdd");
-    EXPECT_EQ(shown("lbNetPri").size(), 7);
+    EXPECT_EQ(listTexts("lbNetPri").size(), 7);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages.back().text, L(783));
     EXPECT_EQ(host.state.parametres.pri1ToPri2Prefixes.size(), 9);
@@ -334,7 +316,7 @@ TEST_F(NetworkPageTest, DialogAddsAndEditsThroughThePageButtons)
     answerDialog("77", "3");
     press("sbNetPrefEdit");
     EXPECT_EQ(work(1).prefixes, (QList<QByteArray>{"0042", "77/3"}));
-    EXPECT_EQ(shown("lbNetPref"), (QStringList{"0042", "77/3"}));
+    EXPECT_EQ(listTexts("lbNetPref"), (QStringList{"0042", "77/3"}));
     EXPECT_TRUE(host.state.sectionDirty[DirtyNetwork]);
 }
 
@@ -424,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"PastedLetters", NetEntryDialog::Prefix, false, {}, -1, "12a,", "", {}, 1090, true},
         DialogCase{"PriAddNoLimit", NetEntryDialog::PriChange, false, repeatedEntry("1/2", 8), -1, "3", "4",
                    repeatedEntry("1/2", 8) + QList<QByteArray>{"3/4"}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(NetworkPageTest, OkWaitsForAPrefixOnlyInPrefixMode)
 {

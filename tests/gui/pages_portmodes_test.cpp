@@ -12,15 +12,10 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class PortModesTest : public ::testing::Test
+class PortModesTest : public PageTest<PortModesPage>
 {
   public:
-    QRadioButton* radio(const char* name)
-    {
-        auto* button = page.findChild<QRadioButton*>(QString::fromLatin1(name));
-        EXPECT_NE(button, nullptr) << name;
-        return button;
-    }
+    QRadioButton* radio(const char* name) const { return child<QRadioButton>(name); }
     // The checked button of each group: GSM, PRI 1, PRI 2, VoIP.
     QStringList checkedButtons()
     {
@@ -34,10 +29,6 @@ class PortModesTest : public ::testing::Test
         }
         return names;
     }
-    void press(const char* name) { page.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-
-    TestPageHost host;
-    PortModesPage page{host};
 };
 
 TEST_F(PortModesTest, PageAsDesignedIsSavedAsFourRejects)
@@ -99,8 +90,7 @@ const LoadCase loadCases[] = {
     {"NoRegisterChangesNothing", "<none>", kStart, "ISDN port modes\n", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(X40, PortModesLoad, ::testing::ValuesIn(loadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(X40, PortModesLoad, ::testing::ValuesIn(loadCases), CaseName());
 
 TEST_F(PortModesTest, FailedListingLeavesThePageAndALaterSaveSendsIt)
 {

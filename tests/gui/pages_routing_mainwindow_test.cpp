@@ -1,7 +1,7 @@
 // The routing table pages in the real main window, over the real connect
 // commands, against the emulated gateway.
 
-#include "connect_fixture.h"
+#include "pages_mainwindow_fixture.h"
 
 #include "pages/interface/pageregistry.h"
 #include "pages/routing/autopage.h"
@@ -26,47 +26,20 @@ using namespace connectgui;
 namespace
 {
 
-class RoutingPagesInMainWindow : public ConnectTest
+class RoutingPagesInMainWindow : public MainWindowPagesTest
 {
   protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        paramFile = std::make_unique<ParamFile>(identity, nullptr);
-        host = std::make_unique<MainPageHost>(*shell, link(), params, *paramFile, connection->gateways,
-                                              commands());
+        MainWindowPagesTest::SetUp();
         pages = addRoutingPages(registry, *host);
-        installPages(*main, registry);
-        main->setLabels(shell->state().labels);
-        ASSERT_TRUE(emulator.start());
+        installAndStart();
         // A full autorouting table: five pages of the listing.
         for (int i = 0; i < 96; ++i)
             emulator.setRegister((i < 10 ? "A0" : "A") + QByteArray::number(i),
                                  "+4206" + QByteArray::number(i) + ",,5");
     }
-    void TearDown() override
-    {
-        host.reset();
-        ConnectTest::TearDown();
-    }
-    void connectOverTelnet()
-    {
-        useTelnet();
-        answerAddress();
-        prompts->queueAnswer(false); // no whole-configuration load
-        clickConnect();
-        ASSERT_TRUE(connected());
-    }
-    template <typename T> T* child(const char* name)
-    {
-        return main->findChild<T*>(QString::fromLatin1(name));
-    }
 
-    GatewayIdentity identity;
-    ParamState params;
-    std::unique_ptr<ParamFile> paramFile;
-    std::unique_ptr<MainPageHost> host;
-    PageRegistry registry;
     RoutingPages pages;
 };
 

@@ -19,32 +19,10 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class SystemPageTest : public ::testing::Test
+class SystemPageTest : public PageTest<SystemPage>
 {
   public:
-    template <typename T> T* child(const char* name)
-    {
-        T* widget = page.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
-    SpinEdit* spin(const char* name) { return child<SpinEdit>(name); }
-    QComboBox* combo(const char* name) { return child<QComboBox>(name); }
-    QCheckBox* check(const char* name) { return child<QCheckBox>(name); }
-    void press(const char* name) { child<QPushButton>(name)->click(); }
-
-    QByteArray lastText() const { return host.messages.isEmpty() ? QByteArray() : host.messages.back().text; }
-    bool sent(const QByteArray& prefix) const
-    {
-        for (const QByteArray& line : host.gateway.emulator.receivedCommands())
-            if (line.startsWith(prefix))
-                return true;
-        return false;
-    }
-
-    TestPageHost host;
-    SystemPage page{host};
+    bool sent(const QByteArray& prefix) const { return !host.sentWith(prefix).isEmpty(); }
 };
 
 TEST_F(SystemPageTest, LoadFromGateFillsThePageAndTheRecord)
@@ -86,7 +64,7 @@ TEST_F(SystemPageTest, LoadFromGateFillsThePageAndTheRecord)
     EXPECT_EQ(edit("edSystemNumber2")->text(), "");
 
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(lastText(), L(61));
+    EXPECT_EQ(host.lastMessage(), L(61));
     EXPECT_EQ(host.messages.back().caption, L(54));
     EXPECT_EQ(host.busyKinds, QList<int>{1});
     EXPECT_TRUE(host.windowDisabledWhileBusy);
@@ -104,12 +82,7 @@ TEST_F(SystemPageTest, LoadFromGateFillsThePageAndTheRecord)
     EXPECT_EQ(s.upgradePort, 3000);
 }
 
-struct LoadCase {
-    const char* name;
-    QList<QPair<QByteArray, QByteArray>> registers; // value "<none>" removes the register
-    QByteArray errors;
-    std::function<void(SystemPageTest&)> check;
-};
+using LoadCase = RegisterLoadCase<SystemPageTest>;
 
 class SystemLoadCases : public SystemPageTest, public ::testing::WithParamInterface<LoadCase>
 {
@@ -117,17 +90,7 @@ class SystemLoadCases : public SystemPageTest, public ::testing::WithParamInterf
 
 TEST_P(SystemLoadCases, RegisterGivesValueOrDefaultAndOneLine)
 {
-    const LoadCase& c = GetParam();
-    for (const auto& [name, value] : c.registers) {
-        if (value == "<none>")
-            host.gateway.emulator.removeRegister(name);
-        else
-            host.gateway.emulator.setRegister(name, value);
-    }
-    ASSERT_TRUE(host.connectTelnet());
-    EXPECT_TRUE(page.systemLoad());
-    EXPECT_EQ(host.state.sectionErrors, c.errors);
-    c.check(*this);
+    runLoadCase(*this, GetParam(), [this] { return page.systemLoad(); });
 }
 
 const LoadCase loadCases[] = {
@@ -220,8 +183,7 @@ const LoadCase loadCases[] = {
      [](SystemPageTest& t) { EXPECT_EQ(t.combo("cbSystemGateway")->currentIndex(), 0); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Registers, SystemLoadCases, ::testing::ValuesIn(loadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Registers, SystemLoadCases, ::testing::ValuesIn(loadCases), CaseName());
 
 TEST_F(SystemPageTest, FailedListingShowsTheSectionLineAndStillMarksThePage)
 {
@@ -233,7 +195,7 @@ TEST_F(SystemPageTest, FailedListingShowsTheSectionLineAndStillMarksThePage)
     press("sbSystemLoad");
 
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(lastText(), L(218) + "\nSystem settings - All parametres\n");
+    EXPECT_EQ(host.lastMessage(), L(218) + "\nSystem settings - All parametres\n");
     EXPECT_EQ(host.messages.back().caption, L(45));
     EXPECT_EQ(edit("edSystemIpAddress")->text(), "1.2.3.4");
     EXPECT_TRUE(host.state.sectionDirty[DirtySystem]);
@@ -282,7 +244,7 @@ TEST_F(SystemPageTest, SaveToGateSendsEveryRegister)
 
     press("sbSystemSave");
 
-    EXPECT_EQ(lastText(), L(66));
+    EXPECT_EQ(host.lastMessage(), L(66));
     EXPECT_EQ(host.busyKinds, QList<int>{0});
     EXPECT_EQ(host.reg("S70"), "10.1.1.9");
     EXPECT_EQ(host.reg("S91"), "5,12");
@@ -322,48 +284,25 @@ TEST_F(SystemPageTest, SaveOfSwitchedOffFeaturesAndEmptyAddress)
     EXPECT_TRUE(host.state.sectionErrors.isEmpty()) << host.state.sectionErrors.constData();
 }
 
-struct RefusedCase {
-    const char* name;
-    const char* field;
-    QString text;
-    QByteArray problem; // the line after label 204
-};
-
-class SystemRefusedValues : public SystemPageTest, public ::testing::WithParamInterface<RefusedCase>
+class SystemRefusedValues : public SystemPageTest, public ::testing::WithParamInterface<RefusedValue>
 {
 };
 
 TEST_P(SystemRefusedValues, CheckPaintsRedAndNothingIsSent)
 {
-    const RefusedCase& c = GetParam();
     ASSERT_TRUE(host.connectTelnet());
     edit("edSystemPin")->setText("1234");
-    edit(c.field)->setText(c.text);
-    host.gateway.emulator.clearReceived();
-
-    press("sbSystemSave");
-    press("sbSystemSaveFile");
-
-    EXPECT_TRUE(isPaintedRed(edit(c.field)));
-    ASSERT_EQ(host.messages.size(), 2);
-    for (const auto& m : host.messages) {
-        EXPECT_EQ(m.text, L(204) + c.problem);
-        EXPECT_EQ(m.caption, L(47));
-    }
-    EXPECT_EQ(host.connectCalls, 0);
-    EXPECT_TRUE(host.gateway.emulator.receivedCommands().isEmpty());
-    EXPECT_FALSE(QFile::exists(host.parameterFile()));
+    expectRefusedByBothSaves(host, *this, GetParam(), "sbSystemSave", "sbSystemSaveFile");
 }
 
-const RefusedCase refusedCases[] = {
+const RefusedValue refusedCases[] = {
     {"EmptyPin", "edSystemPin", "", ""},
     {"PinWithLetter", "edSystemPin", "12a4", "\n" + L(1070) + "\n"},
     {"AddressFromFile", "edSystemIpRouter", "10.0.0.300", "\n" + L(480) + "\n"},
     {"NumberWithLineBreak", "edSystemNumber1", "123\r\nAT%S98=0", "\n" + L(1071) + "\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, SystemRefusedValues, ::testing::ValuesIn(refusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, SystemRefusedValues, ::testing::ValuesIn(refusedCases), CaseName());
 
 TEST_F(SystemPageTest, TypingIntoTheRedPinPaintsItBack)
 {
@@ -476,7 +415,7 @@ TEST_F(SystemPageTest, SaveToFileKeepsThePinDigitsAndOnlyItsSection)
 
     press("sbSystemSaveFile");
 
-    EXPECT_EQ(lastText(), L(75));
+    EXPECT_EQ(host.lastMessage(), L(75));
     EXPECT_FALSE(host.state.sectionDirty[DirtySystem]);
     TestPageHost other;
     other.loadFromFile(host.parameterFile(), MaskAll);
@@ -495,7 +434,7 @@ TEST_F(SystemPageTest, FailedFileWriteKeepsTheFlag)
     edit("edSystemPin")->setText("1");
     host.state.sectionDirty[DirtySystem] = true;
     press("sbSystemSaveFile");
-    EXPECT_EQ(lastText(), L(60));
+    EXPECT_EQ(host.lastMessage(), L(60));
     EXPECT_EQ(host.messages.back().flags & 0xf0, 16);
     EXPECT_TRUE(host.state.sectionDirty[DirtySystem]);
 }
@@ -595,7 +534,7 @@ TEST_F(SystemPageTest, AddressFieldCheckedWhenLeft)
     mask->setFocus(Qt::TabFocusReason);
     QTest::qWait(20);
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(lastText(), L(480));
+    EXPECT_EQ(host.lastMessage(), L(480));
     EXPECT_EQ(address->text(), "10.0.0.300");
     EXPECT_TRUE(address->hasFocus());
 }

@@ -1,4 +1,3 @@
-#include "page_lookup.h"
 #include "pages_fixture.h"
 
 #include "link/commlog.h"
@@ -26,11 +25,9 @@ using rz::emu::FaultKind;
 namespace
 {
 
-class VoipPageTest : public ::testing::Test, public PageLookup
+class VoipPageTest : public PageTest<VoipPage>
 {
   public:
-    VoipPageTest() : PageLookup(page) {}
-
     QRadioButton* radio(const char* name) { return child<QRadioButton>(name); }
     void focusIn(QWidget* w)
     {
@@ -49,9 +46,6 @@ class VoipPageTest : public ::testing::Test, public PageLookup
         edit(name)->setText(text);
         focusOut(edit(name));
     }
-
-    TestPageHost host;
-    VoipPage page{host};
 };
 
 TEST_F(VoipPageTest, LoadFromGateFillsThePageAndTheRecord)
@@ -153,12 +147,7 @@ TEST_F(VoipPageTest, LoadFromGateFillsThePageAndTheRecord)
     EXPECT_TRUE(written.contains("E82=gate-one"));
 }
 
-struct LoadCase {
-    const char* name;
-    QList<QPair<QByteArray, QByteArray>> registers; // value "<none>" removes the register
-    QByteArray errors;
-    std::function<void(VoipPageTest&)> check;
-};
+using LoadCase = RegisterLoadCase<VoipPageTest>;
 
 class VoipLoadCases : public VoipPageTest, public ::testing::WithParamInterface<LoadCase>
 {
@@ -166,12 +155,7 @@ class VoipLoadCases : public VoipPageTest, public ::testing::WithParamInterface<
 
 TEST_P(VoipLoadCases, RegisterGivesValueOrDefaultAndItsLine)
 {
-    const LoadCase& c = GetParam();
-    host.setRegisters(c.registers);
-    ASSERT_TRUE(host.connectTelnet());
-    EXPECT_TRUE(page.ethernetLoad());
-    EXPECT_EQ(host.state.sectionErrors, c.errors);
-    c.check(*this);
+    runLoadCase(*this, GetParam(), [this] { return page.ethernetLoad(); });
 }
 
 const LoadCase loadCases[] = {
@@ -259,8 +243,7 @@ const LoadCase loadCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Registers, VoipLoadCases, ::testing::ValuesIn(loadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Registers, VoipLoadCases, ::testing::ValuesIn(loadCases), CaseName());
 
 TEST_F(VoipPageTest, FailedListingKeepsPageAndRecord)
 {
@@ -414,39 +397,17 @@ TEST_F(VoipPageTest, EmptyAddressesAndMissingPasswordSendNothingForThem)
     EXPECT_EQ(host.state.sectionErrors, "VoIP settings - Username, password (Password is missing)\n");
 }
 
-struct RefusedCase {
-    const char* name;
-    const char* field;
-    QString text;
-    QByteArray problem; // the lines after label 204
-};
-
-class VoipRefusedValues : public VoipPageTest, public ::testing::WithParamInterface<RefusedCase>
+class VoipRefusedValues : public VoipPageTest, public ::testing::WithParamInterface<RefusedValue>
 {
 };
 
 TEST_P(VoipRefusedValues, CheckPaintsRedAndNothingIsSentOrWritten)
 {
-    const RefusedCase& c = GetParam();
     ASSERT_TRUE(host.connectTelnet());
-    edit(c.field)->setText(c.text);
-    host.gateway.emulator.clearReceived();
-
-    press("sbEthernetSave");
-    press("sbEthernetSaveFile");
-
-    EXPECT_TRUE(isPaintedRed(edit(c.field)));
-    ASSERT_EQ(host.messages.size(), 2);
-    for (const auto& m : host.messages) {
-        EXPECT_EQ(m.text, L(204) + c.problem);
-        EXPECT_EQ(m.caption, L(47));
-    }
-    EXPECT_EQ(host.connectCalls, 0);
-    EXPECT_TRUE(host.gateway.emulator.receivedCommands().isEmpty());
-    EXPECT_FALSE(QFile::exists(host.parameterFile()));
+    expectRefusedByBothSaves(host, *this, GetParam(), "sbEthernetSave", "sbEthernetSaveFile");
 }
 
-const RefusedCase refusedCases[] = {
+const RefusedValue refusedCases[] = {
     {"EmptyExpiry", "edEthernetExpires", "", ""},
     {"EmptyPort", "edEthernetDefault3", "", ""},
     {"EmptyLastRtpPort", "edEthernetLast", "", ""},
@@ -457,8 +418,7 @@ const RefusedCase refusedCases[] = {
     {"NameWithControlCharacter", "edEthernetName", "gate\tone", "\n" + L(1071) + "\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, VoipRefusedValues, ::testing::ValuesIn(refusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, VoipRefusedValues, ::testing::ValuesIn(refusedCases), CaseName());
 
 TEST_F(VoipPageTest, LongestCredentialsFitTheCommand)
 {
@@ -582,8 +542,7 @@ const PortCase portCases[] = {
     {"NoNumber", "80x", "8000", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ports, RtpPortExit, ::testing::ValuesIn(portCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, RtpPortExit, ::testing::ValuesIn(portCases), CaseName());
 
 TEST_F(VoipPageTest, TimerEditsKeepTheirLimits)
 {

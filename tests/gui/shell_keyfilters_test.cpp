@@ -20,11 +20,25 @@ struct KeyCase {
     int endCaret;
 };
 
-MaskedText typeKeys(MaskedText (*filter)(const MaskedText&, QChar), MaskedText edit, const QString& keys)
+using KeyFilter = MaskedText (*)(const MaskedText&, QChar);
+
+MaskedText typeKeys(KeyFilter filter, MaskedText edit, const QString& keys)
 {
     for (QChar key : keys)
         edit = filter(edit, key);
     return edit;
+}
+
+// Types each case's keys into its start text and caret through the filter.
+template <size_t N> void expectKeyCases(KeyFilter filter, const KeyCase (&cases)[N])
+{
+    for (const KeyCase& c : cases) {
+        QString keys = c.keys;
+        keys.replace(QLatin1Char('\b'), backspace);
+        const MaskedText result = typeKeys(filter, {c.start, c.caret}, keys);
+        EXPECT_EQ(result.text, c.text) << c.name;
+        EXPECT_EQ(result.caret, c.endCaret) << c.name;
+    }
 }
 
 TEST(DayMonthKeyFilter, TableOfKeySequences)
@@ -45,13 +59,7 @@ TEST(DayMonthKeyFilter, TableOfKeySequences)
         {"second day digit after 3 refused, after 2 free", "2_.__", 1, "9", "29.__", 2},
         {"short text is read slot by slot", "1", 1, "2", "12.__", 2},
     };
-    for (const KeyCase& c : cases) {
-        QString keys = c.keys;
-        keys.replace(QLatin1Char('\b'), backspace);
-        const MaskedText result = typeKeys(dayMonthKey, {c.start, c.caret}, keys);
-        EXPECT_EQ(result.text, c.text) << c.name;
-        EXPECT_EQ(result.caret, c.endCaret) << c.name;
-    }
+    expectKeyCases(dayMonthKey, cases);
 }
 
 TEST(HourMinuteKeyFilter, TableOfKeySequences)
@@ -66,13 +74,7 @@ TEST(HourMinuteKeyFilter, TableOfKeySequences)
         {"last digit is free", "12:5_", 4, "9", "12:59", 5},
         {"backspace walks back over the colon", "12:34", 5, "\b\b\b", "1_:__", 1},
     };
-    for (const KeyCase& c : cases) {
-        QString keys = c.keys;
-        keys.replace(QLatin1Char('\b'), backspace);
-        const MaskedText result = typeKeys(hourMinuteKey, {c.start, c.caret}, keys);
-        EXPECT_EQ(result.text, c.text) << c.name;
-        EXPECT_EQ(result.caret, c.endCaret) << c.name;
-    }
+    expectKeyCases(hourMinuteKey, cases);
 }
 
 TEST(MaskedEdits, FilterWritesTheEditAndSwallowsTheKey)

@@ -1,3 +1,5 @@
+#include "label_table.h"
+
 #include "pages/valuedialogs/causedialog.h"
 #include "pages/valuedialogs/daycodedialog.h"
 #include "pages/valuedialogs/frequenciesdialog.h"
@@ -19,14 +21,6 @@ using namespace rz;
 
 namespace
 {
-
-Tlabels labelsWith(std::initializer_list<std::pair<int, QByteArray>> texts)
-{
-    std::vector<QByteArray> table(903);
-    for (const auto& [n, text] : texts)
-        table[static_cast<size_t>(n)] = text;
-    return Tlabels(std::move(table));
-}
 
 class DayCodeTest : public ::testing::Test
 {

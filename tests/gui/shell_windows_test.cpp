@@ -1,3 +1,5 @@
+#include "label_table.h"
+
 #include "windows/aboutbox.h"
 #include "windows/busybox.h"
 #include "windows/dialingwindow.h"
@@ -20,14 +22,6 @@ using namespace rz;
 
 namespace
 {
-
-Tlabels labelsWith(std::initializer_list<std::pair<int, QByteArray>> texts)
-{
-    std::vector<QByteArray> table(903);
-    for (const auto& [n, text] : texts)
-        table[static_cast<size_t>(n)] = text;
-    return Tlabels(std::move(table));
-}
 
 TEST(MessageBox, ScriptedAnswersAndDefaults)
 {

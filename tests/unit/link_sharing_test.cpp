@@ -55,19 +55,43 @@ bool openLan(Link& link, TelnetConnector& connector, RecordingUi& ui, const emu:
     drain(link);
     return true;
 }
+
+// An emulated gateway that logs in without a prompt, and a link to it over
+// Telnet or the slow serial line. Faults and registers go onto the emulator
+// before open() starts it.
+struct OpenedLink {
+    OpenedLink() { emulator.setLoginVariant(emu::LoginVariant::NoPrompt); }
+
+    bool open(bool overTelnet)
+    {
+        startEmulator(emulator);
+        return overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator);
+    }
+
+    emu::GatewayEmulator emulator;
+    Link link;
+    TelnetConnector connector{link};
+    RecordingUi ui;
+};
+
+// Sends the keep-alive's probe now, on a link idle long enough, with its
+// timer stopped; each disconnect verdict counts one.
+void probeNow(KeepAlive& keepAlive, Link& link, int& disconnects)
+{
+    keepAlive.timer().stop();
+    keepAlive.setDisconnect([&disconnects] { ++disconnects; });
+    link.lastActivityTime = secondsClock() - 20;
+    keepAlive.tick();
+}
 } // namespace
 
 TEST(LinkWorkerStop, AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-        startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        OpenedLink opened;
+        ASSERT_TRUE(opened.open(overTelnet));
+        Link& link = opened.link;
 
         QObject window;
         auto* reader = new EndlessReader(link, &window);
@@ -100,13 +124,9 @@ TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
-        startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        OpenedLink opened;
+        ASSERT_TRUE(opened.open(overTelnet));
+        Link& link = opened.link;
         if (!overTelnet)
             link.setCommTimeouts(link.comm);
 
@@ -162,20 +182,14 @@ TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
 {
     for (const bool overTelnet : {false, true}) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        OpenedLink opened;
+        emu::GatewayEmulator& emulator = opened.emulator;
         emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
-        startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        ASSERT_TRUE(opened.open(overTelnet));
+        Link& link = opened.link;
         KeepAlive keepAlive(link);
-        keepAlive.timer().stop();
         int disconnects = 0;
-        keepAlive.setDisconnect([&] { ++disconnects; });
-        link.lastActivityTime = secondsClock() - 20;
-        keepAlive.tick();
+        probeNow(keepAlive, link, disconnects);
         ASSERT_TRUE(waitFor([&] { return emulator.receivedCommands().contains("AT"); }, 5000));
 
         // Disconnect as the command does: the probe first, then the link.
@@ -183,7 +197,7 @@ TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
         t.start();
         keepAlive.stopProbe();
         if (overTelnet) {
-            connector.closeClient();
+            opened.connector.closeClient();
         } else {
             link.comm.handle->close();
             link.comm.handle.reset();
@@ -206,23 +220,17 @@ TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
     } cases[] = {{false, 150}, {true, 600}};
     for (const auto& [overTelnet, answerPauseMs] : cases) {
         SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
-        emu::GatewayEmulator emulator;
-        emulator.setLoginVariant(emu::LoginVariant::NoPrompt);
+        OpenedLink opened;
+        emu::GatewayEmulator& emulator = opened.emulator;
         emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("AT"), answerPauseMs);
         emulator.setRegister("S70", "10.0.0.7");
-        startEmulator(emulator);
-        Link link;
-        TelnetConnector connector(link);
-        RecordingUi ui;
-        ASSERT_TRUE(overTelnet ? openLan(link, connector, ui, emulator) : openSlowSerial(link, emulator));
+        ASSERT_TRUE(opened.open(overTelnet));
+        Link& link = opened.link;
         if (!overTelnet)
             link.setCommTimeouts(link.comm);
         KeepAlive keepAlive(link);
-        keepAlive.timer().stop();
         int disconnects = 0;
-        keepAlive.setDisconnect([&] { ++disconnects; });
-        link.lastActivityTime = secondsClock() - 20;
-        keepAlive.tick();
+        probeNow(keepAlive, link, disconnects);
         ASSERT_TRUE(waitFor([&] { return emulator.receivedCommands().contains("AT"); }, 5000));
 
         QByteArray answer;

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -132,12 +131,7 @@ void BasicPage::layOut()
     column->addWidget(buildToneBox());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(scroll, 1);
-    page->addWidget(buttonRow());
+    placeScrolled(content);
 }
 
 QSlider* BasicPage::track(const char* name, int positions, bool marksChanged, QWidget* parent)
@@ -237,8 +231,8 @@ bool BasicPage::basicLoad()
     PageExchange exchange(host_);
     if (!exchange.listing("AT&V0\r\n", kAll))
         return false;
-    // Only the whole-configuration load hands the answer on to the Groups load.
-    answerCacheV0() = host_.loadProgressShown() ? exchange.answer() : QByteArray();
+    // For the Groups assignment load.
+    exchange.handOnAnswer(answerCacheV0());
     QByteArray errors;
     showListing(readBasicListing(exchange.answer(), errors));
     host_.params().sectionErrors += errors;

@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace rz
@@ -142,12 +141,7 @@ void GroupPage::layOut()
     auto* holder = new QVBoxLayout(content);
     holder->addWidget(gbGroup_);
     holder->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(scroll, 1);
-    page->addWidget(buttonRow());
+    placeScrolled(content);
 }
 
 PageEntry GroupPage::enterPage()

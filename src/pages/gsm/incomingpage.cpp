@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "pages/gsm/incomingregisters.h"
+#include "pages/interface/pagecontrols.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
@@ -542,13 +543,8 @@ void IncomingPage::applyLabels(const Tlabels& labels)
     for (int k = 0; k < kDirectModules; ++k)
         fields().captionLabel(indexed("edInM", k))->setText(QString::number(k) + u' ' + module);
     auto text = [&](const char* name, int label, const char* builtIn) {
-        if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) {
-            const QString t = uiLabel(labels, label, QString::fromLatin1(builtIn));
-            if (auto* l = qobject_cast<QLabel*>(w))
-                l->setText(t);
-            else if (auto* b = qobject_cast<QPushButton*>(w))
-                b->setText(t);
-        }
+        pagecontrols::setCaption(findChild<QWidget*>(QString::fromLatin1(name)),
+                                 uiLabel(labels, label, QString::fromLatin1(builtIn)));
     };
     text("lbInHelp4", 811, "(0=off)");
     text("lbInNumbers", 345, "List of called numbers :");

@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace rz
 {
@@ -55,6 +56,37 @@ QPushButton* button(const char* name, QWidget* parent)
     auto* b = pagecontrols::named<QPushButton>(name, parent);
     b->setText(QStringLiteral("Edit"));
     return b;
+}
+
+// Moves the fields' controls and their captions onto a sheet of their own.
+void moveFields(const PageFields& f, std::initializer_list<const char*> names, QWidget* sheet)
+{
+    for (const char* name : names) {
+        f.control(name)->setParent(sheet);
+        if (QLabel* caption = f.captionLabel(name))
+            caption->setParent(sheet);
+    }
+}
+
+// A day of deleting statistics: the hidden day spin, the label that shows
+// the chosen day and the Edit button of the day dialog, in one row under the
+// spin's caption.
+struct DayRow {
+    QLabel* shown;
+    QPushButton* edit;
+};
+
+DayRow placeDayRow(const PageFields& f, QGridLayout* grid, int row, const char* spinName,
+                   const char* labelName, const char* buttonName, QWidget* parent)
+{
+    const DayRow day{pagecontrols::label(labelName, parent), button(buttonName, parent)};
+    auto* line = new QHBoxLayout;
+    line->addWidget(f.control(spinName));
+    line->addWidget(day.shown, 1);
+    line->addWidget(day.edit);
+    grid->addWidget(f.captionLabel(spinName), row, 0);
+    grid->addLayout(line, row, 1);
+    return day;
 }
 
 } // namespace
@@ -119,15 +151,10 @@ QWidget* OutgoingPage::buildGroupArea()
         cbBlockSimTarif_[bit] = f.get<QCheckBox>(kBlockBoxes[bit]);
 
     seOutDayGroup_->hide();
-    lbOutDeleteStats_ = pagecontrols::label("lbOutDeleteStats", area);
-    auto* day = new QHBoxLayout;
-    day->addWidget(seOutDayGroup_);
-    day->addWidget(lbOutDeleteStats_, 1);
-    auto* dayButton = button("outDayDeleteSet", area);
-    connect(dayButton, &QPushButton::clicked, this, &OutgoingPage::outDayDeleteSetClick);
-    day->addWidget(dayButton);
-    grid->addWidget(f.captionLabel("seOutDayGroup"), row, 0);
-    grid->addLayout(day, row++, 1);
+    const DayRow day =
+        placeDayRow(f, grid, row++, "seOutDayGroup", "lbOutDeleteStats", "outDayDeleteSet", area);
+    lbOutDeleteStats_ = day.shown;
+    connect(day.edit, &QPushButton::clicked, this, &OutgoingPage::outDayDeleteSetClick);
     row = f.placeRows(grid, {"cbOutSettings", "cbOutMinute", "cbOutCallLength"}, row);
     grid->addWidget(cbOutDisable_, row++, 0, 1, 2);
     grid->addWidget(cbOutGenerateVirtual_, row++, 0, 1, 2);
@@ -170,12 +197,10 @@ QWidget* OutgoingPage::buildSimSheet()
     PageFields& f = fields();
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("tsOutgoingSimSett"));
-    for (const char* name : {"edOutRoaming", "cbOutClir", "seOutFirst", "seOutNext", "cbOut2Interval",
-                             "cbOutWeekend1", "cbOutWeekend5"}) {
-        f.control(name)->setParent(sheet);
-        if (QLabel* caption = f.captionLabel(name))
-            caption->setParent(sheet);
-    }
+    moveFields(f,
+               {"edOutRoaming", "cbOutClir", "seOutFirst", "seOutNext", "cbOut2Interval", "cbOutWeekend1",
+                "cbOutWeekend5"},
+               sheet);
     auto* grid = new QGridLayout(sheet);
     int row = f.placeRows(grid, {"edOutRoaming", "cbOutClir", "seOutFirst", "seOutNext"});
     edOutRoaming_ = f.get<QLineEdit>("edOutRoaming");
@@ -245,12 +270,8 @@ QWidget* OutgoingPage::buildFreeMinutesSheet()
     mode->addButton(rbOutgoingFTarifs_);
 
     pOutgoingFCommon_ = pagecontrols::named<QWidget>("pOutgoingFCommon", sheet);
-    for (const char* name :
-         {"edOutMaxNumber", "edOutSmsNumber", "seOutRestore", "cbOutDayLimit", "seOutDayLimit"}) {
-        f.control(name)->setParent(pOutgoingFCommon_);
-        if (QLabel* caption = f.captionLabel(name))
-            caption->setParent(pOutgoingFCommon_);
-    }
+    moveFields(f, {"edOutMaxNumber", "edOutSmsNumber", "seOutRestore", "cbOutDayLimit", "seOutDayLimit"},
+               pOutgoingFCommon_);
     edOutMaxNumber_ = f.get<QLineEdit>("edOutMaxNumber");
     edOutSmsNumber_ = f.get<QLineEdit>("edOutSmsNumber");
     edOutMaxNumber_->setText(QStringLiteral("0"));
@@ -261,15 +282,10 @@ QWidget* OutgoingPage::buildFreeMinutesSheet()
     seOutRestore_->hide();
     auto* common = new QGridLayout(pOutgoingFCommon_);
     int row = f.placeRows(common, {"edOutMaxNumber", "edOutSmsNumber"});
-    lbOutDeleteTarifStats_ = pagecontrols::label("lbOutDeleteTarifStats", pOutgoingFCommon_);
-    auto* restore = new QHBoxLayout;
-    restore->addWidget(seOutRestore_);
-    restore->addWidget(lbOutDeleteTarifStats_, 1);
-    auto* restoreButton = button("btOutTarifDaySet", pOutgoingFCommon_);
-    connect(restoreButton, &QPushButton::clicked, this, &OutgoingPage::btOutTarifDaySetClick);
-    restore->addWidget(restoreButton);
-    common->addWidget(f.captionLabel("seOutRestore"), row, 0);
-    common->addLayout(restore, row++, 1);
+    const DayRow restore = placeDayRow(f, common, row++, "seOutRestore", "lbOutDeleteTarifStats",
+                                       "btOutTarifDaySet", pOutgoingFCommon_);
+    lbOutDeleteTarifStats_ = restore.shown;
+    connect(restore.edit, &QPushButton::clicked, this, &OutgoingPage::btOutTarifDaySetClick);
     label74_ = pagecontrols::label("Label74", pOutgoingFCommon_, QStringLiteral("(0 = off)"));
     common->addWidget(cbOutDayLimit_, row, 0);
     common->addWidget(seOutDayLimit_, row, 1);
@@ -349,26 +365,13 @@ void OutgoingPage::applyLabels(const Tlabels& labels)
     for (int tab = 0; tab < kOutgoingGroups; ++tab)
         tcOutgoing_->setTabText(tab, QString::number(tab + 1) + u' ' + group);
     auto text = [&](const char* name, int label, const QString& builtIn) {
-        QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
-        if (!w)
-            return;
-        const QString t = uiLabel(labels, label, builtIn);
-        if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(t);
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setText(t);
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            g->setTitle(t);
+        pagecontrols::setCaption(findChild<QWidget*>(QString::fromLatin1(name)),
+                                 uiLabel(labels, label, builtIn));
     };
     // These keep the text they show when the language has none for them.
     auto ownText = [&](const char* name, int label) {
         QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
-        if (auto* l = qobject_cast<QLabel*>(w))
-            text(name, label, l->text());
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            text(name, label, b->text());
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            text(name, label, g->title());
+        pagecontrols::setCaption(w, uiLabel(labels, label, pagecontrols::caption(w)));
     };
     text("gbOut1", 628, QStringLiteral("Disconnect call :"));
     text("gbOut2", 638, QStringLiteral("Time to switch to another SIM :"));

@@ -49,7 +49,6 @@ const QByteArray kPlans = "ISDN settings - CDN, CGN\n";
 const QByteArray kAssignment = "ISDN settings - Assignment of GSM-channel\n";
 const QByteArray kCauseTransfer = "ISDN settings - Cause transfer\n";
 const QByteArray kCauses = "ISDN settings - Error ISDN causes\n";
-const QByteArray kIncorrectLogin = "System settings - Incorrect login\n";
 
 // Cause numbers are 1 to 127: at most three digits in a command.
 constexpr int kCauseDigits = 3;
@@ -509,9 +508,8 @@ bool IsdnPage::isdnLoad()
     PageExchange exchange(host_);
     if (!exchange.listing("AT&Vi\r\n", kAll))
         return false;
-    // Only the whole-configuration load hands the answer on to the Network
-    // lists load; a load of the page's own leaves none behind.
-    host_.params().answerCacheVI = host_.loadProgressShown() ? exchange.answer() : QByteArray();
+    // For the Network lists load.
+    exchange.handOnAnswer(host_.params().answerCacheVI);
     bool result = true;
     readListing(exchange.answer(), result);
     readAssignment(exchange, result);
@@ -689,15 +687,8 @@ bool IsdnPage::changePortType(PageExchange& exchange)
     if (wanted == current)
         return true;
     Link& link = host_.link();
-    if (link.comm.linkType != LinkLan) {
-        // Serial line, modem and ISDN modem: the gateway boots and asks for
-        // the login again on the same line.
-        if (!host_.loginAgain(exchange.answer())) {
-            exchange.appendError(kIncorrectLogin);
-            return false;
-        }
-        return true;
-    }
+    if (link.comm.linkType != LinkLan)
+        return exchange.logInAfterRestart();
     QCoreApplication::processEvents();
     sleepProcessing(restartWaitMs_);
     host_.reconnectAfterRestart();

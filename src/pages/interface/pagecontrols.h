@@ -2,6 +2,7 @@
 
 #include "widgets/spinedit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,6 +79,31 @@ inline void setItemTexts(QComboBox* combo, const QStringList& texts)
             combo->addItem(texts[i]);
     }
     combo->setCurrentIndex(chosen);
+}
+
+// The caption a label, button or group box shows; empty for other widgets
+// and for none.
+inline QString caption(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title();
+    return QString();
+}
+
+// Shows a caption on a label, button or group box; other widgets and none
+// are left alone.
+inline void setCaption(QWidget* w, const QString& text)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
 }
 
 } // namespace rz::pagecontrols

@@ -9,6 +9,13 @@
 namespace rz
 {
 
+namespace
+{
+
+const QByteArray kIncorrectLogin = "System settings - Incorrect login\n";
+
+} // namespace
+
 // Each failure gives its line, also one the run already holds; only a
 // retried command keeps its line once (sendWithRetry).
 void PageExchange::appendError(const QByteArray& line)
@@ -71,6 +78,19 @@ bool PageExchange::retried(const QByteArray& command, const QByteArray& errorLin
     Link& link = host_.link();
     QByteArray& errors = host_.params().sectionErrors;
     return link.sendWithRetry(command, answer_, answerSize, errors, errorLine, secret);
+}
+
+void PageExchange::handOnAnswer(QByteArray& cache) const
+{
+    cache = host_.loadProgressShown() ? answer_ : QByteArray();
+}
+
+bool PageExchange::logInAfterRestart()
+{
+    if (host_.loginAgain(answer_))
+        return true;
+    appendError(kIncorrectLogin);
+    return false;
 }
 
 } // namespace rz

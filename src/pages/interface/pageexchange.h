@@ -28,8 +28,15 @@ class PageExchange
     // Writes, shows, reads the answer; true when the whole command was
     // written (the answer is not judged).
     bool writeAndRead(const QByteArray& command, bool secret = false);
+    // After a command that restarted the gateway on a serial line, modem or
+    // ISDN modem, which then asks for the login again on the same line: false
+    // (and the login line appended) when the login fails.
+    bool logInAfterRestart();
 
     const QByteArray& answer() const { return answer_; }
+    // Only a whole-configuration load hands the answer on to the later page
+    // that reads the same listing; a page's own load leaves none behind.
+    void handOnAnswer(QByteArray& cache) const;
     void appendError(const QByteArray& line);
 
     static constexpr int answerSize = 1024;

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace rz
@@ -120,12 +119,7 @@ PortModesPage::PortModesPage(PageHost& host, QWidget* parent) : ConfigPage(host,
     label88->hide();
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(scroll, 1);
-    page->addWidget(buttonRow());
+    placeScrolled(content);
     applyLabels(host_.labels());
 }
 

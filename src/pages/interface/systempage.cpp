@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace rz
@@ -41,7 +40,6 @@ const QByteArray kProtocol = "System settings - VoIP-SIP,NT/M\n";
 const QByteArray kDates = "System settings - Winter time, summer time\n";
 const QByteArray kAutoLogout = "System settings - Automatic log-out of GSM modules\n";
 const QByteArray kUpgradePort = "System settings - Port for upgrading FW through Ethernet\n";
-const QByteArray kIncorrectLogin = "System settings - Incorrect login\n";
 
 const QString kNoDate = QStringLiteral("00.00");
 constexpr int kDefaultUpgradePort = 2222;
@@ -157,12 +155,7 @@ void SystemPage::layOut()
     f.placeRows(box("GroupBox2"), {"edSystemPin", "cbSystemUpgrade", "seSystemPort"});
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(scroll, 1);
-    page->addWidget(buttonRow());
+    placeScrolled(content);
 }
 
 void SystemPage::applyLabels(const Tlabels& labels)
@@ -376,13 +369,8 @@ bool SystemPage::changeProtocol(PageExchange& exchange)
         exchange.appendError(kProtocol);
         return true;
     }
-    if (host_.link().comm.linkType != LinkLan) {
-        if (!host_.loginAgain(exchange.answer())) {
-            exchange.appendError(kIncorrectLogin);
-            return false;
-        }
-        return true;
-    }
+    if (host_.link().comm.linkType != LinkLan)
+        return exchange.logInAfterRestart();
     return restartOverLan();
 }
 

@@ -152,17 +152,22 @@ void NetEntryDialog::setBoxItem(int row, const QByteArray& entry)
     target_.box->item(row)->setText(toUi(entry));
 }
 
+// The edited entry takes the selected row; a new one goes to the end.
+void NetEntryDialog::putEntry(const QByteArray& entry, int selected)
+{
+    if (editing_) {
+        (*target_.entries)[selected] = entry;
+        setBoxItem(selected, entry);
+    } else {
+        target_.entries->append(entry);
+        target_.box->addItem(toUi(entry));
+    }
+}
+
 void NetEntryDialog::acceptReplaced(const QByteArray& entry, int selected)
 {
     QList<QByteArray>& entries = *target_.entries;
-    if (editing_) {
-        if (netListLength(entries, entry, selected) > replacedTableLimit) {
-            refuse(routinglabel::ReplacedTooLong);
-            return;
-        }
-        entries[selected] = entry;
-        setBoxItem(selected, entry);
-    } else {
+    if (!editing_) {
         if (boxHolds(entry)) {
             accept();
             return;
@@ -171,13 +176,12 @@ void NetEntryDialog::acceptReplaced(const QByteArray& entry, int selected)
             entries.clear();
             target_.box->clear();
         }
-        if (netListLength(entries, entry, -1) > replacedTableLimit) {
-            refuse(routinglabel::ReplacedTooLong);
-            return;
-        }
-        entries.append(entry);
-        target_.box->addItem(toUi(entry));
     }
+    if (netListLength(entries, entry, editing_ ? selected : -1) > replacedTableLimit) {
+        refuse(routinglabel::ReplacedTooLong);
+        return;
+    }
+    putEntry(entry, selected);
     target_.markChanged();
     accept();
 }
@@ -196,33 +200,21 @@ void NetEntryDialog::acceptPrefix(const QByteArray& entry, int selected)
         changed.append(entry);
     // A table that no longer packs into the lines the gateway is set at
     // stays as it was, rather than losing its last entries on saving.
-    if (fitsTableLimits(changed)) {
-        entries = changed;
-        if (editing_)
-            setBoxItem(selected, entry);
-        else
-            target_.box->addItem(toUi(entry));
-    } else {
+    if (fitsTableLimits(changed))
+        putEntry(entry, selected);
+    else
         refuse(routinglabel::PrefixesTooMany);
-    }
     target_.markChanged();
     accept();
 }
 
 void NetEntryDialog::acceptPriChange(const QByteArray& entry, int selected)
 {
-    QList<QByteArray>& entries = *target_.entries;
-    if (editing_) {
-        entries[selected] = entry;
-        setBoxItem(selected, entry);
-    } else {
-        if (boxHolds(entry)) {
-            accept();
-            return;
-        }
-        entries.append(entry);
-        target_.box->addItem(toUi(entry));
+    if (!editing_ && boxHolds(entry)) {
+        accept();
+        return;
     }
+    putEntry(entry, selected);
     target_.markChanged();
     accept();
 }

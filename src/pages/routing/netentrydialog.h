@@ -55,6 +55,7 @@ class NetEntryDialog : public QDialog
     void acceptPriChange(const QByteArray& entry, int selected);
     bool boxHolds(const QByteArray& entry) const;
     void setBoxItem(int row, const QByteArray& entry);
+    void putEntry(const QByteArray& entry, int selected);
 
     PageHost& host_;
     Mode mode_ = Replaced;

@@ -3,6 +3,7 @@
 #include "link/link.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
+#include "pages/interface/pagecontrols.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
 #include "pages/routing/netentrydialog.h"
@@ -167,14 +168,8 @@ void NetworkPage::applyLabels(const Tlabels& labels)
     ConfigPage::applyLabels(labels);
     using namespace routinglabel;
     auto set = [this, &labels](const char* name, int label, const char* builtIn) {
-        QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
-        const QString text = uiLabel(labels, label, QString::fromUtf8(builtIn));
-        if (auto* b = qobject_cast<QPushButton*>(w))
-            b->setText(text);
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            g->setTitle(text);
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(text);
+        pagecontrols::setCaption(findChild<QWidget*>(QString::fromLatin1(name)),
+                                 uiLabel(labels, label, QString::fromUtf8(builtIn)));
     };
     for (const char* table : {"Pref", "Rep", "Pri"})
         set(QByteArray("sbNet" + QByteArray(table) + "Edit").constData(), Edit, "Edit");
