@@ -34,11 +34,15 @@ void LogPage::sbLogLoadClick()
 {
     if (!host_.connectLink(0))
         return;
-    host_.showBusy(listinglabel::busyLoading);
+    // A long LOG can be stopped after the page being read, like the other
+    // record loads; what was shown stays.
+    showCancellableBusy([this] { logLoadRunning = false; });
+    logLoadRunning = true;
     memo()->clearLines();
-    const ListingEnd end = runPagedListing(host_.link(), {"AT&L\r", "   date"}, memoHooks());
-    host_.hideBusy();
-    if (end == ListingEnd::NotConnected || end == ListingEnd::Busy)
+    const ListingEnd end = runPagedListing(host_.link(), {"AT&L\r", "   date"}, memoHooks(&logLoadRunning));
+    logLoadRunning = false;
+    hideCancellableBusy();
+    if (end == ListingEnd::NotConnected || end == ListingEnd::Busy || end == ListingEnd::Cancelled)
         return;
     if (end == ListingEnd::Loaded)
         message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);

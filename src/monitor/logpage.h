@@ -19,6 +19,7 @@ class LogPage : public ListingPage
 
   private:
     QPushButton* sbLogLoad_;
+    bool logLoadRunning = false; // cleared by the busy box's Cancel
 };
 
 // The dynamic CLIP routing table page (pDynamicClip): "AT&AD", shown as the

@@ -96,6 +96,29 @@ TEST_F(RecordPagesInProgram, LogLoadedOverPagesThenExportedTwiceToOneFile)
     EXPECT_EQ(written.mid(second).count("\r\n"), block.count("\r\n"));
 }
 
+TEST_F(RecordPagesInProgram, LogLoadCancelledAfterAPageKeepsWhatWasShownAndSaysNothing)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 6; ++i)
+        lines.append("03.04.26 11:00:0" + QByteArray::number(i) + " cancel test " + QByteArray::number(i));
+    records().setLogLines(lines);
+    records().setLinesPerPage(2);
+    program->mainWindow().jumpToTopic(22);
+    const QMetaObject::Connection cancelling = cancelWhenShown(memo("mLog"), QString::fromLatin1(lines[0]));
+    const qsizetype messages = prompts->prompts().size();
+    press("sbLogLoad");
+    QObject::disconnect(cancelling);
+    EXPECT_EQ(prompts->prompts().size(), messages);
+    EXPECT_TRUE(memo("mLog")->toPlainText().contains(QString::fromLatin1(lines[0])));
+    EXPECT_FALSE(memo("mLog")->toPlainText().contains(QString::fromLatin1(lines.last())));
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+
+    // The link is free again: a whole load follows.
+    press("sbLogLoad");
+    EXPECT_EQ(lastMessage(), label(61));
+    EXPECT_TRUE(memo("mLog")->toPlainText().contains(QString::fromLatin1(lines.last())));
+}
+
 TEST_F(RecordPagesInProgram, CallRecordsLoadAndDeleteRemovesOnlyAcknowledgedRecords)
 {
     const QList<QByteArray> calls{"01.02.26 10:00:01 out 17 0:42", "02.02.26 11:00:02 in 16 1:05",
