@@ -16,6 +16,11 @@ bool TTerminal::step()
 
 bool TTracing::step()
 {
+    // A line a stopped run left unfinished belongs to no line of this run.
+    if (const quint64 run = generation(); lineRun_ != run) {
+        lineRun_ = run;
+        traceLine_.clear();
+    }
     // The size counts the text's terminating NUL: 2 reads one byte.
     const QByteArray byte = link().commRead(2);
     if (byte.isEmpty())

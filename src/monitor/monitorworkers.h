@@ -41,6 +41,7 @@ class TTracing : public LinkWorker
 
   private:
     QByteArray traceLine_;
+    quint64 lineRun_ = 0;
 };
 
 // A console command's output, up to 512 bytes with a 0.01 s wait; the run

@@ -163,6 +163,29 @@ TEST_P(TracingTest, ALineWithoutAnEndIsCutAtTheBoundOverThePortAndWholeOverTelne
     press("sbTracStart");
 }
 
+TEST_P(TracingTest, ALineCutShortByStopIsNotCarriedIntoTheNextTrace)
+{
+    connectByRoad();
+    child<QCheckBox>("cbTracSave")->setChecked(false);
+    // Late enough to reach the reader, not the start's echo wait.
+    emulator.state().monitor().setTrace({"PARTIAL WITHOUT END", 19, 1, 1500});
+    startTracing();
+    ASSERT_TRUE(page().running());
+    until([] { return false; }, 2500);
+    press("sbTracStart");
+    ASSERT_FALSE(page().running());
+
+    setTrace("FRESH\r\n", 7, 0);
+    emulator.clearReceived();
+    press("sbTracStart");
+    ASSERT_TRUE(sent(telnet() ? "AT!R2" : "AT!L2"));
+    const QList<QByteArray> expected =
+        telnet() ? QList<QByteArray>{"FRESH\r", ""} : QList<QByteArray>{"FRESH\r"};
+    until([&] { return memo("mTracing")->lines() == expected; });
+    EXPECT_EQ(memo("mTracing")->lines(), expected);
+    press("sbTracStart");
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, TracingTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);
 
 } // namespace
