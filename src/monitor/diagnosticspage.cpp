@@ -377,7 +377,7 @@ void DiagnosticsPage::pg1Change(int index)
 
 void DiagnosticsPage::showPri(quint64 generation, const diag::PriPanel& panel)
 {
-    if (generation != shownGeneration_)
+    if (!showsTab(generation, diag::priTab))
         return;
     if (panel.board) {
         setText("lbBoard1", *panel.board);
@@ -402,7 +402,7 @@ void DiagnosticsPage::showPri(quint64 generation, const diag::PriPanel& panel)
 
 void DiagnosticsPage::showVoip(quint64 generation, const diag::VoipPanel& panel)
 {
-    if (generation != shownGeneration_)
+    if (!showsTab(generation, diag::voipTab))
         return;
     voipBoardWord_ = panel.boardWord;
     setText("lbBoard1", panel.boardWord);
@@ -416,7 +416,7 @@ void DiagnosticsPage::showVoip(quint64 generation, const diag::VoipPanel& panel)
 
 void DiagnosticsPage::showGsm(quint64 generation, const diag::GsmPanel& panel)
 {
-    if (generation != shownGeneration_)
+    if (!showsTab(generation, diag::firstBoardTab + panel.moduleA / 2))
         return;
     setText("lbBoard1", panel.board);
     setText("lbStatus1", panel.status);
@@ -444,6 +444,13 @@ void DiagnosticsPage::showGsm(quint64 generation, const diag::GsmPanel& panel)
         for (int sim = 1; sim <= 8; ++sim)
             setText(simValueName(column, sim), m.simIds[sim - 1]);
     }
+}
+
+bool DiagnosticsPage::showsTab(quint64 generation, int tab) const
+{
+    // A pass that began before the operator chose another tab reads the
+    // board of the old one: its words would show under the new tab.
+    return generation == shownGeneration_ && pg1_->currentIndex() == tab;
 }
 
 void DiagnosticsPage::gaveUp(quint64 generation)

@@ -60,6 +60,8 @@ class DiagnosticsPage : public QWidget
 
     void pg1Change(int index);
     void tDiagFlagTimer();
+    // Output of the current run, read for the tab on show.
+    bool showsTab(quint64 generation, int tab) const;
     void showPri(quint64 generation, const diag::PriPanel& panel);
     void showVoip(quint64 generation, const diag::VoipPanel& panel);
     void showGsm(quint64 generation, const diag::GsmPanel& panel);

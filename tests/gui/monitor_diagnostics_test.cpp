@@ -250,6 +250,23 @@ TEST(Diagnostics, AWaitingModuleCommandKeepsTheTabItWasPressedOn)
     EXPECT_EQ(d.host.sentWith("AT&G"), QList<QByteArray>{"AT&G6=BLOCK"});
 }
 
+TEST(Diagnostics, APassForATabLeftMeanwhileShowsNothingOnTheNewTab)
+{
+    DiagPage d(rz::KindZQ);
+    // The board tab gets no answer: whatever shows there came from elsewhere.
+    d.host.gateway.emulator.addFault(rz::emu::FaultKind::Silent, rz::emu::CommandPattern::exact("AT&V0"));
+    d.page->poller().priAnswerPauseMs = 1500;
+    ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
+    d.page->show();
+    ASSERT_TRUE(runUntil([&] { return !d.host.sentWith("AT&SPR").isEmpty(); }));
+    // The PRI answer is still awaited when the operator picks board 0.
+    d.tabs()->setCurrentIndex(rz::diag::firstBoardTab);
+    ASSERT_TRUE(runUntil([&] { return !d.host.sentWith("AT&V0").isEmpty(); }));
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(d.text("lbBoard1"), "");
+    EXPECT_EQ(d.text("lbStatus1"), "");
+}
+
 // The page's captions as a label table puts them, without a link.
 struct DiagTexts {
     TestPageHost host;
