@@ -28,6 +28,8 @@ class MonitorHost
     virtual int msgBox(const QByteArray& text, const QByteArray& caption, int flags) = 0;
     // tbLoadGate and tbSaveGate, and with `menusToo` mLoad and mSave.
     virtual void setLoadSaveEnabled(bool enabled, bool menusToo) = 0;
+    // A streaming page (terminal included) still keeps those commands away.
+    virtual bool streamRunning() const = 0;
 };
 
 } // namespace rz

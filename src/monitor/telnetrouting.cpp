@@ -61,7 +61,7 @@ bool TelnetRouting::route(const QByteArray& chunk)
     testCalls_.writeRouted(text);
     memo->appendChunk(text);
     if (testCalls_.testCallOverTelnet && TTestCall::endsCall(text))
-        testCalls_.testCallOverTelnet = false;
+        testCalls_.callEndedByGateway();
     tracing_.routedDuringStart(text);
     return true;
 }

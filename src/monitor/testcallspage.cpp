@@ -195,13 +195,22 @@ void TestCallsPage::testCallRead(quint64 generation, const QByteArray& read)
         return;
     if (TTestCall::endsCall(read)) {
         testCallThread.clear();
-        testCallOverTelnet = false;
+        callEndedByGateway();
         memo_->addLine(read);
         return;
     }
     const QByteArray text = read.startsWith("\r\n") ? read.mid(2) : read;
     writeSaved(text);
     memo_->addLine(text);
+}
+
+void TestCallsPage::callEndedByGateway()
+{
+    testCallOverTelnet = false;
+    // Stop finds no call now and does nothing: the whole-configuration
+    // commands come back here, not there.
+    if (!host_.streamRunning())
+        host_.setLoadSaveEnabled(true, false);
 }
 
 void TestCallsPage::sbDisconnectClick()

@@ -43,6 +43,9 @@ class TestCallsPage : public SavedStreamPage
     // Disconnect: the reader stops; flag, file and sbStop stay.
     void stopActivity() { testCallThread.stop(); }
 
+    // The gateway ended the call ("BUSY" or "ERROR"); file and sbStop stay.
+    void callEndedByGateway();
+
     bool testCallOverTelnet = false;
     WorkerSlot<TTestCall> testCallThread;
     MonitorFile& testCallFile = file_;

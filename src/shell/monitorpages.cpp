@@ -145,6 +145,11 @@ void MonitorPages::stopAllWorkers()
     commands->stopActivity();
 }
 
+bool MonitorPages::streamRunning() const
+{
+    return activityRunning() || terminal->terminalMode || terminal->terminalThread.isSet();
+}
+
 bool MonitorPages::activityRunning() const
 {
     return tracing->running() || testCalls->running() || commands->running();

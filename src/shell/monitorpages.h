@@ -46,6 +46,7 @@ class MonitorPages : public MonitorHost
     void disconnect() override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void setLoadSaveEnabled(bool enabled, bool menusToo) override;
+    bool streamRunning() const override;
 
   private:
     void stopAllWorkers();

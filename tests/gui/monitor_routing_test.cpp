@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace rz;
 
@@ -109,6 +110,26 @@ TEST_F(RoutingTest, TracingStartedDuringATelnetTestCallStartsAndFeedsBothFiles)
     EXPECT_TRUE(program->link.commReadTimeout(512, 0.3).isEmpty());
     QByteArray answer;
     EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
+}
+
+TEST_F(RoutingTest, ACallEndedByTheGatewayGivesTheLoadCommandsBackOnlyWhenNothingElseStreams)
+{
+    TfMain& main = program->mainWindow();
+    QToolButton* load = main.toolButton("tbLoadGate");
+    main.jumpToTopic(TestCallsPage::topic);
+    child<QLineEdit>("edFile")->setText(file("calls.txt"));
+    child<QPushButton>("sbConnect")->click();
+    ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    main.jumpToTopic(TracingPage::topic);
+    child<QLineEdit>("edTracFile")->setText(file("trace.txt"));
+    child<QPushButton>("sbTracStart")->click();
+    ASSERT_TRUE(program->monitor.tracing->tracingMode);
+
+    ASSERT_TRUE(pushAndWait("\r\nBUSY\r\n", memo("mmTest"), "BUSY"));
+    ASSERT_FALSE(program->monitor.testCalls->testCallOverTelnet);
+    EXPECT_FALSE(load->isEnabled()) << "the trace still runs";
+    child<QPushButton>("sbTracStart")->click();
+    EXPECT_TRUE(load->isEnabled());
 }
 
 TEST_F(RoutingTest, ChunksBecomeTheMemosLinesByTheDisplayRule)

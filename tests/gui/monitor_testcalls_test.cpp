@@ -48,6 +48,9 @@ TEST_P(TestCallsTest, CallEndsOnBusyAndTheFileStaysOpen)
     EXPECT_TRUE(memo("mmTest")->text().contains("RINGING"));
     EXPECT_TRUE(page().testCallFile.isOpen()) << "the gateway's end leaves the file open";
     EXPECT_TRUE(child<QPushButton>("sbStop")->isEnabled());
+    // Stop now does nothing: the whole-configuration commands must not wait for it.
+    EXPECT_TRUE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
+    EXPECT_TRUE(program->mainWindow().toolButton("tbSaveGate")->isEnabled());
 
     const QByteArray written = file();
     EXPECT_TRUE(written.startsWith("\r\n[Testing calls (tracing) : ")) << written.constData();
