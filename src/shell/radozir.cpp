@@ -82,6 +82,7 @@ Radozir::~Radozir()
 {
     // The windows outlive the link: no worker of theirs may still use it.
     shell.workers().stopAll();
+    voicePage->stopWorkers();
     link.setUi(nullptr);
 }
 

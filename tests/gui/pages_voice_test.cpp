@@ -535,4 +535,16 @@ TEST_F(VoiceRecordingDialUp, DisconnectStopsTheRecordingAndRecordWaitsForThePage
     EXPECT_FALSE(child<QPushButton>("sbVoiceStop")->isEnabled());
 }
 
+TEST_F(VoiceRecordingDialUp, TheProgramEndingDuringTheCountdownEndsItsWorkersBeforeTheLink)
+{
+    emulator.voice().setRecordTime(60000);
+    dialIn();
+    record(3);
+    ASSERT_TRUE(page->findChild<rz::TRecordVoice*>()->isRunning());
+    // The page outlives the link; a countdown still reading it when the link
+    // goes is a use after free (the sanitizer build reports it).
+    program.reset();
+    page = nullptr;
+}
+
 } // namespace

@@ -191,6 +191,11 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
 
 VoicePage::~VoicePage()
 {
+    stopWorkers();
+}
+
+void VoicePage::stopWorkers()
+{
     worker_->stop();
     recordVoiceThread_.stop();
     deleteVoiceThread_.stop();

@@ -50,6 +50,8 @@ class VoicePage : public QWidget
     // disabled until the page is shown again; a timer's countdown ends by
     // its own rule.
     void stopRecording();
+    // Stops and joins the page's workers without a word to the gateway.
+    void stopWorkers();
     void applyLabels(const Tlabels& labels);
     // Showing the page: the memo is cleared, the transfer window reads
     // "Received packet : ", Record enabled, Stop disabled.
