@@ -57,6 +57,11 @@
 // .copies() out (the field is then only built, labelled and wired), or mark
 // it .ownChangeRule(), and do the rest in the page's routine after the
 // framework's call, as the System page does with its dates and boxes.
+//
+// Registers with defaults and lines of their own: .fallback("102") gives a
+// failed read another value than the kind's default, .keepOnFailure() keeps
+// the shown value, .readTogether() fails every field of the register when
+// one of them fails (see the ISDN PRI and VoIP pages).
 
 #include "pages/interface/fieldfilters.h"
 
