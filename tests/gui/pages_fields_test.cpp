@@ -247,4 +247,96 @@ TEST_F(PageFieldsTest, LabelsReplaceTextsAndKeepTheChoice)
     EXPECT_EQ(get<QGroupBox>("gbPort")->title(), "Port");
 }
 
+// Registers with rules of their own: a fallback other than the kind's
+// default, a register read as one, values kept when a read fails, and a
+// number shown in an edit.
+QList<Field> ruleFields()
+{
+    return {
+        Field::spin("seFirst", 0, 99).at("F01", 0).fallback("7").error("Rules - Pair\n").readTogether(),
+        Field::spin("seSecond", 0, 99).at("F01", 1).error("Rules - Pair\n").readTogether(),
+        Field::spin("seKept", 0, 99).at("F02", 0).error("Rules - Kept\n").readTogether().keepOnFailure(),
+        Field::check("cbKept", {0, "Kept", {}}, false)
+            .at("F02", 1)
+            .error("Rules - Kept\n")
+            .readTogether()
+            .keepOnFailure(),
+        Field::edit("edCause", 32767)
+            .at("F03")
+            .fallback("102")
+            .copies(recordPart(&TParametres::system, &TSystem::gateId))
+            .error("Rules - Cause\n"),
+    };
+}
+
+struct RuleCase {
+    const char* name;
+    QByteArray answer;
+    int first, second, kept;
+    bool keptCheck;
+    QString cause;
+    QByteArray errors;
+};
+
+class PageFieldRules : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(PageFieldRules, FallbackTogetherAndKept)
+{
+    const RuleCase& c = GetParam();
+    QWidget parent;
+    PageFields fields([] {}, [] {});
+    fields.add(ruleFields());
+    fields.build(&parent);
+    EXPECT_EQ(fields.get<QLineEdit>("edCause")->text(), "102") << "an edit starts with its fallback";
+    fields.get<SpinEdit>("seKept")->setValue(33);
+    fields.get<QCheckBox>("cbKept")->setChecked(true);
+    fields.get<QLineEdit>("edCause")->setText("55");
+    QByteArray errors;
+    fields.readListing(c.answer, [&errors](const QByteArray& line) {
+        if (!errors.contains(line))
+            errors += line;
+    });
+    EXPECT_EQ(fields.get<SpinEdit>("seFirst")->value(), c.first);
+    EXPECT_EQ(fields.get<SpinEdit>("seSecond")->value(), c.second);
+    EXPECT_EQ(fields.get<SpinEdit>("seKept")->value(), c.kept);
+    EXPECT_EQ(fields.get<QCheckBox>("cbKept")->isChecked(), c.keptCheck);
+    EXPECT_EQ(fields.get<QLineEdit>("edCause")->text(), c.cause);
+    EXPECT_EQ(errors, c.errors);
+}
+
+const RuleCase ruleCases[] = {
+    {"AllRead", "F01=4,5\r\nF02=6,0\r\nF03=21\r\nOK\r\n", 4, 5, 6, false, "21", ""},
+    // The first value is readable, but the register fails as one.
+    {"SecondUnreadable", "F01=4,x\r\nF02=6,0\r\nF03=21\r\nOK\r\n", 7, 0, 6, false, "21", "Rules - Pair\n"},
+    {"KeptOnMissingItem", "F01=4,5\r\nF02=6\r\nF03=21\r\nOK\r\n", 4, 5, 33, true, "21", "Rules - Kept\n"},
+    {"AllMissing", "OK\r\n", 7, 0, 33, true, "102", "Rules - Pair\nRules - Kept\nRules - Cause\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, PageFieldRules, ::testing::ValuesIn(ruleCases),
+                         [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
+
+TEST(PageFieldNumberEdit, NumberGoesToTheRecordAndBackAndNoNumberKeepsIt)
+{
+    QWidget parent;
+    PageFields fields([] {}, [] {});
+    fields.add(ruleFields());
+    fields.build(&parent);
+    ParamState state;
+    state.parametres.system.gateId = 88;
+    auto* cause = fields.get<QLineEdit>("edCause");
+
+    cause->setText("");
+    fields.pageToRecord(state);
+    EXPECT_EQ(state.parametres.system.gateId, 88) << "an edit without a number keeps the record's value";
+    cause->setText("41");
+    fields.pageToRecord(state);
+    EXPECT_EQ(state.parametres.system.gateId, 41);
+
+    state.parametres.system.gateId = 127;
+    fields.recordToPage(state);
+    EXPECT_EQ(cause->text(), "127");
+}
+
 } // namespace

@@ -11,7 +11,6 @@
 #include "pages/valuedialogs/causedialog.h"
 #include "pages/valuedialogs/daycodedialog.h"
 #include "params/paramstate.h"
-#include "params/replyitems.h"
 #include "platform/textcodec.h"
 #include "platform/waits.h"
 #include "texts/labels.h"
@@ -21,7 +20,6 @@
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,22 +53,194 @@ constexpr int kCauseDigits = 3;
 constexpr int kMsgCauseListFull = 76;
 constexpr int kCauseDialogCaption = 438;
 constexpr int kCancel = 90;
+constexpr int kNoLengthLimit = 32767;
 
-struct CauseDefault {
-    const char* text;
-    const char* line;
-};
-const CauseDefault kCauseDefaults[] = {
-    {"102", "ISDN settings - Lack of digits in OVERLAP mode"},
-    {"21", "ISDN settings - Restricted number prefix"},
-    {"41", "ISDN settings - Selected module/GSM group is not ready"},
-    {"42", "ISDN settings - No module/GSM group is ready"},
-};
+const char* const kCauseNames[] = {"edIsdnLack", "edIsdnRestricted", "edIsdnSelected", "edIsdnNomodule"};
+const char* const kToneNames[] = {"cbIsdnDial", "cbIsdnRing", "cbIsdnGenPri1", "cbIsdnGenPri2",
+                                  "cbIsdnRingToPri2"};
+const char* const kBitNames[] = {"cbIsdnReceive", "cbIsdnHungarian", "cbIsdnConnectAck"};
+// The bits of the PRI options that the check boxes above stand for.
+constexpr int kBits[] = {4, 8, 16};
 
-QByteArray bytesOf(const QLineEdit* edit)
+// The record members of the ISDN part.
+template <typename Value> auto isdn(Value TIsdn::*member)
 {
-    return fromUi(edit->text());
+    return recordPart(&TParametres::isdn, member);
 }
+
+Field spinAt(const char* name, int maximum, const char* caption, int label, const char* builtIn,
+             const char* key, int item, qint32 TIsdn::*member, const QByteArray& line)
+{
+    return Field::spin(name, 0, maximum, 0)
+        .caption(caption, label, QString::fromLatin1(builtIn))
+        .at(key, item)
+        .copies(isdn(member))
+        .error(line)
+        .readTogether();
+}
+
+QList<Field> portFields()
+{
+    QList<Field> fields = {
+        Field::combo("cbIsdnPri1Type", {{0, QStringLiteral("NT"), {}}, {0, QStringLiteral("TE"), {}}})
+            .caption("lbIsdnPri1Type", 585, QStringLiteral("ISDN PRI port type : "))
+            .copies(isdn(&TIsdn::pri1Type))
+            .ownChangeRule(),
+        Field::combo("cbIsdnPri1Syn", {{0, QStringLiteral("Master"), {}}, {0, QStringLiteral("Slave"), {}}})
+            .caption("lbIsdnPri1Syn", 586, QStringLiteral("Synchronization : "))
+            .copies(isdn(&TIsdn::pri1Sync))
+            .ownChangeRule(),
+    };
+    // Direction and preferred channel share one coded value per port.
+    for (int port = 1; port <= 2; ++port) {
+        const QByteArray pri = "Pri" + QByteArray::number(port);
+        fields.append(
+            Field::combo("cbIsdn" + pri + "ChanSel",
+                         {{592, QStringLiteral("Upwards"), {}}, {593, QStringLiteral("Downwards"), {}}})
+                .caption("lbIsdn" + pri + "ChanSel", 587, QStringLiteral("Channel number select :")));
+        fields.append(Field::spin("seIsdn" + pri + "ChanPref", 0, 31, 0)
+                          .caption("lbIsdn" + pri + "ChanPref", 588, QStringLiteral("Preffered channel :")));
+    }
+    return fields;
+}
+
+QList<Field> isdnFields()
+{
+    QList<Field> fields = portFields();
+    // TEI and CRC: a listing without both leaves them as they are.
+    fields += {
+        Field::spin("seIsdnTei", 0, 63, 0)
+            .caption("lbIsdnTei", 590, QStringLiteral("TEI address :"))
+            .at("I01", 0)
+            .copies(isdn(&TIsdn::tei))
+            .error(kTeiCrc)
+            .readTogether()
+            .keepOnFailure(),
+        Field::check("cbIsdnCrc", {597, QStringLiteral("TEI address :"), {}}, false)
+            .at("I01", 1)
+            .copies(isdn(&TIsdn::crc))
+            .error(kTeiCrc)
+            .readTogether()
+            .keepOnFailure(),
+        Field::combo("cbIsdnGsm", {{594, QStringLiteral("Cyclical"), {}},
+                                   {595, QStringLiteral("Locked"), {}},
+                                   {596, QStringLiteral("According to credit"), {}},
+                                   {889, QStringLiteral("Min free minutes"), {}},
+                                   {902, QStringLiteral("From 1. module in group"), {}}})
+            .caption("lbIsdnGsm", 591, QStringLiteral("Assignment of GSM-channel :"))
+            .at("S90")
+            .copies(isdn(&TIsdn::gsmChannelAssignment))
+            .error(kAssignment),
+        spinAt("seIsdnAck", 9, "lbIsdnAck", 600, "Message SETUP_ACKNOWLEDGE :", "I06", 0,
+               &TIsdn::setupAckProgress, kProgressLoad),
+        spinAt("seIsdnProc", 8, "lbIsdnProc", 601, "Message SETUP_PROCEEDING :", "I06", 1,
+               &TIsdn::callProceedingProgress, kProgressLoad),
+        spinAt("seIsdnProg", 8, "lbIsdnProg", 602, "Message SETUP_PROGRESS :", "I06", 2,
+               &TIsdn::progressProgress, kProgressLoad),
+        spinAt("seIsdnAlert", 8, "lbIsdnAlert", 603, "Message SETUP_ALERTING :", "I06", 3,
+               &TIsdn::alertingProgress, kProgressLoad),
+    };
+
+    // The causes sent towards GSM: each has its own default and line.
+    struct Cause {
+        const char* caption;
+        int label;
+        const char* builtIn;
+        const char* fallback;
+        const char* line;
+        qint32 TIsdn::*member;
+    };
+    const Cause causes[] = {
+        {"lbIsdnLack", 443, "Lack of digits in OVERLAP dial mode : ", "102",
+         "ISDN settings - Lack of digits in OVERLAP mode\n", &TIsdn::causeLackOfDigits},
+        {"lbIsdnRestricted", 444, "Restricted number prefix : ", "21",
+         "ISDN settings - Restricted number prefix\n", &TIsdn::causeRestrictedPrefix},
+        {"lbIsdnSelected", 445, "Selected module/GSM group is not ready: ", "41",
+         "ISDN settings - Selected module/GSM group is not ready\n", &TIsdn::causeSelectedNotReady},
+        {"lbIsdnNomodule", 446, "No module/GSM group is ready : ", "42",
+         "ISDN settings - No module/GSM group is ready\n", &TIsdn::causeNoneReady},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Cause& c = causes[i];
+        fields.append(Field::edit(kCauseNames[i], kNoLengthLimit)
+                          .caption(c.caption, c.label, QString::fromLatin1(c.builtIn))
+                          .at("I05", i)
+                          .copies(isdn(c.member))
+                          .fallback(c.fallback)
+                          .error(c.line)
+                          .filter(KeyFilter::DigitsCopyPaste)
+                          .required());
+    }
+
+    // PRI functions: the day, the bits and the digits share I09, read by the page.
+    fields += {
+        Field::check("cbIsdnAllow",
+                     {605, QStringLiteral("Allow delete of statistics on PRI every month"), {}}, false)
+            .ownChangeRule(),
+        Field::spin("seIsdnDay", 0, 100, 1)
+            .caption("lbIsdnDay", 606, QStringLiteral(". day in month delete"))
+            .ownChangeRule(),
+        Field::check(kBitNames[0], {608, QStringLiteral("Receive dial number from Sub address"), {}}, false),
+        Field::check(kBitNames[1], {609, QStringLiteral("Hungarian dialtone after 2 digits"), {}}, false),
+        Field::check(kBitNames[2], {610, QStringLiteral("Don't send ConnectAck on TE"), {}}, false),
+        Field::spin("seIsdnDigits", 0, 20, 20)
+            .caption("lbIsdnDigits", 607, QStringLiteral("Digits count in SETUP (en-block) :"))
+            .copies(isdn(&TIsdn::setupDigits)),
+    };
+
+    // Signalling tones: a tone the list does not hold is "None".
+    struct Tone {
+        const char* caption;
+        int label;
+        const char* builtIn;
+        qint32 TIsdn::*member;
+    };
+    const Tone tones[] = {
+        {"lbIsdnDial", 296, "Dialtone to NT interface on empty SETUP : ", &TIsdn::dialToneOnEmptySetup},
+        {"lbIsdnRing", 297, "Ring tone : ", &TIsdn::ringTone},
+        {"lbIsdnGenPri1", 777, "=Generate disconnect tone to PRI1 : ", &TIsdn::disconnectTonePri1},
+        {"lbIsdnGenPri2", 778, "=Generate disconnect tone to PRI2 : ", &TIsdn::disconnectTonePri2},
+        {"lbIsdnRingToPri2", 812, "=Ring tone to PRI2 (for call PRI1<--PRI2) : ", &TIsdn::ringToneToPri2},
+    };
+    const QList<Caption> toneItems = {{298, QStringLiteral("None"), {}},
+                                      {299, QStringLiteral("European"), {}},
+                                      {300, QStringLiteral("Czech"), {}},
+                                      {301, QStringLiteral("Hungarian"), {}},
+                                      {307, QStringLiteral("English"), {}}};
+    for (int i = 0; i < 5; ++i) {
+        const int count = int(toneItems.size());
+        fields.append(
+            Field::combo(kToneNames[i], toneItems)
+                .caption(tones[i].caption, tones[i].label, QString::fromLatin1(tones[i].builtIn))
+                .at("I08", i)
+                .copies(isdn(tones[i].member))
+                .codes([count](int code) { return std::optional<int>(code >= 0 && code < count ? code : 0); },
+                       [](int item) { return item; }));
+    }
+
+    fields += {
+        spinAt("seIsdnCDN", 127, "lbIsdnCDN", 0, "CDN :", "I03", 0, &TIsdn::cdnValue, kPlans),
+        spinAt("seIsdnCGN", 127, "lbIsdnCGN", 0, "CGN :", "I03", 1, &TIsdn::cgnValue, kPlans),
+    };
+    return fields;
+}
+
+bool isCauseNumber(const QByteArray& text)
+{
+    return !text.isEmpty() && text.size() <= kCauseDigits && isAllDigits(text);
+}
+
+// "cause/cause": what the G101 command can carry as one of its values.
+bool isCausePair(const QByteArray& text)
+{
+    const qsizetype slash = text.indexOf('/');
+    return slash > 0 && isCauseNumber(text.left(slash)) && isCauseNumber(text.mid(slash + 1));
+}
+
+} // namespace
+
+namespace
+{
 
 // All values of a register as whole numbers, or nothing when one of the
 // first `count` is missing or unreadable.
@@ -87,18 +257,6 @@ std::optional<QList<int>> numbers(const QByteArray& key, const QByteArray& answe
         values.append(*n);
     }
     return values;
-}
-
-bool isCauseNumber(const QByteArray& text)
-{
-    return !text.isEmpty() && text.size() <= kCauseDigits && isAllDigits(text);
-}
-
-// "cause/cause": what the G101 command can carry as one of its values.
-bool isCausePair(const QByteArray& text)
-{
-    const qsizetype slash = text.indexOf('/');
-    return slash > 0 && isCauseNumber(text.left(slash)) && isCauseNumber(text.mid(slash + 1));
 }
 
 QByteArray numberList(std::initializer_list<int> values)
@@ -124,6 +282,7 @@ const PageDescription kIsdnPage{.topic = 584,
 IsdnPage::IsdnPage(PageHost& host, QWidget* parent) : ConfigPage(host, kIsdnPage, parent)
 {
     setObjectName(QStringLiteral("pIsdn"));
+    fields().add(isdnFields());
     buildControls();
     applyLabels(host_.labels());
     connectHandlers();
@@ -132,105 +291,85 @@ IsdnPage::IsdnPage(PageHost& host, QWidget* parent) : ConfigPage(host, kIsdnPage
 void IsdnPage::buildControls()
 {
     auto* content = new QWidget;
+    fields().build(content);
     auto* column = new QVBoxLayout(content);
+    PageFields& f = fields();
+
+    cbIsdnPri1Type_ = f.get<QComboBox>("cbIsdnPri1Type");
+    cbIsdnPri1Syn_ = f.get<QComboBox>("cbIsdnPri1Syn");
+    for (int port = 0; port < 2; ++port) {
+        const QByteArray pri = "Pri" + QByteArray::number(port + 1);
+        cbIsdnChanSel_[port] = f.get<QComboBox>("cbIsdn" + pri + "ChanSel");
+        seIsdnChanPref_[port] = f.get<SpinEdit>("seIsdn" + pri + "ChanPref");
+    }
+    cbIsdnCrc_ = f.get<QCheckBox>("cbIsdnCrc");
+    for (int i = 0; i < 4; ++i)
+        causeEdits_[i] = f.get<QLineEdit>(kCauseNames[i]);
+    cbIsdnAllow_ = f.get<QCheckBox>("cbIsdnAllow");
+    seIsdnDay_ = f.get<SpinEdit>("seIsdnDay");
+    for (int i = 0; i < 3; ++i)
+        bitChecks_[i] = f.get<QCheckBox>(kBitNames[i]);
+    seIsdnDigits_ = f.get<SpinEdit>("seIsdnDigits");
+    for (int i = 0; i < 5; ++i)
+        toneCombos_[i] = f.get<QComboBox>(kToneNames[i]);
 
     auto* portRow = new QHBoxLayout;
     auto* gbIsdn1 = group("gbIsdn1", content);
     gbIsdn1->setTitle(QStringLiteral("PRI 1"));
     auto* groupBox1 = group("GroupBox1", content);
     groupBox1->setTitle(QStringLiteral("PRI 2"));
-    cbIsdnPri1Type_ = combo("cbIsdnPri1Type", gbIsdn1, {QStringLiteral("NT"), QStringLiteral("TE")});
-    cbIsdnPri1Syn_ = combo("cbIsdnPri1Syn", gbIsdn1, {QStringLiteral("Master"), QStringLiteral("Slave")});
+    // PRI 2 shows the other type and synchronisation than PRI 1.
     lbIsdnPri2Type_ = label("lbIsdnPri2Type", groupBox1, QStringLiteral("TE"));
     lbIsdnPri2Syn_ = label("lbIsdnPri2Syn", groupBox1, QStringLiteral("Slave"));
-    const char* const typeLabels[] = {"lbIsdnPri1Type", "lbIsdnPri2Type1"};
-    const char* const synLabels[] = {"lbIsdnPri1Syn", "lbIsdnPri2Syn1"};
-    const char* const chanSelNames[] = {"cbIsdnPri1ChanSel", "cbIsdnPri2ChanSel"};
-    const char* const chanPrefNames[] = {"seIsdnPri1ChanPref", "seIsdnPri2ChanPref"};
-    const char* const chanSelLabels[] = {"lbIsdnPri1ChanSel", "lbIsdnPri2ChanSel"};
-    const char* const chanPrefLabels[] = {"lbIsdnPri1ChanPref", "lbIsdnPri2ChanPref"};
+    lbIsdnPri2Type1_ = label("lbIsdnPri2Type1", groupBox1);
+    lbIsdnPri2Syn1_ = label("lbIsdnPri2Syn1", groupBox1);
     const char* const noprefLabels[] = {"lbIsdnPri1Nopref", "lbIsdnPri2Nopref"};
     QGroupBox* const portBoxes[] = {gbIsdn1, groupBox1};
     for (int port = 0; port < 2; ++port) {
         QGroupBox* box = portBoxes[port];
         auto* grid = new QGridLayout(box);
-        lbIsdnType_[port] = label(typeLabels[port], box);
-        lbIsdnSyn_[port] = label(synLabels[port], box);
-        lbIsdnChanSel_[port] = label(chanSelLabels[port], box);
-        lbIsdnChanPref_[port] = label(chanPrefLabels[port], box);
         lbIsdnNopref_[port] = label(noprefLabels[port], box);
-        cbIsdnChanSel_[port] = combo(chanSelNames[port], box, QStringList(2, QString()));
-        seIsdnChanPref_[port] = spin(chanPrefNames[port], box, 0, 31, 0);
         int row = 0;
-        grid->addWidget(lbIsdnType_[port], row, 0);
-        grid->addWidget(port == 0 ? static_cast<QWidget*>(cbIsdnPri1Type_) : lbIsdnPri2Type_, row++, 1);
-        grid->addWidget(lbIsdnSyn_[port], row, 0);
-        grid->addWidget(port == 0 ? static_cast<QWidget*>(cbIsdnPri1Syn_) : lbIsdnPri2Syn_, row++, 1);
-        if (port == 1) {
+        if (port == 0) {
+            row = f.placeRows(grid, {"cbIsdnPri1Type", "cbIsdnPri1Syn"});
+        } else {
+            grid->addWidget(lbIsdnPri2Type1_, row, 0);
+            grid->addWidget(lbIsdnPri2Type_, row++, 1);
+            grid->addWidget(lbIsdnPri2Syn1_, row, 0);
+            grid->addWidget(lbIsdnPri2Syn_, row++, 1);
             lbIsdnPri2Valid_[0] = label("lbIsdnPri2Valid1", box);
             lbIsdnPri2Valid_[1] = label("lbIsdnPri2Valid2", box);
             grid->addWidget(lbIsdnPri2Valid_[0], row++, 0, 1, 3);
             grid->addWidget(lbIsdnPri2Valid_[1], row++, 0, 1, 3);
         }
-        grid->addWidget(lbIsdnChanSel_[port], row, 0);
-        grid->addWidget(cbIsdnChanSel_[port], row++, 1);
-        grid->addWidget(lbIsdnChanPref_[port], row, 0);
-        grid->addWidget(seIsdnChanPref_[port], row, 1);
-        grid->addWidget(lbIsdnNopref_[port], row++, 2);
+        const QByteArray pri = "Pri" + QByteArray::number(port + 1);
+        row = f.placeRows(grid, {"cbIsdn" + pri + "ChanSel", "seIsdn" + pri + "ChanPref"}, row);
+        grid->addWidget(lbIsdnNopref_[port], row - 1, 2);
         portRow->addWidget(box);
     }
     column->addLayout(portRow);
 
     auto* gbIsdn3 = group("gbIsdn3", content);
     auto* grid3 = new QGridLayout(gbIsdn3);
-    lbIsdnTei_ = label("lbIsdnTei", gbIsdn3);
-    seIsdnTei_ = spin("seIsdnTei", gbIsdn3, 0, 63, 0);
-    cbIsdnCrc_ = check("cbIsdnCrc", gbIsdn3);
-    lbIsdnGsm_ = label("lbIsdnGsm", gbIsdn3);
-    cbIsdnGsm_ = combo("cbIsdnGsm", gbIsdn3, QStringList(5, QString()));
     lbIsdnValid3_ = label("lbIsdnValid3", gbIsdn3);
-    grid3->addWidget(lbIsdnTei_, 0, 0);
-    grid3->addWidget(seIsdnTei_, 0, 1);
+    grid3->addWidget(f.captionLabel("seIsdnTei"), 0, 0);
+    grid3->addWidget(f.control("seIsdnTei"), 0, 1);
     grid3->addWidget(cbIsdnCrc_, 0, 2);
-    grid3->addWidget(lbIsdnGsm_, 1, 0);
-    grid3->addWidget(cbIsdnGsm_, 1, 1, 1, 2);
+    grid3->addWidget(f.captionLabel("cbIsdnGsm"), 1, 0);
+    grid3->addWidget(f.control("cbIsdnGsm"), 1, 1, 1, 2);
     grid3->addWidget(lbIsdnValid3_, 2, 0, 1, 3);
     column->addWidget(gbIsdn3);
 
     gbIsdn4_ = group("gbIsdn4", content);
     auto* grid4 = new QGridLayout(gbIsdn4_);
-    const char* const progressNames[][2] = {{"lbIsdnAck", "seIsdnAck"},
-                                            {"lbIsdnProc", "seIsdnProc"},
-                                            {"lbIsdnProg", "seIsdnProg"},
-                                            {"lbIsdnAlert", "seIsdnAlert"}};
+    f.placeRows(grid4, {"seIsdnAck", "seIsdnProc", "seIsdnProg", "seIsdnAlert"});
     const char* const offLabels[] = {"Label68", "Label69", "Label71", "Label73"};
-    std::array<SpinEdit*, 4> progressSpins;
-    for (int i = 0; i < 4; ++i) {
-        progressLabels_[i] = label(progressNames[i][0], gbIsdn4_);
-        progressSpins[i] = spin(progressNames[i][1], gbIsdn4_, 0, i == 0 ? 9 : 8, 0);
-        grid4->addWidget(progressLabels_[i], i, 0);
-        grid4->addWidget(progressSpins[i], i, 1);
+    for (int i = 0; i < 4; ++i)
         grid4->addWidget(label(offLabels[i], gbIsdn4_, QStringLiteral("(0 = off)")), i, 2);
-    }
-    seIsdnAck_ = progressSpins[0];
-    seIsdnProc_ = progressSpins[1];
-    seIsdnProg_ = progressSpins[2];
-    seIsdnAlert_ = progressSpins[3];
     column->addWidget(gbIsdn4_);
 
     gbIsdn5_ = group("gbIsdn5", content);
-    auto* grid5 = new QGridLayout(gbIsdn5_);
-    const char* const causeNames[][2] = {{"lbIsdnLack", "edIsdnLack"},
-                                         {"lbIsdnRestricted", "edIsdnRestricted"},
-                                         {"lbIsdnSelected", "edIsdnSelected"},
-                                         {"lbIsdnNomodule", "edIsdnNomodule"}};
-    for (int i = 0; i < 4; ++i) {
-        causeLabels_[i] = label(causeNames[i][0], gbIsdn5_);
-        causeEdits_[i] = edit(causeNames[i][1], gbIsdn5_, QString::fromLatin1(kCauseDefaults[i].text));
-        installKeyFilter(causeEdits_[i], KeyFilter::DigitsCopyPaste);
-        grid5->addWidget(causeLabels_[i], i, 0);
-        grid5->addWidget(causeEdits_[i], i, 1);
-    }
+    f.placeRows(new QGridLayout(gbIsdn5_), {kCauseNames[0], kCauseNames[1], kCauseNames[2], kCauseNames[3]});
     column->addWidget(gbIsdn5_);
 
     gbIsdn6_ = group("gbIsdn6", content);
@@ -247,53 +386,29 @@ void IsdnPage::buildControls()
 
     gbIsdn9_ = group("gbIsdn9", content);
     auto* grid9 = new QGridLayout(gbIsdn9_);
-    cbIsdnAllow_ = check("cbIsdnAllow", gbIsdn9_);
-    seIsdnDay_ = spin("seIsdnDay", gbIsdn9_, 0, 100, 1);
     seIsdnDay_->hide();
-    lbIsdnDay_ = label("lbIsdnDay", gbIsdn9_);
+    lbIsdnDay_ = f.captionLabel("seIsdnDay");
     lbIsdnDayValue_ = label("lbIsdnDayValue", gbIsdn9_);
     lbIsdnDayValue_->setTextFormat(Qt::PlainText);
     Button1_ = named<QPushButton>("Button1", gbIsdn9_);
     Button1_->setAutoDefault(false);
-    cbIsdnReceive_ = check("cbIsdnReceive", gbIsdn9_);
-    cbIsdnHungarian_ = check("cbIsdnHungarian", gbIsdn9_);
-    cbIsdnConnectAck_ = check("cbIsdnConnectAck", gbIsdn9_);
-    lbIsdnDigits_ = label("lbIsdnDigits", gbIsdn9_);
-    seIsdnDigits_ = spin("seIsdnDigits", gbIsdn9_, 0, 20, 20);
     grid9->addWidget(cbIsdnAllow_, 0, 0, 1, 3);
     grid9->addWidget(lbIsdnDayValue_, 1, 0);
     grid9->addWidget(lbIsdnDay_, 1, 1);
     grid9->addWidget(Button1_, 1, 2);
-    grid9->addWidget(cbIsdnReceive_, 2, 0, 1, 3);
-    grid9->addWidget(cbIsdnHungarian_, 3, 0, 1, 3);
-    grid9->addWidget(cbIsdnConnectAck_, 4, 0, 1, 3);
-    grid9->addWidget(lbIsdnDigits_, 5, 0);
-    grid9->addWidget(seIsdnDigits_, 5, 1);
+    grid9->addWidget(seIsdnDay_, 1, 3);
+    for (int i = 0; i < 3; ++i)
+        grid9->addWidget(bitChecks_[i], 2 + i, 0, 1, 3);
+    f.placeRows(grid9, {"seIsdnDigits"}, 5);
     column->addWidget(gbIsdn9_);
 
     gbIsdn7_ = group("gbIsdn7", content);
-    auto* grid7 = new QGridLayout(gbIsdn7_);
-    const char* const toneNames[][2] = {{"lbIsdnDial", "cbIsdnDial"},
-                                        {"lbIsdnRing", "cbIsdnRing"},
-                                        {"lbIsdnGenPri1", "cbIsdnGenPri1"},
-                                        {"lbIsdnGenPri2", "cbIsdnGenPri2"},
-                                        {"lbIsdnRingToPri2", "cbIsdnRingToPri2"}};
-    for (int i = 0; i < 5; ++i) {
-        toneLabels_[i] = label(toneNames[i][0], gbIsdn7_);
-        toneCombos_[i] = combo(toneNames[i][1], gbIsdn7_, QStringList(5, QString()));
-        grid7->addWidget(toneLabels_[i], i, 0);
-        grid7->addWidget(toneCombos_[i], i, 1);
-    }
+    f.placeRows(new QGridLayout(gbIsdn7_),
+                {kToneNames[0], kToneNames[1], kToneNames[2], kToneNames[3], kToneNames[4]});
     column->addWidget(gbIsdn7_);
 
     gbIsdn8_ = group("gbIsdn8", content);
-    auto* grid8 = new QGridLayout(gbIsdn8_);
-    seIsdnCDN_ = spin("seIsdnCDN", gbIsdn8_, 0, 127, 0);
-    seIsdnCGN_ = spin("seIsdnCGN", gbIsdn8_, 0, 127, 0);
-    grid8->addWidget(label("lbIsdnCDN", gbIsdn8_, QStringLiteral("CDN :")), 0, 0);
-    grid8->addWidget(seIsdnCDN_, 0, 1);
-    grid8->addWidget(label("lbIsdnCGN", gbIsdn8_, QStringLiteral("CGN :")), 1, 0);
-    grid8->addWidget(seIsdnCGN_, 1, 1);
+    f.placeRows(new QGridLayout(gbIsdn8_), {"seIsdnCDN", "seIsdnCGN"});
     column->addWidget(gbIsdn8_);
     column->addStretch(1);
 
@@ -305,25 +420,6 @@ void IsdnPage::buildControls()
 
 void IsdnPage::connectHandlers()
 {
-    // Changes made by the program mark the page changed as the operator's
-    // edits do; combo boxes only on the operator's choice.
-    auto dirty = [this] { markDirty(); };
-    for (QComboBox* c : {cbIsdnChanSel_[0], cbIsdnChanSel_[1], cbIsdnGsm_})
-        connect(c, &QComboBox::activated, this, dirty);
-    for (QComboBox* c : toneCombos_)
-        connect(c, &QComboBox::activated, this, dirty);
-    for (SpinEdit* s : {seIsdnChanPref_[0], seIsdnChanPref_[1], seIsdnTei_, seIsdnAck_, seIsdnProc_,
-                        seIsdnProg_, seIsdnAlert_, seIsdnDigits_, seIsdnCDN_, seIsdnCGN_})
-        connect(s, &SpinEdit::textChanged, this, dirty);
-    for (QCheckBox* b : {cbIsdnCrc_, cbIsdnReceive_, cbIsdnHungarian_, cbIsdnConnectAck_})
-        connect(b, &QCheckBox::toggled, this, dirty);
-    for (QLineEdit* e : causeEdits_) {
-        connect(e, &QLineEdit::textChanged, this, [this, e] {
-            if (!e->text().isEmpty())
-                paintWindowColour(e);
-            markDirty();
-        });
-    }
     connect(cbIsdnPri1Type_, &QComboBox::activated, this, &IsdnPage::cbIsdnPri1TypeChange);
     connect(cbIsdnPri1Syn_, &QComboBox::activated, this, &IsdnPage::cbIsdnPri1SynChange);
     connect(cbIsdnAllow_, &QCheckBox::toggled, this, &IsdnPage::cbIsdnAllowClick);
@@ -346,51 +442,20 @@ void IsdnPage::applyLabels(const Tlabels& labels)
         box->setTitle(text(number, builtIn));
     };
 
-    set(toneLabels_[0], 296, "Dialtone to NT interface on empty SETUP : ");
-    set(toneLabels_[1], 297, "Ring tone : ");
-    set(toneLabels_[2], 777, "=Generate disconnect tone to PRI1 : ");
-    set(toneLabels_[3], 778, "=Generate disconnect tone to PRI2 : ");
-    set(toneLabels_[4], 812, "=Ring tone to PRI2 (for call PRI1<--PRI2) : ");
-    const QStringList tones = {text(298, "None"), text(299, "European"), text(300, "Czech"),
-                               text(301, "Hungarian"), text(307, "English")};
-    for (QComboBox* c : toneCombos_)
-        setItemTexts(c, tones);
     set(sbIsdnCauseAdd_, 302, "Add");
     set(sbIsdnCauseRemove_, 303, "Remove");
     set(sbIsdnCauseRemoveAll_, 304, "Remove all");
     title(gbIsdn5_, 442, "Error GSM causes");
-    set(causeLabels_[0], 443, "Lack of digits in OVERLAP dial mode : ");
-    set(causeLabels_[1], 444, "Restricted number prefix : ");
-    set(causeLabels_[2], 445, "Selected module/GSM group is not ready: ");
-    set(causeLabels_[3], 446, "No module/GSM group is ready : ");
     title(gbIsdn6_, 447, "Cause transfer");
+    set(lbIsdnPri2Type1_, 585, "ISDN PRI port type : ");
+    set(lbIsdnPri2Syn1_, 586, "Synchronization : ");
     for (int port = 0; port < 2; ++port) {
-        set(lbIsdnType_[port], 585, "ISDN PRI port type : ");
-        set(lbIsdnSyn_[port], 586, "Synchronization : ");
-        set(lbIsdnChanSel_[port], 587, "Channel number select :");
-        set(lbIsdnChanPref_[port], 588, "Preffered channel :");
         set(lbIsdnNopref_[port], 613, "(0 = no preffered)");
         set(lbIsdnPri2Valid_[port], 789, "(Valid only if PRI 2 port exists)");
-        setItemTexts(cbIsdnChanSel_[port], {text(592, "Upwards"), text(593, "Downwards")});
     }
-    set(lbIsdnTei_, 590, "TEI address :");
-    set(cbIsdnCrc_, 597, "TEI address :");
-    set(lbIsdnGsm_, 591, "Assignment of GSM-channel :");
-    setItemTexts(cbIsdnGsm_, {text(594, "Cyclical"), text(595, "Locked"), text(596, "According to credit"),
-                              text(889, "Min free minutes"), text(902, "From 1. module in group")});
     set(lbIsdnValid3_, 598, "(Valid for both PRI ports if they are presented )");
     title(gbIsdn4_, 599, "Progress elements numbers :");
-    set(progressLabels_[0], 600, "Message SETUP_ACKNOWLEDGE :");
-    set(progressLabels_[1], 601, "Message SETUP_PROCEEDING :");
-    set(progressLabels_[2], 602, "Message SETUP_PROGRESS :");
-    set(progressLabels_[3], 603, "Message SETUP_ALERTING :");
     title(gbIsdn9_, 604, "PRI functions :");
-    set(cbIsdnAllow_, 605, "Allow delete of statistics on PRI every month");
-    set(lbIsdnDay_, 606, ". day in month delete");
-    set(lbIsdnDigits_, 607, "Digits count in SETUP (en-block) :");
-    set(cbIsdnReceive_, 608, "Receive dial number from Sub address");
-    set(cbIsdnHungarian_, 609, "Hungarian dialtone after 2 digits");
-    set(cbIsdnConnectAck_, 610, "Don't send ConnectAck on TE");
     title(gbIsdn7_, 611, "Signalling tone :");
     title(gbIsdn8_, 612, "Signalling tone :");
     set(Button1_, 92, "Edit");
@@ -524,6 +589,7 @@ void IsdnPage::readListing(const QByteArray& answer, bool& result)
         errors.appendError(line);
         result = false;
     };
+    const ErrorSink failing = failingSink(result);
 
     // I00: "SIP" on a VoIP-SIP gateway leaves the port type as it is.
     const QList<QByteArray> i00 = listAfterKey("I00=", answer, '/');
@@ -548,86 +614,54 @@ void IsdnPage::readListing(const QByteArray& answer, bool& result)
         fail(kChannels);
     }
 
-    if (const auto i01 = numbers("I01=", answer, 2)) {
-        seIsdnTei_->setValue((*i01)[0]);
-        cbIsdnCrc_->setChecked((*i01)[1] != 0);
-    } else {
-        fail(kTeiCrc);
-    }
-
-    const auto i06 = numbers("I06=", answer, 4);
-    const std::array<SpinEdit*, 4> progress = {seIsdnAck_, seIsdnProc_, seIsdnProg_, seIsdnAlert_};
-    for (int i = 0; i < 4; ++i)
-        progress[i]->setValue(i06 ? (*i06)[i] : 0);
-    if (!i06)
-        fail(kProgressLoad);
-
+    fields().readListing(answer, failing, {"I01", "I06"});
     // Missing causes take their defaults; the load still counts as good.
-    const QList<QByteArray> i05 = listAfterKey("I05=", answer, ',');
-    for (int i = 0; i < 4; ++i)
-        causeEdits_[i]->setText(toUi(itemOrDefault(i05, i, kCauseDefaults[i].line,
-                                                   host_.params().sectionErrors, kCauseDefaults[i].text)));
+    fields().readListing(answer, errorSink(), {"I05"});
 
     if (const auto i09 = numbers("I09=", answer, 3)) {
-        const int day = (*i09)[0];
-        seIsdnDay_->setValue(day == 0 ? 1 : day);
-        setAllowChecked(day != 0);
+        showDeleteDay((*i09)[0]);
         seIsdnDigits_->setValue((*i09)[2]);
-        const int bits = (*i09)[1];
-        cbIsdnReceive_->setChecked(bits & 4);
-        cbIsdnHungarian_->setChecked(bits & 8);
-        cbIsdnConnectAck_->setChecked(bits & 16);
+        showBits((*i09)[1]);
     } else {
         seIsdnDigits_->setValue(20);
         seIsdnDay_->setValue(1);
         setAllowChecked(true);
-        for (QCheckBox* b : {cbIsdnReceive_, cbIsdnHungarian_, cbIsdnConnectAck_})
-            b->setChecked(false);
+        showBits(0);
         fail(kFunctions);
     }
     showDayText();
 
-    // I08 is taken value by value; a tone the list does not hold is "None".
+    // I08 is taken value by value up to the first unreadable one; a tone
+    // the list does not hold is "None".
     const QList<QByteArray> i08 = listAfterKey("I08=", answer, ',');
-    bool tonesRead = true;
-    for (int i = 0; i < 5 && tonesRead; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const std::optional<int> tone = wholeNumber(i08.value(i));
         if (!tone) {
-            tonesRead = false;
+            for (int unread : {0, 1, 4})
+                toneCombos_[unread]->setCurrentIndex(0);
+            fail(kTones);
             break;
         }
-        toneCombos_[i]->setCurrentIndex(*tone >= 0 && *tone < 5 ? *tone : 0);
-    }
-    if (!tonesRead) {
-        for (int i : {0, 1, 4})
-            toneCombos_[i]->setCurrentIndex(0);
-        fail(kTones);
+        toneCombos_[i]->setCurrentIndex(*tone >= 0 && *tone < toneCombos_[i]->count() ? *tone : 0);
     }
 
-    if (const auto i03 = numbers("I03=", answer, 2)) {
-        seIsdnCDN_->setValue((*i03)[0]);
-        seIsdnCGN_->setValue((*i03)[1]);
-    } else {
-        seIsdnCDN_->setValue(0);
-        seIsdnCGN_->setValue(0);
-        fail(kPlans);
-    }
+    fields().readListing(answer, failing, {"I03"});
+}
+
+ErrorSink IsdnPage::failingSink(bool& result)
+{
+    return [&result, sink = errorSink()](const QByteArray& line) {
+        sink(line);
+        result = false;
+    };
 }
 
 void IsdnPage::readAssignment(PageExchange& exchange, bool& result)
 {
-    if (!exchange.listing("AT&V\r\n", kAssignment)) {
-        // The line is there once; the list of errors names each value once.
+    // A failed listing names the value once; it then takes its default.
+    if (!exchange.listing("AT&V\r\n", kAssignment))
         result = false;
-    }
-    const std::optional<int> item = wholeNumber(valueAfterKey("S90=", exchange.answer()));
-    if (item && *item >= 0 && *item < cbIsdnGsm_->count()) {
-        cbIsdnGsm_->setCurrentIndex(*item);
-    } else {
-        cbIsdnGsm_->setCurrentIndex(0);
-        exchange.appendError(kAssignment);
-        result = false;
-    }
+    fields().readListing(exchange.answer(), failingSink(result), {"S90"});
 }
 
 void IsdnPage::readCauseTransfers(PageExchange& exchange, bool& result)
@@ -654,6 +688,31 @@ void IsdnPage::showChannel(int port, int coded)
 int IsdnPage::channelOf(int port) const
 {
     return seIsdnChanPref_[port]->value() + (cbIsdnChanSel_[port]->currentIndex() == 1 ? 32 : 0);
+}
+
+void IsdnPage::showBits(int bits)
+{
+    for (int i = 0; i < 3; ++i)
+        bitChecks_[i]->setChecked(bits & kBits[i]);
+}
+
+int IsdnPage::optionBits() const
+{
+    int bits = 0;
+    for (int i = 0; i < 3; ++i)
+        bits += bitChecks_[i]->isChecked() ? kBits[i] : 0;
+    return bits;
+}
+
+int IsdnPage::deleteDay() const
+{
+    return cbIsdnAllow_->isChecked() ? seIsdnDay_->value() : 0;
+}
+
+void IsdnPage::showDeleteDay(int day)
+{
+    seIsdnDay_->setValue(day == 0 ? 1 : day);
+    setAllowChecked(day != 0);
 }
 
 // --- page to gateway -------------------------------------------------------------
@@ -706,21 +765,20 @@ bool IsdnPage::causeListSendable() const
 
 bool IsdnPage::sendSettings(PageExchange& exchange)
 {
-    auto send = [&](const char* reg, const QByteArray& values, const QByteArray& line) {
-        return exchange.retried(QByteArray("AT%") + reg + "=" + values + "\r\n", line);
+    auto send = [&](const QByteArray& command, const QByteArray& line) {
+        return exchange.retried(command, line);
     };
-    send("I04", numberList({channelOf(0), channelOf(1)}), kChannels);
-    send("I01", numberList({seIsdnTei_->value(), cbIsdnCrc_->isChecked() ? 1 : 0}), kTeiCrc);
-    send("S90", QByteArray::number(cbIsdnGsm_->currentIndex()), kAssignment);
-    send("I06",
-         numberList({seIsdnAck_->value(), seIsdnProc_->value(), seIsdnProg_->value(), seIsdnAlert_->value()}),
-         kProgressSave);
+    const PageFields& f = fields();
+    send("AT%I04=" + numberList({channelOf(0), channelOf(1)}) + "\r\n", kChannels);
+    send(f.settingCommand("I01"), kTeiCrc);
+    send(f.settingCommand("S90"), kAssignment);
+    send(f.settingCommand("I06"), kProgressSave);
 
-    QList<QByteArray> causes;
-    for (QLineEdit* e : causeEdits_)
-        causes.append(bytesOf(e));
-    if (std::all_of(causes.begin(), causes.end(), isCauseNumber))
-        send("I05", causes.join(','), kCauses);
+    bool causesSendable = true;
+    for (const char* name : kCauseNames)
+        causesSendable = causesSendable && isCauseNumber(f.listedForm(name));
+    if (causesSendable)
+        send(f.settingCommand("I05"), kCauses);
     else
         exchange.appendError(kCauses);
 
@@ -728,21 +786,13 @@ bool IsdnPage::sendSettings(PageExchange& exchange)
     for (int i = 0; i < lbIsdnCauses_->count(); ++i)
         pairs.append(fromUi(lbIsdnCauses_->item(i)->text()));
     if (causeListSendable())
-        send("G101", pairs.join(','), kCauseTransfer);
+        send("AT%G101=" + pairs.join(',') + "\r\n", kCauseTransfer);
     else
         exchange.appendError(kCauseTransfer);
 
-    const int bits = (cbIsdnReceive_->isChecked() ? 4 : 0) + (cbIsdnHungarian_->isChecked() ? 8 : 0) +
-                     (cbIsdnConnectAck_->isChecked() ? 16 : 0);
-    send("I09",
-         numberList({cbIsdnAllow_->isChecked() ? seIsdnDay_->value() : 0, bits, seIsdnDigits_->value()}),
-         kFunctions);
-    send("I08",
-         numberList({toneCombos_[0]->currentIndex(), toneCombos_[1]->currentIndex(),
-                     toneCombos_[2]->currentIndex(), toneCombos_[3]->currentIndex(),
-                     toneCombos_[4]->currentIndex()}),
-         kTonesSave);
-    return send("I03", numberList({seIsdnCDN_->value(), seIsdnCGN_->value()}), kPlans);
+    send("AT%I09=" + numberList({deleteDay(), optionBits(), seIsdnDigits_->value()}) + "\r\n", kFunctions);
+    send(f.settingCommand("I08"), kTonesSave);
+    return send(f.settingCommand("I03"), kPlans);
 }
 
 // --- check -----------------------------------------------------------------------------
@@ -752,7 +802,7 @@ bool IsdnPage::isdnValid()
     clearCheckProblems();
     bool valid = true;
     for (QLineEdit* e : causeEdits_) {
-        const QByteArray text = bytesOf(e);
+        const QByteArray text = fromUi(e->text());
         if (text.isEmpty() || !isAllDigits(text)) {
             paintRed(e);
             valid = false;
@@ -774,78 +824,35 @@ bool IsdnPage::isdnValid()
 
 void IsdnPage::isdnSaveFile()
 {
+    fields().pageToRecord(host_.params());
     TIsdn& d = host_.params().parametres.isdn;
-    d.pri1Type = cbIsdnPri1Type_->currentIndex();
-    d.pri1Sync = cbIsdnPri1Syn_->currentIndex();
     d.pri1Channel = channelOf(0);
     d.pri2Channel = channelOf(1);
-    d.tei = seIsdnTei_->value();
-    d.crc = cbIsdnCrc_->isChecked() ? 1 : 0;
-    d.gsmChannelAssignment = cbIsdnGsm_->currentIndex();
-    d.setupAckProgress = seIsdnAck_->value();
-    d.callProceedingProgress = seIsdnProc_->value();
-    d.progressProgress = seIsdnProg_->value();
-    d.alertingProgress = seIsdnAlert_->value();
-    // A cause edit that holds no number keeps the record's cause.
-    qint32* const causes[] = {&d.causeLackOfDigits, &d.causeRestrictedPrefix, &d.causeSelectedNotReady,
-                              &d.causeNoneReady};
-    for (int i = 0; i < 4; ++i)
-        if (const std::optional<int> n = wholeNumber(bytesOf(causeEdits_[i])))
-            *causes[i] = *n;
     const int kept = std::min(lbIsdnCauses_->count(), int(d.causes.size()));
     for (int i = 0; i < kept; ++i)
         d.causes[i] = fromUi(lbIsdnCauses_->item(i)->text());
     d.causeCount = kept;
-    d.statisticsDeleteDayPri = cbIsdnAllow_->isChecked() ? seIsdnDay_->value() : 0;
-    d.setupDigits = seIsdnDigits_->value();
-    d.priOptions = (cbIsdnReceive_->isChecked() ? 4 : 0) + (cbIsdnHungarian_->isChecked() ? 8 : 0) +
-                   (cbIsdnConnectAck_->isChecked() ? 16 : 0);
-    d.dialToneOnEmptySetup = toneCombos_[0]->currentIndex();
-    d.ringTone = toneCombos_[1]->currentIndex();
-    d.disconnectTonePri1 = toneCombos_[2]->currentIndex();
-    d.disconnectTonePri2 = toneCombos_[3]->currentIndex();
-    d.ringToneToPri2 = toneCombos_[4]->currentIndex();
-    d.cdnValue = seIsdnCDN_->value();
-    d.cgnValue = seIsdnCGN_->value();
+    d.statisticsDeleteDayPri = deleteDay();
+    d.priOptions = optionBits();
 }
 
 void IsdnPage::isdnLoadFile()
 {
+    fields().recordToPage(host_.params());
     const TIsdn& d = host_.params().parametres.isdn;
-    showPortType(d.pri1Type == 1 ? 1 : 0);
-    showSync(d.pri1Sync == 1 ? 1 : 0);
+    showPortType(cbIsdnPri1Type_->currentIndex());
+    showSync(cbIsdnPri1Syn_->currentIndex());
+    // Only a CRC of 1 is on.
+    cbIsdnCrc_->setChecked(d.crc == 1);
     showChannel(0, d.pri1Channel);
     showChannel(1, d.pri2Channel);
-    seIsdnTei_->setValue(d.tei);
-    cbIsdnCrc_->setChecked(d.crc == 1);
-    cbIsdnGsm_->setCurrentIndex(d.gsmChannelAssignment >= 0 && d.gsmChannelAssignment < cbIsdnGsm_->count()
-                                    ? d.gsmChannelAssignment
-                                    : 0);
-    seIsdnAck_->setValue(d.setupAckProgress);
-    seIsdnProc_->setValue(d.callProceedingProgress);
-    seIsdnProg_->setValue(d.progressProgress);
-    seIsdnAlert_->setValue(d.alertingProgress);
-    const qint32 causes[] = {d.causeLackOfDigits, d.causeRestrictedPrefix, d.causeSelectedNotReady,
-                             d.causeNoneReady};
-    for (int i = 0; i < 4; ++i)
-        causeEdits_[i]->setText(QString::number(causes[i]));
     lbIsdnCauses_->clear();
     const int used = std::clamp(int(d.causeCount), 0, int(d.causes.size()));
     for (int i = 0; i < used; ++i)
         lbIsdnCauses_->addItem(toUi(d.causes[i]));
-    seIsdnDay_->setValue(d.statisticsDeleteDayPri == 0 ? 1 : d.statisticsDeleteDayPri);
-    setAllowChecked(d.statisticsDeleteDayPri != 0);
+    showDeleteDay(d.statisticsDeleteDayPri);
     showDayText();
-    seIsdnDigits_->setValue(d.setupDigits);
-    cbIsdnReceive_->setChecked(d.priOptions & 4);
-    cbIsdnHungarian_->setChecked(d.priOptions & 8);
-    cbIsdnConnectAck_->setChecked(d.priOptions & 16);
-    const qint32 tones[] = {d.dialToneOnEmptySetup, d.ringTone, d.disconnectTonePri1, d.disconnectTonePri2,
-                            d.ringToneToPri2};
-    for (int i = 0; i < 5; ++i)
-        toneCombos_[i]->setCurrentIndex(tones[i] >= 0 && tones[i] < 5 ? tones[i] : 0);
-    seIsdnCDN_->setValue(d.cdnValue);
-    seIsdnCGN_->setValue(d.cgnValue);
+    showBits(d.priOptions);
 }
 
 } // namespace rz

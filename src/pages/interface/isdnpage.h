@@ -66,6 +66,8 @@ class IsdnPage : public ConfigPage
     void readListing(const QByteArray& answer, bool& result);
     void readAssignment(PageExchange& exchange, bool& result);
     void readCauseTransfers(PageExchange& exchange, bool& result);
+    // Appends a line to sectionErrors (once) and fails the load.
+    ErrorSink failingSink(bool& result);
     bool changePortType(PageExchange& exchange);
     // Sends everything after the port type; the last command's success.
     bool sendSettings(PageExchange& exchange);
@@ -73,64 +75,52 @@ class IsdnPage : public ConfigPage
     void showSync(int sync);
     void showChannel(int port, int coded);
     int channelOf(int port) const;
+    void showBits(int bits);
+    int optionBits() const;
+    // The day of deleting the PRI statistics; 0 is never.
+    void showDeleteDay(int day);
+    int deleteDay() const;
     void showDayText();
     void setAllowChecked(bool checked);
     bool causeListSendable() const;
 
     int restartWaitMs_ = 8000;
 
+    // Declared fields the page's own rules work on.
     QComboBox* cbIsdnPri1Type_;
     QComboBox* cbIsdnPri1Syn_;
-    QLabel* lbIsdnPri2Type_;
-    QLabel* lbIsdnPri2Syn_;
     std::array<QComboBox*, 2> cbIsdnChanSel_;
     std::array<SpinEdit*, 2> seIsdnChanPref_;
-    SpinEdit* seIsdnTei_;
     QCheckBox* cbIsdnCrc_;
-    QComboBox* cbIsdnGsm_;
-    SpinEdit* seIsdnAck_;
-    SpinEdit* seIsdnProc_;
-    SpinEdit* seIsdnProg_;
-    SpinEdit* seIsdnAlert_;
     std::array<QLineEdit*, 4> causeEdits_; // edIsdnLack, edIsdnRestricted, edIsdnSelected, edIsdnNomodule
+    QCheckBox* cbIsdnAllow_;
+    SpinEdit* seIsdnDay_;
+    std::array<QCheckBox*, 3> bitChecks_; // cbIsdnReceive, cbIsdnHungarian, cbIsdnConnectAck
+    SpinEdit* seIsdnDigits_;
+    std::array<QComboBox*, 5>
+        toneCombos_; // cbIsdnDial, cbIsdnRing, cbIsdnGenPri1, cbIsdnGenPri2, cbIsdnRingToPri2
+
+    // The page's own controls and captions.
+    QLabel* lbIsdnPri2Type_;
+    QLabel* lbIsdnPri2Syn_;
+    QLabel* lbIsdnPri2Type1_;
+    QLabel* lbIsdnPri2Syn1_;
     QListWidget* lbIsdnCauses_;
     QPushButton* sbIsdnCauseAdd_;
     QPushButton* sbIsdnCauseRemove_;
     QPushButton* sbIsdnCauseRemoveAll_;
-    QCheckBox* cbIsdnAllow_;
-    SpinEdit* seIsdnDay_;
     QLabel* lbIsdnDay_;
     QLabel* lbIsdnDayValue_;
     QPushButton* Button1_;
-    QCheckBox* cbIsdnReceive_;
-    QCheckBox* cbIsdnHungarian_;
-    QCheckBox* cbIsdnConnectAck_;
-    SpinEdit* seIsdnDigits_;
-    std::array<QComboBox*, 5>
-        toneCombos_; // cbIsdnDial, cbIsdnRing, cbIsdnGenPri1, cbIsdnGenPri2, cbIsdnRingToPri2
-    SpinEdit* seIsdnCDN_;
-    SpinEdit* seIsdnCGN_;
-
-    // Captions the label table fills.
-    std::array<QLabel*, 5> toneLabels_;
-    std::array<QLabel*, 4> causeLabels_;
     QGroupBox* gbIsdn4_;
     QGroupBox* gbIsdn5_;
     QGroupBox* gbIsdn6_;
     QGroupBox* gbIsdn7_;
     QGroupBox* gbIsdn8_;
     QGroupBox* gbIsdn9_;
-    std::array<QLabel*, 2> lbIsdnType_;     // lbIsdnPri1Type, lbIsdnPri2Type1
-    std::array<QLabel*, 2> lbIsdnSyn_;      // lbIsdnPri1Syn, lbIsdnPri2Syn1
-    std::array<QLabel*, 2> lbIsdnChanSel_;  // lbIsdnPri1ChanSel, lbIsdnPri2ChanSel
-    std::array<QLabel*, 2> lbIsdnChanPref_; // lbIsdnPri1ChanPref, lbIsdnPri2ChanPref
-    std::array<QLabel*, 2> lbIsdnNopref_;   // lbIsdnPri1Nopref, lbIsdnPri2Nopref
+    std::array<QLabel*, 2> lbIsdnNopref_; // lbIsdnPri1Nopref, lbIsdnPri2Nopref
     std::array<QLabel*, 2> lbIsdnPri2Valid_;
-    QLabel* lbIsdnTei_;
-    QLabel* lbIsdnGsm_;
     QLabel* lbIsdnValid3_;
-    std::array<QLabel*, 4> progressLabels_; // lbIsdnAck, lbIsdnProc, lbIsdnProg, lbIsdnAlert
-    QLabel* lbIsdnDigits_;
 };
 
 } // namespace rz

@@ -131,6 +131,24 @@ Field&& Field::listedAs(std::function<std::optional<QByteArray>(const QByteArray
     return std::move(*this);
 }
 
+Field&& Field::fallback(QByteArray listed) &&
+{
+    fallbackValue = std::move(listed);
+    return std::move(*this);
+}
+
+Field&& Field::keepOnFailure() &&
+{
+    keepsOnFailure = true;
+    return std::move(*this);
+}
+
+Field&& Field::readTogether() &&
+{
+    readsTogether = true;
+    return std::move(*this);
+}
+
 QByteArray indexed(const QByteArray& prefix, int index)
 {
     return prefix + QByteArray::number(index);
@@ -210,6 +228,8 @@ void PageFields::buildOne(Entry& e, QWidget* parent)
             installAddressField(edit, addressRefused_);
         else if (f.keyFilter)
             installKeyFilter(edit, *f.keyFilter);
+        if (f.fallbackValue)
+            edit->setText(toUi(*f.fallbackValue));
         e.control = edit;
         break;
     }
@@ -381,20 +401,31 @@ std::optional<QByteArray> PageFields::listedValue(const QByteArray& answer, cons
 void PageFields::readListing(const QByteArray& answer, const ErrorSink& errors,
                              const QList<QByteArray>& keys) const
 {
+    auto wanted = [&keys](const RegisterPlace& place) {
+        return !place.key.isEmpty() && (keys.isEmpty() || keys.contains(place.key));
+    };
+    // Registers read as one fail whole when one of their fields fails.
+    QList<QByteArray> failedWhole;
     for (const Entry& e : entries_) {
         const RegisterPlace& place = e.field.place;
-        if (place.key.isEmpty() || (!keys.isEmpty() && !keys.contains(place.key)))
+        if (e.field.readsTogether && wanted(place) && !setFromListed(e, listedValue(answer, place), false))
+            failedWhole.append(place.key);
+    }
+    for (const Entry& e : entries_) {
+        const RegisterPlace& place = e.field.place;
+        if (!wanted(place))
             continue;
-        if (!setFromListed(e, listedValue(answer, place))) {
+        if (!failedWhole.contains(place.key) && setFromListed(e, listedValue(answer, place)))
+            continue;
+        if (!e.field.keepsOnFailure)
             setDefault(e);
-            if (!e.field.errorLine.isEmpty())
-                errors(e.field.errorLine);
-        }
+        if (!e.field.errorLine.isEmpty())
+            errors(e.field.errorLine);
     }
 }
 
 // False when the value is missing or cannot stand in the control.
-bool PageFields::setFromListed(const Entry& e, const std::optional<QByteArray>& value) const
+bool PageFields::setFromListed(const Entry& e, const std::optional<QByteArray>& value, bool apply) const
 {
     if (!value)
         return false;
@@ -402,13 +433,13 @@ bool PageFields::setFromListed(const Entry& e, const std::optional<QByteArray>& 
     switch (f.kind) {
     case FieldKind::Edit: {
         const std::optional<QByteArray> shown = f.listedToShown ? f.listedToShown(*value) : value;
-        if (shown)
+        if (shown && apply)
             static_cast<QLineEdit*>(e.control)->setText(toUi(*shown));
         return shown.has_value();
     }
     case FieldKind::Spin: {
         const std::optional<int> number = wholeNumber(*value);
-        if (number)
+        if (number && apply)
             static_cast<SpinEdit*>(e.control)->setValue(*number);
         return number.has_value();
     }
@@ -419,12 +450,13 @@ bool PageFields::setFromListed(const Entry& e, const std::optional<QByteArray>& 
             item = f.codeToItem(*item);
         if (!item || *item < 0 || *item >= combo->count())
             return false;
-        combo->setCurrentIndex(*item);
+        if (apply)
+            combo->setCurrentIndex(*item);
         return true;
     }
     case FieldKind::Check: {
         const std::optional<int> number = wholeNumber(*value);
-        if (number)
+        if (number && apply)
             static_cast<QCheckBox*>(e.control)->setChecked(*number != 0);
         return number.has_value();
     }
@@ -432,7 +464,7 @@ bool PageFields::setFromListed(const Entry& e, const std::optional<QByteArray>& 
         // A letter the group does not take leaves the group as it is.
         if (value->isEmpty())
             return false;
-        if (QWidget* button = radioFor(f.name, value->at(0)))
+        if (QWidget* button = radioFor(f.name, value->at(0)); button && apply)
             static_cast<QRadioButton*>(button)->setChecked(true);
         return true;
     }
@@ -441,6 +473,8 @@ bool PageFields::setFromListed(const Entry& e, const std::optional<QByteArray>& 
 
 void PageFields::setDefault(const Entry& e) const
 {
+    if (e.field.fallbackValue && setFromListed(e, e.field.fallbackValue))
+        return;
     switch (e.field.kind) {
     case FieldKind::Edit:
         static_cast<QLineEdit*>(e.control)->setText(QString());
@@ -525,12 +559,17 @@ void PageFields::pageToRecord(ParamState& state) const
             (*text)(state) = fromUi(shownText(e.control));
         } else if (const auto* number = std::get_if<NumberMember>(&f.member)) {
             qint32& target = (*number)(state);
-            if (f.kind == FieldKind::Spin)
+            if (f.kind == FieldKind::Spin) {
                 target = static_cast<SpinEdit*>(e.control)->value();
-            else if (f.kind == FieldKind::Check)
+            } else if (f.kind == FieldKind::Check) {
                 target = static_cast<QCheckBox*>(e.control)->isChecked() ? 1 : 0;
-            else
+            } else if (f.kind == FieldKind::Edit) {
+                // An edit that holds no number keeps the record's value.
+                if (const std::optional<int> n = wholeNumber(listedFormOf(e)))
+                    target = *n;
+            } else {
                 target = listedFormOf(e).toInt();
+            }
         } else if (const auto* letter = std::get_if<LetterMember>(&f.member)) {
             (*letter)(state) = checkedLetter(f.name);
         }
@@ -551,6 +590,8 @@ void PageFields::recordToPage(ParamState& state) const
             const qint32 value = (*number)(state);
             if (f.kind == FieldKind::Spin) {
                 static_cast<SpinEdit*>(e.control)->setValue(value);
+            } else if (f.kind == FieldKind::Edit) {
+                static_cast<QLineEdit*>(e.control)->setText(QString::number(value));
             } else if (f.kind == FieldKind::Check) {
                 static_cast<QCheckBox*>(e.control)->setChecked(value != 0);
             } else if (f.kind == FieldKind::Combo) {

@@ -57,6 +57,11 @@
 // .copies() out (the field is then only built, labelled and wired), or mark
 // it .ownChangeRule(), and do the rest in the page's routine after the
 // framework's call, as the System page does with its dates and boxes.
+//
+// Registers with defaults and lines of their own: .fallback("102") gives a
+// failed read another value than the kind's default, .keepOnFailure() keeps
+// the shown value, .readTogether() fails every field of the register when
+// one of them fails (see the ISDN PRI and VoIP pages).
 
 #include "pages/interface/fieldfilters.h"
 
@@ -148,6 +153,14 @@ struct Field {
     // Edit: the listed value has another form than the shown text.
     Field&& listedAs(std::function<std::optional<QByteArray>(const QByteArray& listed)> toShown,
                      std::function<QByteArray(const QByteArray& shown)> toListed) &&;
+    // The value (in its listed form) a failed read gives the field instead
+    // of its kind's default; an edit also starts with it.
+    Field&& fallback(QByteArray listed) &&;
+    // A failed read leaves the field as it is (its error line still goes out).
+    Field&& keepOnFailure() &&;
+    // The register is read as one: when one of its fields fails, all of
+    // them fail (each takes its fallback or is kept, and gives its line).
+    Field&& readTogether() &&;
 
     QByteArray name;
     FieldKind kind = FieldKind::Edit;
@@ -169,6 +182,9 @@ struct Field {
     std::function<int(int)> itemToCode;
     std::function<std::optional<QByteArray>(const QByteArray&)> listedToShown;
     std::function<QByteArray(const QByteArray&)> shownToListed;
+    std::optional<QByteArray> fallbackValue;
+    bool keepsOnFailure = false;
+    bool readsTogether = false;
 };
 
 // `prefix` followed by the decimal index: indexed("cbGroupOut", 7) is "cbGroupOut7".
@@ -220,8 +236,8 @@ class PageFields
     void applyLabels(const Tlabels& labels) const;
 
     // Reads every listed field (or only those of `keys`) from a listing: a
-    // value that is missing or unreadable gives the field its default (empty
-    // text, 0, the first item, unchecked) and its error line.
+    // value that is missing or unreadable gives the field its fallback or
+    // default (empty text, 0, the first item, unchecked) and its error line.
     void readListing(const QByteArray& answer, const ErrorSink& errors,
                      const QList<QByteArray>& keys = {}) const;
     // A field's value in a listing; nothing when missing.
@@ -258,7 +274,8 @@ class PageFields
     };
     void buildOne(Entry& entry, QWidget* parent);
     void wireChanged(const Entry& entry);
-    bool setFromListed(const Entry& entry, const std::optional<QByteArray>& value) const;
+    // With `apply` false only tells whether the value could stand.
+    bool setFromListed(const Entry& entry, const std::optional<QByteArray>& value, bool apply = true) const;
     void setDefault(const Entry& entry) const;
     QByteArray listedFormOf(const Entry& entry) const;
     const Entry* entry(const QByteArray& name) const;

@@ -12,7 +12,6 @@
 #include "pages/interface/systemregisters.h"
 #include "pages/valuedialogs/sipaddressdialog.h"
 #include "params/paramstate.h"
-#include "params/replyitems.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "windows/msgbox.h"
@@ -89,6 +88,123 @@ std::optional<int> payloadInText(const QString& text)
     return m.captured(1).toInt();
 }
 
+constexpr int kNoLengthLimit = 32767;
+
+// The record members of the VoIP part.
+template <typename Value> auto ethernet(Value TEthernet::*member)
+{
+    return recordPart(&TParametres::ethernet, member);
+}
+
+Caption text(int label, const char* builtIn)
+{
+    return {label, QString::fromLatin1(builtIn), {}};
+}
+
+// An edit of a listed number with its own default and line; its copies to
+// the record are the page's (a text that is no number stops them).
+Field listedNumber(const char* name, int maxLength, const char* caption, int label, const char* builtIn,
+                   const char* key, int item, const char* fallback, const char* line)
+{
+    return Field::edit(name, maxLength)
+        .caption(caption, label, QString::fromLatin1(builtIn))
+        .at(key, item)
+        .fallback(fallback)
+        .error(line);
+}
+
+QList<Field> voipFields()
+{
+    QList<Field> fields = {
+        Field::spin("seEthernetDay", 0, 31, 0)
+            .caption("lbEthernetDay", 263, QStringLiteral("Day of deleting statistics : "))
+            .at("E09", 0)
+            .copies(ethernet(&TEthernet::statisticsDeleteDay))
+            .error(kDay),
+        // The limit guards mark these changed.
+        listedNumber("edEthernetExpires", 5, "lbEthernetExpires", 269, "Registration expires : ", "E02", 0,
+                     "600", "VoIP settings - Registration expires\n")
+            .filter(KeyFilter::DigitsCopyPaste)
+            .ownChangeRule(),
+        listedNumber("edEthernetRegistration", 5, "lbEthernetRegitration", 270,
+                     "Reatempt registration : ", "E02", 1, "10", "VoIP settings - Reatempt registration\n")
+            .filter(KeyFilter::DigitsCopyPaste)
+            .ownChangeRule(),
+        listedNumber("edEthernetRequest", 4, "lbEthernetRequest", 275, "Next STUN server request : ", "E02",
+                     2, "600", "VoIP settings - Next STUN server request\n")
+            .filter(KeyFilter::DigitsCopyPaste)
+            .ownChangeRule(),
+        // Texts the page reads and checks itself (their commands take any separator).
+        Field::edit("edEthernetRegisterDomain", kNoLengthLimit)
+            .caption("lbEthernetRegisterDomain", 271, QStringLiteral("Register domain : "))
+            .copies(ethernet(&TEthernet::registerDomain)),
+        Field::edit("edEthernetName", 15)
+            .caption("lbEthernetName", 752, QStringLiteral("Name :"))
+            .copies(ethernet(&TEthernet::sipName)),
+        Field::edit("edEthernetUser", kNoLengthLimit)
+            .caption("lbEthernetUser", 272, QStringLiteral("Username : "))
+            .copies(ethernet(&TEthernet::sipUser)),
+        Field::edit("edEthernetPassword", kNoLengthLimit)
+            .caption("lbEthernetPassword", 273, QStringLiteral("Password : "))
+            .copies(ethernet(&TEthernet::sipPassword)),
+        // The option bits of E08.
+        Field::check("cbEthernetReplaceClip", text(478, "Replace CLIP from GSM by registration name"), false),
+        Field::check("cbEthernetSend180", text(286, "Send 180 ringing instead of 183 session progress : "),
+                     false),
+        Field::check("cbEthernetSend200", text(287, "Send 200 OK instead 180/183 : "), false),
+        Field::check("cbEthernetSend486", text(288, "Send 200 + BYE"), false),
+        Field::combo("cbEthernetDialToVoip", {text(864, "None"), text(299, "European"), text(300, "Czech"),
+                                              text(301, "Hungarian"), text(307, "English")})
+            .caption("lbEthernetDialToneToVoip", 862, QStringLiteral("Dial tone to VoIP :")),
+        listedNumber("edEthernetFirst", kNoLengthLimit, "lbEthernetFirst", 265, "First RTP port :", "E03", 0,
+                     "8000", "VoIP settings - First RTP port\n")
+            .required(),
+        listedNumber("edEthernetLast", kNoLengthLimit, "lbEthernetLast", 266, "Second RTP port :", "E03", 1,
+                     "8998", "VoIP settings - Last RTP port\n")
+            .required(),
+    };
+    // The addresses: host and port share a register, read by the page.
+    struct Address {
+        const char* name;
+        QByteArray TEthernet::*member;
+    };
+    const Address addresses[] = {
+        {"edEthernetSipProxyIP", &TEthernet::sipProxyIpToGsm},
+        {"edEthernetSipProxyGsm", &TEthernet::sipProxyGsmToIp},
+        {"edEthernetSipRegister", &TEthernet::sipRegister},
+        {"edEthernetNatFirewall", &TEthernet::natFirewall},
+        {"edEthernetStunServer", &TEthernet::stunServer},
+        {"edEthernetMgcp", &TEthernet::mgcpGateway},
+    };
+    for (const Address& a : addresses)
+        fields.append(Field::edit(a.name, 15).filter(KeyFilter::Address).copies(ethernet(a.member)));
+    // Codec rows: the number of blocks is listed first; the VAD (and G723's
+    // bit rate) after it is read by the page.
+    struct Codec {
+        const char* key;
+        int maximum;
+        int initial;
+        const char* line;
+        qint32 TEthernet::*blocks;
+        qint32 TEthernet::*vad;
+    };
+    const Codec codecs[] = {
+        {"E20", 12, 4, "VoIP settings - G711\n", &TEthernet::g711Blocks, &TEthernet::g711Vad},
+        {"E23", 4, 1, "VoIP settings - G723\n", &TEthernet::g723Blocks, &TEthernet::g723Vad},
+        {"E29", 10, 2, "VoIP settings - G729\n", &TEthernet::g729Blocks, &TEthernet::g729Vad},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Codec& c = codecs[i];
+        fields.append(Field::spin(indexed("seEthernetCodecs", i + 1), 1, c.maximum, c.initial)
+                          .at(c.key, 0)
+                          .fallback(QByteArray::number(c.initial))
+                          .copies(ethernet(c.blocks))
+                          .error(c.line));
+        fields.append(Field::check(indexed("cbEthernetCodecs", i + 1), {}, false).copies(ethernet(c.vad)));
+    }
+    return fields;
+}
+
 } // namespace
 
 const PageDescription kVoipPage{.topic = 31,
@@ -104,6 +220,7 @@ const PageDescription kVoipPage{.topic = 31,
 VoipPage::VoipPage(PageHost& host, QWidget* parent) : ConfigPage(host, kVoipPage, parent)
 {
     setObjectName(QStringLiteral("pEthernet"));
+    fields().add(voipFields());
     buildControls();
     applyLabels(host_.labels());
     connectHandlers();
@@ -112,67 +229,65 @@ VoipPage::VoipPage(PageHost& host, QWidget* parent) : ConfigPage(host, kVoipPage
 void VoipPage::buildControls()
 {
     auto* content = new QWidget;
+    fields().build(content);
     auto* column = new QVBoxLayout(content);
+    PageFields& f = fields();
+
+    seEthernetDay_ = f.get<SpinEdit>("seEthernetDay");
+    edEthernetExpires_ = f.get<QLineEdit>("edEthernetExpires");
+    edEthernetRegistration_ = f.get<QLineEdit>("edEthernetRegistration");
+    edEthernetRequest_ = f.get<QLineEdit>("edEthernetRequest");
+    edEthernetRegisterDomain_ = f.get<QLineEdit>("edEthernetRegisterDomain");
+    edEthernetName_ = f.get<QLineEdit>("edEthernetName");
+    edEthernetUser_ = f.get<QLineEdit>("edEthernetUser");
+    edEthernetPassword_ = f.get<QLineEdit>("edEthernetPassword");
+    edEthernetPassword_->setEchoMode(QLineEdit::Password);
+    cbEthernetSend180_ = f.get<QCheckBox>("cbEthernetSend180");
+    cbEthernetSend200_ = f.get<QCheckBox>("cbEthernetSend200");
+    cbEthernetSend486_ = f.get<QCheckBox>("cbEthernetSend486");
+    cbEthernetReplaceClip_ = f.get<QCheckBox>("cbEthernetReplaceClip");
+    cbEthernetDialToVoip_ = f.get<QComboBox>("cbEthernetDialToVoip");
+    edEthernetSipProxyIP_ = f.get<QLineEdit>("edEthernetSipProxyIP");
+    edEthernetSipProxyGsm_ = f.get<QLineEdit>("edEthernetSipProxyGsm");
+    edEthernetSipRegister_ = f.get<QLineEdit>("edEthernetSipRegister");
+    edEthernetNatFirewall_ = f.get<QLineEdit>("edEthernetNatFirewall");
+    edEthernetStunServer_ = f.get<QLineEdit>("edEthernetStunServer");
+    edEthernetMgcp_ = f.get<QLineEdit>("edEthernetMgcp");
+    edEthernetFirst_ = f.get<QLineEdit>("edEthernetFirst");
+    edEthernetLast_ = f.get<QLineEdit>("edEthernetLast");
+    for (int i = 0; i < 3; ++i) {
+        seEthernetCodecs_[i] = f.get<SpinEdit>(indexed("seEthernetCodecs", i + 1));
+        cbEthernetCodecs_[i] = f.get<QCheckBox>(indexed("cbEthernetCodecs", i + 1));
+    }
 
     auto* groupBox12 = group("GroupBox12", content);
     auto* grid12 = new QGridLayout(groupBox12);
     lbEthernetMode_ = label("lbEthernetMode", groupBox12);
     lbEthernetMode2_ = label("lbEthernetMode2", groupBox12);
-    lbEthernetDay_ = label("lbEthernetDay", groupBox12);
-    seEthernetDay_ = spin("seEthernetDay", groupBox12, 0, 31, 0);
     grid12->addWidget(lbEthernetMode_, 0, 0);
     grid12->addWidget(lbEthernetMode2_, 0, 1, 1, 2);
-    grid12->addWidget(lbEthernetDay_, 1, 0);
-    grid12->addWidget(seEthernetDay_, 1, 1);
+    f.placeRows(grid12, {"seEthernetDay"}, 1);
     grid12->addWidget(label("Label1", groupBox12, QStringLiteral("( 0=off)")), 1, 2);
     column->addWidget(groupBox12);
 
     gbEthernet2_ = group("gbEthernet2", content);
     auto* grid2 = new QGridLayout(gbEthernet2_);
-    lbEthernetExpires_ = label("lbEthernetExpires", gbEthernet2_);
-    edEthernetExpires_ = edit("edEthernetExpires", gbEthernet2_, QStringLiteral("600"), 5);
-    lbEthernetRegitration_ = label("lbEthernetRegitration", gbEthernet2_);
-    edEthernetRegistration_ = edit("edEthernetRegistration", gbEthernet2_, QStringLiteral("10"), 5);
-    lbEthernetRegisterDomain_ = label("lbEthernetRegisterDomain", gbEthernet2_);
-    edEthernetRegisterDomain_ = edit("edEthernetRegisterDomain", gbEthernet2_);
-    lbEthernetName_ = label("lbEthernetName", gbEthernet2_);
-    edEthernetName_ = edit("edEthernetName", gbEthernet2_, QString(), 15);
-    lbEthernetUser_ = label("lbEthernetUser", gbEthernet2_);
-    edEthernetUser_ = edit("edEthernetUser", gbEthernet2_);
-    lbEthernetPassword_ = label("lbEthernetPassword", gbEthernet2_);
-    edEthernetPassword_ = edit("edEthernetPassword", gbEthernet2_);
-    edEthernetPassword_->setEchoMode(QLineEdit::Password);
-    cbEthernetReplaceClip_ = check("cbEthernetReplaceClip", gbEthernet2_);
-    int row = 0;
-    grid2->addWidget(lbEthernetExpires_, row, 0);
-    grid2->addWidget(edEthernetExpires_, row, 1);
-    grid2->addWidget(label("Label5", gbEthernet2_, QStringLiteral("[s]")), row++, 2);
-    grid2->addWidget(lbEthernetRegitration_, row, 0);
-    grid2->addWidget(edEthernetRegistration_, row, 1);
-    grid2->addWidget(label("Label86", gbEthernet2_, QStringLiteral("[s]")), row++, 2);
-    grid2->addWidget(lbEthernetRegisterDomain_, row, 0);
-    grid2->addWidget(edEthernetRegisterDomain_, row++, 1, 1, 2);
-    grid2->addWidget(lbEthernetName_, row, 0);
-    grid2->addWidget(edEthernetName_, row++, 1, 1, 2);
-    grid2->addWidget(lbEthernetUser_, row, 0);
-    grid2->addWidget(edEthernetUser_, row++, 1, 1, 2);
-    grid2->addWidget(lbEthernetPassword_, row, 0);
-    grid2->addWidget(edEthernetPassword_, row++, 1, 1, 2);
+    f.placeRows(grid2, {"edEthernetExpires", "edEthernetRegistration"});
+    grid2->addWidget(label("Label5", gbEthernet2_, QStringLiteral("[s]")), 0, 2);
+    grid2->addWidget(label("Label86", gbEthernet2_, QStringLiteral("[s]")), 1, 2);
+    int row = 2;
+    for (const char* name :
+         {"edEthernetRegisterDomain", "edEthernetName", "edEthernetUser", "edEthernetPassword"}) {
+        grid2->addWidget(f.captionLabel(name), row, 0);
+        grid2->addWidget(f.control(name), row++, 1, 1, 2);
+    }
     grid2->addWidget(cbEthernetReplaceClip_, row++, 0, 1, 3);
     column->addWidget(gbEthernet2_);
 
     gbEthernet3_ = group("gbEthernet3", content);
     auto* grid3 = new QGridLayout(gbEthernet3_);
-    edEthernetSipProxyIP_ = edit("edEthernetSipProxyIP", gbEthernet3_, QString(), 15);
-    edEthernetSipProxyGsm_ = edit("edEthernetSipProxyGsm", gbEthernet3_, QString(), 15);
-    edEthernetSipRegister_ = edit("edEthernetSipRegister", gbEthernet3_, QString(), 15);
-    edEthernetNatFirewall_ = edit("edEthernetNatFirewall", gbEthernet3_, QString(), 15);
-    edEthernetStunServer_ = edit("edEthernetStunServer", gbEthernet3_, QString(), 15);
-    edEthernetMgcp_ = edit("edEthernetMgcp", gbEthernet3_, QString(), 15);
     lbEthernetSipReg_ = label("lbEthernetSipReg", gbEthernet3_);
-    lbEthernetRequest_ = label("lbEthernetRequest", gbEthernet3_);
     lbEthernetMgcp_ = label("lbEthernetMgcp", gbEthernet3_);
-    edEthernetRequest_ = edit("edEthernetRequest", gbEthernet3_, QStringLiteral("600"), 4);
     const char* const boxNames[] = {"cbEthernetDefault1", "cbEthernetDefault2", "cbEthernetDefault3",
                                     "cbEthernetDefault4"};
     const char* const portNames[] = {"edEthernetDefault1", "edEthernetDefault2", "edEthernetDefault3",
@@ -181,6 +296,7 @@ void VoipPage::buildControls()
         cbEthernetDefault_[i] = check(boxNames[i], gbEthernet3_, true);
         edEthernetDefault_[i] = edit(portNames[i], gbEthernet3_, QString::fromLatin1(kDefaultPorts[i]), 5);
         edEthernetDefault_[i]->setEnabled(false);
+        installKeyFilter(edEthernetDefault_[i], KeyFilter::DigitsCopyPaste);
     }
     BitBtn1_ = named<QPushButton>("BitBtn1", gbEthernet3_);
     BitBtn1_->setText(QStringLiteral("..."));
@@ -209,17 +325,13 @@ void VoipPage::buildControls()
         ++row;
     }
     grid3->addWidget(BitBtn1_, 0, 4);
-    grid3->addWidget(lbEthernetRequest_, row, 0);
-    grid3->addWidget(edEthernetRequest_, row, 1);
+    f.placeRows(grid3, {"edEthernetRequest"}, row);
     grid3->addWidget(label("Label14", gbEthernet3_, QStringLiteral("[s]")), row, 2);
     grid3->addWidget(label("Label15", gbEthernet3_, QStringLiteral("(60 - 6553s)")), row, 3);
     column->addWidget(gbEthernet3_);
 
     gbEthernet6_ = group("gbEthernet6", content);
     auto* grid6 = new QGridLayout(gbEthernet6_);
-    cbEthernetSend180_ = check("cbEthernetSend180", gbEthernet6_);
-    cbEthernetSend200_ = check("cbEthernetSend200", gbEthernet6_);
-    cbEthernetSend486_ = check("cbEthernetSend486", gbEthernet6_);
     lbCalledNumberFrom_ = label("lbCalledNumberFrom", gbEthernet6_);
     rbEthernetInvite_ = named<QRadioButton>("rbEthernetInvite", gbEthernet6_);
     rbEthernetTo_ = named<QRadioButton>("rbEthernetTo", gbEthernet6_);
@@ -233,11 +345,7 @@ void VoipPage::buildControls()
     column->addWidget(gbEthernet6_);
 
     GroupBox5_ = group("GroupBox5", content);
-    auto* grid5 = new QGridLayout(GroupBox5_);
-    lbEthernetDialToneToVoip_ = label("lbEthernetDialToneToVoip", GroupBox5_);
-    cbEthernetDialToVoip_ = combo("cbEthernetDialToVoip", GroupBox5_, QStringList(5, QString()));
-    grid5->addWidget(lbEthernetDialToneToVoip_, 0, 0);
-    grid5->addWidget(cbEthernetDialToVoip_, 0, 1);
+    f.placeRows(new QGridLayout(GroupBox5_), {"cbEthernetDialToVoip"});
     column->addWidget(GroupBox5_);
 
     gbEthernet4_ = group("gbEthernet4", content);
@@ -259,16 +367,9 @@ void VoipPage::buildControls()
 
     gbEthernet1_ = group("gbEthernet1", content);
     auto* grid1 = new QGridLayout(gbEthernet1_);
-    lbEthernetFirst_ = label("lbEthernetFirst", gbEthernet1_);
-    edEthernetFirst_ = edit("edEthernetFirst", gbEthernet1_, QStringLiteral("8000"));
-    lbEthernetLast_ = label("lbEthernetLast", gbEthernet1_);
-    edEthernetLast_ = edit("edEthernetLast", gbEthernet1_, QStringLiteral("8998"));
+    f.placeRows(grid1, {"edEthernetFirst", "edEthernetLast"});
     lbEthernetRTP_ = label("lbEthernetRTP", gbEthernet1_);
     lbEthernetRTP_->setWordWrap(true);
-    grid1->addWidget(lbEthernetFirst_, 0, 0);
-    grid1->addWidget(edEthernetFirst_, 0, 1);
-    grid1->addWidget(lbEthernetLast_, 1, 0);
-    grid1->addWidget(edEthernetLast_, 1, 1);
     grid1->addWidget(lbEthernetRTP_, 2, 0, 1, 2);
     column->addWidget(gbEthernet1_);
 
@@ -279,12 +380,7 @@ void VoipPage::buildControls()
     gridCodecs->addWidget(lbEthernetNumber_, 0, 1);
     gridCodecs->addWidget(label("Label22", gbEthernet5_, QStringLiteral("VAD")), 0, 2);
     const char* const codecLabels[][2] = {{"Label81", "G711"}, {"Label82", "G723"}, {"Label85", "G729"}};
-    const char* const codecSpins[] = {"seEthernetCodecs1", "seEthernetCodecs2", "seEthernetCodecs3"};
-    const char* const vadBoxes[] = {"cbEthernetCodecs1", "cbEthernetCodecs2", "cbEthernetCodecs3"};
-    const int spinLimits[][2] = {{12, 4}, {4, 1}, {10, 2}};
     for (int i = 0; i < 3; ++i) {
-        seEthernetCodecs_[i] = spin(codecSpins[i], gbEthernet5_, 1, spinLimits[i][0], spinLimits[i][1]);
-        cbEthernetCodecs_[i] = check(vadBoxes[i], gbEthernet5_);
         gridCodecs->addWidget(label(codecLabels[i][0], gbEthernet5_, QString::fromLatin1(codecLabels[i][1])),
                               i + 1, 0);
         gridCodecs->addWidget(seEthernetCodecs_[i], i + 1, 1);
@@ -298,52 +394,23 @@ void VoipPage::buildControls()
     column->addStretch(1);
 
     placeScrolled(content);
-
-    for (QLineEdit* e : {edEthernetExpires_, edEthernetRegistration_, edEthernetRequest_})
-        installKeyFilter(e, KeyFilter::DigitsCopyPaste);
-    for (QLineEdit* e : edEthernetDefault_)
-        installKeyFilter(e, KeyFilter::DigitsCopyPaste);
-    for (QLineEdit* address : {edEthernetSipProxyIP_, edEthernetSipProxyGsm_, edEthernetSipRegister_,
-                               edEthernetNatFirewall_, edEthernetStunServer_, edEthernetMgcp_}) {
-        installAddressField(address, [this] {
-            const Tlabels& labels = host_.labels();
-            host_.msgBox(labels[pagelabel::InvalidAddress], labels[pagelabel::CaptionError],
-                         mb::Ok | mb::IconError);
-        });
-    }
 }
 
 void VoipPage::connectHandlers()
 {
-    // Changes made by the program mark the page changed as the operator's
-    // edits do; combo boxes only on the operator's choice.
     auto dirty = [this] { markDirty(); };
-    for (QLineEdit* e : {edEthernetRegisterDomain_, edEthernetName_, edEthernetUser_, edEthernetPassword_,
-                         edEthernetSipProxyIP_, edEthernetSipProxyGsm_, edEthernetSipRegister_,
-                         edEthernetNatFirewall_, edEthernetStunServer_, edEthernetMgcp_})
-        connect(e, &QLineEdit::textChanged, this, dirty);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             cbEthernetSend180_, cbEthernetSend200_, cbEthernetSend486_, cbEthernetReplaceClip_,
-             rbEthernetInvite_, rbEthernetTo_, cbEthernetCodecs_[0], cbEthernetCodecs_[1],
-             cbEthernetCodecs_[2]})
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{rbEthernetInvite_, rbEthernetTo_})
         connect(b, &QAbstractButton::toggled, this, dirty);
-    for (SpinEdit* s : {seEthernetDay_, seEthernetCodecs_[0], seEthernetCodecs_[1], seEthernetCodecs_[2]})
-        connect(s, &SpinEdit::textChanged, this, dirty);
     connect(cbEthernetBitrate_, &QComboBox::activated, this, dirty);
-    connect(cbEthernetDialToVoip_, &QComboBox::activated, this, dirty);
 
     // Required fields: the window colour again once they hold text.
-    auto required = [this](QLineEdit* e) {
+    for (QLineEdit* e : edEthernetDefault_) {
         connect(e, &QLineEdit::textChanged, this, [this, e] {
             if (!e->text().isEmpty())
                 paintWindowColour(e);
             markDirty();
         });
-    };
-    for (QLineEdit* e : edEthernetDefault_)
-        required(e);
-    required(edEthernetFirst_);
-    required(edEthernetLast_);
+    }
     installLimitGuard(edEthernetExpires_, kRegistrationLimit, previousExpiresText_);
     installLimitGuard(edEthernetRegistration_, kRegistrationLimit, previousRegistrationText_);
     installLimitGuard(edEthernetRequest_, kRequestLimit, previousRequestText_);
@@ -414,37 +481,18 @@ void VoipPage::applyLabels(const Tlabels& labels)
     auto title = [&](QGroupBox* box, int number, const char* builtIn) {
         box->setTitle(uiLabel(labels, number, QString::fromLatin1(builtIn)));
     };
-    setItemTexts(cbEthernetDialToVoip_, {uiLabel(labels, 864, QStringLiteral("None")),
-                                         uiLabel(labels, 299, QStringLiteral("European")),
-                                         uiLabel(labels, 300, QStringLiteral("Czech")),
-                                         uiLabel(labels, 301, QStringLiteral("Hungarian")),
-                                         uiLabel(labels, 307, QStringLiteral("English"))});
-    set(lbEthernetDialToneToVoip_, 862, "Dial tone to VoIP :");
     title(GroupBox5_, 863, "Tones generated to VoIP");
     set(lbEthernetMode_, 262, "Mode/protocol : ");
     set(lbEthernetMode2_, 792, "(Set in 'ISDN parameters')");
-    set(lbEthernetDay_, 263, "Day of deleting statistics : ");
     title(gbEthernet2_, 268, "SIP registration : ");
-    set(lbEthernetExpires_, 269, "Registration expires : ");
-    set(lbEthernetRegitration_, 270, "Reatempt registration : ");
-    set(lbEthernetRegisterDomain_, 271, "Register domain : ");
-    set(lbEthernetUser_, 272, "Username : ");
-    set(lbEthernetPassword_, 273, "Password : ");
     title(gbEthernet3_, 274, "IP addresses : ");
-    set(lbEthernetRequest_, 275, "Next STUN server request : ");
     for (QCheckBox* box : cbEthernetDefault_)
         set(box, 276, "Use default port");
     set(lbEthernetMgcp_, 583, "MGCP gateway");
-    set(cbEthernetReplaceClip_, 478, "Replace CLIP from GSM by registration name");
-    set(lbEthernetFirst_, 265, "First RTP port :");
-    set(lbEthernetLast_, 266, "Second RTP port :");
     set(lbEthernetRTP_, 267,
         "(1st RTP port must be higher than 1024 and 2nd port must be higher or equal by 10 than 1st port )");
     title(gbEthernet1_, 264, "Voice parameterss :");
     title(gbEthernet6_, 285, "SIP protocol settings : ");
-    set(cbEthernetSend180_, 286, "Send 180 ringing instead of 183 session progress : ");
-    set(cbEthernetSend200_, 287, "Send 200 OK instead 180/183 : ");
-    set(cbEthernetSend486_, 288, "Send 200 + BYE");
     set(lbEthernetSipReg_, 289, "SIP register : ");
     set(lbCalledNumberFrom_, 873, "Called number from :");
     set(rbEthernetInvite_, 874, "INVITE message");
@@ -455,7 +503,6 @@ void VoipPage::applyLabels(const Tlabels& labels)
     for (int n = 0; n < 4; ++n)
         lbEthernetPriority_[n]->setText(
             QString(pattern).replace(QLatin1String("%d"), QString::number(n + 1)));
-    set(lbEthernetName_, 752, "Name :");
     title(gbEthernet5_, 282, "Codecs settings : ");
     set(lbEthernetNumber_, 283, "Number of blocks : ");
     set(lbEthernetBitrate_, 284, "G723 bit rate :");
@@ -535,24 +582,7 @@ bool VoipPage::ethernetLoad()
 
 void VoipPage::readListing(const QByteArray& answer)
 {
-    QByteArray& errors = host_.params().sectionErrors;
-    auto appendLine = [&](const QByteArray& line) {
-        if (!errors.contains(line))
-            errors += line;
-    };
-
-    const std::optional<int> day = itemNumber(listAfterKey("E09=", answer, ','), 0);
-    seEthernetDay_->setValue(day.value_or(0));
-    if (!day)
-        appendLine(kDay);
-
-    const QList<QByteArray> e02 = listAfterKey("E02=", answer, ',');
-    edEthernetExpires_->setText(
-        toUi(itemOrDefault(e02, 0, "VoIP settings - Registration expires", errors, "600")));
-    edEthernetRegistration_->setText(
-        toUi(itemOrDefault(e02, 1, "VoIP settings - Reatempt registration", errors, "10")));
-    edEthernetRequest_->setText(
-        toUi(itemOrDefault(e02, 2, "VoIP settings - Next STUN server request", errors, "600")));
+    fields().readListing(answer, errorSink(), {"E09", "E02"});
 
     edEthernetRegisterDomain_->setText(toUi(valueAfterKey("E81=", answer)));
 
@@ -575,32 +605,24 @@ void VoipPage::readListing(const QByteArray& answer)
 
     readCodecs(answer);
 
-    const QList<QByteArray> e03 = listAfterKey("E03=", answer, ',');
-    edEthernetFirst_->setText(toUi(itemOrDefault(e03, 0, "VoIP settings - First RTP port", errors, "8000")));
-    edEthernetLast_->setText(toUi(itemOrDefault(e03, 1, "VoIP settings - Last RTP port", errors, "8998")));
+    fields().readListing(answer, errorSink(), {"E03"});
 
     struct CodecRow {
         const char* key;
-        int blocksDefault;
-        const char* blocksLine;
         const char* vadLine;
     };
     const CodecRow codecRows[] = {
-        {"E20=", 4, "VoIP settings - G711\n", "VoIP settings - G711 VAD\n"},
-        {"E23=", 1, "VoIP settings - G723\n", "VoIP settings - G723 VAD\n"},
-        {"E29=", 2, "VoIP settings - G729\n", "VoIP settings - G729 VAD\n"},
+        {"E20", "VoIP settings - G711 VAD\n"},
+        {"E23", "VoIP settings - G723 VAD\n"},
+        {"E29", "VoIP settings - G729 VAD\n"},
     };
     for (int i = 0; i < 3; ++i) {
         const CodecRow& r = codecRows[i];
-        const QList<QByteArray> items = listAfterKey(r.key, answer, ',');
-        const std::optional<int> blocks = itemNumber(items, 0);
-        seEthernetCodecs_[i]->setValue(blocks.value_or(r.blocksDefault));
-        if (!blocks)
-            appendLine(r.blocksLine);
-        const std::optional<int> mode = itemNumber(items, 1);
+        fields().readListing(answer, errorSink(), {r.key});
+        const std::optional<int> mode = itemNumber(listAfterKey(r.key + QByteArray("="), answer, ','), 1);
         if (!mode) {
             cbEthernetCodecs_[i]->setChecked(false);
-            appendLine(r.vadLine);
+            errorSink()(r.vadLine);
             continue;
         }
         // G723's mode also carries the bit rate: 2 for 5.3 kbps.
@@ -930,73 +952,44 @@ void VoipPage::mapCodecPriority(int slot, int itemOffset, const QComboBox* combo
 
 void VoipPage::ethernetSaveFile()
 {
+    // A text that is no number stops the copy before the record changes.
+    const qint32 numbers[] = {
+        numberOf(edEthernetExpires_),    numberOf(edEthernetRegistration_), numberOf(edEthernetFirst_),
+        numberOf(edEthernetLast_),       numberOf(edEthernetRequest_),      numberOf(edEthernetDefault_[0]),
+        numberOf(edEthernetDefault_[1]), numberOf(edEthernetDefault_[2]),   numberOf(edEthernetDefault_[3])};
+    fields().pageToRecord(host_.params());
     TEthernet& e = host_.params().parametres.ethernet;
-    e.statisticsDeleteDay = seEthernetDay_->value();
-    e.registrationExpires = numberOf(edEthernetExpires_);
-    e.registrationRetry = numberOf(edEthernetRegistration_);
-    e.registerDomain = bytesOf(edEthernetRegisterDomain_);
-    e.sipUser = bytesOf(edEthernetUser_);
-    e.sipPassword = bytesOf(edEthernetPassword_);
-    e.firstRtpPort = numberOf(edEthernetFirst_);
-    e.lastRtpPort = numberOf(edEthernetLast_);
-    e.sipProxyIpToGsm = bytesOf(edEthernetSipProxyIP_);
-    e.sipProxyGsmToIp = bytesOf(edEthernetSipProxyGsm_);
-    e.sipRegister = bytesOf(edEthernetSipRegister_);
-    e.natFirewall = bytesOf(edEthernetNatFirewall_);
-    e.stunServer = bytesOf(edEthernetStunServer_);
-    e.mgcpGateway = bytesOf(edEthernetMgcp_);
-    e.stunRequestInterval = numberOf(edEthernetRequest_);
-    e.sipProxyIpToGsmPort = numberOf(edEthernetDefault_[0]);
-    e.sipProxyGsmToIpPort = numberOf(edEthernetDefault_[1]);
-    e.sipRegisterPort = numberOf(edEthernetDefault_[2]);
-    e.stunServerPort = numberOf(edEthernetDefault_[3]);
-    e.sipName = bytesOf(edEthernetName_);
+    qint32* const targets[] = {&e.registrationExpires, &e.registrationRetry,   &e.firstRtpPort,
+                               &e.lastRtpPort,         &e.stunRequestInterval, &e.sipProxyIpToGsmPort,
+                               &e.sipProxyGsmToIpPort, &e.sipRegisterPort,     &e.stunServerPort};
+    for (int i = 0; i < 9; ++i)
+        *targets[i] = numbers[i];
     e.sipFlags = optionBits();
     for (int slot = 0; slot < 4; ++slot)
         mapCodecPriority(slot, codecpriority::offsetOf(slot), cbEthernetPriority_[slot]);
-    e.g711Blocks = seEthernetCodecs_[0]->value();
-    e.g723Blocks = seEthernetCodecs_[1]->value();
-    e.g729Blocks = seEthernetCodecs_[2]->value();
-    e.g711Vad = cbEthernetCodecs_[0]->isChecked() ? 1 : 0;
-    e.g723Vad = cbEthernetCodecs_[1]->isChecked() ? 1 : 0;
-    e.g729Vad = cbEthernetCodecs_[2]->isChecked() ? 1 : 0;
     e.g723LowRate = cbEthernetBitrate_->currentIndex();
     e.dialToneToVoip = cbEthernetDialToVoip_->currentIndex();
 }
 
 void VoipPage::ethernetLoadFile()
 {
+    fields().recordToPage(host_.params());
     const TEthernet& e = host_.params().parametres.ethernet;
-    auto number = [](qint32 n) { return QString::number(n); };
-    seEthernetDay_->setValue(e.statisticsDeleteDay);
-    edEthernetExpires_->setText(number(e.registrationExpires));
-    edEthernetRegistration_->setText(number(e.registrationRetry));
-    edEthernetRegisterDomain_->setText(toUi(e.registerDomain));
-    edEthernetUser_->setText(toUi(e.sipUser));
-    edEthernetPassword_->setText(toUi(e.sipPassword));
-    edEthernetFirst_->setText(number(e.firstRtpPort));
-    edEthernetLast_->setText(number(e.lastRtpPort));
-    edEthernetSipProxyIP_->setText(toUi(e.sipProxyIpToGsm));
-    edEthernetSipProxyGsm_->setText(toUi(e.sipProxyGsmToIp));
-    edEthernetSipRegister_->setText(toUi(e.sipRegister));
-    edEthernetNatFirewall_->setText(toUi(e.natFirewall));
-    edEthernetStunServer_->setText(toUi(e.stunServer));
-    edEthernetMgcp_->setText(toUi(e.mgcpGateway));
-    edEthernetRequest_->setText(number(e.stunRequestInterval));
-    const qint32 ports[] = {e.sipProxyIpToGsmPort, e.sipProxyGsmToIpPort, e.sipRegisterPort,
-                            e.stunServerPort};
-    for (int i = 0; i < 4; ++i)
-        edEthernetDefault_[i]->setText(number(ports[i]));
+    const std::pair<QLineEdit*, qint32> numbers[] = {{edEthernetExpires_, e.registrationExpires},
+                                                     {edEthernetRegistration_, e.registrationRetry},
+                                                     {edEthernetFirst_, e.firstRtpPort},
+                                                     {edEthernetLast_, e.lastRtpPort},
+                                                     {edEthernetRequest_, e.stunRequestInterval},
+                                                     {edEthernetDefault_[0], e.sipProxyIpToGsmPort},
+                                                     {edEthernetDefault_[1], e.sipProxyGsmToIpPort},
+                                                     {edEthernetDefault_[2], e.sipRegisterPort},
+                                                     {edEthernetDefault_[3], e.stunServerPort}};
+    for (const auto& [edit, value] : numbers)
+        edit->setText(QString::number(value));
     setDefaultBoxes();
-    edEthernetName_->setText(toUi(e.sipName));
     showOptions(e.sipFlags);
     showCodecPriority(e.codecPriority);
-    seEthernetCodecs_[0]->setValue(e.g711Blocks);
-    seEthernetCodecs_[1]->setValue(e.g723Blocks);
-    seEthernetCodecs_[2]->setValue(e.g729Blocks);
-    cbEthernetCodecs_[0]->setChecked(e.g711Vad != 0);
-    cbEthernetCodecs_[1]->setChecked(e.g723Vad != 0);
-    cbEthernetCodecs_[2]->setChecked(e.g729Vad != 0);
+    // A value the list does not hold leaves the choice as it is.
     if (e.g723LowRate >= 0 && e.g723LowRate < cbEthernetBitrate_->count())
         cbEthernetBitrate_->setCurrentIndex(e.g723LowRate);
     if (e.dialToneToVoip >= 0 && e.dialToneToVoip < cbEthernetDialToVoip_->count())

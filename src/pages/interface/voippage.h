@@ -92,6 +92,7 @@ class VoipPage : public ConfigPage
     QString previousFirstPortText_ = QStringLiteral("8000");
     QString previousLastPortText_ = QStringLiteral("8998");
 
+    // Declared fields the page's own rules work on.
     SpinEdit* seEthernetDay_;
     QLineEdit* edEthernetExpires_;
     QLineEdit* edEthernetRegistration_;
@@ -123,7 +124,7 @@ class VoipPage : public ConfigPage
     QComboBox* cbEthernetBitrate_;
     QPushButton* BitBtn1_;
 
-    // Captions the label table fills.
+    // The page's own captions (the declared fields bring theirs).
     QGroupBox* GroupBox5_;
     QGroupBox* gbEthernet1_;
     QGroupBox* gbEthernet2_;
@@ -131,24 +132,13 @@ class VoipPage : public ConfigPage
     QGroupBox* gbEthernet4_;
     QGroupBox* gbEthernet5_;
     QGroupBox* gbEthernet6_;
-    QLabel* lbEthernetDialToneToVoip_;
     QLabel* lbEthernetMode_;
     QLabel* lbEthernetMode2_;
-    QLabel* lbEthernetDay_;
-    QLabel* lbEthernetExpires_;
-    QLabel* lbEthernetRegitration_;
-    QLabel* lbEthernetRegisterDomain_;
-    QLabel* lbEthernetUser_;
-    QLabel* lbEthernetPassword_;
-    QLabel* lbEthernetRequest_;
     QLabel* lbEthernetMgcp_;
-    QLabel* lbEthernetFirst_;
-    QLabel* lbEthernetLast_;
     QLabel* lbEthernetRTP_;
     QLabel* lbEthernetSipReg_;
     QLabel* lbCalledNumberFrom_;
     std::array<QLabel*, 4> lbEthernetPriority_;
-    QLabel* lbEthernetName_;
     QLabel* lbEthernetNumber_;
     QLabel* lbEthernetBitrate_;
 };
