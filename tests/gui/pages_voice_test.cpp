@@ -70,6 +70,7 @@ class VoicePageTest : public ProgramTest
         return child<QPlainTextEdit>("mVoice")->toPlainText().split('\n', Qt::SkipEmptyParts);
     }
     bool commandSent(const QByteArray& line) const { return emulator.receivedCommands().contains(line); }
+    qsizetype countSent(const QByteArray& line) const { return emulator.receivedCommands().count(line); }
     // Clicks the transfer window's Cancel once the transfer is under way.
     void cancelWhenUnderWay()
     {
@@ -360,6 +361,32 @@ TEST_F(VoicePageTest, AReadRefusedAsBusyEndsWithTheBusyBox)
     EXPECT_FALSE(program->link.comm.handle);
     EXPECT_TRUE(program->mainWindow().isEnabled());
     EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
+}
+
+TEST_F(VoicePageTest, ShowingThePageAgainDuringTheEraseWaitOffersNoSecondRecording)
+{
+    emulator.voice().setEraseTime(1500);
+    emulator.voice().setRecordTime(1000);
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    const int voiceTopic = rz::VoicePage::description.topic;
+    bool recordOfferedDuringErase = true;
+    // The operator leaves and comes back while the gateway still erases.
+    QTimer::singleShot(400, [&] {
+        program->mainWindow().jumpToTopic(30);
+        program->mainWindow().jumpToTopic(voiceTopic);
+        recordOfferedDuringErase = child<QPushButton>("sbVoiceDial")->isEnabled();
+    });
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(2);
+    child<QPushButton>("sbVoiceDial")->click();
+    EXPECT_FALSE(recordOfferedDuringErase);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->recording(), 15000);
+    EXPECT_EQ(countSent("AT!M2=ERASE"), 1);
+    EXPECT_EQ(countSent("AT!M2=RECORD"), 1);
+    // Showing the page after the recording gives Record back.
+    program->mainWindow().jumpToTopic(30);
+    program->mainWindow().jumpToTopic(voiceTopic);
+    EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());
 }
 
 TEST_F(VoicePageTest, TheKeepAliveSendsNothingDuringTheEraseWaitOrTheCountdown)

@@ -251,7 +251,9 @@ void VoicePage::pageShown()
     mVoice_->clear();
     // The fixed text, in every language, until a transfer or the labels set it.
     voice_.transferWindow().lbFirmStatus()->setText(QStringLiteral("Received packet : "));
-    sbVoiceDial_->setEnabled(true);
+    // A recording still erasing or counting down (the page was left inside
+    // its wait) keeps Record off: a second one would start within it.
+    sbVoiceDial_->setEnabled(!recording());
     sbVoiceStop_->setEnabled(false);
 }
 
