@@ -1,6 +1,7 @@
 // Time to flash a firmware image (made by srec_cat) through the boot loader
-// over a pty paced to 57600 Bd, next to the wire limit: every byte the tool
-// must send (records, block commands, the end record) at 10 bits a byte. The
+// over a pty paced to 57600 Bd both ways, next to the wire limit: every byte
+// the tool must send (records, block commands, the end record) and every byte
+// the boot loader answers while they go, at 10 bits a byte. The
 // port test, the erase and the restart wait are left out of the measure; they
 // are fixed pauses.
 // Usage: serial_flash_bench [KiB, default 512]
@@ -89,15 +90,21 @@ int main(int argc, char** argv)
     bool done = false;
     QElapsedTimer clock;
     qint64 sendingMs = 0;
+    qint64 answeredAtStart = 0;
+    qint64 answeredBytes = 0;
     rz::CFWUpgradeThread upgrade;
     upgrade.port.timing.scale = 0.05; // shortens the port test and the fixed pauses only
     upgrade.port.logName = QDir(dir.path()).filePath("port.log").toStdString();
     upgrade.Upgrade(emulator.serialPath().toStdString(), path.toStdString(), [&](unsigned event, int value) {
         std::lock_guard lock(mutex);
-        if (event == rz::CFWUpgradeThread::EventPercent && value == 0 && !clock.isValid())
+        if (event == rz::CFWUpgradeThread::EventPercent && value == 0 && !clock.isValid()) {
             clock.start();
-        if (event == rz::CFWUpgradeThread::EventSent)
+            answeredAtStart = emulator.serialBytesSent();
+        }
+        if (event == rz::CFWUpgradeThread::EventSent) {
             sendingMs = clock.isValid() ? clock.elapsed() : 0;
+            answeredBytes = emulator.serialBytesSent() - answeredAtStart;
+        }
         if (event == rz::CFWUpgradeThread::EventEnd) {
             done = true;
             ended.notify_all();
@@ -109,13 +116,15 @@ int main(int argc, char** argv)
     }
     upgrade.Wait();
     const bool same = emulator.flash().writtenBytes() == kib * 1024;
-    const double limitMs = double(wireBytes) * 10 * 1000 / baud;
+    const double limitMs = double(wireBytes + answeredBytes) * 10 * 1000 / baud;
     std::printf("flash %d KiB: result %d, image %s\n", kib, upgrade.result(),
                 same ? "complete" : "INCOMPLETE");
     if (upgrade.fileError())
         std::printf("file: %s\n", rz::describeHexError(*upgrade.fileError()).c_str());
-    std::printf("sending %.1f s, wire limit %.1f s (%lld bytes at %d Bd), ratio %.2f\n", sendingMs / 1000.0,
-                limitMs / 1000.0, static_cast<long long>(wireBytes), baud, sendingMs / limitMs);
+    std::printf(
+        "sending %.1f s, wire limit %.1f s (%lld bytes sent and %lld answered at %d Bd), ratio %.2f\n",
+        sendingMs / 1000.0, limitMs / 1000.0, static_cast<long long>(wireBytes),
+        static_cast<long long>(answeredBytes), baud, sendingMs / limitMs);
     emulator.stop();
     return upgrade.result() == 0 && same ? 0 : 1;
 }

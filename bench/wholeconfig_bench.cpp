@@ -1,12 +1,13 @@
 // A whole-configuration "Load from gate" of the running program against the
 // gateway emulator, over Telnet and over the paced serial line, next to the
 // floor that the prescribed pauses and the wire time allow:
-// - every exchange waits 10 ms after its write;
+// - every exchange waits 10 ms after its write, but the System page's
+//   "AT&Vi", which goes by the send-and-wait road, waits 100 ms;
 // - Telnet: the answer is collected in steps of 10 ms, at least one;
 // - serial: the answer is read a byte at a time, and the read that finds no
 //   byte ends after its total time-out of 230 ms (160 ms and 70 ms for the
-//   byte); every byte the program writes takes 10 bits at the line speed
-//   (the emulator paces them).
+//   byte); every byte that crosses the line, either way, takes 10 bits at
+//   the line speed (the emulator paces both directions).
 // Exchanges are the lines the emulator received during the load. Pauses a
 // page takes beyond these (a restart, a retry) show in the ratio.
 #include "emulator/gatewayemulator.h"
@@ -30,13 +31,16 @@ namespace
 {
 constexpr int kBaud = 57600;
 constexpr double kWriteWaitMs = 10;
+constexpr double kSendAndWaitMs = 100;
 constexpr double kTelnetStepMs = 10;
 constexpr double kSerialQuietMs = 160 + 70;
 
 struct Run {
     double elapsedMs = 0;
     int exchanges = 0;
+    int sendAndWaitExchanges = 0;
     qint64 bytesWritten = 0;
+    qint64 bytesAnswered = 0;
     bool clean = false;
 };
 
@@ -44,17 +48,30 @@ Run loadOnce(rz::Radozir& program, rz::emu::GatewayEmulator& emulator)
 {
     rz::PromptScript& prompts = rz::PromptScript::instance();
     emulator.clearReceived();
+    const qint64 answeredBefore = emulator.serialBytesSent();
     QElapsedTimer timer;
     timer.start();
     program.mainWindow().toolButton("tbLoadGate")->click();
     Run run;
     run.elapsedMs = double(timer.elapsed());
     run.clean = program.params.sectionErrors.isEmpty() && !prompts.prompts().isEmpty();
+    run.bytesAnswered = emulator.serialBytesSent() - answeredBefore;
+    bool systemListed = false;
     for (const QByteArray& line : emulator.receivedCommands()) {
         ++run.exchanges;
         run.bytesWritten += line.size() + 2;
+        // The System page lists "AT&V" and asks "AT&Vi" right after it.
+        if (line == "AT&Vi" && systemListed)
+            ++run.sendAndWaitExchanges;
+        systemListed = line == "AT&V";
     }
     return run;
+}
+
+// The pauses every exchange takes after its write.
+double writeWaitsMs(const Run& run)
+{
+    return run.exchanges * kWriteWaitMs + run.sendAndWaitExchanges * (kSendAndWaitMs - kWriteWaitMs);
 }
 
 void report(const char* name, const Run& run, double floorMs)
@@ -110,7 +127,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const Run run = loadOnce(*program, emulator);
-        report("telnet", run, run.exchanges * (kWriteWaitMs + kTelnetStepMs));
+        report("telnet", run, writeWaitsMs(run) + run.exchanges * kTelnetStepMs);
     }
     {
         auto program = startProgram(programFolder);
@@ -124,8 +141,8 @@ int main(int argc, char** argv)
         link.setCommTimeouts(link.comm);
         link.comm.connected = true;
         const Run run = loadOnce(*program, emulator);
-        const double wireMs = double(run.bytesWritten) * 10 * 1000 / kBaud;
-        report("serial", run, run.exchanges * (kWriteWaitMs + kSerialQuietMs) + wireMs);
+        const double wireMs = double(run.bytesWritten + run.bytesAnswered) * 10 * 1000 / kBaud;
+        report("serial", run, writeWaitsMs(run) + run.exchanges * kSerialQuietMs + wireMs);
     }
     rz::PromptScript::instance().stop();
     emulator.stop();

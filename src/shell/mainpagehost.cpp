@@ -117,7 +117,7 @@ QString MainPageHost::parameterFile() const
 
 QString MainPageHost::defaultsFile() const
 {
-    return shell_.state().programFolder + "defaults.ini";
+    return shell_.state().defaultsFile;
 }
 
 bool MainPageHost::saveToFile(int mask)

@@ -41,6 +41,7 @@ void Shell::prepareFolders(const QString& programFiles)
     };
     state_.programFolder = programFiles.isEmpty() ? programFolder() : programFiles;
     state_.languageFile = programFile("languages.ini");
+    state_.defaultsFile = programFile("defaults.ini");
     state_.documentsFolder = documentsFolder();
     state_.appDataFolder = appDataFolder();
     // Levels that cannot be created are not reported: the files in them

@@ -15,8 +15,9 @@ struct ShellState {
     QString documentsFolder;
     QString appDataFolder;
     QString programFolder;
-    // languages.ini, beside the program.
+    // languages.ini and defaults.ini, beside the program or in its installed data folder.
     QString languageFile;
+    QString defaultsFile;
     // Parameter file of the gateway "unnamed".
     QString defaultParamFile;
 

@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace rz::emu
@@ -48,6 +49,9 @@ class EmulatorState
     QByteArray terminalType() const;
     void countTelnetConnection();
     int telnetConnections() const;
+    // Bytes the serial line has carried to the tool, for the benchmarks' wire time.
+    void countSerialBytesSent(qint64 bytes) { serialBytesSent_ += bytes; }
+    qint64 serialBytesSent() const { return serialBytesSent_; }
 
   private:
     mutable QMutex mutex_;
@@ -56,6 +60,7 @@ class EmulatorState
     QString serialPath_;
     QByteArray terminalType_;
     int telnetConnections_ = 0;
+    std::atomic<qint64> serialBytesSent_ = 0;
 
     RegisterStore registers_;
     CommandTable commands_;

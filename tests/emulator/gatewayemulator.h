@@ -149,8 +149,10 @@ class GatewayEmulator
     // Boot-loader faults (refused or repeated blocks, silence, no "Boot: OK").
     void addBootFault(const BootFault& fault);
     void clearBootFaults();
-    // The serial line takes the tool's bytes no faster than `baud` would carry them (0: no pacing).
+    // The serial line carries bytes both ways no faster than `baud` would (0: no pacing).
     void setSerialPacing(int baud);
+    // Bytes written on the serial line since the start.
+    qint64 serialBytesSent() const { return state_->serialBytesSent(); }
     // The gateway's flash as its boot loader wrote it.
     const FlashImage& flash() const;
 

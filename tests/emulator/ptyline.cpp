@@ -138,14 +138,40 @@ void PtyLine::send(const QByteArray& bytes)
 
 void PtyLine::flushOutput()
 {
+    const int pacingBaud = state_.config().serialPacingBaud;
     while (!output_.isEmpty()) {
-        const ssize_t count = ::write(master_, output_.constData(), static_cast<size_t>(output_.size()));
+        qint64 wanted = output_.size();
+        if (pacingBaud > 0) {
+            wanted = qMin(wanted, outputPacer_.allowance(pacingBaud));
+            if (wanted <= 0) {
+                // The answer leaves at the line rate, as the tool reads it on a real line.
+                if (writeNotifier_)
+                    writeNotifier_->setEnabled(false);
+                if (!outputWait_) {
+                    outputWait_ = true;
+                    QTimer::singleShot(2, this, &PtyLine::resumeOutput);
+                }
+                return;
+            }
+        }
+        const ssize_t count = ::write(master_, output_.constData(), static_cast<size_t>(wanted));
         if (count <= 0)
             break;
+        outputPacer_.took(count);
+        state_.countSerialBytesSent(count);
         output_.remove(0, count);
     }
+    if (output_.isEmpty())
+        outputPacer_.ranDry();
     if (writeNotifier_)
         writeNotifier_->setEnabled(!output_.isEmpty());
+}
+
+void PtyLine::resumeOutput()
+{
+    outputWait_ = false;
+    if (master_ >= 0)
+        flushOutput();
 }
 
 bool PtyLine::hangUp()

@@ -44,14 +44,18 @@ class PtyLine : public QObject, public SessionLink
     void takeInput(const QByteArray& bytes);
     void resumeReading();
     void flushOutput();
+    void resumeOutput();
 
     EmulatorState& state_;
     GatewayControl& control_;
     Session* session_;
     BootLoader bootLoader_;
     ProbeResponder probe_;
+    // Each direction of the line has its own pace.
     LinePacer pacer_;
+    LinePacer outputPacer_;
     bool pacingWait_ = false;
+    bool outputWait_ = false;
     int master_ = -1;
     int slave_ = -1;
     QString path_;
