@@ -96,7 +96,8 @@ TEST_P(ConnectKinds, SerialConnectFindsThePortAndTheLoadIsOffered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConnectKinds,
-                         ::testing::Values(emu::GatewayKind::ZQ, emu::GatewayKind::ZW, emu::GatewayKind::ZX));
+                         ::testing::Values(emu::GatewayKind::ZQ, emu::GatewayKind::ZW, emu::GatewayKind::ZX),
+                         [](const auto& info) { return emu::kindCode(info.param).toStdString(); });
 
 TEST_F(ConnectCommandsTest, EachTelnetLoginVariant)
 {

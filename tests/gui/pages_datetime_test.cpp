@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace rz;
@@ -28,6 +29,17 @@ struct MaskCase {
 void PrintTo(const MaskCase& c, std::ostream* os)
 {
     *os << c.text.toStdString() << " @" << c.caret << " key " << int(c.key);
+}
+
+// "Key3At0Of_n" style names: the key, the caret and the index of the case.
+std::string maskCaseName(const ::testing::TestParamInfo<MaskCase>& info)
+{
+    const MaskCase& c = info.param;
+    const std::string key = c.key == 8 ? "Backspace"
+                            : std::isalnum(static_cast<unsigned char>(c.key))
+                                ? std::string("Key") + c.key
+                                : "Key" + std::to_string(int(c.key));
+    return key + "At" + std::to_string(c.caret) + "_" + std::to_string(info.index);
 }
 
 class TimeFilter : public ::testing::TestWithParam<MaskCase>
@@ -64,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"23:45:6_", 7, '5', "23:45:6_", 7}, MaskCase{"12:34:56", 8, '1', "12:34:56", 8},
         MaskCase{"12:34:56", 4, 'a', "12:34:56", 4}, MaskCase{"12:34:56", 0, 8, "12:34:56", 0},
         MaskCase{"12:34:56", 3, 8, "1_:34:56", 1}, MaskCase{"12:34:56", 6, 8, "12:3_:56", 4},
-        MaskCase{"12:34:56", 8, 8, "12:34:5_", 7}));
+        MaskCase{"12:34:56", 8, 8, "12:34:5_", 7}),
+    maskCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateFilter,
@@ -75,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"31.1_.____", 4, '3', "31.1_.____", 4}, MaskCase{"31.1_.____", 4, '2', "31.12.____", 5},
         MaskCase{"31.12.____", 5, '2', "31.12.2___", 7}, MaskCase{"31.12.201_", 9, '9', "31.12.2019", 10},
         MaskCase{"31.12.2019", 10, '1', "31.12.2019", 10}, MaskCase{"31.12.2019", 6, 8, "31.1_.2019", 4},
-        MaskCase{"31.12.2019", 3, 8, "3_.12.2019", 1}));
+        MaskCase{"31.12.2019", 3, 8, "3_.12.2019", 1}),
+    maskCaseName);
 
 struct ClockCase {
     const char* name;

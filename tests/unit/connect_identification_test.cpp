@@ -142,7 +142,8 @@ TEST_P(ConnectIdentify, ReadsTheKindAndBuildsTheStatusText)
 INSTANTIATE_TEST_SUITE_P(Kinds, ConnectIdentify,
                          ::testing::Values(std::pair{emu::GatewayKind::ZQ, 0},
                                            std::pair{emu::GatewayKind::ZW, 2},
-                                           std::pair{emu::GatewayKind::ZX, 1}));
+                                           std::pair{emu::GatewayKind::ZX, 1}),
+                         [](const auto& info) { return emu::kindCode(info.param.first).toStdString(); });
 
 TEST(ConnectIdentifyWarning, OldFirmwareWarnsOnlyWhenAsked)
 {
