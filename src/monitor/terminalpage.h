@@ -3,7 +3,7 @@
 #include "monitor/monitorhost.h"
 #include "monitor/monitormemo.h"
 #include "monitor/monitorworkers.h"
-#include "monitor/workerslot.h"
+#include "link/workerslot.h"
 
 namespace rz
 {

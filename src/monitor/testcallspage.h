@@ -3,7 +3,7 @@
 #include "monitor/monitorworkers.h"
 #include "monitor/streampage.h"
 #include "monitor/testcallcommand.h"
-#include "monitor/workerslot.h"
+#include "link/workerslot.h"
 
 class QGroupBox;
 class QLabel;

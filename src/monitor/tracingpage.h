@@ -2,7 +2,7 @@
 
 #include "monitor/monitorworkers.h"
 #include "monitor/streampage.h"
-#include "monitor/workerslot.h"
+#include "link/workerslot.h"
 
 class QCheckBox;
 class QComboBox;

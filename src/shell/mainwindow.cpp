@@ -11,7 +11,7 @@
 #include "shell/topics.h"
 #include "shell/topictree.h"
 #include "shell/workerregistry.h"
-#include "texts/frametexts.h"
+#include "shell/frametexts.h"
 #include "texts/labels.h"
 #include "windows/aboutbox.h"
 #include "windows/dialingwindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/workerslot.h"
+#include "link/workerslot.h"
 #include "pages/interface/pageregistry.h"
 #include "voice/voicerecordworkers.h"
 #include "voice/xmodemtransfer.h"

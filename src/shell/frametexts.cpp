@@ -1,4 +1,4 @@
-#include "texts/frametexts.h"
+#include "shell/frametexts.h"
 
 #include "platform/textcodec.h"
 
