@@ -109,8 +109,10 @@ BasicListing readBasicListing(const QByteArray& answer, QByteArray& errors)
         trackOf(g103, 1, VolumeScale::FiveSteps, "Basic settings - Sierra transmission volume\n", errors);
     l.sierraRx =
         trackOf(g103, 2, VolumeScale::FiveSteps, "Basic settings - Sierra reception volume\n", errors);
-    // An unreadable item matches none of the tests and so gives "Automatically".
-    l.sierraItem = sierraItemOf(decimalItem(g103, 3).value_or(-1), decimalItem(g103, 4).value_or(-1));
+    // Items 3 and 4 choose together: when either cannot be read, "Automatically".
+    const std::optional<int> networkMode = decimalItem(g103, 3);
+    const std::optional<int> searchOrder = decimalItem(g103, 4);
+    l.sierraItem = networkMode && searchOrder ? sierraItemOf(*networkMode, *searchOrder) : 0;
 
     const QList<QByteArray> g03 = listOf("G03=", answer);
     l.motorolaDelay =

@@ -145,6 +145,53 @@ TEST_F(BasicPageTest, ThreeFrequenciesTurnTheDetectionOff)
     EXPECT_EQ(list("lbBasicFqSeq")->count(), 0);
 }
 
+// The networks of the Sierra modules travel gateway -> page -> record ->
+// gateway; items 3 and 4 that cannot both be read mean "Automatically".
+struct SierraCase {
+    const char* name;
+    QByteArray listed; // G103 as the gateway lists it
+    int item;          // of cbBasicUse
+    qint32 networkMode, searchOrder;
+    QByteArray written; // G103 after "Save to gate"
+};
+
+class SierraNetworks : public BasicPageTest, public ::testing::WithParamInterface<SierraCase>
+{
+};
+
+TEST_P(SierraNetworks, ListedItemsChooseTheNetworksAndGoBack)
+{
+    const SierraCase& c = GetParam();
+    setGsmRegisters(host.gateway.emulator);
+    host.gateway.emulator.setRegister("G103", c.listed);
+    combo("cbBasicUse")->setCurrentIndex(2); // not the result of any case's fallback
+    ASSERT_TRUE(host.connectTelnet());
+
+    press("sbBasicLoad");
+
+    EXPECT_EQ(host.lastMessage(), L(61)) << "no line for the networks";
+    EXPECT_EQ(combo("cbBasicUse")->currentIndex(), c.item);
+    EXPECT_EQ(host.state.parametres.basic.sierraNetworkCode2, c.networkMode);
+    EXPECT_EQ(host.state.parametres.basic.sierraNetworkCode1, c.searchOrder);
+
+    press("sbBasicSave");
+
+    EXPECT_EQ(host.lastMessage(), L(66));
+    EXPECT_EQ(host.reg("G103"), c.written);
+}
+
+const SierraCase sierraCases[] = {
+    {"Only3g", "0,2,1,14,2", 1, 14, 2, "0,2,1,14,2"},
+    {"ThreeGThenGsm", "0,3,4,2,2", 3, 2, 2, "0,3,4,2,2"},
+    {"GsmThenThreeG", "0,1,2,7,1", 4, 2, 1, "0,1,2,2,1"},
+    {"ModeNoNumberIsAutomatic", "0,2,1,x,2", 0, 2, 0, "0,2,1,2,0"},
+    {"EmptyModeIsAutomatic", "0,2,1,,1", 0, 2, 0, "0,2,1,2,0"},
+    {"SearchNoNumberIsAutomatic", "0,2,1,14,y", 0, 2, 0, "0,2,1,2,0"},
+    {"SearchMissingIsAutomatic", "0,2,1,13", 0, 2, 0, "0,2,1,2,0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Listed, SierraNetworks, ::testing::ValuesIn(sierraCases), CaseName());
+
 TEST_F(BasicPageTest, SaveToGateWritesEveryRegister)
 {
     ASSERT_TRUE(host.connectTelnet());

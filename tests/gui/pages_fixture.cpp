@@ -42,6 +42,14 @@ bool TestPageHost::connectSerial()
     return gateway.connectSerial();
 }
 
+void TestPageHost::dropLinkOnProgress(const QByteArray& line)
+{
+    onProgress = [this, line](const QByteArray& shown) {
+        if (shown == line && gateway.telnet)
+            gateway.telnet->disconnectFromHost();
+    };
+}
+
 QByteArray TestPageHost::reg(const QByteArray& name) const
 {
     return gateway.emulator.registerValue(name).value_or("<missing>");

@@ -55,7 +55,12 @@ class TestPageHost : public rz::PageHost
         if (cancel && cancelWhenOffered)
             cancel();
     }
-    void showProgress(const QByteArray& line) override { progressLines.append(line); }
+    void showProgress(const QByteArray& line) override
+    {
+        progressLines.append(line);
+        if (onProgress)
+            onProgress(line);
+    }
     bool loadProgressShown() const override { return wholeLoad; }
     void focusLoadProgress() override {}
     void showLoadProgressAgain() override {}
@@ -74,6 +79,9 @@ class TestPageHost : public rz::PageHost
 
     bool connectTelnet();
     bool connectSerial();
+    // Drops the Telnet link from our side the moment the page shows `line`
+    // on the progress line: every later write of the run comes out short.
+    void dropLinkOnProgress(const QByteArray& line);
     QString path(const QString& name) const { return folder.filePath(name); }
     // The registers as the emulator holds them now.
     QByteArray reg(const QByteArray& name) const;
@@ -101,6 +109,7 @@ class TestPageHost : public rz::PageHost
     bool busyShown = false;
     bool windowDisabledWhileBusy = false;
     QList<QByteArray> progressLines;
+    std::function<void(const QByteArray&)> onProgress; // runs on each progress line
     QList<bool> resetWaitShown;
     QList<bool> cancelOffers; // true: offered, false: taken away
     bool cancelWhenOffered = false;

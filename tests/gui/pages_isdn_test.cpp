@@ -218,6 +218,48 @@ const LoadCase loadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Registers, IsdnLoadCases, ::testing::ValuesIn(loadCases), CaseName());
 
+// Each failure of the "AT&V" exchange gives its own line: the command not
+// written whole, the answer without "OK", the assignment not readable.
+struct AssignmentFailure {
+    const char* name;
+    std::function<void(TestPageHost&)> arrange;
+    QByteArray errors;
+};
+
+class AssignmentFailures : public IsdnPageTest, public ::testing::WithParamInterface<AssignmentFailure>
+{
+};
+
+TEST_P(AssignmentFailures, EveryFailureGivesItsLine)
+{
+    const AssignmentFailure& c = GetParam();
+    host.gateway.emulator.setRegister("S90", "2");
+    combo("cbIsdnGsm")->setCurrentIndex(3);
+    ASSERT_TRUE(host.connectTelnet());
+    c.arrange(host);
+
+    EXPECT_FALSE(page.isdnLoad());
+
+    EXPECT_EQ(host.state.sectionErrors.toStdString(), c.errors.toStdString());
+    EXPECT_EQ(combo("cbIsdnGsm")->currentText(), "Cyclical");
+}
+
+const QByteArray kAssignmentLine = "ISDN settings - Assignment of GSM-channel\n";
+
+const AssignmentFailure assignmentFailures[] = {
+    {"AnswerWithoutOk",
+     [](TestPageHost& h) { h.gateway.emulator.addFault(FaultKind::Error, CommandPattern::exact("AT&V")); },
+     kAssignmentLine + kAssignmentLine},
+    {"NotReadable", [](TestPageHost& h) { h.gateway.emulator.setRegister("S90", "two"); }, kAssignmentLine},
+    // The link goes as the listing is sent: the answer read after the short
+    // write holds no "OK" and no assignment; the cause listing fails alike.
+    {"NotWrittenWhole", [](TestPageHost& h) { h.dropLinkOnProgress("AT&V"); },
+     kAssignmentLine + kAssignmentLine + kAssignmentLine +
+         "ISDN settings - Cause transfer\nISDN settings - Cause transfer\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Listing, AssignmentFailures, ::testing::ValuesIn(assignmentFailures), CaseName());
+
 TEST_F(IsdnPageTest, FailedCauseListingKeepsTheList)
 {
     causes()->addItems({"5/6", "7/8"});

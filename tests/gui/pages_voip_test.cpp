@@ -334,6 +334,85 @@ TEST_F(VoipPageTest, SaveToGateSetsEveryRegister)
     EXPECT_EQ(e.sipProxyIpToGsmPort, 5080);
 }
 
+TEST_F(VoipPageTest, CodecSettingsGoOutWithoutTheProgressLine)
+{
+    ASSERT_TRUE(host.connectTelnet());
+    editEverything(*this);
+
+    EXPECT_TRUE(page.ethernetSave());
+
+    EXPECT_EQ(host.reg("E20"), "8,1");
+    EXPECT_EQ(host.reg("E23"), "2,2");
+    EXPECT_EQ(host.reg("E29"), "9,0");
+    EXPECT_TRUE(host.progressLines.contains("AT%E09=17"));
+    EXPECT_TRUE(host.progressLines.contains("AT%E81=voip.example.net"));
+    for (const QByteArray& line : host.progressLines)
+        for (const char* codec : {"AT%E20", "AT%E23", "AT%E29"})
+            EXPECT_FALSE(line.startsWith(codec)) << line.constData();
+}
+
+// The lines of a save whose commands fail: a command not written whole
+// gives its write line and, as its answer is still read and holds no "OK",
+// its answer line; the retried commands give their one line.
+struct SaveFailure {
+    const char* name;
+    std::function<void(TestPageHost&)> arrange;
+    QList<QByteArray> errors;
+};
+
+class VoipSaveFailures : public VoipPageTest, public ::testing::WithParamInterface<SaveFailure>
+{
+};
+
+TEST_P(VoipSaveFailures, EveryFailureGivesItsOwnLine)
+{
+    const SaveFailure& c = GetParam();
+    ASSERT_TRUE(host.connectTelnet());
+    editEverything(*this);
+    host.state.parametres.ethernet.sipProxyAddresses = {"10.3.0.40"};
+    c.arrange(host);
+
+    page.ethernetSave();
+
+    EXPECT_EQ(host.state.sectionErrors.toStdString(), c.errors.join().toStdString());
+}
+
+const QByteArray kDayLine = "VoIP settings - Day of deleting statistics\n";
+const QByteArray kTimesLine =
+    "VoIP settings - Registration expires, reatempt registration, STUN server request\n";
+
+const SaveFailure saveFailures[] = {
+    {"AnswersWithoutOk",
+     [](TestPageHost& h) {
+         h.gateway.emulator.addFault(FaultKind::Error, rz::emu::CommandPattern::prefix("AT%E1"));
+         h.gateway.emulator.addFault(FaultKind::Error, rz::emu::CommandPattern::prefix("AT%E2"));
+     },
+     {"VoIP settings - SIP proxy(IP -> GSM)\n", "VoIP settings - SIP proxy(GSM -> IP)\n",
+      "VoIP settings - SIP register\n", "VoIP settings - NAT firewall\n", "VoIP settings - STUN server\n",
+      "VoIP settings - MGCP gateway\n", "Ethernet settings - Codec settings G711\n",
+      "Ethernet settings - Codec settings G723\n", "Ethernet settings - Codec settings G729\n"}},
+    {"NotWrittenWhole",
+     [](TestPageHost& h) { h.dropLinkOnProgress("AT%E09=17"); },
+     {kDayLine, kDayLine,
+      // The two-value form unanswered, then the bits alone.
+      "VoIP settings - SIP protocol settings, Dial tone to VoIP\n",
+      "VoIP settings - SIP protocol settings, Dial tone to VoIP\n", "VoIP settings - SIP protocol settings\n",
+      "VoIP settings - SIP proxy (IP -> GSM)\n", "VoIP settings - SIP proxy(IP -> GSM)\n",
+      "VoIP settings - SIP proxy(GSM -> IP)\n", "VoIP settings - SIP proxy(GSM -> IP)\n",
+      "VoIP settings - SIP register\n", "VoIP settings - SIP register\n", "VoIP settings - NAT firewall\n",
+      "VoIP settings - NAT firewall\n", "VoIP settings - STUN  server\n", "VoIP settings - STUN server\n",
+      "VoIP settings - MGCP gateway\n", "VoIP settings - MGCP gateway\n", kTimesLine, kTimesLine,
+      "VoIP settings - Username, password\n", "VoIP settings - Username, password\n",
+      "VoIP settings - Register domain\n", "VoIP settings - Register domain\n", "VoIP settings - Name\n",
+      "VoIP settings - Codecs priority\n", "VoIP settings - First RTP port, last RTP port\n",
+      "Ethernet settings - Codec settings G711\n", "Ethernet settings - Codec settings G711\n",
+      "Ethernet settings - Codec settings G723\n", "Ethernet settings - Codec settings G723\n",
+      "Ethernet settings - Codec settings G729\n", "Ethernet settings - Codec settings G729\n",
+      "VoIP settings - SIP proxy (IP -> GSM) additional IP addresses\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, VoipSaveFailures, ::testing::ValuesIn(saveFailures), CaseName());
+
 TEST_F(VoipPageTest, CredentialsAreMaskedOnTheProgressLineAndInTheLog)
 {
     ASSERT_TRUE(host.connectTelnet());
@@ -412,9 +491,7 @@ const RefusedValue refusedCases[] = {
     {"EmptyPort", "edEthernetDefault3", "", ""},
     {"EmptyLastRtpPort", "edEthernetLast", "", ""},
     {"PortThatIsNoNumber", "edEthernetFirst", "80a0", ""},
-    {"UserWithSlash", "edEthernetUser", "a/b", "\n" + L(1072) + "\n"},
     {"PasswordWithLineBreak", "edEthernetPassword", "pw\r\nAT%E09=3", "\n" + L(1071) + "\n"},
-    {"DomainTooLongForTheCommand", "edEthernetRegisterDomain", QString(55, 'd'), "\n" + L(1074) + "\n"},
     {"NameWithControlCharacter", "edEthernetName", "gate\tone", "\n" + L(1071) + "\n"},
 };
 
@@ -425,9 +502,9 @@ TEST_F(VoipPageTest, LongestCredentialsFitTheCommand)
     // 63 characters: "AT%E80=" + 26 + "/" + 27 + CR LF.
     edit("edEthernetUser")->setText(QString(26, 'u'));
     edit("edEthernetPassword")->setText(QString(27, 'p'));
-    EXPECT_TRUE(page.ethernetValid());
+    EXPECT_TRUE(page.ethernetGateValid());
     edit("edEthernetPassword")->setText(QString(28, 'p'));
-    EXPECT_FALSE(page.ethernetValid());
+    EXPECT_FALSE(page.ethernetGateValid());
     EXPECT_TRUE(isPaintedRed(edit("edEthernetUser")));
 }
 

@@ -391,20 +391,26 @@ bool BasicPage::basicValid()
             valid = false;
         }
     }
-    const QByteArray sms = fromUi(edBasicSms_->text());
-    const Tlabels& labels = host_.labels();
-    if (!fitsCommand(sms, {})) {
+    if (!fitsCommand(fromUi(edBasicSms_->text()), {})) {
         paintRed(edBasicSms_);
-        addCheckProblem(labels[pagelabel::ControlCharacter]);
-        valid = false;
-    } else if (sms.size() > maxSmsTextLength) {
-        paintRed(edBasicSms_);
-        addCheckProblem(labelOrDefault(labels[kSmsTooLong],
-                                       "The SMS text is longer than 118 characters and does not fit the "
-                                       "gateway's command."));
+        addCheckProblem(host_.labels()[pagelabel::ControlCharacter]);
         valid = false;
     }
     return valid;
+}
+
+bool BasicPage::basicGateValid()
+{
+    // Only the command line is too short for a long text; the file holds it.
+    // A text the page check refused shows that problem alone.
+    const QByteArray sms = fromUi(edBasicSms_->text());
+    if (sms.size() <= maxSmsTextLength || !fitsCommand(sms, {}))
+        return true;
+    paintRed(edBasicSms_);
+    addCheckProblem(labelOrDefault(host_.labels()[kSmsTooLong],
+                                   "The SMS text is longer than 118 characters and does not fit the "
+                                   "gateway's command."));
+    return false;
 }
 
 // --- record ----------------------------------------------------------------------------------------------

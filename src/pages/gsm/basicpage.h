@@ -38,12 +38,15 @@ class BasicPage : public ConfigPage
     bool basicLoad();
     bool basicSave();
     bool basicValid();
+    // The check that only "Save to gate" runs: the SMS text's room in its command.
+    bool basicGateValid();
     void basicSaveFile();
     void basicLoadFile();
 
     bool pageLoad() override { return basicLoad(); }
     bool pageSave() override { return basicSave(); }
     bool pageValid() override { return basicValid(); }
+    bool gateValid() override { return basicGateValid(); }
     void pageSaveFile() override { basicSaveFile(); }
     void pageLoadFile() override { basicLoadFile(); }
     void applyLabels(const Tlabels& labels) override;

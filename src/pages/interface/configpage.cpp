@@ -142,12 +142,16 @@ bool ConfigPage::runSave()
     return runGuarded(&ConfigPage::pageSave);
 }
 
-bool ConfigPage::checkOrRefuse(bool wanted)
+bool ConfigPage::checkOrRefuse(bool wanted, Road road)
 {
     if (!wanted)
         return true;
     checkProblems_.clear();
-    if (pageValid())
+    bool valid = pageValid();
+    // Both checks run, so that every field at fault turns red at once.
+    if (road == Road::Gate)
+        valid = gateValid() && valid;
+    if (valid)
         return true;
     QByteArray tail;
     if (!checkProblems_.isEmpty())
@@ -176,7 +180,7 @@ void ConfigPage::loadFromGateClick()
 
 void ConfigPage::saveToGateClick()
 {
-    if (!checkOrRefuse(section_.checkBeforeGate))
+    if (!checkOrRefuse(section_.checkBeforeGate, Road::Gate))
         return;
     if (!host_.connectLink(0))
         return;
@@ -195,7 +199,7 @@ void ConfigPage::saveToGateClick()
 
 void ConfigPage::saveToFileClick()
 {
-    if (!checkOrRefuse(section_.checkBeforeFile))
+    if (!checkOrRefuse(section_.checkBeforeFile, Road::File))
         return;
     pageSaveFile();
     if (host_.saveToFile(section_.mask)) {

@@ -53,6 +53,10 @@ class ConfigPage : public QWidget
     virtual bool pageLoad() = 0;
     virtual bool pageSave() = 0;
     virtual bool pageValid() { return true; }
+    // The checks that only the gateway's commands need (room in a command,
+    // a separator of the command alone): "Save to gate" runs them after
+    // pageValid(), "Save to file" never does, as the file holds such values.
+    virtual bool gateValid() { return true; }
     virtual void pageSaveFile() = 0;
     virtual void pageLoadFile() = 0;
 
@@ -70,7 +74,7 @@ class ConfigPage : public QWidget
 
     // The page's check as "Save to file" runs it (the close-save runs it
     // too): false, with the check's message shown, when it refuses.
-    bool checkForFile() { return checkOrRefuse(section_.checkBeforeFile); }
+    bool checkForFile() { return checkOrRefuse(section_.checkBeforeFile, Road::File); }
 
     // The four buttons.
     void loadFromGateClick();
@@ -114,7 +118,8 @@ class ConfigPage : public QWidget
 
   private:
     bool runGuarded(bool (ConfigPage::*routine)());
-    bool checkOrRefuse(bool wanted);
+    enum class Road { File, Gate };
+    bool checkOrRefuse(bool wanted, Road road);
     void message(int textLabel, int captionLabel, int flags, const QByteArray& tail = QByteArray());
 
     PageDescription section_;

@@ -658,17 +658,25 @@ ErrorSink IsdnPage::failingSink(bool& result)
 
 void IsdnPage::readAssignment(PageExchange& exchange, bool& result)
 {
-    // A failed listing names the value once; it then takes its default.
-    if (!exchange.listing("AT&V\r\n", kAssignment))
+    // Each failure names the value again: the listing not written whole, its
+    // answer without "OK", the value unreadable (which then takes its default).
+    if (!exchange.send("AT&V\r\n", {kAssignment, kAssignment}, PageExchange::Progress::Shown,
+                       PageExchange::listingSize))
         result = false;
-    fields().readListing(exchange.answer(), failingSink(result), {"S90"});
+    fields().readListing(exchange.answer(),
+                         [&](const QByteArray& line) {
+                             exchange.appendError(line);
+                             result = false;
+                         },
+                         {"S90"});
 }
 
 void IsdnPage::readCauseTransfers(PageExchange& exchange, bool& result)
 {
     // A failed listing keeps the list: emptying it would make the next save
     // wipe the gateway's pairs.
-    if (!exchange.listing("AT&V0\r\n", kCauseTransfer)) {
+    if (!exchange.send("AT&V0\r\n", {kCauseTransfer, kCauseTransfer}, PageExchange::Progress::Shown,
+                       PageExchange::listingSize)) {
         result = false;
         return;
     }

@@ -63,6 +63,23 @@ bool PageExchange::writeAndRead(const QByteArray& command, bool secret)
     return true;
 }
 
+bool PageExchange::send(const QByteArray& command, const FailureLines& lines, Progress progress, int size)
+{
+    Link& link = host_.link();
+    if (progress == Progress::Shown)
+        showOnProgressLine(command);
+    answer_.clear();
+    const bool written = link.commWrite(link.comm, command) >= command.size();
+    if (!written && !lines.shortWrite.isEmpty())
+        appendError(lines.shortWrite);
+    sleepProcessing(10);
+    answer_ = link.readAnswer(size);
+    const bool ok = Link::isOkAnswer(answer_);
+    if (!ok && !lines.noOk.isEmpty())
+        appendError(lines.noOk);
+    return written && ok;
+}
+
 bool PageExchange::inlineCommand(const QByteArray& command, const QByteArray& errorLine, bool secret)
 {
     // A command that did not go out whole gets no answer worth waiting for.

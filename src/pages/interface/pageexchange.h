@@ -22,6 +22,20 @@ class PageExchange
     // false (and the line appended) after a short write or without "OK".
     // A secret command is kept out of the LOG and masked on the progress line.
     bool inlineCommand(const QByteArray& command, const QByteArray& errorLine, bool secret = false);
+    // Whether a command shows on the progress line.
+    enum class Progress { Shown, Hidden };
+    // The lines of a command's two failures; an empty line appends nothing.
+    struct FailureLines {
+        QByteArray shortWrite; // the command did not go out whole
+        QByteArray noOk;       // the answer lacks "OK"
+    };
+    // Writes a command and reads its answer, also after a short write: a cut
+    // command may still be answered, and that answer must not reach the next
+    // exchange. Each failure appends its own line, so a short write that is
+    // not answered "OK" gives both. True when the command went out whole and
+    // was answered "OK".
+    bool send(const QByteArray& command, const FailureLines& lines, Progress progress = Progress::Shown,
+              int size = answerSize);
     // Up to three attempts until the answer holds "OK"; the line is appended
     // once on failure.
     bool retried(const QByteArray& command, const QByteArray& errorLine, bool secret = false);

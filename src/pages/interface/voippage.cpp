@@ -734,14 +734,29 @@ QByteArray VoipPage::codecCommand() const
 
 QList<VoipPage::Endpoint> VoipPage::endpoints() const
 {
+    // Two of the gateway's lines differ for a command not written whole.
     return {
-        {"E10", edEthernetSipProxyIP_, 0, "VoIP settings - SIP proxy(IP -> GSM)\n"},
-        {"E11", edEthernetSipProxyGsm_, 1, "VoIP settings - SIP proxy(GSM -> IP)\n"},
-        {"E14", edEthernetSipRegister_, 2, "VoIP settings - SIP register\n"},
-        {"E16", edEthernetNatFirewall_, -1, "VoIP settings - NAT firewall\n"},
-        {"E17", edEthernetStunServer_, 3, "VoIP settings - STUN server\n"},
-        {"E12", edEthernetMgcp_, -1, "VoIP settings - MGCP gateway\n"},
+        {"E10", edEthernetSipProxyIP_, 0, "VoIP settings - SIP proxy(IP -> GSM)\n",
+         "VoIP settings - SIP proxy (IP -> GSM)\n"},
+        {"E11", edEthernetSipProxyGsm_, 1, "VoIP settings - SIP proxy(GSM -> IP)\n", {}},
+        {"E14", edEthernetSipRegister_, 2, "VoIP settings - SIP register\n", {}},
+        {"E16", edEthernetNatFirewall_, -1, "VoIP settings - NAT firewall\n", {}},
+        {"E17", edEthernetStunServer_, 3, "VoIP settings - STUN server\n", "VoIP settings - STUN  server\n"},
+        {"E12", edEthernetMgcp_, -1, "VoIP settings - MGCP gateway\n", {}},
     };
+}
+
+QByteArray VoipPage::endpointCommand(const Endpoint& e) const
+{
+    QByteArray value = bytesOf(e.host);
+    if (e.port >= 0)
+        value += ":" + bytesOf(edEthernetDefault_[e.port]);
+    return QByteArray("AT%") + e.reg + "=" + value + "\r\n";
+}
+
+QByteArray VoipPage::credentialsCommand() const
+{
+    return "AT%E80=" + bytesOf(edEthernetUser_) + "/" + bytesOf(edEthernetPassword_) + "\r\n";
 }
 
 QList<QByteArray> VoipPage::unsendableValues() const
@@ -770,39 +785,30 @@ bool VoipPage::ethernetSave()
         exchange.appendError(line);
         return false;
     };
-    auto inlineText = [&](const char* reg, const QByteArray& value, QByteArrayView separators,
-                          const QByteArray& line) {
-        const QByteArray command = QByteArray("AT%") + reg + "=" + value + "\r\n";
-        if (fits(command, value, separators, line))
-            exchange.inlineCommand(command, line);
-    };
 
-    exchange.inlineCommand("AT%E09=" + QByteArray::number(seEthernetDay_->value()) + "\r\n",
-                           "VoIP settings - Day of deleting statistics\n");
+    const QByteArray dayLine = "VoIP settings - Day of deleting statistics\n";
+    exchange.send("AT%E09=" + QByteArray::number(seEthernetDay_->value()) + "\r\n", {dayLine, dayLine});
 
+    // Older firmware knows no dial tone to VoIP: unanswered "OK", the bits
+    // go again alone.
     const QByteArray bits = QByteArray::number(optionBits());
-    const QByteArray twoValues =
-        "AT%E08=" + bits + "," + QByteArray::number(cbEthernetDialToVoip_->currentIndex()) + "\r\n";
-    if (!exchange.writeAndRead(twoValues))
-        exchange.appendError(kOptionsAndDialTone);
-    else if (!Link::isOkAnswer(exchange.answer())) {
-        // Older firmware knows no dial tone to VoIP: the bits alone.
-        if (!exchange.writeAndRead("AT%E08=" + bits + "\r\n"))
-            exchange.appendError(kOptionsAndDialTone);
-        else if (!Link::isOkAnswer(exchange.answer()))
-            exchange.appendError(kOptions);
-    }
+    exchange.send("AT%E08=" + bits + "," + QByteArray::number(cbEthernetDialToVoip_->currentIndex()) + "\r\n",
+                  {kOptionsAndDialTone, {}});
+    if (!Link::isOkAnswer(exchange.answer()))
+        exchange.send("AT%E08=" + bits + "\r\n", {kOptionsAndDialTone, kOptions});
 
     for (const Endpoint& e : endpoints()) {
         const QByteArray host = bytesOf(e.host);
         if (host.isEmpty())
             continue;
         const QByteArray port = e.port >= 0 ? bytesOf(edEthernetDefault_[e.port]) : QByteArray();
-        if (!fitsCommand(host, ",:") || (e.port >= 0 && (port.isEmpty() || !isAllDigits(port)))) {
+        const QByteArray command = endpointCommand(e);
+        if (!fitsCommand(host, ",:") || (e.port >= 0 && (port.isEmpty() || !isAllDigits(port))) ||
+            command.size() > kCommandRoom) {
             exchange.appendError(e.line);
             continue;
         }
-        inlineText(e.reg, e.port >= 0 ? host + ":" + port : host, "", e.line);
+        exchange.send(command, {e.writeLine.isEmpty() ? e.line : e.writeLine, e.line});
     }
 
     const QByteArray times = bytesOf(edEthernetExpires_) + "," + bytesOf(edEthernetRegistration_) + "," +
@@ -810,12 +816,15 @@ bool VoipPage::ethernetSave()
     const QByteArray timesLine =
         "VoIP settings - Registration expires, reatempt registration, STUN server request\n";
     if (isAllDigits(QByteArray(times).replace(',', "")))
-        exchange.inlineCommand("AT%E02=" + times + "\r\n", timesLine);
+        exchange.send("AT%E02=" + times + "\r\n", {timesLine, timesLine});
     else
         exchange.appendError(timesLine);
 
     sendCredentials(exchange);
-    inlineText("E81", bytesOf(edEthernetRegisterDomain_), "", kDomain);
+    const QByteArray domain = bytesOf(edEthernetRegisterDomain_);
+    const QByteArray domainCommand = "AT%E81=" + domain + "\r\n";
+    if (fits(domainCommand, domain, "", kDomain))
+        exchange.send(domainCommand, {kDomain, kDomain});
 
     const QByteArray name = bytesOf(edEthernetName_);
     if (fits("AT%E82=" + name + "\r\n", name, "", kName))
@@ -828,10 +837,11 @@ bool VoipPage::ethernetSave()
     else
         exchange.appendError(portsLine);
 
+    // The codec settings go out without a progress line of their own.
     auto codecSetting = [&](const char* reg, int blocks, int mode, const QByteArray& line) {
-        exchange.inlineCommand(QByteArray("AT%") + reg + "=" + QByteArray::number(blocks) + "," +
-                                   QByteArray::number(mode) + "\r\n",
-                               line);
+        exchange.send(QByteArray("AT%") + reg + "=" + QByteArray::number(blocks) + "," +
+                          QByteArray::number(mode) + "\r\n",
+                      {line, line}, PageExchange::Progress::Hidden);
     };
     codecSetting("E20", seEthernetCodecs_[0]->value(), cbEthernetCodecs_[0]->isChecked() ? 1 : 0,
                  "Ethernet settings - Codec settings G711\n");
@@ -867,38 +877,43 @@ bool VoipPage::sendCredentials(PageExchange& exchange)
         exchange.appendError("VoIP settings - Username, password (Password is missing)\n");
         return false;
     }
-    const QByteArray command = "AT%E80=" + user + "/" + password + "\r\n";
+    const QByteArray command = credentialsCommand();
     if (!fitsCommand(user, "/,") || !fitsCommand(password, ",") || command.size() > kCommandRoom) {
         exchange.appendError(kUserPassword);
         return false;
     }
     // The LOG masks the value of this register, in the command and in the
     // gateway's echo of it.
-    return exchange.inlineCommand(command, kUserPassword);
+    return exchange.send(command, {kUserPassword, kUserPassword});
 }
 
 // --- check ------------------------------------------------------------------------------
 
-bool VoipPage::checkCommandText(QLineEdit* edit, const QByteArray& separators, int room)
+bool VoipPage::checkCommandText(QLineEdit* edit, const QByteArray& separators)
 {
-    const QByteArray text = bytesOf(edit);
     int problem = 0;
-    switch (commandTextProblem(text, separators)) {
+    switch (commandTextProblem(bytesOf(edit), separators)) {
+    case CommandTextProblem::None:
+        return true;
     case CommandTextProblem::ControlCharacter:
         problem = pagelabel::ControlCharacter;
         break;
     case CommandTextProblem::Separator:
         problem = pagelabel::ValueSeparator;
         break;
-    case CommandTextProblem::None:
-        if (text.size() > room)
-            problem = pagelabel::TooLongForCommand;
-        break;
     }
-    if (problem == 0)
-        return true;
     paintRed(edit);
     addCheckProblem(host_.labels()[problem] + "\n");
+    return false;
+}
+
+bool VoipPage::checkRoom(const QByteArray& command, std::initializer_list<QLineEdit*> edits)
+{
+    if (command.size() <= kCommandRoom)
+        return true;
+    for (QLineEdit* edit : edits)
+        paintRed(edit);
+    addCheckProblem(host_.labels()[pagelabel::TooLongForCommand] + "\n");
     return false;
 }
 
@@ -918,23 +933,28 @@ bool VoipPage::ethernetValid()
         }
     }
 
-    // Texts that go into commands: room in the 63 characters of a command,
-    // nothing that ends the command or shifts the values after it.
-    const int credentialsRoom = kCommandRoom - int(qstrlen("AT%E80=/\r\n"));
-    const int userAndPassword = int(bytesOf(edEthernetUser_).size() + bytesOf(edEthernetPassword_).size());
-    valid &= checkCommandText(edEthernetUser_, "/,", credentialsRoom);
-    valid &= checkCommandText(edEthernetPassword_, ",", credentialsRoom);
-    if (valid && userAndPassword > credentialsRoom) {
-        paintRed(edEthernetUser_);
-        paintRed(edEthernetPassword_);
-        addCheckProblem(host_.labels()[pagelabel::TooLongForCommand] + "\n");
-        valid = false;
-    }
-    valid &= checkCommandText(edEthernetRegisterDomain_, "", kCommandRoom - int(qstrlen("AT%E81=\r\n")));
-    valid &= checkCommandText(edEthernetName_, "", kCommandRoom - int(qstrlen("AT%E82=\r\n")));
+    // Texts that go into the file and the commands: nothing that ends a line
+    // or shifts the values after it.
+    valid &= checkCommandText(edEthernetUser_, ",");
+    valid &= checkCommandText(edEthernetPassword_, ",");
+    valid &= checkCommandText(edEthernetRegisterDomain_, "");
+    valid &= checkCommandText(edEthernetName_, "");
     for (QLineEdit* address : {edEthernetSipProxyIP_, edEthernetSipProxyGsm_, edEthernetSipRegister_,
                                edEthernetNatFirewall_, edEthernetStunServer_, edEthernetMgcp_})
-        valid &= checkCommandText(address, ",:", 15);
+        valid &= checkCommandText(address, ",:");
+    return valid;
+}
+
+bool VoipPage::ethernetGateValid()
+{
+    // Only the commands need these: room in their 63 characters, and no "/"
+    // in the user name, which the command puts between it and the password.
+    bool valid = checkCommandText(edEthernetUser_, "/");
+    valid &= checkRoom(credentialsCommand(), {edEthernetUser_, edEthernetPassword_});
+    valid &= checkRoom("AT%E81=" + bytesOf(edEthernetRegisterDomain_) + "\r\n", {edEthernetRegisterDomain_});
+    valid &= checkRoom("AT%E82=" + bytesOf(edEthernetName_) + "\r\n", {edEthernetName_});
+    for (const Endpoint& e : endpoints())
+        valid &= checkRoom(endpointCommand(e), {e.host});
     return valid;
 }
 

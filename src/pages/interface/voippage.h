@@ -34,6 +34,9 @@ class VoipPage : public ConfigPage
     bool ethernetLoad();
     bool ethernetSave();
     bool ethernetValid();
+    // The check that only "Save to gate" runs: what the commands need beyond
+    // what a parameter file holds.
+    bool ethernetGateValid();
     void ethernetSaveFile();
     void ethernetLoadFile();
     void mapCodecPriority(int slot, int itemOffset, const QComboBox* combo);
@@ -41,6 +44,7 @@ class VoipPage : public ConfigPage
     bool pageLoad() override { return ethernetLoad(); }
     bool pageSave() override { return ethernetSave(); }
     bool pageValid() override { return ethernetValid(); }
+    bool gateValid() override { return ethernetGateValid(); }
     QList<QByteArray> unsendableValues() const override;
     void pageSaveFile() override { ethernetSaveFile(); }
     void pageLoadFile() override { ethernetLoadFile(); }
@@ -67,8 +71,11 @@ class VoipPage : public ConfigPage
         QLineEdit* host;
         int port; // -1: the address alone
         QByteArray line;
+        QByteArray writeLine; // for a command not written whole; empty: `line`
     };
     QList<Endpoint> endpoints() const;
+    QByteArray endpointCommand(const Endpoint& e) const;
+    QByteArray credentialsCommand() const;
     void buildControls();
     void connectHandlers();
     void readListing(const QByteArray& answer);
@@ -81,8 +88,10 @@ class VoipPage : public ConfigPage
     int optionBits() const;
     QByteArray codecCommand() const;
     bool sendCredentials(PageExchange& exchange);
-    // A text that cannot go into its command whole: red, with a message line.
-    bool checkCommandText(QLineEdit* edit, const QByteArray& separators, int room);
+    // A text that would end or break its command: red, with a message line.
+    bool checkCommandText(QLineEdit* edit, const QByteArray& separators);
+    // A command longer than the gateway takes: its edits red, with a message line.
+    bool checkRoom(const QByteArray& command, std::initializer_list<QLineEdit*> edits);
     void installLimitGuard(QLineEdit* edit, int limit, QString& lastAccepted);
 
     codecpriority::Items priorityIndexes_{0, 0, 0, 0};
