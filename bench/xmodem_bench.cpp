@@ -160,6 +160,11 @@ int main(int argc, char** argv)
         const rz::XmodemResult result = rz::xmodemSendFile(channel, dir.filePath("message.wav"), options);
         const qint64 ms = timer.elapsed();
         const bool rxDone = rx.waitForFinished(5000) && rx.exitStatus() == QProcess::NormalExit;
+        if (!rxDone) {
+            std::printf("  send run %d: rx did not finish\n", run);
+            rx.kill();
+            rx.waitForFinished(1000);
+        }
         const int rxExit = rxDone ? rx.exitCode() : -1;
         const bool crossed = rxExit == 0 && receivedBytes(received) >= messageSize;
         const bool ours = result == rz::XmodemResult::Done;
