@@ -144,6 +144,13 @@ void CommandsPage::m1Change()
     setStopCaption(false);
 }
 
+void CommandsPage::stopActivity()
+{
+    onlineCommandsThread.stop();
+    onlineCommandsOverTelnet = false;
+    setStopCaption(false);
+}
+
 void CommandsPage::enter()
 {
     edCommand_->clear();

@@ -34,8 +34,10 @@ class CommandsPage : public StreamPage
     bool running() const override { return onlineCommandsThread.isSet() || onlineCommandsOverTelnet; }
     void enter() override;
     bool leave() override;
-    // Disconnect: the reader stops; caption and flag stay.
-    void stopActivity() { onlineCommandsThread.stop(); }
+    // Disconnect: the command ends with the link (reader, Telnet routing and
+    // the Stop caption), so the next click starts a command and the next
+    // login's text reaches the link.
+    void stopActivity();
 
     bool onlineCommandsOverTelnet = false;
     WorkerSlot<TOnlineCommands> onlineCommandsThread;

@@ -8,7 +8,7 @@ bool isDialNumber(const QByteArray& number)
     if (number.size() > maxCalledNumber)
         return false;
     for (const char c : number)
-        if (!((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'))
+        if (uchar(c) < 0x20 || c == 0x7f || c == ';')
             return false;
     return true;
 }
@@ -40,7 +40,8 @@ std::optional<QByteArray> testCallCommand(const TestCallRequest& r)
     case TestCallChoice::ToGsm:
         return "AT!SG32=" + r.number1 + "\r";
     case TestCallChoice::Connect: {
-        if (!isDialNumber(r.number2))
+        // The two-module call separates its arguments with ",".
+        if (!isDialNumber(r.number2) || r.number1.contains(',') || r.number2.contains(','))
             return std::nullopt;
         QByteArray command =
             "AT!ST" + n(r.connect1) + "," + n(r.connect2) + "=" + r.number1 + "," + r.number2;

@@ -25,7 +25,9 @@ struct TestCallRequest {
 // The longest called number the page takes.
 constexpr qsizetype maxCalledNumber = 40;
 
-// Digits, "+", "*" and "#" only, at most maxCalledNumber of them.
+// At most maxCalledNumber characters, none of which ends the command line
+// (a control character) or starts another command (";"). Dial modifiers
+// such as "," "P" or "W" and the DTMF letters stay the gateway's business.
 bool isDialNumber(const QByteArray& number);
 
 // The gateway command of a choice, or nothing when a number the choice uses

@@ -40,8 +40,13 @@ class TestCallsPage : public SavedStreamPage
     bool running() const override { return testCallThread.isSet() || testCallOverTelnet; }
     void enter() override;
     bool leave() override;
-    // Disconnect: the reader stops; flag, file and sbStop stay.
-    void stopActivity() { testCallThread.stop(); }
+    // Disconnect: the call's output ends with the link (reader and Telnet
+    // routing); file and sbStop stay, as after a call the gateway ended.
+    void stopActivity()
+    {
+        testCallThread.stop();
+        testCallOverTelnet = false;
+    }
 
     // The gateway ended the call ("BUSY" or "ERROR"); file and sbStop stay.
     void callEndedByGateway();

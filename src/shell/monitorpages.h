@@ -27,7 +27,9 @@ class MonitorPages : public MonitorHost
 
     // Puts the pages in the main window and wires them in.
     void install();
-    // stopActivities: the readers stop (and tracing ends) before the link closes.
+    // stopActivities: the readers stop, tracing ends and no page keeps the
+    // Telnet text before the link closes. The operator's Disconnect and a
+    // dropped Telnet connection both come here.
     void stopActivities();
     // A page activity uses the link: the keep-alive sends nothing.
     bool activityRunning() const;

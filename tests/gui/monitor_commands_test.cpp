@@ -19,6 +19,11 @@ class CommandsTest : public MonitorTest
     void run(const char* command, int module)
     {
         jump(CommandsPage::topic);
+        startOnPage(command, module);
+    }
+    // On the page as it is.
+    void startOnPage(const char* command, int module)
+    {
         child<QLineEdit>("edCommand")->setText(QString::fromLatin1(command));
         child<SpinEdit>("seModule")->setValue(module);
         press("sbCommandsStart");
@@ -89,16 +94,28 @@ TEST_P(CommandsTest, LeavingThePageStopsTheCommand)
     ASSERT_TRUE(until([&] { return !page().running(); }));
 }
 
-TEST_P(CommandsTest, DisconnectStopsTheReaderAndKeepsTheCaption)
+TEST_P(CommandsTest, DisconnectPutsTheConsoleBackToItsStartState)
 {
     connectByRoad();
+    // Its end answer comes a second later.
     run("AT+COPS=?", 3);
+    ASSERT_TRUE(sent("at&g3=AT+COPS=?"));
     ASSERT_TRUE(page().running());
     program->mainWindow().action("mDisconnect")->trigger();
     EXPECT_FALSE(program->link.comm.connected);
     EXPECT_FALSE(page().onlineCommandsThread.worker()->isRunning());
-    EXPECT_FALSE(page().onlineCommandsThread.isSet());
-    EXPECT_EQ(start()->text(), "Stop");
+    EXPECT_FALSE(page().running());
+    EXPECT_EQ(start()->text(), "Start");
+
+    ASSERT_NO_FATAL_FAILURE(connectByRoad());
+    EXPECT_EQ(start()->text(), "Start");
+    // The next click starts a command; no lone line end goes before it.
+    startOnPage("ATI", 5);
+    ASSERT_TRUE(sent("at&g5=ATI"));
+    EXPECT_EQ(emulator.receivedCommands().value(0), "at&g5=ATI");
+    ASSERT_TRUE(until([&] { return memo("m1")->text().contains("MC35i"); }));
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+    EXPECT_EQ(start()->text(), "Start");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CommandsTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);

@@ -140,8 +140,8 @@ TEST(TestCallCommand, EveryChoiceAndTheNumbersItTakes)
         r.limit = c.limit;
         EXPECT_EQ(testCallCommand(r), std::optional<QByteArray>(c.command)) << c.command.constData();
     }
-    for (const QByteArray& bad :
-         {QByteArray("12a"), QByteArray("1 2"), QByteArray("1\r"), QByteArray(41, '1')}) {
+    for (const QByteArray& bad : {QByteArray("1\r"), QByteArray("1\n2"), QByteArray("1\t"),
+                                  QByteArray("1;ATH"), QByteArray(41, '1')}) {
         r.choice = TestCallChoice::Rotating;
         r.number1 = bad;
         EXPECT_FALSE(testCallCommand(r)) << bad.constData();
@@ -154,6 +154,16 @@ TEST(TestCallCommand, EveryChoiceAndTheNumbersItTakes)
     r.number1 = QByteArray(40, '9');
     r.choice = TestCallChoice::Rotating;
     EXPECT_TRUE(testCallCommand(r));
+    // Dial modifiers and letters are the gateway's; a "," only splits the
+    // arguments of the two-module call.
+    for (const QByteArray& taken : {QByteArray("12a"), QByteArray("1 2"), QByteArray("1,,P2W3")}) {
+        r.number1 = taken;
+        r.choice = TestCallChoice::Rotating;
+        EXPECT_EQ(testCallCommand(r), std::optional<QByteArray>("AT!SP32=" + taken + "\r"))
+            << taken.constData();
+        r.choice = TestCallChoice::Connect;
+        EXPECT_EQ(testCallCommand(r).has_value(), !taken.contains(',')) << taken.constData();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Received Telnet text while the streaming pages run: which memo and which
 // files it reaches, the erase echo, the end of a test call, a connection
-// that drops mid-stream, and the Terminal over Telnet and over the port.
+// that drops mid-stream, what a Disconnect leaves for the next login, and
+// the Terminal over Telnet and over the port.
 
 #include "monitor_fixture.h"
 
@@ -197,6 +198,83 @@ TEST_F(RoutingTest, ConnectionDroppedMidStreamRunsTheDisconnect)
     EXPECT_FALSE(program->monitor.tracing->traceFile.isOpen());
     EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
 }
+
+// A Disconnect, or a Telnet connection that drops (which runs the same
+// Disconnect), ends the Telnet routing of a test call that waits and of a
+// console command whose end answer is still to come: the next Telnet login
+// and identification reach the link, not the old page or its file.
+enum class Running { TestCall, Command };
+enum class Ending { Disconnect, Dropped };
+struct RunEnd {
+    Running running;
+    Ending ending;
+};
+
+class RoutingEndTest : public RoutingTest, public ::testing::WithParamInterface<RunEnd>
+{
+};
+
+std::string runEndName(const ::testing::TestParamInfo<RunEnd>& info)
+{
+    return std::string(info.param.running == Running::TestCall ? "WaitingTestCall" : "PendingCommand") +
+           (info.param.ending == Ending::Disconnect ? "Disconnect" : "Dropped");
+}
+
+TEST_P(RoutingEndTest, TheNextLoginReachesTheLinkAndNotTheOldPage)
+{
+    TfMain& main = program->mainWindow();
+    TestCallsPage& calls = *program->monitor.testCalls;
+    CommandsPage& commands = *program->monitor.commands;
+    MonitorMemo* shown = nullptr;
+    if (GetParam().running == Running::TestCall) {
+        main.jumpToTopic(TestCallsPage::topic);
+        child<QLineEdit>("edFile")->setText(file("calls.txt"));
+        child<QPushButton>("sbConnect")->click();
+        ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
+        ASSERT_TRUE(calls.testCallOverTelnet);
+        shown = memo("mmTest");
+    } else {
+        main.jumpToTopic(CommandsPage::topic);
+        child<QLineEdit>("edCommand")->setText("AT+COPS=?");
+        child<QPushButton>("sbCommandsStart")->click();
+        ASSERT_TRUE(emulator.waitForCommand("at&g0=AT+COPS=?"));
+        ASSERT_TRUE(commands.onlineCommandsOverTelnet);
+        shown = memo("m1");
+    }
+    if (GetParam().ending == Ending::Disconnect)
+        main.action("mDisconnect")->trigger();
+    else
+        emulator.restart(0);
+    ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
+    EXPECT_FALSE(calls.testCallOverTelnet);
+    EXPECT_FALSE(commands.onlineCommandsOverTelnet);
+    EXPECT_EQ(child<QPushButton>("sbCommandsStart")->text(), "Start");
+    // Stop finds no call any more: nothing to write, nothing to report.
+    const int messages = prompts->count(PromptScript::Prompt::Message);
+    child<QPushButton>("sbStop")->click();
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages) << prompts->lastText().toStdString();
+    EXPECT_FALSE(calls.running());
+
+    const QByteArray memoBefore = shown->text();
+    const QByteArray fileBefore = read(file("calls.txt"));
+    emulator.clearReceived();
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    EXPECT_TRUE(emulator.receivedCommands().contains("ATI3"));
+    EXPECT_TRUE(program->shell.state().ati3Reply.contains(emu::kindCode(emulator.kind())))
+        << program->shell.state().ati3Reply.constData();
+    EXPECT_EQ(shown->text(), memoBefore);
+    EXPECT_EQ(read(file("calls.txt")), fileBefore);
+    QByteArray answer;
+    EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RoutingEndTest,
+                         ::testing::Values(RunEnd{Running::TestCall, Ending::Disconnect},
+                                           RunEnd{Running::TestCall, Ending::Dropped},
+                                           RunEnd{Running::Command, Ending::Disconnect},
+                                           RunEnd{Running::Command, Ending::Dropped}),
+                         runEndName);
 
 class TerminalTest : public MonitorTest
 {

@@ -206,20 +206,71 @@ TEST_F(TestCallsForm, CommandsOfEachChoice)
     }
 }
 
-TEST_F(TestCallsForm, NumbersWithOtherThanDialCharactersAreRefused)
+TEST_F(TestCallsForm, TheNumberCheckRefusesOnlyWhatBreaksTheCommand)
 {
     connectOverTelnet();
     program->mainWindow().jumpToTopic(TestCallsPage::topic);
-    emulator.clearReceived();
-    for (const char* number : {"12a", "12 3", "1;AT&FRES", "1234567890123456789012345678901234567890123"}) {
-        auto* edit = child<QLineEdit>("edNumber1");
-        edit->setMaxLength(100);
-        edit->setText(QString::fromLatin1(number));
+    child<QCheckBox>("cbSave")->setChecked(false);
+    for (const char* name : {"edNumber1", "edNumber2"})
+        child<QLineEdit>(name)->setMaxLength(100);
+    TestCallsPage& page = *program->monitor.testCalls;
+    struct Case {
+        const char* radio;
+        QByteArray number1;
+        QByteArray number2;
+        QByteArray sent;
+    };
+    const auto dial = [&](const Case& c) {
+        child<QRadioButton>(c.radio)->setChecked(true);
+        child<QLineEdit>("edNumber1")->setText(QString::fromLatin1(c.number1));
+        child<QLineEdit>("edNumber2")->setText(QString::fromLatin1(c.number2));
         child<QPushButton>("sbDial")->click();
-        EXPECT_EQ(prompts->lastText(), QString::fromLatin1(program->shell.state().labels[1096])) << number;
+        return c.number1.toPercentEncoding() + " " + c.number2.toPercentEncoding();
+    };
+    // Dial modifiers, DTMF letters and blanks go as typed.
+    const Case taken[] = {
+        {"rbRotating", "420,,602P11", "", "AT!SP32=420,,602P11"},
+        {"rbViaGsm", "*31#W777T!@", "", "AT!SG0=*31#W777T!@"},
+        {"rbToGsm", "+420 abcd", "", "AT!SG32=+420 abcd"},
+        {"rbConnect", "12P3", "45W6", "AT!ST0,1=12P3,45W6"},
+    };
+    for (const Case& c : taken) {
+        emulator.clearReceived();
+        const int messages = prompts->count(PromptScript::Prompt::Message);
+        const QByteArray name = dial(c);
+        EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages) << name.constData();
+        EXPECT_TRUE(emulator.waitForCommand(c.sent)) << name.constData();
+        ASSERT_TRUE(waitUntil([&] { return !page.running(); })) << name.constData();
     }
-    EXPECT_FALSE(emulator.waitForCommand("AT!SP32=12a", 200));
-    EXPECT_FALSE(program->monitor.testCalls->running());
+    // Control characters end or break the line, ";" starts another command,
+    // and in the two-module call a "," would shift the arguments.
+    const Case refused[] = {
+        {"rbRotating", "12\r3", "", ""},
+        {"rbRotating", "123\n", "", ""},
+        {"rbViaGsm", "1\b2", "", ""},
+        {"rbToGsm",
+         "\x1b"
+         "5",
+         "", ""},
+        {"rbToGsm", "5\x7f", "", ""},
+        {"rbRotating", "1;AT&FRES", "", ""},
+        {"rbConnect", "12,3", "456", ""},
+        {"rbConnect", "123", "4,56", ""},
+        {"rbRotating", QByteArray(41, '7'), "", ""},
+    };
+    const QString refusal = QString::fromLatin1(program->shell.state().labels[1096]);
+    emulator.clearReceived();
+    for (const Case& c : refused) {
+        const int messages = prompts->count(PromptScript::Prompt::Message);
+        const QByteArray name = dial(c);
+        EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages + 1) << name.constData();
+        EXPECT_EQ(prompts->lastText(), refusal) << name.constData();
+        EXPECT_FALSE(page.running()) << name.constData();
+    }
+    // Nothing of a refused number reached the gateway.
+    dial({"rbRotating", "999", "", ""});
+    ASSERT_TRUE(emulator.waitForCommand("AT!SP32=999"));
+    EXPECT_EQ(emulator.receivedCommands(), QList<QByteArray>{"AT!SP32=999"});
 }
 
 TEST_F(TestCallsForm, SpinEditsSkipChannelSixteenAndKeepTheModulesApart)
