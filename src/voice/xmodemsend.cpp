@@ -47,11 +47,7 @@ class Sender
             if (*reply == NAK) {
                 if (++resends > options_.maxResends)
                     return line_.cancel(XmodemResult::TooManyResends);
-                // A receiver that refuses the gateway's padded end frame
-                // gets the plain EOT that every XMODEM receiver takes.
-                if (isEnd)
-                    plainEnd_ = true;
-                continue;
+                continue; // the same frame again, the end as well
             }
             if (options_.progress)
                 options_.progress({frames, qint64(dataSize) * frames, total});
@@ -105,7 +101,7 @@ class Sender
     const XmodemOptions& options_;
     XmodemLine line_;
     XmodemFrame frame_{};
-    bool plainEnd_;
+    const bool plainEnd_;
 };
 
 } // namespace
