@@ -16,8 +16,7 @@ class Sender
 {
   public:
     Sender(ByteChannel& channel, QIODevice& file, const XmodemOptions& options)
-        : channel_(channel), file_(file), options_(options), line_(channel, options),
-          plainEnd_(options.plainEnd)
+        : channel_(channel), file_(file), options_(options), line_(channel, options)
     {
     }
 
@@ -37,7 +36,7 @@ class Sender
         if (!nextFrame(frames, &isEnd))
             return line_.cancel(XmodemResult::FileError);
         for (;;) {
-            const qsizetype size = isEnd && plainEnd_ ? 1 : frameSize;
+            const qsizetype size = isEnd && options_.plainEnd ? 1 : frameSize;
             channel_.write(QByteArrayView(reinterpret_cast<const char*>(frame_.data()), size));
             const std::optional<quint8> reply = awaitReply();
             if (!reply)
@@ -101,7 +100,6 @@ class Sender
     const XmodemOptions& options_;
     XmodemLine line_;
     XmodemFrame frame_{};
-    const bool plainEnd_;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The voice-message page in the real main window against the emulated
 // gateway on its pseudo-terminal: read, write and delete of a slot, a
-// transfer that fails or is cancelled, and a recording over Telnet and over
-// a dial-up modem.
+// transfer that fails, a gateway that is silent or logged out on the set
+// port, and a recording over Telnet and over a dial-up modem.
 
 #include "emulator/hayesmodem.h"
 #include "emulator/voicestore.h"
@@ -277,14 +277,16 @@ TEST_F(VoicePageTest, TheTransferWindowOffersNoWayOut)
     rz::TfFirm* window = program->shell.windows().fFirm;
     int looks = 0;
     bool offered = false;
+    bool closed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!window->isVisible())
+        if (!window->isVisible() || window->pbStatus()->value() == 0)
             return;
         ++looks;
         for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
             offered = offered || button->isVisible();
         window->close();
+        closed = closed || !window->isVisible();
     });
     poll.start(10);
     child<QPushButton>("sbVoiceReadWrite")->click();
@@ -292,6 +294,7 @@ TEST_F(VoicePageTest, TheTransferWindowOffersNoWayOut)
 
     EXPECT_GT(looks, 0);
     EXPECT_FALSE(offered);
+    EXPECT_FALSE(closed);
     EXPECT_EQ(fileBytes(), message) << "the transfer ran to its end";
     EXPECT_EQ(prompts->lastText(), text(70));
 }

@@ -65,17 +65,16 @@ class VoiceTransfer : public ::testing::Test
         return options;
     }
 
-    // `via` stands between the engine and the line when a test looks at the writes.
-    XmodemResult read(int slot, QByteArray* file, const rz::XmodemOptions& options = {},
-                      rz::ByteChannel* via = nullptr)
+    XmodemResult read(int slot, QByteArray* file, const rz::XmodemOptions& options = {})
     {
         EXPECT_EQ(exchange("AT!M" + QByteArray::number(slot) + "=READ\r\n", 70),
                   "AT!M" + QByteArray::number(slot) + "=READ\r\n");
         QBuffer buffer(file);
         buffer.open(QIODevice::WriteOnly);
-        return rz::xmodemReceive(via ? *via : *channel, buffer, options);
+        return rz::xmodemReceive(*channel, buffer, options);
     }
 
+    // `via` stands between the engine and the line when a test looks at the writes.
     XmodemResult write(int slot, const QByteArray& data, const rz::XmodemOptions& options = {},
                        rz::ByteChannel* via = nullptr)
     {
