@@ -307,19 +307,28 @@ TEST_F(VoicePageTest, OnlyTheSerialLinkCarriesTransfers)
     EXPECT_TRUE(emulator.receivedCommands().isEmpty());
 }
 
-TEST_F(VoicePageTest, AUnitInItsBootLoaderGetsNoVoiceCommand)
+// With no port set the search runs: a unit in its boot loader, or no
+// answer at all, ends with box 49 and no voice command.
+TEST_F(VoicePageTest, ASearchThatFindsNoGatewayEndsWithBox49)
 {
-    emulator.setProbeVariant(rz::emu::ProbeVariant::BootLoader);
-    emulator.voice().setMessage(2, distinctBytes(256, 12));
-    child<QComboBox>("cbVoiceType")->setCurrentIndex(2);
-    child<QPushButton>("sbVoiceDelete")->click();
+    using rz::emu::ProbeVariant;
+    for (const ProbeVariant variant : {ProbeVariant::BootLoader, ProbeVariant::Mute}) {
+        SCOPED_TRACE(int(variant));
+        program->link.comm.portName.clear();
+        emulator.setProbeVariant(variant);
+        emulator.voice().setMessage(2, distinctBytes(256, 12));
+        child<QComboBox>("cbVoiceType")->setCurrentIndex(2);
+        const qsizetype promptsBefore = prompts->prompts().size();
+        child<QPushButton>("sbVoiceDelete")->click();
 
-    EXPECT_EQ(prompts->lastText(), text(49));
-    for (const QByteArray& command : emulator.receivedCommands())
-        EXPECT_FALSE(command.startsWith("AT!M")) << command.constData();
-    EXPECT_TRUE(emulator.voice().message(2));
-    EXPECT_FALSE(program->link.comm.handle);
-    EXPECT_FALSE(program->link.comm.connected);
+        ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+        EXPECT_EQ(prompts->lastText(), text(49));
+        for (const QByteArray& command : emulator.receivedCommands())
+            EXPECT_FALSE(command.startsWith("AT!M")) << command.constData();
+        EXPECT_TRUE(emulator.voice().message(2));
+        EXPECT_FALSE(program->link.comm.handle);
+        EXPECT_FALSE(program->link.comm.connected);
+    }
 }
 
 TEST_F(VoicePageTest, RecordingErasesRecordsAndCountsDownUntilTheGatewayEndsIt)
@@ -572,15 +581,6 @@ INSTANTIATE_TEST_SUITE_P(
         SetPortCase{"LoginPromptWrite", SetPortGateway::LoginPrompt, false, VoiceCommand::Write, 56, 0},
         SetPortCase{"LoginPromptDelete", SetPortGateway::LoginPrompt, true, VoiceCommand::Delete, 0, 808}),
     [](const ::testing::TestParamInfo<SetPortCase>& info) { return std::string(info.param.name); });
-
-TEST_F(VoicePageTest, WithNoPortSetASearchThatFindsNoGatewayEndsWithBox49)
-{
-    emulator.setProbeVariant(rz::emu::ProbeVariant::Mute);
-    child<QPushButton>("sbVoiceDelete")->click();
-    EXPECT_EQ(prompts->lastText(), text(49));
-    EXPECT_FALSE(program->link.comm.connected);
-    EXPECT_FALSE(program->link.comm.handle);
-}
 
 // Over Telnet the countdown's read lets clicks through while it waits: a
 // Stop pressed then, as one pressed between two reads, reaches the gateway,
