@@ -16,6 +16,11 @@
 namespace rz
 {
 
+namespace
+{
+constexpr qint32 kVoiceSpeed = 57600;
+} // namespace
+
 MainVoiceHost::MainVoiceHost(Shell& shell, Link& link, ConnectCommands& connect, FirmwareHost& firmware)
     : shell_(shell), link_(link), connect_(connect), firmware_(firmware)
 {
@@ -28,6 +33,13 @@ void MainVoiceHost::disconnect()
 
 VoicePortResult MainVoiceHost::openVoicePort()
 {
+    // A port set in the settings is the operator's choice: whatever answers
+    // on it, the commands themselves find out.
+    if (!link_.comm.portName.isEmpty()) {
+        link_.comm.handle = link_.openComPort(link_.comm.portName, kVoiceSpeed);
+        link_.comm.baudRate = link_.comm.handle ? kVoiceSpeed : 0;
+        return link_.comm.handle ? VoicePortResult::Open : VoicePortResult::OpenFailed;
+    }
     SearchFlags flags;
     QByteArray errors;
     TComm found =
@@ -35,9 +47,8 @@ VoicePortResult MainVoiceHost::openVoicePort()
     link_.comm = found;
     if (flags.bootLoader)
         return VoicePortResult::BootLoader;
-    if (link_.comm.handle && link_.comm.handle->isOpen())
-        return VoicePortResult::Open;
-    return flags.notFound ? VoicePortResult::OpenFailed : VoicePortResult::NotFound;
+    return link_.comm.handle && link_.comm.handle->isOpen() ? VoicePortResult::Open
+                                                            : VoicePortResult::NotFound;
 }
 
 QString MainVoiceHost::gatewayFolder() const

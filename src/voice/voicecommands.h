@@ -9,6 +9,11 @@ namespace rz
 // items 0 to 4 are the slots 0 to 4, item 5 ("PRI") is slot 9; -1 otherwise.
 int voiceMessageNumber(int item);
 
+// The largest message a slot holds: the longest recording (64 s, the DISA
+// message) as 16-bit samples at the telephone rate of 8000 a second, with a
+// WAV header.
+constexpr qint64 largestVoiceMessage = 64 * 8000 * 2 + 44;
+
 // "AT!M<n>=<verb>" with the ending the command takes.
 QByteArray voiceCommand(int number, const QByteArray& verb, const QByteArray& ending = "\r\n");
 

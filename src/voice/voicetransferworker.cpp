@@ -31,10 +31,16 @@ bool VoiceTransferWorker::step()
     SerialPortChannel channel(link(), *port_, [this] { return isInterruptionRequested(); });
     XmodemOptions options = options_;
     options.progress = [this](const XmodemProgress& progress) {
-        report(QByteArray::number(progress.bytesDone));
+        report(QByteArray::number(progress.bytesDone) + ' ' + QByteArray::number(progress.frames));
     };
     result_ = direction_ == Direction::Receive ? receive(channel, options) : send(channel, options);
     return false;
+}
+
+VoiceTransferWorker::Progress VoiceTransferWorker::progressOf(const QByteArray& output)
+{
+    const QList<QByteArray> parts = output.split(' ');
+    return {parts.value(0).toLongLong(), parts.value(1).toInt()};
 }
 
 XmodemResult VoiceTransferWorker::receive(ByteChannel& channel, const XmodemOptions& options)

@@ -14,8 +14,8 @@ class SerialPort;
 
 // Runs one voice-message transfer off the GUI thread over the port the voice
 // command opened. Reading writes a temporary file that replaces the target
-// only when the whole message came, so a failed or cancelled read leaves no
-// file behind. Progress goes out as the output text "<bytes done>".
+// only when the whole message came, so a failed or stopped read leaves no
+// file behind. Progress goes out as the output text "<bytes done> <frames>".
 class VoiceTransferWorker : public LinkWorker
 {
     Q_OBJECT
@@ -30,6 +30,12 @@ class VoiceTransferWorker : public LinkWorker
                  const QByteArray& data, const XmodemOptions& options);
     // How the last run ended; valid once it has finished.
     XmodemResult result() const { return result_.load(); }
+
+    struct Progress {
+        qint64 bytes = 0;
+        int frames = 0;
+    };
+    static Progress progressOf(const QByteArray& output);
 
   protected:
     bool step() override;

@@ -28,12 +28,14 @@ class Receiver
 
   private:
     // Three tries of "C" and one frame; nothing when the first frame is in.
+    // An EOT does not end the reading here: where the first frame belongs
+    // it brings no message, and the try fails like any other.
     std::optional<XmodemResult> firstFrame()
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
             line_.send(crcRequest);
             const qint64 note = line_.now();
-            const bool read = readFrame([&] {
+            const bool read = readFrame(false, [&] {
                 if (line_.now() - note <= 10)
                     return false;
                 acknowledgeTwice();
@@ -41,18 +43,11 @@ class Receiver
             });
             if (!read)
                 return line_.cancel(XmodemResult::Interrupted);
-            switch (xmodemCheckBlock(frame_, 0)) {
-            case BlockCheck::Good:
+            if (xmodemCheckBlock(frame_, 0) == BlockCheck::Good)
                 return store() ? std::nullopt : std::optional(line_.cancel(XmodemResult::FileError));
-            case BlockCheck::End:
-                // An empty message: the sender has nothing to send.
-                acknowledgeTwice();
-                return XmodemResult::Done;
-            default:
-                if (!line_.pause(options_.startPauseMs))
-                    return line_.cancel(XmodemResult::Interrupted);
-                drainLine();
-            }
+            if (!line_.pause(options_.startPauseMs))
+                return line_.cancel(XmodemResult::Interrupted);
+            drainLine();
         }
         return XmodemResult::NoStart;
     }
@@ -66,10 +61,13 @@ class Receiver
         std::optional<XmodemResult> stop;
         while (!stop) {
             line_.send(reply);
-            if (!readFrame({}))
+            if (!readFrame(true, {}))
                 return line_.cancel(XmodemResult::Interrupted);
             const BlockCheck check = xmodemCheckBlock(frame_, quint8(counter));
             if (check == BlockCheck::Good) {
+                // A sender that goes on past the largest message sends no message.
+                if (qint64(dataSize) * counter >= options_.maxReceiveBytes)
+                    return line_.cancel(XmodemResult::TooLong);
                 if (!store())
                     return line_.cancel(XmodemResult::FileError);
                 ++counter;
@@ -108,9 +106,9 @@ class Receiver
 
     // One frame by the gateway's pacing: a first empty read before the frame
     // is forgiven, every later one stands for a 0x00 byte. Reading stops at
-    // an EOT in the first position, or when `enough` says so after a read.
-    // False when interrupted.
-    bool readFrame(const std::function<bool()>& enough)
+    // an EOT in the first position when `stopAtEnd`, or when `enough` says so
+    // after a read. False when interrupted.
+    bool readFrame(bool stopAtEnd, const std::function<bool()>& enough)
     {
         frame_.fill(0);
         bool forgiven = false;
@@ -123,7 +121,7 @@ class Receiver
                 forgiven = true;
             else
                 frame_[position++] = byte;
-            if (position == 1 && frame_[0] == EOT)
+            if (stopAtEnd && position == 1 && frame_[0] == EOT)
                 break;
             if (enough && enough())
                 break;

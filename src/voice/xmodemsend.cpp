@@ -16,8 +16,7 @@ class Sender
 {
   public:
     Sender(ByteChannel& channel, QIODevice& file, const XmodemOptions& options)
-        : channel_(channel), file_(file), options_(options), line_(channel, options),
-          plainEnd_(options.plainEnd)
+        : channel_(channel), file_(file), options_(options), line_(channel, options)
     {
     }
 
@@ -37,7 +36,7 @@ class Sender
         if (!nextFrame(frames, &isEnd))
             return line_.cancel(XmodemResult::FileError);
         for (;;) {
-            const qsizetype size = isEnd && plainEnd_ ? 1 : frameSize;
+            const qsizetype size = isEnd && options_.plainEnd ? 1 : frameSize;
             channel_.write(QByteArrayView(reinterpret_cast<const char*>(frame_.data()), size));
             const std::optional<quint8> reply = awaitReply();
             if (!reply)
@@ -47,11 +46,7 @@ class Sender
             if (*reply == NAK) {
                 if (++resends > options_.maxResends)
                     return line_.cancel(XmodemResult::TooManyResends);
-                // A receiver that refuses the gateway's padded end frame
-                // gets the plain EOT that every XMODEM receiver takes.
-                if (isEnd)
-                    plainEnd_ = true;
-                continue;
+                continue; // the same frame again, the end as well
             }
             if (options_.progress)
                 options_.progress({frames, qint64(dataSize) * frames, total});
@@ -105,7 +100,6 @@ class Sender
     const XmodemOptions& options_;
     XmodemLine line_;
     XmodemFrame frame_{};
-    bool plainEnd_;
 };
 
 } // namespace

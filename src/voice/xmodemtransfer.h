@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voice/bytechannel.h"
+#include "voice/voicecommands.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -34,6 +35,7 @@ enum class XmodemResult {
     TimedOut,         // no reply in time, or refused frames for too long
     CancelledByPeer,  // the other side sent CAN
     TooManyResends,   // sending: one frame refused too often
+    TooLong,          // receiving: the sender went on past the largest voice message
     FileError,        // the file could not be opened, read or written
     Interrupted,      // stopped by the caller
 };
@@ -54,9 +56,12 @@ struct XmodemOptions {
     // Sending: how often one frame is sent again after NAK before giving up.
     int maxResends = 10;
     // Sending: the gateway's end frame (EOT and 132 zeros in one write), or
-    // the lone EOT of standard XMODEM receivers. A refused end frame is
-    // followed by a lone EOT either way.
+    // the lone EOT of standard XMODEM receivers; a refused end goes out again
+    // as it was.
     bool plainEnd = false;
+    // Receiving: a sender that never ends is cut off once the message holds
+    // this many bytes.
+    qint64 maxReceiveBytes = largestVoiceMessage;
     // Whole seconds of the clock the time limits are counted on; the wall
     // clock when empty. Tests run a faster one.
     std::function<qint64()> clockSeconds;

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace rz
@@ -24,21 +23,6 @@ TfFirm::TfFirm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbFirmStatus_);
     layout->addWidget(pbStatus_);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton_->setObjectName("btFirmCancel");
-    cancelButton_->hide();
-    layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
-    connect(cancelButton_, &QPushButton::clicked, this, [this] {
-        if (cancel_)
-            cancel_();
-    });
-}
-
-void TfFirm::offerCancel(std::function<void()> cancel)
-{
-    cancel_ = std::move(cancel);
-    cancelButton_->setVisible(static_cast<bool>(cancel_));
-    cancelButton_->setEnabled(true);
 }
 
 void TfFirm::closeEvent(QCloseEvent* event)

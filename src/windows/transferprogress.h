@@ -1,17 +1,16 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 
 namespace rz
 {
 
 // The transfer progress window (fFirm) of the voice-message transfers and
-// the serial firmware upgrade: a status line and a bar. Only its users hide it.
+// the serial firmware upgrade: a status line and a bar, no buttons. The
+// operator cannot close it; its users hide it when their bounded work ends.
 class TfFirm : public QDialog
 {
     Q_OBJECT
@@ -20,10 +19,6 @@ class TfFirm : public QDialog
 
     QLabel* lbFirmStatus() const { return lbFirmStatus_; }
     QProgressBar* pbStatus() const { return pbStatus_; }
-    // A transfer that can be stopped shows a Cancel button that runs
-    // `cancel`; an empty function hides the button again.
-    void offerCancel(std::function<void()> cancel);
-    QPushButton* cancelButton() const { return cancelButton_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -32,8 +27,6 @@ class TfFirm : public QDialog
   private:
     QLabel* lbFirmStatus_;
     QProgressBar* pbStatus_;
-    QPushButton* cancelButton_;
-    std::function<void()> cancel_;
 };
 
 } // namespace rz

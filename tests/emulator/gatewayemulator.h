@@ -71,7 +71,7 @@ class EmulatorWorker;
 //   slot emptied, OK; "AT!M<n>=RECORD" -> a recording (RecordingPeer) ended
 //   by its time or a CR, then OK. A busy gateway (VoiceStore::setBusy)
 //   answers the last four with "\r\nBUSY\r\n". Transfer faults (NAK storm,
-//   corrupt frames, a lost ACK, silence) come from
+//   corrupt frames, a lost ACK, silence, a refused end) come from
 //   VoiceStore::setTransferFault; lastTransferEnd() tells how the gateway
 //   saw the last transfer end.
 // - LOG and call data records, kept in state().records(): "AT&L" and

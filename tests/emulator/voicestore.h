@@ -17,6 +17,7 @@ enum class TransferFault {
     LostAck,       // sending: the first ACK of the frame is lost, so it goes out twice;
                    // receiving: the ACK of the frame is never sent
     Silence,       // either way: nothing more comes from the gateway
+    RefusedEnd,    // the gateway receiving: the first end of the transfer is answered with NAK
 };
 
 struct TransferFaultRule {

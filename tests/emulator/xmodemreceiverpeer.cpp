@@ -52,6 +52,12 @@ void XmodemReceiverPeer::takeByte(char byte, const QByteArray& rest)
         if (byte == wire::CAN || byte == '\r')
             finish(byte == wire::CAN ? TransferEnd::Cancelled : TransferEnd::GaveUp, rest);
         return;
+    case Stage::RefusedEnd:
+        // The zeros of the refused end frame; the next end starts with EOT.
+        if (byte == '\0')
+            return;
+        stage_ = Stage::Between;
+        break;
     case Stage::Requesting:
     case Stage::Between:
         break;
@@ -60,6 +66,11 @@ void XmodemReceiverPeer::takeByte(char byte, const QByteArray& rest)
         stage_ = Stage::InFrame;
         frame_ = QByteArray(1, byte);
         timer_.start(frameStallMs);
+    } else if (byte == wire::EOT && fault_.kind == TransferFault::RefusedEnd && !endRefused_) {
+        endRefused_ = true;
+        answer(wire::NAK);
+        stage_ = Stage::RefusedEnd;
+        timer_.start(frameWaitMs);
     } else if (byte == wire::EOT) {
         answer(wire::ACK);
         stage_ = Stage::Linger;
@@ -138,6 +149,7 @@ void XmodemReceiverPeer::timedOut()
         return;
     case Stage::Between:
     case Stage::InFrame:
+    case Stage::RefusedEnd:
         refuse();
         return;
     case Stage::Linger:

@@ -18,8 +18,9 @@ namespace rz::emu
 // gives up with CAN CAN after ten NAKs in a row. The end is a lone EOT or the
 // tool's end frame, EOT followed by 132 bytes of 0x00: it is answered with
 // ACK, the zeros and the tool's two XONs are taken in silence, and the blocks
-// received, padding included, become the message (`store`). CAN, or a CR
-// between frames (the tool leaving the transfer), gives the line back.
+// received, padding included, become the message (`store`). A refused end
+// (TransferFault::RefusedEnd) is answered with NAK, its zeros dropped. CAN,
+// or a CR between frames (the tool leaving the transfer), gives the line back.
 class XmodemReceiverPeer : public LineTakeover
 {
   public:
@@ -27,7 +28,7 @@ class XmodemReceiverPeer : public LineTakeover
     void take(const QByteArray& bytes) override;
 
   private:
-    enum class Stage { Requesting, Between, InFrame, Linger, Silent };
+    enum class Stage { Requesting, Between, InFrame, Linger, Silent, RefusedEnd };
 
     void takeByte(char byte, const QByteArray& rest);
     void judgeFrame();
@@ -47,6 +48,7 @@ class XmodemReceiverPeer : public LineTakeover
     int requests_ = 0;
     int refusals_ = 0;
     bool ackLost_ = false;
+    bool endRefused_ = false;
     bool finished_ = false;
     QTimer timer_;
 };

@@ -1,7 +1,7 @@
 // The voice-message page in the real main window against the emulated
 // gateway on its pseudo-terminal: read, write and delete of a slot, a
-// transfer that fails or is cancelled, and a recording over Telnet and over
-// a dial-up modem.
+// transfer that fails, a gateway that is silent or logged out on the set
+// port, and a recording over Telnet and over a dial-up modem.
 
 #include "emulator/hayesmodem.h"
 #include "emulator/voicestore.h"
@@ -16,9 +16,11 @@
 #include "windows/msgbox.h"
 #include "windows/transferprogress.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,20 +73,20 @@ class VoicePageTest : public ProgramTest
     }
     bool commandSent(const QByteArray& line) const { return emulator.receivedCommands().contains(line); }
     qsizetype countSent(const QByteArray& line) const { return emulator.receivedCommands().count(line); }
-    // Clicks the transfer window's Cancel once the transfer is under way.
-    void cancelWhenUnderWay()
+    // The lines the gateway got just before `command`.
+    QList<QByteArray> linesBefore(const QByteArray& command, int count) const
     {
-        auto* poll = new QTimer(&program->mainWindow());
-        rz::TfFirm* window = program->shell.windows().fFirm;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, window] {
-            if (window->isVisible() && window->pbStatus()->value() > 0 &&
-                window->cancelButton()->isVisible()) {
-                window->cancelButton()->click();
-                poll->deleteLater();
-            }
-        });
-        poll->start(10);
+        const QList<QByteArray> lines = emulator.receivedCommands();
+        const qsizetype at = lines.lastIndexOf(command);
+        return at < count ? QList<QByteArray>() : lines.mid(at - count, count);
     }
+    void writeFile(const QByteArray& data)
+    {
+        QFile file(filePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    QString transferStatus() const { return program->shell.windows().fFirm->lbFirmStatus()->text(); }
 
     rz::VoicePage* page = nullptr;
     QString filePath;
@@ -98,15 +100,18 @@ TEST_F(VoicePageTest, ReadsTheSlotOfTheChosenItemIntoAFileAndDisconnects)
     };
     for (const Case c : {Case{0, 0}, Case{5, 9}, Case{3, 3}}) {
         SCOPED_TRACE(c.item);
-        const QByteArray message = distinctBytes(5 * 128, c.slot + 1);
+        const int frames = c.slot + 3;
+        const QByteArray message = distinctBytes(frames * 128, c.slot + 1);
         emulator.voice().setMessage(c.slot, message);
         QFile::remove(filePath);
         choose(c.item, "rbVoiceRead");
         child<QPushButton>("sbVoiceReadWrite")->click();
 
         EXPECT_EQ(fileBytes(), message);
-        // The bar learns the message's size as the frames come.
+        // The bar learns the message's size as the frames come; the status
+        // counts them after its initial text.
         EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->value(), message.size());
+        EXPECT_EQ(transferStatus(), text(170) + QString::number(frames));
         const QByteArray n = QByteArray::number(c.slot);
         EXPECT_TRUE(commandSent("AT!M" + n + "=view"));
         EXPECT_TRUE(commandSent("AT!M" + n + "=READ"));
@@ -154,8 +159,29 @@ TEST_F(VoicePageTest, WritesTheFileIntoTheSlot)
     EXPECT_TRUE(memo().contains("File length : 1000"));
     EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->maximum(), 1000);
     EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->value(), 1000);
+    // The end frame's acknowledgement counts the eight data frames.
+    EXPECT_EQ(transferStatus(), text(171) + "8");
     EXPECT_EQ(prompts->lastText(), text(72));
     EXPECT_FALSE(program->link.comm.handle);
+}
+
+TEST_F(VoicePageTest, TheWakeUpBeforeAReadOrWriteIsAWholeCommand)
+{
+    emulator.voice().setMessage(1, distinctBytes(256, 13));
+    struct Case {
+        const char* direction;
+        QByteArray firstSlotCommand;
+    };
+    for (const Case& c : {Case{"rbVoiceRead", "AT!M1=view"}, Case{"rbVoiceWrite", "AT!M1=ERASE"}}) {
+        SCOPED_TRACE(c.direction);
+        QFile::remove(filePath);
+        if (QByteArray(c.direction) == "rbVoiceWrite")
+            writeFile(distinctBytes(300, 14));
+        choose(1, c.direction);
+        child<QPushButton>("sbVoiceReadWrite")->click();
+        // "AT" with its line end, then the gateway's "\r\nAT\r\n": an empty line and "AT".
+        EXPECT_EQ(linesBefore(c.firstSlotCommand, 3), (QList<QByteArray>{"AT", "", "AT"}));
+    }
 }
 
 TEST_F(VoicePageTest, WriteOfAnEmptyFileErasesNothing)
@@ -199,18 +225,31 @@ TEST_F(VoicePageTest, DeleteErasesAFilledSlotAndReportsAnEmptyOne)
     }
 }
 
-TEST_F(VoicePageTest, ATransferFailingMidwayIsReportedAndLeavesNoFile)
+TEST_F(VoicePageTest, AFailedReadIsReportedAndLeavesNoFile)
 {
-    emulator.voice().setMessage(0, distinctBytes(20 * 128, 6));
-    emulator.voice().setTransferFault({TransferFault::Silence, 3});
-    choose(0, "rbVoiceRead");
-    child<QPushButton>("sbVoiceReadWrite")->click();
+    struct Case {
+        const char* name;
+        int frames; // of the message in the slot; 0: the slot is empty
+        TransferFault fault;
+    };
+    // An empty slot sends its end where the first frame belongs: no message.
+    for (const Case c :
+         {Case{"silence from frame 3", 20, TransferFault::Silence}, Case{"empty slot", 0, {}}}) {
+        SCOPED_TRACE(c.name);
+        if (c.frames > 0)
+            emulator.voice().setMessage(0, distinctBytes(c.frames * 128, 6));
+        else
+            emulator.voice().erase(0);
+        emulator.voice().setTransferFault({c.fault, 3});
+        choose(0, "rbVoiceRead");
+        child<QPushButton>("sbVoiceReadWrite")->click();
 
-    EXPECT_EQ(prompts->lastText(), text(56));
-    EXPECT_FALSE(QFile::exists(filePath));
-    EXPECT_TRUE(program->mainWindow().isEnabled());
-    EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
-    EXPECT_FALSE(program->link.comm.handle);
+        EXPECT_EQ(prompts->lastText(), text(56));
+        EXPECT_FALSE(QFile::exists(filePath));
+        EXPECT_TRUE(program->mainWindow().isEnabled());
+        EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
+        EXPECT_FALSE(program->link.comm.handle);
+    }
 }
 
 TEST_F(VoicePageTest, AWriteRefusedByANakStormIsReported)
@@ -228,17 +267,36 @@ TEST_F(VoicePageTest, AWriteRefusedByANakStormIsReported)
     EXPECT_TRUE(program->mainWindow().isEnabled());
 }
 
-TEST_F(VoicePageTest, CancelEndsTheReadWithoutAFile)
+// The transfer is bounded by its own time limits: its window has no button
+// and does not close on the operator's request.
+TEST_F(VoicePageTest, TheTransferWindowOffersNoWayOut)
 {
-    emulator.voice().setMessage(3, distinctBytes(4000 * 128, 3));
+    const QByteArray message = distinctBytes(300 * 128, 3);
+    emulator.voice().setMessage(3, message);
     choose(3, "rbVoiceRead");
-    cancelWhenUnderWay();
+    rz::TfFirm* window = program->shell.windows().fFirm;
+    int looks = 0;
+    bool offered = false;
+    bool closed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!window->isVisible() || window->pbStatus()->value() == 0)
+            return;
+        ++looks;
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            offered = offered || button->isVisible();
+        window->close();
+        closed = closed || !window->isVisible();
+    });
+    poll.start(10);
     child<QPushButton>("sbVoiceReadWrite")->click();
+    poll.stop();
 
-    EXPECT_EQ(prompts->lastText(), text(56));
-    EXPECT_FALSE(QFile::exists(filePath));
-    EXPECT_FALSE(program->shell.windows().fFirm->cancelButton()->isVisible());
-    EXPECT_TRUE(program->mainWindow().isEnabled());
+    EXPECT_GT(looks, 0);
+    EXPECT_FALSE(offered);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(fileBytes(), message) << "the transfer ran to its end";
+    EXPECT_EQ(prompts->lastText(), text(70));
 }
 
 TEST_F(VoicePageTest, OnlyTheSerialLinkCarriesTransfers)
@@ -249,19 +307,28 @@ TEST_F(VoicePageTest, OnlyTheSerialLinkCarriesTransfers)
     EXPECT_TRUE(emulator.receivedCommands().isEmpty());
 }
 
-TEST_F(VoicePageTest, AUnitInItsBootLoaderGetsNoVoiceCommand)
+// With no port set the search runs: a unit in its boot loader, or no
+// answer at all, ends with box 49 and no voice command.
+TEST_F(VoicePageTest, ASearchThatFindsNoGatewayEndsWithBox49)
 {
-    emulator.setProbeVariant(rz::emu::ProbeVariant::BootLoader);
-    emulator.voice().setMessage(2, distinctBytes(256, 12));
-    child<QComboBox>("cbVoiceType")->setCurrentIndex(2);
-    child<QPushButton>("sbVoiceDelete")->click();
+    using rz::emu::ProbeVariant;
+    for (const ProbeVariant variant : {ProbeVariant::BootLoader, ProbeVariant::Mute}) {
+        SCOPED_TRACE(int(variant));
+        program->link.comm.portName.clear();
+        emulator.setProbeVariant(variant);
+        emulator.voice().setMessage(2, distinctBytes(256, 12));
+        child<QComboBox>("cbVoiceType")->setCurrentIndex(2);
+        const qsizetype promptsBefore = prompts->prompts().size();
+        child<QPushButton>("sbVoiceDelete")->click();
 
-    EXPECT_EQ(prompts->lastText(), text(49));
-    for (const QByteArray& command : emulator.receivedCommands())
-        EXPECT_FALSE(command.startsWith("AT!M")) << command.constData();
-    EXPECT_TRUE(emulator.voice().message(2));
-    EXPECT_FALSE(program->link.comm.handle);
-    EXPECT_FALSE(program->link.comm.connected);
+        ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+        EXPECT_EQ(prompts->lastText(), text(49));
+        for (const QByteArray& command : emulator.receivedCommands())
+            EXPECT_FALSE(command.startsWith("AT!M")) << command.constData();
+        EXPECT_TRUE(emulator.voice().message(2));
+        EXPECT_FALSE(program->link.comm.handle);
+        EXPECT_FALSE(program->link.comm.connected);
+    }
 }
 
 TEST_F(VoicePageTest, RecordingErasesRecordsAndCountsDownUntilTheGatewayEndsIt)
@@ -429,6 +496,131 @@ TEST_F(VoicePageTest, TheKeepAliveSendsNothingDuringTheEraseWaitOrTheCountdown)
     ASSERT_GE(erase, 0);
     EXPECT_EQ(commands.mid(erase).count("AT"), 0);
     EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(683));
+}
+
+// A port set in the communication settings is opened without a probe: a
+// gateway that keeps silent, or that answers with its login prompt, is
+// given the commands, and each ends by what it got back. The port stays
+// set for the next command.
+enum class SetPortGateway { Silent, LoginPrompt };
+enum class VoiceCommand { Read, Write, Delete };
+struct SetPortCase {
+    const char* name;
+    SetPortGateway gateway;
+    bool connectedBefore;
+    VoiceCommand command;
+    int box;      // the message box that ends it, or 0
+    int memoLine; // the result line of the delete, or 0
+};
+
+void PrintTo(const SetPortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VoiceOnTheSetPort : public VoicePageTest, public ::testing::WithParamInterface<SetPortCase>
+{
+};
+
+TEST_P(VoiceOnTheSetPort, EndsByTheGatewaysAnswers)
+{
+    const SetPortCase& c = GetParam();
+    program->link.comm.portName = emulator.serialPath();
+    if (c.connectedBefore) {
+        prompts->queueAnswer(false);
+        program->mainWindow().toolButton("tbConnect")->click();
+        ASSERT_TRUE(program->link.comm.connected);
+    }
+    if (c.gateway == SetPortGateway::Silent) {
+        emulator.setProbeVariant(rz::emu::ProbeVariant::Mute);
+    } else if (!c.connectedBefore) {
+        emulator.setSerialLoginRequired(true);
+        emulator.push("ZQ login: ", rz::emu::Channel::Serial);
+    } else {
+        // The gateway restarts under the connected tool and asks for a login.
+        emulator.setSerialLoginRequired(true);
+        emulator.restart(0);
+        QByteArray seen;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (seen += program->link.comReadText(program->link.comm.handle.get(), 512)).contains("login: "),
+            5000);
+    }
+    const QByteArray kept = distinctBytes(3 * 128, 15);
+    emulator.voice().setMessage(2, kept);
+    if (c.command == VoiceCommand::Write)
+        writeFile(distinctBytes(200, 16));
+    choose(2, c.command == VoiceCommand::Write ? "rbVoiceWrite" : "rbVoiceRead");
+    const qsizetype promptsBefore = prompts->prompts().size();
+    child<QPushButton>(c.command == VoiceCommand::Delete ? "sbVoiceDelete" : "sbVoiceReadWrite")->click();
+
+    if (c.box != 0) {
+        ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+        EXPECT_EQ(prompts->lastText(), text(c.box));
+    } else {
+        EXPECT_EQ(prompts->prompts().size(), promptsBefore);
+        const QString item = child<QComboBox>("cbVoiceType")->currentText();
+        EXPECT_EQ(memo().value(1),
+                  rz::toUi(rz::fillPattern(program->shell.state().labels[c.memoLine], rz::fromUi(item))));
+    }
+    EXPECT_EQ(emulator.voice().message(2), kept);
+    if (c.command == VoiceCommand::Read) {
+        EXPECT_FALSE(QFile::exists(filePath));
+    }
+    EXPECT_EQ(program->link.comm.portName, emulator.serialPath());
+    EXPECT_FALSE(program->link.comm.handle);
+    EXPECT_FALSE(program->link.comm.connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SilentOrLoggedOut, VoiceOnTheSetPort,
+    ::testing::Values(
+        SetPortCase{"SilentRead", SetPortGateway::Silent, true, VoiceCommand::Read, 477, 0},
+        SetPortCase{"SilentWrite", SetPortGateway::Silent, false, VoiceCommand::Write, 56, 0},
+        SetPortCase{"SilentDelete", SetPortGateway::Silent, false, VoiceCommand::Delete, 0, 808},
+        SetPortCase{"LoginPromptRead", SetPortGateway::LoginPrompt, false, VoiceCommand::Read, 56, 0},
+        SetPortCase{"LoginPromptWrite", SetPortGateway::LoginPrompt, false, VoiceCommand::Write, 56, 0},
+        SetPortCase{"LoginPromptDelete", SetPortGateway::LoginPrompt, true, VoiceCommand::Delete, 0, 808}),
+    [](const ::testing::TestParamInfo<SetPortCase>& info) { return std::string(info.param.name); });
+
+// Over Telnet the countdown's read lets clicks through while it waits: a
+// Stop pressed then, as one pressed between two reads, reaches the gateway,
+// which ends the recording.
+TEST_F(VoicePageTest, StopEndsARecordingOverTelnetAtAnyPointOfTheCountdown)
+{
+    emulator.voice().setRecordTime(30000);
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    struct Case {
+        int afterMs;
+        bool whileReading; // the countdown's read holds the link
+    };
+    for (const Case c : {Case{0, false}, Case{250, true}, Case{600, true}, Case{900, false}, Case{1200, true},
+                         Case{1700, true}}) {
+        SCOPED_TRACE(c.afterMs);
+        emulator.voice().erase(2);
+        const qsizetype promptsBefore = prompts->prompts().size();
+        child<QComboBox>("cbVoiceRecord")->setCurrentIndex(2);
+        child<QPushButton>("sbVoiceDial")->click();
+        ASSERT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
+        QElapsedTimer since;
+        since.start();
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (since.elapsed() >= c.afterMs && program->link.inExchange() == c.whileReading) {
+                press.stop();
+                child<QPushButton>("sbVoiceStop")->click();
+            }
+        });
+        press.start(5);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!page->recording(), 15000);
+        EXPECT_FALSE(press.isActive());
+        EXPECT_EQ(prompts->prompts().size(), promptsBefore) << prompts->lastText().toStdString();
+        // Ended by the gateway's "OK", not by the program's own time.
+        EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(683));
+        EXPECT_TRUE(emulator.voice().message(2).value_or("").startsWith("RIFF"));
+        EXPECT_TRUE(program->link.comm.connected);
+    }
 }
 
 // The recording over a gateway behind a dial-up modem, where the erase wait

@@ -3,6 +3,7 @@
 #include "support/rawline.h"
 #include "voice/descriptorchannel.h"
 #include "voice/xmodemtransfer.h"
+#include "voice_recordingchannel.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -73,13 +74,25 @@ class VoiceTransfer : public ::testing::Test
         return rz::xmodemReceive(*channel, buffer, options);
     }
 
-    XmodemResult write(int slot, const QByteArray& data, const rz::XmodemOptions& options = {})
+    // `via` stands between the engine and the line when a test looks at the writes.
+    XmodemResult write(int slot, const QByteArray& data, const rz::XmodemOptions& options = {},
+                       rz::ByteChannel* via = nullptr)
     {
         exchange("AT!M" + QByteArray::number(slot) + "=WRITE\r\n", 70);
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
-        return rz::xmodemSend(*channel, buffer, options);
+        return rz::xmodemSend(via ? *via : *channel, buffer, options);
+    }
+
+    // Takes the gateway out of a broken transfer with a run of CR LF, as the
+    // voice page does; true when its console answers again.
+    bool consoleBack()
+    {
+        for (int i = 0; i < 10; ++i)
+            channel->write("\r\n");
+        exchange({}, 300);
+        return exchange("AT\r\n").endsWith("\r\nOK\r\n");
     }
 
     bool waitForEnd(TransferEnd end)
@@ -192,12 +205,56 @@ TEST_F(VoiceTransfer, GatewayFaultsEndTheTransferWithTheRightResult)
         if (c.gateway != TransferEnd::None) {
             EXPECT_TRUE(waitForEnd(c.gateway));
         }
-        // The tool leaves a broken transfer with a run of CR LF, as the voice page does.
-        for (int i = 0; i < 10; ++i)
-            channel->write("\r\n");
-        exchange({}, 300);
         emulator.voice().setTransferFault({});
-        EXPECT_TRUE(exchange("AT\r\n").endsWith("\r\nOK\r\n"));
+        EXPECT_TRUE(consoleBack());
+    }
+}
+
+TEST_F(VoiceTransfer, AnEndInsteadOfTheFirstFrameIsNoMessage)
+{
+    emulator.voice().erase(2);
+    QByteArray file;
+    EXPECT_EQ(read(2, &file, fastLimits()), XmodemResult::NoStart);
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_TRUE(consoleBack());
+}
+
+TEST_F(VoiceTransfer, ARefusedEndFrameGoesOutAgainAsItWas)
+{
+    emulator.voice().setTransferFault({TransferFault::RefusedEnd, 1});
+    const QByteArray data = pattern(300);
+    RecordingChannel recorder(*channel);
+    ASSERT_EQ(write(4, data, {}, &recorder), XmodemResult::Done);
+    ASSERT_TRUE(waitForEnd(TransferEnd::Done));
+    EXPECT_EQ(emulator.voice().message(4), paddedToBlocks(data));
+    const QByteArray endFrame = QByteArray(1, 0x04) + QByteArray(132, '\0');
+    const QByteArray xon(1, 0x11);
+    EXPECT_EQ(recorder.endWrites(), (QList<QByteArray>{endFrame, endFrame, xon, xon}));
+}
+
+TEST_F(VoiceTransfer, AReadStopsAtTheLargestMessageASlotHolds)
+{
+    const qint64 largest = rz::largestVoiceMessage;
+    const qint64 framesTaken = (largest + 127) / 128;
+    const struct {
+        qint64 size;
+        XmodemResult tool;
+        TransferEnd gateway;
+    } cases[] = {
+        {largest, XmodemResult::Done, TransferEnd::Done},
+        {128 * framesTaken + 1, XmodemResult::TooLong, TransferEnd::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        emulator.voice().setLastTransferEnd(TransferEnd::None);
+        const QByteArray data = pattern(int(c.size));
+        emulator.voice().setMessage(0, data);
+        QByteArray file;
+        EXPECT_EQ(read(0, &file), c.tool);
+        EXPECT_TRUE(waitForEnd(c.gateway));
+        // The frames up to the limit are taken, not one more.
+        EXPECT_EQ(file, paddedToBlocks(data.left(128 * framesTaken)));
+        EXPECT_TRUE(consoleBack());
     }
 }
 

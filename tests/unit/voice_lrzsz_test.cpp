@@ -4,7 +4,9 @@
 #include "support/rawline.h"
 #include "voice/descriptorchannel.h"
 #include "voice/xmodemtransfer.h"
+#include "voice_recordingchannel.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -90,11 +92,9 @@ class Lrzsz : public ::testing::Test
     std::unique_ptr<rz::DescriptorChannel> channel;
 };
 
-const int sizes[] = {0, 1, 128, 129, 32768 + 5};
-
 TEST_F(Lrzsz, ReceivesWhatSxSends)
 {
-    for (const int size : sizes) {
+    for (const int size : {1, 128, 129, 32768 + 5}) {
         SCOPED_TRACE(size);
         const QByteArray data = pattern(size);
         writeFile(dir.filePath("sent.bin"), data);
@@ -110,6 +110,44 @@ TEST_F(Lrzsz, ReceivesWhatSxSends)
         EXPECT_EQ(got.left(size), data);
         EXPECT_EQ(got.mid(size), QByteArray(padded - size, 0x1A));
     }
+}
+
+// A clock ten times as fast and short reads: the 10-second limits of the
+// protocol pass in about a second.
+rz::XmodemOptions fastLimits()
+{
+    rz::XmodemOptions options;
+    options.byteTimeoutMs = 20;
+    options.startPauseMs = 300;
+    options.clockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 100; };
+    return options;
+}
+
+// sx answers the first "C" for an empty file with its EOT: no frame came,
+// so that try failed like the two after it.
+TEST_F(Lrzsz, AnEmptyFileFromSxIsNoMessage)
+{
+    writeFile(dir.filePath("sent.bin"), {});
+    startPeer("sx", {"-b", "sent.bin"});
+    const QString received = dir.filePath("received.bin");
+    EXPECT_EQ(rz::xmodemReceiveFile(*channel, received, fastLimits()), XmodemResult::NoStart);
+    EXPECT_EQ(readFile(received), QByteArray());
+}
+
+// sx sending a device that never ends: the receive cancels once the
+// largest voice message is in, instead of filling the disk.
+TEST_F(Lrzsz, SxThatNeverEndsIsCutOffAtTheLargestMessage)
+{
+    ASSERT_TRUE(QFile::link("/dev/urandom", dir.filePath("endless")));
+    // Quiet: its progress reports would fill the unread error pipe and stop it.
+    startPeer("sx", {"-q", "-b", "endless"});
+    RecordingChannel recorder(*channel);
+    recorder.readLimit = 2 * rz::largestVoiceMessage; // the test ends either way
+    const QString received = dir.filePath("received.bin");
+    EXPECT_EQ(rz::xmodemReceiveFile(recorder, received), XmodemResult::TooLong);
+    EXPECT_EQ(recorder.writes.last(), QByteArray(1, 0x18));
+    const qint64 frames = (rz::largestVoiceMessage + 127) / 128;
+    EXPECT_EQ(QFileInfo(received).size(), 128 * frames);
 }
 
 // rx wants the lone EOT of standard XMODEM: the gateway's padded end frame

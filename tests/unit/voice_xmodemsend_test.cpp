@@ -144,16 +144,20 @@ TEST(XmodemSend, EndlessRefusalsAreCappedWithCan)
     EXPECT_EQ(peer.writes.last(), CAN);
 }
 
-TEST(XmodemSend, RefusedEndFrameIsFollowedByAPlainEot)
+TEST(XmodemSend, RefusedEndGoesOutAgainAsItWas)
 {
-    ScriptedPeer peer;
-    peer.send("C");
-    peer.answer = [](const QByteArray& w) { return w == endFrame ? NAK : acceptAll(w); };
-    ASSERT_EQ(sendBytes(peer, pattern(5), peer.options()).result, XmodemResult::Done);
-    const QList<QByteArray> frames = framesOf(peer);
-    ASSERT_EQ(frames.size(), 3);
-    EXPECT_EQ(frames[1], endFrame);
-    EXPECT_EQ(frames[2], EOT);
+    for (const bool plainEnd : {false, true}) {
+        SCOPED_TRACE(plainEnd ? "lone EOT" : "end frame");
+        const QByteArray end = plainEnd ? EOT : endFrame;
+        ScriptedPeer peer;
+        peer.send("C");
+        int refusals = 2;
+        peer.answer = [&](const QByteArray& w) { return w == end && refusals-- > 0 ? NAK : acceptAll(w); };
+        rz::XmodemOptions options = peer.options();
+        options.plainEnd = plainEnd;
+        ASSERT_EQ(sendBytes(peer, pattern(5), options).result, XmodemResult::Done);
+        EXPECT_EQ(framesOf(peer).mid(1), QList<QByteArray>({end, end, end}));
+    }
 }
 
 TEST(XmodemSend, CancelOrSilenceOfTheReceiverFails)

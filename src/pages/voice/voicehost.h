@@ -14,7 +14,7 @@ enum class VoicePortResult {
     Open,       // the port is open in the link record
     NotFound,   // the search found no gateway
     BootLoader, // the unit waits in its boot loader: no voice commands for it
-    OpenFailed, // the configured port could not be opened
+    OpenFailed, // the port named in the link record could not be opened
 };
 
 // What the voice page needs of the main window beyond the page host.
@@ -25,8 +25,9 @@ class VoiceHost
 
     // The Disconnect command.
     virtual void disconnect() = 0;
-    // The port search of the voice commands at 57600 Bd; the port found is
-    // left open in the link record.
+    // Opens the port of the voice commands at 57600 Bd and leaves it open in
+    // the link record: the port the link record names as it is, without a
+    // probe, or else the one the voice port search finds.
     virtual VoicePortResult openVoicePort() = 0;
     // The folder of the current gateway's parameter file, with its separator.
     virtual QString gatewayFolder() const = 0;

@@ -28,6 +28,8 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace rz
 {
 
@@ -52,12 +54,6 @@ constexpr int kEraseLimitSeconds = 60;
 qint64 wholeSeconds()
 {
     return QDateTime::currentSecsSinceEpoch();
-}
-
-// "More than n seconds" on the whole-second clock.
-bool moreThan(qint64 since, int seconds)
-{
-    return wholeSeconds() - since > seconds;
 }
 
 const QStringList kFormItems{QStringLiteral("DISA message"),
@@ -168,10 +164,13 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
     connect(worker_, &LinkWorker::output, this, [this](quint64 generation, const QByteArray& text) {
         if (generation != worker_->generation())
             return;
+        const VoiceTransferWorker::Progress progress = VoiceTransferWorker::progressOf(text);
+        TfFirm& window = voice_.transferWindow();
+        window.lbFirmStatus()->setText(transferStatus_ + QString::number(progress.frames));
         // A read learns the message's size only at its end: the bar grows.
         // A write counts whole frames, the last one padded past the file.
-        QProgressBar* bar = voice_.transferWindow().pbStatus();
-        int done = static_cast<int>(text.toLongLong());
+        QProgressBar* bar = window.pbStatus();
+        int done = static_cast<int>(progress.bytes);
         if (done > bar->maximum() && receiving_)
             bar->setMaximum(done);
         done = qMin(done, bar->maximum());
@@ -341,9 +340,19 @@ bool VoicePage::write(const QByteArray& bytes)
     return link.comm.handle && link.comWrite(link.comm.handle.get(), bytes) == bytes.size();
 }
 
+qint64 VoicePage::commandSeconds() const
+{
+    return transferOptions.clockSeconds ? transferOptions.clockSeconds() : wholeSeconds();
+}
+
+bool VoicePage::moreThan(qint64 since, int seconds) const
+{
+    return commandSeconds() - since > seconds;
+}
+
 QByteArray VoicePage::readAnswerFor5s()
 {
-    const qint64 start = wholeSeconds();
+    const qint64 start = commandSeconds();
     QByteArray answer;
     do {
         answer = host_.link().readAnswer(kAnswerSize);
@@ -382,7 +391,7 @@ void VoicePage::sbVoiceReadWriteClick()
         return;
     const Link::Hold hold(host_.link());
     QByteArray answer;
-    host_.link().sendCommand("AT", answer, kAnswerSize);
+    host_.link().sendCommand("AT\r\n", answer, kAnswerSize);
     mVoice_->clear();
     voice_.transferWindow().pbStatus()->setValue(0);
     if (rbVoiceRead_->isChecked())
@@ -477,7 +486,7 @@ void VoicePage::writeMessage(int number)
     if (!write("\r\nAT\r\n"))
         return fail();
     host_.link().pause(1000);
-    const qint64 start = wholeSeconds();
+    const qint64 start = commandSeconds();
     readAnswerFor5s();
     if (!write(voiceCommand(number, "ERASE")))
         return fail();
@@ -514,14 +523,11 @@ XmodemResult VoicePage::runTransfer(bool receiving, const QString& path, const Q
     TfFirm& window = voice_.transferWindow();
     QWidget* main = host_.mainWindow();
     receiving_ = receiving;
+    // The frame counts follow the status text the transfer starts with.
+    transferStatus_ = window.lbFirmStatus()->text();
     window.show();
     window.activateWindow();
     main->setEnabled(false);
-    window.offerCancel([this] {
-        worker_->requestInterruption();
-        if (host_.link().comm.handle)
-            host_.link().comm.handle->wake();
-    });
     worker_->prepare(receiving ? VoiceTransferWorker::Direction::Receive
                                : VoiceTransferWorker::Direction::Send,
                      host_.link().comm.handle, path, data, transferOptions);
@@ -529,7 +535,6 @@ XmodemResult VoicePage::runTransfer(bool receiving, const QString& path, const Q
     connect(worker_, &QThread::finished, &loop, &QEventLoop::quit);
     if (worker_->startRun())
         loop.exec();
-    window.offerCancel({});
     main->setEnabled(true);
     main->activateWindow();
     window.hide();
@@ -560,7 +565,7 @@ void VoicePage::sbVoiceDeleteClick()
             return line(808);
         if (!write(voiceCommand(number, "ERASE")))
             return line(803);
-        const qint64 start = wholeSeconds();
+        const qint64 start = commandSeconds();
         for (;;) {
             host_.link().pause(200);
             const QByteArray text = host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize);
@@ -613,6 +618,7 @@ void VoicePage::sbVoiceDialClick()
             recordVoiceThread_.worker()->begin(voiceRecordSeconds_, voiceRecordStart_, recordClock);
             recordVoiceThread_.start(QThread::HighPriority);
         } else {
+            stopPending_ = false;
             tVoice_.start();
         }
     }
@@ -662,9 +668,17 @@ void VoicePage::voiceRecordTick()
     const qint64 remaining = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
     lbVoiceTime_->setText(QString::number(remaining));
     lbVoiceTime_->repaint();
-    const bool confirmed = host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05).contains("OK");
-    if (!confirmed && remaining > 0)
+    bool confirmed = false;
+    {
+        const QScopedValueRollback reading(tickReading_, true);
+        confirmed = host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05).contains("OK");
+    }
+    if (!confirmed && remaining > 0) {
+        if (std::exchange(stopPending_, false))
+            sbVoiceStopClick();
         return;
+    }
+    stopPending_ = false; // the end writes its own Stop
     endRecording(confirmed);
 }
 
@@ -702,6 +716,13 @@ void VoicePage::stopRecording()
 
 void VoicePage::sbVoiceStopClick()
 {
+    // Pressed while the countdown's read waits (a Telnet read lets clicks
+    // through), it would find the link held by that read: it goes out as
+    // soon as the read is over.
+    if (tickReading_) {
+        stopPending_ = true;
+        return;
+    }
     Link& link = host_.link();
     if (link.commWrite(link.comm, "\r\n\r\n") < 4)
         errorBox(kCommunicationFailed);

@@ -61,7 +61,8 @@ class VoicePage : public QWidget
 
     // Selecting a gateway: read selected, the proposed name back.
     void selectVoiceRead();
-    // The time limits of the transfers (tests pass a faster clock).
+    // The time limits of the transfers and of the commands around them
+    // (tests pass a faster clock).
     XmodemOptions transferOptions;
     // Whole seconds of the recording's erase limit and countdown (tests pass
     // a faster clock).
@@ -78,6 +79,10 @@ class VoicePage : public QWidget
     bool preparePort();
     void closePort();
     bool write(const QByteArray& bytes);
+    // Whole seconds of the read, write and delete commands' time limits.
+    qint64 commandSeconds() const;
+    // "More than n seconds" since `since` on that clock.
+    bool moreThan(qint64 since, int seconds) const;
     // readAnswer repeated until something comes or 5 s are over.
     QByteArray readAnswerFor5s();
     // Runs the transfer in its worker with the transfer window showing.
@@ -100,11 +105,15 @@ class VoicePage : public QWidget
     qint64 voiceRecordStart_ = 0;
     QTimer tVoice_;
     bool ticking_ = false;
+    // The countdown's read holds the link; a Stop pressed meanwhile waits for it.
+    bool tickReading_ = false;
+    bool stopPending_ = false;
     bool erasing_ = false;
     // The dial-up link's workers of the erase wait and of the countdown.
     WorkerSlot<TDeleteVoice> deleteVoiceThread_;
     WorkerSlot<TRecordVoice> recordVoiceThread_;
     bool receiving_ = false;
+    QString transferStatus_;
 
     QGroupBox* gbVoice1_;
     QGroupBox* gbVoice2_;
