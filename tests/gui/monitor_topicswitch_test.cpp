@@ -1,0 +1,111 @@
+// Switching topics while the monitoring pages stream in the whole program:
+// what the topic left stops before the chosen one talks to the gateway, and
+// what entering Diagnostics, Actual calls and Test calls does to the page
+// and its poll.
+
+#include "monitor/core/diagpoller.h"
+#include "monitor/diagnosticspage.h"
+#include "monitor_fixture.h"
+#include "widgets/spinedit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <optional>
+
+using namespace rz;
+
+namespace
+{
+
+constexpr int topicDiagnostics = 26;
+constexpr int topicActualCalls = 27;
+constexpr int topicSystem = 30;
+
+class TopicSwitchTest : public ProgramTest
+{
+  protected:
+    TfMain& main() { return program->mainWindow(); }
+    void jump(int topic) { main().jumpToTopic(topic); }
+    void press(const char* name) { child<QAbstractButton>(name)->click(); }
+    void connectSerial()
+    {
+        program->link.comm.linkType = LinkSerial;
+        program->link.comm.portName.clear();
+        program->link.comm.searchPorts = {emulator.serialPath()};
+        prompts->queueAnswer(false);
+        main().toolButton("tbConnect")->click();
+        ASSERT_TRUE(program->link.comm.connected);
+    }
+    // The pages on show, by name.
+    QStringList shownPages()
+    {
+        QStringList shown;
+        for (const TopicStep& step : topicSteps)
+            if (step.page && !main().page(step.topicLabel)->isHidden())
+                shown << main().page(step.topicLabel)->objectName();
+        return shown;
+    }
+    int failureBoxes()
+    {
+        const QString failed = QString::fromLatin1(program->shell.state().labels[56]);
+        int count = 0;
+        for (const PromptScript::Prompt& p : prompts->prompts())
+            count += p.kind == PromptScript::Prompt::Message && p.text == failed;
+        return count;
+    }
+    static bool until(const std::function<bool()>& done) { return waitUntil(done, 20000); }
+    DiagPoller& poller() { return child<DiagnosticsPage>("pDiag")->poller(); }
+    TestCallsPage& testCalls() { return *program->monitor.testCalls; }
+    CommandsPage& commands() { return *program->monitor.commands; }
+    QString memoText(const char* name) { return child<MonitorMemo>(name)->text(); }
+};
+
+// Over the serial line every stream has a reader thread, and Diagnostics
+// starts its poll on entry: the window's own writes (the hang-up, the
+// console stop, the wake) must get the line between the workers' reads.
+TEST_F(TopicSwitchTest, AStreamIsStoppedBeforeDiagnosticsStartsItsPoll)
+{
+    // The console command's answer comes when the test sends it, so that
+    // no poll of Diagnostics can read it in place of the console.
+    const QByteArray consoleCommand = "at&g3=AT+COPS=?";
+    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact(consoleCommand));
+    connectSerial();
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        // A test call that waits for an incoming call.
+        jump(TestCallsPage::topic);
+        const qsizetype waiting = memoText("mmTest").count("WAITING");
+        press("sbConnect");
+        ASSERT_TRUE(until([&] { return memoText("mmTest").count("WAITING") > waiting; }));
+        ASSERT_TRUE(testCalls().running());
+        emulator.clearReceived();
+        jump(topicDiagnostics);
+        ASSERT_EQ(shownPages(), QStringList{"pDiag"});
+        EXPECT_TRUE(emulator.waitForCommand(" AT!D", 5000));
+        EXPECT_FALSE(testCalls().running());
+        ASSERT_TRUE(until([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
+
+        // A console command still waiting for its answer.
+        jump(CommandsPage::topic);
+        child<QLineEdit>("edCommand")->setText("AT+COPS=?");
+        child<SpinEdit>("seModule")->setValue(3);
+        emulator.clearReceived();
+        press("sbCommandsStart");
+        ASSERT_TRUE(emulator.waitForCommand(consoleCommand, 5000));
+        ASSERT_TRUE(commands().running());
+        jump(topicDiagnostics);
+        ASSERT_EQ(shownPages(), QStringList{"pDiag"});
+        EXPECT_TRUE(emulator.waitForCommand("", 5000)) << "the console stop's line end";
+        ASSERT_TRUE(until([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
+
+        // Over the port the console's reader ends with the command's answer.
+        jump(topicSystem);
+        emulator.push("\r\n+COPS: (2,\"T-Mobile CZ\",,\"23001\")\r\n\r\nOK\r\n");
+        ASSERT_TRUE(until([&] { return !commands().running(); }));
+        ASSERT_EQ(failureBoxes(), 0);
+    }
+}
+
+} // namespace
