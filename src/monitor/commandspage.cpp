@@ -146,6 +146,8 @@ void CommandsPage::m1Change()
 
 void CommandsPage::enter()
 {
+    show();
+    repaint();
     edCommand_->clear();
     clearConsole();
     if (link().comm.connected) {

@@ -336,6 +336,7 @@ PageEntry DiagnosticsPage::enter()
         pg1_->setTabVisible(i, i <= last);
     poller_->setShownTab(diag::priTab);
     poller_->setTopicChosen(true);
+    show();
     poller_->resetFailCount();
     QByteArray answer;
     host_.link().sendCommand("at\r\n", answer, 4096);

@@ -252,6 +252,8 @@ void TestCallsPage::enter()
         sbStop_->setEnabled(false);
         testPageFirstShow_ = false;
     }
+    show();
+    repaint();
     if (link().comm.connected) {
         QByteArray answer;
         link().sendCommand("at\r\n", answer, 4096);

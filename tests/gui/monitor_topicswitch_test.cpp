@@ -108,4 +108,44 @@ TEST_F(TopicSwitchTest, AStreamIsStoppedBeforeDiagnosticsStartsItsPoll)
     }
 }
 
+struct WakeCase {
+    const char* name;
+    int topic;
+    const char* page;
+};
+
+class PageBeforeTheWake : public TopicSwitchTest, public ::testing::WithParamInterface<WakeCase>
+{
+};
+
+// The page is up while the window waits for the gateway's first answer.
+TEST_P(PageBeforeTheWake, ThePageIsShownWhenTheWakeIsSent)
+{
+    const WakeCase& c = GetParam();
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    emulator.clearReceived();
+    emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("at"), 400);
+    QWidget* page = main().page(c.topic);
+    std::optional<bool> shownAtWake;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!shownAtWake && emulator.receivedCommands().contains("at"))
+            shownAtWake = !page->isHidden();
+    });
+    watch.start();
+    jump(c.topic);
+    ASSERT_TRUE(shownAtWake.has_value()) << "the wake was not seen while the window waited";
+    EXPECT_TRUE(*shownAtWake);
+    EXPECT_EQ(shownPages(), QStringList{QString::fromLatin1(c.page)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, PageBeforeTheWake,
+                         ::testing::Values(WakeCase{"Diagnostics", topicDiagnostics, "pDiag"},
+                                           WakeCase{"ActualCalls", topicActualCalls, "pActual"},
+                                           WakeCase{"TestCalls", TestCallsPage::topic, "pTest"},
+                                           WakeCase{"OnlineCommands", CommandsPage::topic, "pCommands"}),
+                         [](const ::testing::TestParamInfo<WakeCase>& info) { return info.param.name; });
+
 } // namespace
