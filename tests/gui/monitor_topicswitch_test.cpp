@@ -148,4 +148,22 @@ INSTANTIATE_TEST_SUITE_P(Topics, PageBeforeTheWake,
                                            WakeCase{"OnlineCommands", CommandsPage::topic, "pCommands"}),
                          [](const ::testing::TestParamInfo<WakeCase>& info) { return info.param.name; });
 
+TEST_F(TopicSwitchTest, ChoosingDiagnosticsAgainLeavesTheRunningPollAlone)
+{
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    jump(topicDiagnostics);
+    ASSERT_TRUE(poller().isRunning());
+    const quint64 run = poller().generation();
+    ASSERT_TRUE(until([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
+
+    jump(topicDiagnostics);
+    EXPECT_TRUE(poller().isRunning());
+    EXPECT_EQ(poller().generation(), run) << "the poll was started anew";
+    EXPECT_EQ(shownPages(), QStringList{"pDiag"});
+    // What the running poll reads still reaches the page.
+    child<QLabel>("lbl1")->setText("-");
+    EXPECT_TRUE(until([&] { return child<QLabel>("lbl1")->text() == "L1P1"; }));
+}
+
 } // namespace
