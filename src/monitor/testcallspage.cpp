@@ -249,9 +249,9 @@ void TestCallsPage::enter()
     if (testPageFirstShow_) {
         rbRotating_->setChecked(true);
         rbFirstIsd_->setChecked(true);
-        sbStop_->setEnabled(false);
         testPageFirstShow_ = false;
     }
+    sbStop_->setEnabled(false);
     show();
     repaint();
     if (link().comm.connected) {

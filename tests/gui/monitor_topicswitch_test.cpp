@@ -166,4 +166,28 @@ TEST_F(TopicSwitchTest, ChoosingDiagnosticsAgainLeavesTheRunningPollAlone)
     EXPECT_TRUE(until([&] { return child<QLabel>("lbl1")->text() == "L1P1"; }));
 }
 
+// Stop is taken away on every entry, not only on the first one: a call the
+// gateway ended leaves it enabled on the page.
+TEST_F(TopicSwitchTest, EnteringTestCallsDisablesStopEveryTime)
+{
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    QPushButton* stop = child<QPushButton>("sbStop");
+    const struct {
+        const char* road;
+        int via; // the topic chosen before Test calls again
+    } cases[] = {{"chosen again", TestCallsPage::topic}, {"back from another topic", topicSystem}};
+    jump(TestCallsPage::topic);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        child<QLineEdit>("edNumber1")->setText("777");
+        press("sbDial");
+        ASSERT_TRUE(until([&] { return !testCalls().running(); }));
+        ASSERT_TRUE(stop->isEnabled());
+        jump(c.via);
+        jump(TestCallsPage::topic);
+        EXPECT_FALSE(stop->isEnabled());
+    }
+}
+
 } // namespace
