@@ -29,24 +29,7 @@ class TopicSwitchTest : public ProgramTest
     TfMain& main() { return program->mainWindow(); }
     void jump(int topic) { main().jumpToTopic(topic); }
     void press(const char* name) { child<QAbstractButton>(name)->click(); }
-    void connectSerial()
-    {
-        program->link.comm.linkType = LinkSerial;
-        program->link.comm.portName.clear();
-        program->link.comm.searchPorts = {emulator.serialPath()};
-        prompts->queueAnswer(false);
-        main().toolButton("tbConnect")->click();
-        ASSERT_TRUE(program->link.comm.connected);
-    }
-    // The pages on show, by name.
-    QStringList shownPages()
-    {
-        QStringList shown;
-        for (const TopicStep& step : topicSteps)
-            if (step.page && !main().page(step.topicLabel)->isHidden())
-                shown << main().page(step.topicLabel)->objectName();
-        return shown;
-    }
+    QStringList shownPages() { return rz::testing::shownPages(main()); }
     int failureBoxes()
     {
         const QString failed = QString::fromLatin1(program->shell.state().labels[56]);
@@ -71,7 +54,8 @@ TEST_F(TopicSwitchTest, AStreamIsStoppedBeforeDiagnosticsStartsItsPoll)
     // no poll of Diagnostics can read it in place of the console.
     const QByteArray consoleCommand = "at&g3=AT+COPS=?";
     emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact(consoleCommand));
-    connectSerial();
+    connectOverSerial();
+    ASSERT_TRUE(program->link.comm.connected);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         // A test call that waits for an incoming call.

@@ -26,15 +26,7 @@ class NavigationTest : public ShellTest
     QString title() { return main().findChild<QLabel*>("lbMain")->text(); }
     int currentTopic() { return shell->state().currentTopic; }
     QTreeWidgetItem* node(int index) { return main().topicTree()->nodes().at(index); }
-    // The pages on show, by name.
-    QStringList shownPages()
-    {
-        QStringList shown;
-        for (const TopicStep& step : topicSteps)
-            if (step.page && !main().page(step.topicLabel)->isHidden())
-                shown << main().page(step.topicLabel)->objectName();
-        return shown;
-    }
+    QStringList shownPages() { return rz::testing::shownPages(main()); }
     void clickNode(TopicTree* tree, QTreeWidgetItem* item)
     {
         tree->scrollToItem(item);
