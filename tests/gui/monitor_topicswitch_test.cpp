@@ -1,7 +1,7 @@
 // Switching topics while the monitoring pages stream in the whole program:
 // what the topic left stops before the chosen one talks to the gateway, and
-// what entering Diagnostics, Actual calls and Test calls does to the page
-// and its poll.
+// what entering Diagnostics, Actual calls, Test calls and Online commands
+// does to the page and its poll.
 
 #include "monitor/core/diagpoller.h"
 #include "monitor/diagnosticspage.h"
