@@ -23,6 +23,11 @@ namespace
 // second of quiet line ends a read.
 const SerialPort::ReadTimeouts kStandardTimeouts{70, 70, 160};
 
+// The window's claim on a freed link holds this long after its wait last
+// looked; the wait looks every few milliseconds unless a dialog of its own
+// runs inside it.
+constexpr int kWindowClaimMs = 500;
+
 QByteArray upToNul(const QByteArray& data)
 {
     const qsizetype nul = data.indexOf('\0');
@@ -123,12 +128,27 @@ bool Link::pause(int ms)
     return !waitCancelled();
 }
 
-bool Link::tryBeginExchange(int waitDepth, bool& ownWait)
+bool Link::mayTakeFreeLink(Ticket ticket) const
+{
+    // The window's exchange goes first (of its waits one inside the other,
+    // the innermost is the one that runs).
+    if (inGuiThread())
+        return true;
+    if (waitingWindow_ > 0 && !windowClaim_.hasExpired())
+        return false;
+    return waitingWorkers_.isEmpty() || waitingWorkers_.first() == ticket;
+}
+
+bool Link::tryBeginExchange(int waitDepth, bool& ownWait, Ticket ticket)
 {
     QMutexLocker lock(&exchangeMutex_);
     const Qt::HANDLE self = QThread::currentThreadId();
     ownWait = false;
+    if (ticket != 0 && inGuiThread())
+        windowClaim_.setRemainingTime(kWindowClaimMs);
     if (exchangeDepth_ == 0) {
+        if (!mayTakeFreeLink(ticket))
+            return false;
         exchangeOwner_ = self;
         exchangeDepth_ = 1;
         exchangeWaitDepth_ = waitDepth;
@@ -146,6 +166,32 @@ bool Link::tryBeginExchange(int waitDepth, bool& ownWait)
     return false;
 }
 
+Link::Ticket Link::startWaiting()
+{
+    QMutexLocker lock(&exchangeMutex_);
+    ++exchangeWaiters_;
+    const Ticket ticket = ++nextTicket_;
+    if (inGuiThread()) {
+        ++waitingWindow_;
+        windowClaim_.setRemainingTime(kWindowClaimMs);
+    } else {
+        waitingWorkers_.append(ticket);
+    }
+    return ticket;
+}
+
+void Link::stopWaiting(Ticket ticket)
+{
+    QMutexLocker lock(&exchangeMutex_);
+    --exchangeWaiters_;
+    if (inGuiThread())
+        --waitingWindow_;
+    else
+        waitingWorkers_.removeOne(ticket);
+    // The next in line may take a free link now.
+    exchangeFreed_.wakeAll();
+}
+
 bool Link::beginExchange(int waitMs)
 {
     // The depth of the caller, not of the wait below that may take the link.
@@ -155,39 +201,47 @@ bool Link::beginExchange(int waitMs)
         return true;
     if (ownWait)
         return false;
-    ++exchangeWaiters_;
-    const auto waiting = qScopeGuard([this] { --exchangeWaiters_; });
+    const Ticket ticket = startWaiting();
+    const auto waiting = qScopeGuard([this, ticket] { stopWaiting(ticket); });
     const QDeadlineTimer deadline(qMax(0, waitMs));
     if (inGuiThread()) {
         // The holder is a worker; its Telnet data come through this thread.
         bool held = false;
         waitFor(
             [&] {
-                held = tryBeginExchange(waitDepth, ownWait);
+                held = tryBeginExchange(waitDepth, ownWait, ticket);
                 return held || ownWait || waitCancelled();
             },
             waitMs);
         return held;
     }
     for (;;) {
-        if (tryBeginExchange(waitDepth, ownWait))
+        if (tryBeginExchange(waitDepth, ownWait, ticket))
             return true;
         if (ownWait || waitCancelled() || deadline.hasExpired())
             return false;
         QMutexLocker lock(&exchangeMutex_);
-        if (exchangeDepth_ > 0)
+        if (exchangeDepth_ > 0 || !mayTakeFreeLink(ticket))
             exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(qMin<qint64>(50, deadline.remainingTime())));
     }
 }
 
 void Link::endExchange()
 {
-    QMutexLocker lock(&exchangeMutex_);
-    if (--exchangeDepth_ <= 0) {
-        exchangeDepth_ = 0;
-        exchangeOwner_ = nullptr;
+    bool windowWaits = false;
+    {
+        QMutexLocker lock(&exchangeMutex_);
+        if (--exchangeDepth_ <= 0) {
+            exchangeDepth_ = 0;
+            exchangeOwner_ = nullptr;
+            windowWaits = waitingWindow_ > 0;
+        }
+        exchangeFreed_.wakeAll();
     }
-    exchangeFreed_.wakeAll();
+    // The window's wait looks again at once instead of at its next tick.
+    if (windowWaits && !inGuiThread())
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
 }
 
 void Link::yieldToWaiters(int boundMs)

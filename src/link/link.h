@@ -4,6 +4,7 @@
 #include "link/transport.h"
 #include "platform/telnetclient.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -36,7 +37,9 @@ class LinkUi
 //
 // One consumer at a time: an exchange (a command and its answer) holds the
 // link through a Hold; another thread waits for it, and a handler that runs
-// inside one of the holder's own waits is refused.
+// inside one of the holder's own waits is refused. A freed link goes to the
+// window's waiting exchange first, then to the workers in the order they
+// asked, so a worker that lets the link go cannot take it straight back.
 class Link : public QObject
 {
     Q_OBJECT
@@ -150,8 +153,14 @@ class Link : public QObject
     void touch();
 
   private:
+    // A consumer's place in the queue for the link; 0 before it waits.
+    using Ticket = quint64;
+
     bool beginExchange(int waitMs);
-    bool tryBeginExchange(int waitDepth, bool& ownWait);
+    bool tryBeginExchange(int waitDepth, bool& ownWait, Ticket ticket = 0);
+    bool mayTakeFreeLink(Ticket ticket) const;
+    Ticket startWaiting();
+    void stopWaiting(Ticket ticket);
     void endExchange();
 
     LinkUi* ui_ = nullptr;
@@ -170,6 +179,14 @@ class Link : public QObject
     Qt::HANDLE exchangeOwner_ = nullptr;
     int exchangeDepth_ = 0;
     int exchangeWaitDepth_ = 0;
+    // Who waits for the link: the window's waits (one inside the other
+    // when a handler waits inside a wait) and the workers' tickets in the
+    // order they asked. The window's claim lapses while its wait is not
+    // looking (a dialog of its own inside the wait), so workers go on then.
+    Ticket nextTicket_ = 0;
+    QList<Ticket> waitingWorkers_;
+    int waitingWindow_ = 0;
+    QDeadlineTimer windowClaim_;
 };
 
 } // namespace rz

@@ -84,6 +84,8 @@ PageEntry ActualCallsPage::enter()
     disableWholeConfigButtons(host_);
     mmActual_->clearLines();
     gb1_->show();
+    show();
+    repaint();
     QByteArray answer;
     host_.link().sendCommand("at\r\n", answer, 128);
     host_.link().pause(kFirstPollWaitMs);

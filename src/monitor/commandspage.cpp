@@ -153,6 +153,8 @@ void CommandsPage::stopActivity()
 
 void CommandsPage::enter()
 {
+    show();
+    repaint();
     edCommand_->clear();
     clearConsole();
     if (link().comm.connected) {

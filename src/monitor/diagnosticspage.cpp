@@ -336,11 +336,15 @@ PageEntry DiagnosticsPage::enter()
         pg1_->setTabVisible(i, i <= last);
     poller_->setShownTab(diag::priTab);
     poller_->setTopicChosen(true);
+    show();
     poller_->resetFailCount();
     QByteArray answer;
     host_.link().sendCommand("at\r\n", answer, 4096);
     host_.link().pause(100);
     tDiagFlag_.start();
+    // A poll that runs (the topic chosen again) goes on as it is.
+    if (poller_->isRunning() && !poller_->isInterruptionRequested())
+        return PageEntry::Show;
     // The previous run must have left its pass before a new one sends.
     if (poller_->stop() && poller_->startRun(QThread::LowestPriority)) {
         shownGeneration_ = poller_->generation();

@@ -249,9 +249,11 @@ void TestCallsPage::enter()
     if (testPageFirstShow_) {
         rbRotating_->setChecked(true);
         rbFirstIsd_->setChecked(true);
-        sbStop_->setEnabled(false);
         testPageFirstShow_ = false;
     }
+    sbStop_->setEnabled(false);
+    show();
+    repaint();
     if (link().comm.connected) {
         QByteArray answer;
         link().sendCommand("at\r\n", answer, 4096);

@@ -44,30 +44,34 @@ void TopicNavigator::run(int chosenLabel)
     if (chosenLabel == noSelection)
         return;
 
+    // Every topic left is left first, in the order of the table, so that no
+    // stream of the old topic still uses the link while the chosen topic
+    // talks to the gateway, and no page of the old topic stays beside it.
+    const TopicStep* chosen = nullptr;
     for (const TopicStep& step : topicSteps) {
-        QWidget* page = step.page ? pages_->page(step.topicLabel) : nullptr;
         if (step.topicLabel == chosenLabel) {
-            if (step.titleLabel > 0) {
-                title_->setText(plainCaption(uiLabel(state_.labels, step.titleLabel)));
-                state_.currentTopic = step.titleLabel;
-                if (step.paintTitleAtOnce)
-                    title_->repaint();
-            }
-            Entry entry = Entry::ShowPage;
-            if (const auto work = enterWork_.constFind(step.topicLabel); work != enterWork_.constEnd())
-                entry = (*work)();
-            if (entry == Entry::ShowPage && page)
-                page->show();
-            if (entry == Entry::Stop)
-                return;
+            chosen = &step;
             continue;
         }
         for (const LeaveWork& work : leaveWork_.value(step.topicLabel))
             if (!work())
                 return;
-        if (page)
+        if (QWidget* page = step.page ? pages_->page(step.topicLabel) : nullptr)
             page->hide();
     }
+    if (!chosen)
+        return;
+    if (chosen->titleLabel > 0) {
+        title_->setText(plainCaption(uiLabel(state_.labels, chosen->titleLabel)));
+        state_.currentTopic = chosen->titleLabel;
+        if (chosen->paintTitleAtOnce)
+            title_->repaint();
+    }
+    Entry entry = Entry::ShowPage;
+    if (const auto work = enterWork_.constFind(chosen->topicLabel); work != enterWork_.constEnd())
+        entry = (*work)();
+    if (entry == Entry::ShowPage && chosen->page)
+        pages_->page(chosen->topicLabel)->show();
 }
 
 } // namespace rz

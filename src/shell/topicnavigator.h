@@ -12,9 +12,9 @@ namespace rz
 class PageArea;
 struct ShellState;
 
-// The topic switch: visits the topics in their fixed order, hides every page
-// but the chosen one, runs the leave work of the others and the entry work
-// of the chosen one. Pages add their work as they are built.
+// The topic switch: visits the topics in their fixed order, runs the leave
+// work of every topic but the chosen one and hides its page, and then runs
+// the entry work of the chosen one. Pages add their work as they are built.
 class TopicNavigator
 {
   public:
@@ -22,10 +22,11 @@ class TopicNavigator
     enum class Entry {
         ShowPage,   // show the topic's page and go on
         KeepHidden, // the page stays hidden (no link), the switch goes on
-        Stop,       // end the switch here (a failed exchange)
+        Stop,       // a failed exchange: the page stays hidden
     };
     using EnterWork = std::function<Entry()>;
-    // Returns false to end the switch before the page is hidden.
+    // Returns false to end the switch before the page is hidden and before
+    // the chosen topic is entered.
     using LeaveWork = std::function<bool()>;
 
     static constexpr int noSelection = -1;

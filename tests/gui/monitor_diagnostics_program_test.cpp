@@ -128,11 +128,7 @@ TEST_F(DiagnosticsInProgram, OutputOfAStoppedPollIsNotShown)
 {
     // Over the serial line the poll reads without the window's help, so its
     // passes hand output over while the window handles no events.
-    program->link.comm.linkType = LinkSerial;
-    program->link.comm.portName.clear();
-    program->link.comm.searchPorts = {emulator.serialPath()};
-    prompts->queueAnswer(false);
-    main().toolButton("tbConnect")->click();
+    connectOverSerial();
     ASSERT_TRUE(program->link.comm.connected);
     poller().priAnswerPauseMs = 0;
     main().jumpToTopic(26);

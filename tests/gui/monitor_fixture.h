@@ -42,15 +42,10 @@ class MonitorTest : public ProgramTest, public ::testing::WithParamInterface<Roa
   protected:
     void connectByRoad()
     {
-        if (GetParam() == Road::Telnet) {
+        if (GetParam() == Road::Telnet)
             connectOverTelnet();
-        } else {
-            program->link.comm.linkType = rz::LinkSerial;
-            program->link.comm.portName.clear();
-            program->link.comm.searchPorts = {emulator.serialPath()};
-            prompts->queueAnswer(false);
-            program->mainWindow().toolButton("tbConnect")->click();
-        }
+        else
+            connectOverSerial();
         ASSERT_TRUE(program->link.comm.connected);
         emulator.clearReceived();
     }

@@ -302,6 +302,48 @@ TEST_F(DateTimePageTest, FailedClockExchangeOnEntryEndsTheSwitch)
     EXPECT_FALSE(host.busyShown);
 }
 
+struct UnreadableClock {
+    const char* name;
+    QByteArray s99; // empty: the gateway lists no clock
+};
+
+class DateTimeEntryUnreadable : public DateTimePageTest, public ::testing::WithParamInterface<UnreadableClock>
+{
+};
+
+// A clock the gateway lists but that cannot be read ends the switch: the
+// page stays hidden and the fields keep what they held.
+TEST_P(DateTimeEntryUnreadable, PageStaysHiddenAndTheFieldsKeepTheirValues)
+{
+    const UnreadableClock& c = GetParam();
+    if (c.s99.isEmpty())
+        host.gateway.emulator.removeRegister("S99");
+    else
+        host.gateway.emulator.setRegister("S99", c.s99);
+    ASSERT_TRUE(host.connectTelnet());
+    uncheckWithoutGateway();
+    edit("eDate")->setText("17.08.2011");
+    edit("eTime")->setText("06:05:04");
+    day()->setCurrentIndex(4);
+    EXPECT_EQ(page.enterPage(), PageEntry::EndSwitch);
+    EXPECT_TRUE(page.isHidden());
+    EXPECT_EQ(edit("eDate")->text(), "17.08.2011");
+    EXPECT_EQ(edit("eTime")->text(), "06:05:04");
+    EXPECT_EQ(day()->currentIndex(), 4);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(56));
+    EXPECT_EQ(host.messages.back().caption, L(47));
+    EXPECT_FALSE(host.busyShown);
+    EXPECT_TRUE(host.window.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, DateTimeEntryUnreadable,
+                         ::testing::Values(UnreadableClock{"NotListed", ""},
+                                           UnreadableClock{"NoTimePart", "5.3.2014.3"},
+                                           UnreadableClock{"NoTimeOfDay", "5.3.2014.3/25:00:00"},
+                                           UnreadableClock{"WeekdayNotANumber", "5.3.2014.x/9:7:45"}),
+                         CaseName());
+
 TEST_F(DateTimePageTest, TypingGoesThroughTheMask)
 {
     page.show();

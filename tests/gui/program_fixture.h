@@ -52,6 +52,16 @@ class ProgramTest : public rz::testing::ShellTest
         program->mainWindow().toolButton("tbConnect")->click();
     }
 
+    // Connects over the fixture gateway's serial line, without the whole load.
+    void connectOverSerial()
+    {
+        program->link.comm.linkType = rz::LinkSerial;
+        program->link.comm.portName.clear();
+        program->link.comm.searchPorts = {emulator.serialPath()};
+        prompts->queueAnswer(false);
+        program->mainWindow().toolButton("tbConnect")->click();
+    }
+
     rz::emu::GatewayEmulator emulator;
     std::unique_ptr<rz::Radozir> program;
 };

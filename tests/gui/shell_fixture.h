@@ -3,6 +3,7 @@
 #include "platform/userfolders.h"
 #include "shell/mainwindow.h"
 #include "shell/shell.h"
+#include "shell/topics.h"
 #include "windows/prompts.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,6 +42,16 @@ inline void writeLanguageFile(const QString& path, int count, const QMap<int, QB
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(text);
+}
+
+// The pages of the topics on show, by name.
+inline QStringList shownPages(const TfMain& main)
+{
+    QStringList shown;
+    for (const TopicStep& step : topicSteps)
+        if (step.page && !main.page(step.topicLabel)->isHidden())
+            shown << main.page(step.topicLabel)->objectName();
+    return shown;
 }
 
 // A fresh user: documents and application-data roots and a program folder

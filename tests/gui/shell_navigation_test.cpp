@@ -26,15 +26,7 @@ class NavigationTest : public ShellTest
     QString title() { return main().findChild<QLabel*>("lbMain")->text(); }
     int currentTopic() { return shell->state().currentTopic; }
     QTreeWidgetItem* node(int index) { return main().topicTree()->nodes().at(index); }
-    // The pages on show, by name.
-    QStringList shownPages()
-    {
-        QStringList shown;
-        for (const TopicStep& step : topicSteps)
-            if (step.page && !main().page(step.topicLabel)->isHidden())
-                shown << main().page(step.topicLabel)->objectName();
-        return shown;
-    }
+    QStringList shownPages() { return rz::testing::shownPages(main()); }
     void clickNode(TopicTree* tree, QTreeWidgetItem* item)
     {
         tree->scrollToItem(item);
@@ -203,7 +195,9 @@ TEST_F(NavigationTest, TopicWorkRunsInTheFixedOrder)
         return TopicNavigator::Entry::KeepHidden;
     });
     main().jumpToTopic(26);
-    EXPECT_EQ(calls, QStringList({"console stop", "tracing stop", "diagnostics", "test-call stop"}));
+    // Every topic left is left before the chosen one talks to the gateway,
+    // wherever it stands in the order.
+    EXPECT_EQ(calls, QStringList({"console stop", "tracing stop", "test-call stop", "diagnostics"}));
     // No link: the title is set, the page stays hidden.
     EXPECT_EQ(currentTopic(), 26);
     EXPECT_EQ(shownPages(), QStringList{});
@@ -216,9 +210,11 @@ TEST_F(NavigationTest, AFailedStepEndsTheSwitchThere)
     bool failTestCallStop = true;
     main().navigator().addLeaveWork(548, [&failTestCallStop] { return !failTestCallStop; });
     main().jumpToTopic(30);
-    // The switch ended at the test-call step: the console page, later in the
-    // order, kept its visibility.
-    EXPECT_EQ(shownPages(), QStringList({"pSystem", "pCommands"}));
+    // The switch ended at the test-call step, before the chosen topic was
+    // entered: the console page, later in the order, kept its visibility and
+    // no second page came up beside it.
+    EXPECT_EQ(shownPages(), QStringList({"pCommands"}));
+    EXPECT_EQ(currentTopic(), -1);
     failTestCallStop = false;
     main().jumpToTopic(30);
     EXPECT_EQ(shownPages(), QStringList{"pSystem"});

@@ -74,6 +74,32 @@ struct OpenedLink {
     RecordingUi ui;
 };
 
+// Holds the link for one exchange of a fixed length per step, counting the
+// exchanges it has begun.
+class BusyWorker : public LinkWorker
+{
+  public:
+    BusyWorker(Link& link, QObject* owner, std::atomic<int>& begun, int exchangeMs)
+        : LinkWorker(link, owner), begun_(begun), exchangeMs_(exchangeMs)
+    {
+    }
+
+  protected:
+    bool step() override
+    {
+        const Link::Hold hold(link());
+        if (!hold)
+            return true;
+        ++begun_;
+        link().pause(exchangeMs_);
+        return true;
+    }
+
+  private:
+    std::atomic<int>& begun_;
+    const int exchangeMs_;
+};
+
 // Sends the keep-alive's probe now, on a link idle long enough, with its
 // timer stopped; each disconnect verdict counts one.
 void probeNow(KeepAlive& keepAlive, Link& link, int& disconnects)
@@ -241,3 +267,45 @@ TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
         EXPECT_EQ(disconnects, 0);
     }
 }
+
+// Two workers that take the link back as soon as they let it go, and the
+// window asking for it between their exchanges: the window's exchange comes
+// next, whoever else is waiting. Exchanges shorter and longer than a
+// worker's pause between its steps.
+class LinkHandOver : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(LinkHandOver, TheWindowWaitsForNoMoreThanTheExchangeInProgress)
+{
+    const int exchangeMs = GetParam();
+    Link link;
+    QObject window;
+    std::atomic<int> begun{0};
+    BusyWorker first(link, &window, begun, exchangeMs);
+    BusyWorker second(link, &window, begun, exchangeMs);
+    ASSERT_TRUE(first.startRun());
+    ASSERT_TRUE(second.startRun());
+    ASSERT_TRUE(waitFor([&] { return begun >= 2; }, 10000));
+
+    int mostTurnsWaited = 0;
+    for (int round = 0; round < 12; ++round) {
+        // Ask at a different point of the exchange in progress each time.
+        sleepProcessing(exchangeMs * (round % 4) / 4 + 1);
+        const int before = begun;
+        // Bounded by many exchanges, so a window that is passed over fails
+        // here instead of waiting out the link's own bound.
+        const Link::Hold hold(link, 20 * exchangeMs + 2000);
+        ASSERT_TRUE(hold) << "round " << round;
+        // The exchange in progress may have counted itself only now.
+        mostTurnsWaited = qMax(mostTurnsWaited, begun - before);
+    }
+    EXPECT_LE(mostTurnsWaited, 1);
+    first.stop();
+    second.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(ExchangeLength, LinkHandOver, ::testing::Values(20, 300),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Exchange" + std::to_string(info.param) + "ms";
+                         });

@@ -262,13 +262,13 @@ PageEntry DateTimePage::enterPage()
         return PageEntry::EndSwitch;
     }
     busy.hide();
-    if (const std::optional<ClockTexts> clock = readGatewayClock(answer)) {
-        showClock(*clock);
-    } else {
-        // The page shows the PC clock and says the gateway's could not be read.
-        showPcClock();
+    const std::optional<ClockTexts> clock = readGatewayClock(answer);
+    if (!clock) {
+        // No clock is shown that the gateway does not have.
         errorBox();
+        return PageEntry::EndSwitch;
     }
+    showClock(*clock);
     return PageEntry::Show;
 }
 
