@@ -44,10 +44,13 @@ void TopicNavigator::run(int chosenLabel)
     if (chosenLabel == noSelection)
         return;
 
-    // Every topic left is left first, in the order of the table, so that no
-    // stream of the old topic still uses the link while the chosen topic
-    // talks to the gateway, and no page of the old topic stays beside it.
+    // The streams of every topic left are stopped first, in the order of the
+    // table, so that none of them still uses the link while the chosen topic
+    // talks to the gateway. Pages before the chosen topic are hidden as they
+    // are left; those after it only once its entry went through, since a
+    // failed entry ends the switch there and they keep their visibility.
     const TopicStep* chosen = nullptr;
+    QList<QWidget*> laterPages;
     for (const TopicStep& step : topicSteps) {
         if (step.topicLabel == chosenLabel) {
             chosen = &step;
@@ -56,8 +59,12 @@ void TopicNavigator::run(int chosenLabel)
         for (const LeaveWork& work : leaveWork_.value(step.topicLabel))
             if (!work())
                 return;
-        if (QWidget* page = step.page ? pages_->page(step.topicLabel) : nullptr)
-            page->hide();
+        if (QWidget* page = step.page ? pages_->page(step.topicLabel) : nullptr) {
+            if (chosen)
+                laterPages.append(page);
+            else
+                page->hide();
+        }
     }
     if (!chosen)
         return;
@@ -70,8 +77,12 @@ void TopicNavigator::run(int chosenLabel)
     Entry entry = Entry::ShowPage;
     if (const auto work = enterWork_.constFind(chosen->topicLabel); work != enterWork_.constEnd())
         entry = (*work)();
+    if (entry == Entry::Stop)
+        return;
     if (entry == Entry::ShowPage && chosen->page)
         pages_->page(chosen->topicLabel)->show();
+    for (QWidget* page : laterPages)
+        page->hide();
 }
 
 } // namespace rz
