@@ -255,10 +255,11 @@ char Link::comReadByte(SerialPort* handle)
     return c;
 }
 
-QByteArray Link::comReadText(SerialPort* handle, int count)
+QByteArray Link::comReadText(SerialPort* handle, int count, QDeadlineTimer deadline)
 {
     QByteArray text;
-    while (text.size() < count - 1) {
+    // A line that never goes quiet still ends the read.
+    while (text.size() < count - 1 && !deadline.hasExpired()) {
         const char c = comReadByte(handle);
         if (c == 0)
             break;
