@@ -205,9 +205,12 @@ bool Link::inExchange() const
 
 void Link::logWrite(const QByteArray& data, bool noLog)
 {
-    if (noLog || !comm.logEnabled || !comm.logFile)
+    if (!comm.logEnabled || !comm.logFile)
         return;
-    comm.logFile->recordWrite(data);
+    if (noLog)
+        comm.logFile->withholdWrite();
+    else
+        comm.logFile->recordWrite(data);
 }
 
 void Link::logRead(const QByteArray& text)
