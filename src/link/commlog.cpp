@@ -16,29 +16,18 @@ const QByteArray kMask = "****";
 // the login account, in listings, echoes and settings commands.
 const char* const kSecretRegisters[] = {"E80", "S98", "X80"};
 
-QByteArray maskLineValues(QByteArray text, const QByteArray& key)
+// A line is kept this long for finding a secret's start; names and user
+// names before a secret are far shorter.
+const qsizetype kLineKept = 256;
+
+// KEY[ blanks]=[ blanks]value up to the end of the line, the key in any case.
+QByteArray maskLineValues(const QByteArray& text)
 {
-    // KEY[ blanks]=value up to the end of the line.
-    qsizetype from = 0;
-    while ((from = text.indexOf(key, from)) >= 0) {
-        qsizetype pos = from + key.size();
-        while (pos < text.size() && text[pos] == ' ')
-            ++pos;
-        if (pos >= text.size() || text[pos] != '=') {
-            from = pos;
-            continue;
-        }
-        ++pos;
-        while (pos < text.size() && text[pos] == ' ')
-            ++pos;
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        if (end > pos)
-            text.replace(pos, end - pos, kMask);
-        from = pos;
-    }
-    return text;
+    static const QRegularExpression value(QStringLiteral("(E80|S98|X80)( *= *)([^ \\r\\n][^\\r\\n]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString s = QString::fromLatin1(text);
+    s.replace(value, QStringLiteral("\\1\\2****"));
+    return s.toLatin1();
 }
 
 // Extension rows carry "name/user/password": in the settings command
@@ -46,7 +35,8 @@ QByteArray maskLineValues(QByteArray text, const QByteArray& key)
 QByteArray maskExtensionPasswords(const QByteArray& text)
 {
     static const QRegularExpression settingRow(
-        QStringLiteral("(%M\\d+=[^/\\r\\n,]*/[^/\\r\\n,]*/)([^,\\r\\n]*)"));
+        QStringLiteral("(%M\\d+=[^/\\r\\n,]*/[^/\\r\\n,]*/)([^,\\r\\n]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tableCell(
         QStringLiteral("(^|[ \\t])([^ \\t/\\r\\n]*/[^ \\t/\\r\\n]*/)([^ \\t\\r\\n]+)"),
         QRegularExpression::MultilineOption);
@@ -58,14 +48,96 @@ QByteArray maskExtensionPasswords(const QByteArray& text)
     }
     return s.toLatin1();
 }
+
+// The line so far ends with the "=" of a secret register.
+bool endsSecretRegister(const QByteArray& line)
+{
+    QByteArray name = line.chopped(1);
+    while (name.endsWith(' '))
+        name.chop(1);
+    for (const char* reg : kSecretRegisters)
+        if (name.endsWith(reg))
+            return true;
+    return false;
+}
+
+// The line so far ends with the "/" before an extension's password.
+bool endsExtensionUser(const QByteArray& line)
+{
+    static const QRegularExpression user(QStringLiteral("%M\\d+=[^/,]*/[^/,]*/$"));
+    return user.match(QString::fromLatin1(line)).hasMatch();
+}
+
+bool endsLine(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 } // namespace
 
 QByteArray maskSecretRegisters(const QByteArray& text)
 {
-    QByteArray result = text;
-    for (const char* reg : kSecretRegisters)
-        result = maskLineValues(result, reg);
-    return maskExtensionPasswords(result);
+    return maskExtensionPasswords(maskLineValues(text));
+}
+
+void SecretStreamMask::startSecret(char endsAt)
+{
+    secret_ = true;
+    maskShown_ = false;
+    endsAt_ = endsAt;
+}
+
+void SecretStreamMask::secretLineFollows()
+{
+    line_.clear();
+    startSecret(0);
+}
+
+void SecretStreamMask::lineEnded()
+{
+    line_.clear();
+    secret_ = false;
+}
+
+QByteArray SecretStreamMask::pass(const QByteArray& piece)
+{
+    QByteArray shown;
+    shown.reserve(piece.size());
+    for (const char c : piece) {
+        if (endsLine(c) || (secret_ && endsAt_ && c == endsAt_)) {
+            if (endsLine(c))
+                line_.clear();
+            secret_ = false;
+            shown += c;
+            continue;
+        }
+        if (secret_) {
+            // The blanks before the value are no part of it.
+            if (!maskShown_ && c == ' ')
+                shown += c;
+            else if (!maskShown_)
+                shown += kMask;
+            maskShown_ = maskShown_ || c != ' ';
+            continue;
+        }
+        shown += c;
+        if (c == '\b' || c == '\x7f') {
+            line_.chop(1);
+            continue;
+        }
+        line_ += upper(c);
+        if (line_.size() > kLineKept)
+            line_.remove(0, line_.size() - kLineKept);
+        if (c == '=' && endsSecretRegister(line_))
+            startSecret(0);
+        else if (c == '/' && endsExtensionUser(line_))
+            startSecret(',');
+    }
+    return shown;
 }
 
 CommLog::~CommLog()
@@ -106,9 +178,14 @@ void CommLog::expectSecretEcho(const QByteArray& line)
         pendingEcho_.chop(1);
 }
 
-QByteArray CommLog::maskEcho(const QByteArray& text)
+void CommLog::withholdWrite()
 {
     QMutexLocker lock(&mutex_);
+    writes_.lineEnded();
+}
+
+QByteArray CommLog::maskEcho(const QByteArray& text)
+{
     if (pendingEcho_.isEmpty())
         return text;
     QByteArray result = text;
@@ -148,23 +225,34 @@ void CommLog::recordWrite(const QByteArray& data)
     const QByteArray stamp = (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                               now.time().toString(QStringLiteral("HH:mm:ss")))
                                  .toLatin1();
-    writeRecord("->[" + stamp + "]\r\n" + masked(text));
+    QMutexLocker lock(&mutex_);
+    // A key typed inside a secret whose mask stands already leaves no record.
+    const QByteArray shown = writes_.pass(text);
+    if (!shown.isEmpty())
+        writeRecord("->[" + stamp + "]\r\n" + masked(shown));
 }
 
 void CommLog::recordRead(const QByteArray& text)
 {
-    if (!text.isEmpty())
-        writeRecord("<-" + masked(maskEcho(text)));
+    if (text.isEmpty())
+        return;
+    QMutexLocker lock(&mutex_);
+    const QByteArray shown = reads_.pass(maskEcho(text));
+    // What is typed at the gateway's password prompt is the password.
+    if (text.trimmed().endsWith("Password:"))
+        writes_.secretLineFollows();
+    if (!shown.isEmpty())
+        writeRecord("<-" + masked(shown));
 }
 
 void CommLog::recordNote(const QByteArray& note)
 {
+    QMutexLocker lock(&mutex_);
     writeRecord("!![" + note + "]\r\n");
 }
 
 void CommLog::writeRecord(const QByteArray& record)
 {
-    QMutexLocker lock(&mutex_);
     if (!file_.isOpen())
         return;
     file_.write(record);

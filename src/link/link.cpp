@@ -259,9 +259,12 @@ bool Link::inExchange() const
 
 void Link::logWrite(const QByteArray& data, bool noLog)
 {
-    if (noLog || !comm.logEnabled || !comm.logFile)
+    if (!comm.logEnabled || !comm.logFile)
         return;
-    comm.logFile->recordWrite(data);
+    if (noLog)
+        comm.logFile->withholdWrite();
+    else
+        comm.logFile->recordWrite(data);
 }
 
 void Link::logRead(const QByteArray& text)
@@ -309,10 +312,11 @@ char Link::comReadByte(SerialPort* handle)
     return c;
 }
 
-QByteArray Link::comReadText(SerialPort* handle, int count)
+QByteArray Link::comReadText(SerialPort* handle, int count, QDeadlineTimer deadline)
 {
     QByteArray text;
-    while (text.size() < count - 1) {
+    // A line that never goes quiet still ends the read.
+    while (text.size() < count - 1 && !deadline.hasExpired()) {
         const char c = comReadByte(handle);
         if (c == 0)
             break;

@@ -47,6 +47,8 @@ class Link : public QObject
     // Answers are read whole up to this size; the rest is dropped and noted
     // in the LOG, so it never becomes the next command's answer.
     static constexpr qsizetype answerLimit = 1 << 20;
+    // However the gateway paces it, an answer is read for this long at most.
+    static constexpr int answerTimeLimitSeconds = 15;
     // How long a second consumer waits for the link by default.
     static constexpr int holdWaitMs = 20000;
 
@@ -111,7 +113,9 @@ class Link : public QObject
     // The terminal's read time-outs: a read returns as soon as the line is quiet.
     bool setTerminalTimeouts(const TComm& link);
     qint32 comWrite(SerialPort* handle, const QByteArray& data, bool noLog = false);
-    QByteArray comReadText(SerialPort* handle, int count);
+    // Ends at a 0 byte, a quiet line, `count` - 1 bytes or the deadline.
+    QByteArray comReadText(SerialPort* handle, int count,
+                           QDeadlineTimer deadline = QDeadlineTimer(answerTimeLimitSeconds * 1000));
     char comReadByte(SerialPort* handle);
     qint32 modemWriteOverlapped(SerialPort* handle, const QByteArray& data, bool noLog = false);
     QByteArray modemReadOverlapped(SerialPort* handle, int count, double seconds);

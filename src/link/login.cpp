@@ -3,6 +3,8 @@
 #include "link/link.h"
 #include "platform/waits.h"
 
+#include <QDeadlineTimer>
+
 namespace rz
 {
 
@@ -31,6 +33,19 @@ bool toPort(const QByteArray& text, qint32& port)
 bool holdsLoginPrompt(const QByteArray& text)
 {
     return text.contains("ZQ login:") || text.contains("ZW login:") || text.contains("ZX login:");
+}
+
+bool readUntilInitDone(Link& link, QByteArray& received, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        received += link.commRead(kReadSize);
+        sleepProcessing(100);
+        // The report may come split over reads: all since the restart counts.
+        if (received.contains("Init: OK"))
+            return true;
+    }
+    return false;
 }
 
 void takeAddressEntry(TGateway& gateway, const AddressEntry& entry)

@@ -33,6 +33,11 @@ LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway);
 LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const QByteArray& firstAnswer,
                         ConnectUi& ui);
 
+// After a command that restarted the gateway: reads what it sends until it
+// reports "Init: OK" or `ms` have passed; `received` gathers all of it (the
+// login prompt that may follow the report included). True when it came.
+bool readUntilInitDone(Link& link, QByteArray& received, int ms);
+
 // The address dialog's texts into a gateway record: ports that are not
 // numbers give the Telnet port 23 and the firmware port 2222 (both).
 void takeAddressEntry(TGateway& gateway, const AddressEntry& entry);

@@ -3,6 +3,8 @@
 #include "link/link.h"
 #include "platform/serialport.h"
 
+#include <QDeadlineTimer>
+
 namespace rz
 {
 
@@ -22,24 +24,43 @@ QByteArray SerialTransport::read(int size)
 QByteArray SerialTransport::readAnswer(int)
 {
     // Read until the line goes quiet, however long the answer: a tail left
-    // in the port would be taken for the next command's answer.
+    // in the port would be taken for the next command's answer. A line that
+    // never goes quiet gives no answer, as a gateway that does not answer.
     const std::shared_ptr<SerialPort> port = link_.comm.handle;
+    const QDeadlineTimer deadline(Link::answerTimeLimitSeconds * 1000);
     const int chunk = 4096;
     QByteArray collected;
+    qsizetype dropped = 0;
     for (;;) {
-        const QByteArray part = link_.comReadText(port.get(), chunk);
-        collected += part;
-        if (part.size() < chunk - 1 || link_.waitCancelled())
+        if (link_.waitCancelled())
             break;
-        if (collected.size() >= Link::answerLimit) {
-            qsizetype dropped = collected.size() - Link::answerLimit;
-            collected.truncate(Link::answerLimit);
-            for (QByteArray rest; port && !(rest = port->read(chunk)).isEmpty() && !link_.waitCancelled();)
-                dropped += rest.size();
-            link_.withinAnswerLimit({}, dropped);
-            break;
+        if (deadline.hasExpired()) {
+            link_.logNote("the line did not go quiet within " +
+                          QByteArray::number(Link::answerTimeLimitSeconds) + " s: no answer");
+            return {};
         }
+        if (collected.size() < Link::answerLimit) {
+            const QByteArray part = link_.comReadText(port.get(), chunk, deadline);
+            collected += part;
+            if (part.size() < chunk - 1 && !deadline.hasExpired())
+                break;
+            continue;
+        }
+        // Past the limit the rest is only counted, to find where the answer
+        // ends; a quiet line is one read time-out without a byte.
+        const SerialPort::ReadTimeouts t = port->readTimeouts();
+        const QByteArray rest = port->readAvailable(
+            chunk, int(qMin<qint64>(t.totalConstantMs + t.totalMultiplierMs, deadline.remainingTime())));
+        if (rest.isEmpty() && !deadline.hasExpired())
+            break;
+        dropped += rest.size();
     }
+    if (collected.size() > Link::answerLimit) {
+        dropped += collected.size() - Link::answerLimit;
+        collected.truncate(Link::answerLimit);
+    }
+    if (dropped > 0)
+        link_.withinAnswerLimit({}, dropped);
     return collected;
 }
 

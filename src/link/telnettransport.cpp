@@ -11,9 +11,6 @@ namespace rz
 
 namespace
 {
-// However the gateway paces it, an answer is collected for this long at most.
-const int kAnswerLimitSeconds = 15;
-
 QByteArray upToNul(const QByteArray& data)
 {
     const qsizetype nul = data.indexOf('\0');
@@ -99,7 +96,7 @@ QByteArray TelnetTransport::readAnswer(int)
             collected += chunk;
         }
         if (timedOut || buffer.isClosed() || link_.waitCancelled() || Link::isAnswerComplete(collected) ||
-            secondsClock() - t0 > kAnswerLimitSeconds)
+            secondsClock() - t0 > Link::answerTimeLimitSeconds)
             break;
     }
     const QByteArray text = link_.withinAnswerLimit(collected, dropped);

@@ -253,4 +253,84 @@ TEST_F(PagesInMainWindow, IsdnPortTypeChangeReconnectsOverTelnet)
     EXPECT_TRUE(main->isEnabled());
 }
 
+// A protocol or port-type change restarts the gateway. Over the serial line
+// the save waits until the gateway is back, logs in when it asks for it (the
+// program's own login), goes on without one when it does not, and sends every
+// command that follows the restart.
+struct SerialRestartCase {
+    const char* name;
+    bool isdnPage; // the ISDN PRI port type, else the System page's protocol
+    int restartMs;
+    bool loginAsked;
+};
+
+class SerialRestart : public PagesInMainWindow, public ::testing::WithParamInterface<SerialRestartCase>
+{
+};
+
+TEST_P(SerialRestart, TheSaveWaitsOutTheRestartAndSendsEveryCommandAfterIt)
+{
+    const SerialRestartCase& c = GetParam();
+    emulator.setRestartDelay(c.restartMs);
+    useSerial();
+    prompts->queueAnswer(false);
+    main->action("mConnect")->trigger();
+    ASSERT_TRUE(connected());
+    // The gateway worked on has its account in the gateway list.
+    connection->gateways.currentGateway.username = "admin";
+    connection->gateways.currentGateway.password = "s3cret";
+    // Only the console that comes back after the restart asks for a login.
+    emulator.setSerialLoginRequired(c.loginAsked);
+
+    QByteArray restarting;
+    QList<QByteArray> following;
+    if (c.isdnPage) {
+        main->jumpToTopic(584);
+        child<QPushButton>("sbIsdnLoad")->click();
+        auto* type = child<QComboBox>("cbIsdnPri1Type");
+        type->setCurrentIndex(1);
+        emit type->activated(1);
+        child<SpinEdit>("seIsdnTei")->setValue(17);
+        child<SpinEdit>("seIsdnCDN")->setValue(23);
+        emulator.clearReceived();
+        child<QPushButton>("sbIsdnSave")->click();
+        restarting = "AT%I00=TE/M";
+        following = {"AT%I04=",  "AT%I01=17,", "AT%S90=", "AT%I06=",   "AT%I05=",
+                     "AT%G101=", "AT%I09=",    "AT%I08=", "AT%I03=23,"};
+    } else {
+        main->jumpToTopic(30);
+        child<QPushButton>("sbSystemLoad")->click();
+        child<QComboBox>("cbSystemGateway")->setCurrentIndex(1);
+        child<QComboBox>("cbSystemGeneral")->setCurrentIndex(5);
+        emulator.clearReceived();
+        child<QPushButton>("sbSystemSave")->click();
+        restarting = "AT%I00=SIP";
+        following = {"AT%X20=", "AT%X00=", "AT%X24=", "AT%S93=5"};
+    }
+
+    EXPECT_EQ(lastMessage().toStdString(), text(66).toStdString());
+    const QList<QByteArray> received = emulator.receivedCommands();
+    qsizetype at = received.indexOf(restarting);
+    ASSERT_GE(at, 0);
+    const qsizetype restartAt = at;
+    for (const QByteArray& command : following) {
+        while (++at < received.size() && !received[at].startsWith(command)) {
+        }
+        EXPECT_LT(at, received.size()) << command.constData() << " after the restart";
+    }
+    const bool loggedIn = received.indexOf("admin", restartAt) > restartAt &&
+                          received.indexOf("<password>", restartAt) > restartAt;
+    EXPECT_EQ(loggedIn, c.loginAsked);
+    EXPECT_TRUE(connected());
+    EXPECT_TRUE(main->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SerialRestart,
+    ::testing::Values(SerialRestartCase{"IsdnPortTypeRestartIn6sAsksLogin", true, 6000, true},
+                      SerialRestartCase{"IsdnPortTypeRestartIn9sAsksLogin", true, 9000, true},
+                      SerialRestartCase{"SystemProtocolRestartIn9sAsksLogin", false, 9000, true},
+                      SerialRestartCase{"SystemProtocolRestartIn6sNoLogin", false, 6000, false}),
+    [](const ::testing::TestParamInfo<SerialRestartCase>& info) { return std::string(info.param.name); });
+
 } // namespace

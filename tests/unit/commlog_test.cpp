@@ -62,6 +62,11 @@ TEST(CommLog, SecretRegistersAreMaskedInTheirPlaces)
         {"idx name/user/password dial cfgbits\r\n  0 office/o1/pw 123 3\r\n",
          "idx name/user/password dial cfgbits\r\n  0 office/o1/**** 123 3\r\n"},
         {"S70=1.2.3.4\r\n", "S70=1.2.3.4\r\n"},
+        // The gateway takes commands in any case.
+        {"at%e80=user/pass\r\n", "at%e80=****\r\n"},
+        {"ats98=0123\r\n", "ats98=****\r\n"},
+        {"At%x80=admin/pw\r", "At%x80=****\r"},
+        {"at%m03=office/o1/pw,123,1,0\r\n", "at%m03=office/o1/****,123,1,0\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(log.masked(c.in), QByteArray(c.out)) << c.in;

@@ -4,9 +4,13 @@
 #include "support/ptypair.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -93,4 +97,62 @@ TEST_F(SerialTransport, AWorkerThreadWritesAndReadsThroughThePortsOwnThread)
     worker.join();
     EXPECT_EQ(written, 4);
     EXPECT_EQ(answer, "\r\nOK\r\n");
+}
+
+// A peer that never goes quiet, flooding the line or trickling one byte at a
+// time just faster than the line's quiet time: the answer read still ends,
+// and counts as no answer, as from a gateway that does not answer. The peers
+// run side by side, so the test lasts one bound, not one per peer.
+TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsNoAnswer)
+{
+    struct Peer {
+        const char* name;
+        int pieceBytes;
+        int pauseMs;
+    };
+    const Peer peers[] = {{"flood", 4096, 0}, {"trickle", 1, 40}};
+    struct Run {
+        PtyPair pty;
+        rz::Link link;
+        std::atomic<bool> done{false};
+        QByteArray answer;
+        QByteArray result;
+        bool error = false;
+    };
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<Run>> runs;
+    std::vector<std::thread> threads;
+    for (const Peer& peer : peers) {
+        auto run = std::make_unique<Run>();
+        ASSERT_TRUE(run->pty.isValid());
+        run->link.comm.linkType = rz::LinkSerial;
+        run->link.comm.handle = run->link.openComPort(run->pty.slavePath(), 57600);
+        ASSERT_TRUE(run->link.comm.handle);
+        Run* r = run.get();
+        threads.emplace_back([r, peer, &stop] {
+            const QByteArray piece(peer.pieceBytes, 'x');
+            while (!stop) {
+                r->pty.write(piece);
+                std::this_thread::sleep_for(std::chrono::milliseconds(peer.pauseMs));
+            }
+        });
+        threads.emplace_back([r] {
+            r->result = r->link.sendAndReadAnswer("AT\r\n", r->answer, 1024, r->error);
+            r->done = true;
+        });
+        runs.push_back(std::move(run));
+    }
+    // Generous: the bound itself is about a quarter of it.
+    const bool ended = rz::waitFor(
+        [&] { return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->done.load(); }); },
+        60000);
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(ended);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_TRUE(runs[i]->error) << peers[i].name;
+        EXPECT_TRUE(runs[i]->result.isEmpty()) << peers[i].name;
+        EXPECT_TRUE(runs[i]->answer.isEmpty()) << peers[i].name;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "link/commlog.h"
 #include "link/link.h"
+#include "link/login.h"
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
 #include "platform/waits.h"
@@ -13,6 +14,8 @@ namespace
 {
 
 const QByteArray kIncorrectLogin = "System settings - Incorrect login\n";
+// How long a gateway restarting behind its serial console is waited for.
+const int kSerialRestartMs = 10000;
 
 } // namespace
 
@@ -104,7 +107,12 @@ void PageExchange::handOnAnswer(QByteArray& cache) const
 
 bool PageExchange::logInAfterRestart()
 {
-    if (host_.loginAgain(answer_))
+    // The serial console is away while the gateway boots and takes neither
+    // a login nor a command: wait until it is back.
+    QByteArray received = answer_;
+    if (host_.link().comm.linkType == LinkSerial)
+        readUntilInitDone(host_.link(), received, kSerialRestartMs);
+    if (host_.loginAgain(received))
         return true;
     appendError(kIncorrectLogin);
     return false;

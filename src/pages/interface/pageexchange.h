@@ -43,8 +43,9 @@ class PageExchange
     // written (the answer is not judged).
     bool writeAndRead(const QByteArray& command, bool secret = false);
     // After a command that restarted the gateway on a serial line, modem or
-    // ISDN modem, which then asks for the login again on the same line: false
-    // (and the login line appended) when the login fails.
+    // ISDN modem: waits for a serial console to come back (its "Init: OK",
+    // at most 10 s), then logs in when the gateway asks for it; false (and
+    // the login line appended) when the login fails.
     bool logInAfterRestart();
 
     const QByteArray& answer() const { return answer_; }

@@ -1,6 +1,7 @@
 #include "pages/interface/systempage.h"
 
 #include "link/link.h"
+#include "link/login.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/fieldfilters.h"
@@ -10,7 +11,6 @@
 #include "pages/interface/systemregisters.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
-#include "platform/waits.h"
 #include "texts/labels.h"
 #include "widgets/keyfilters.h"
 #include "widgets/spinedit.h"
@@ -382,17 +382,9 @@ bool SystemPage::restartOverLan()
     QCoreApplication::processEvents();
     host_.showResetWait(true);
 
-    // The gateway reports "Init: OK" when it is up again; the text may come
-    // split across reads.
-    Link& link = host_.link();
-    QByteArray recent;
-    const qint64 start = secondsClock();
-    while (secondsClock() - start < kRestartWaitSeconds) {
-        recent = recent.right(16) + link.commRead(PageExchange::answerSize);
-        sleepProcessing(100);
-        if (recent.contains("Init: OK"))
-            break;
-    }
+    // The gateway reports "Init: OK" when it is up again.
+    QByteArray received;
+    readUntilInitDone(host_.link(), received, kRestartWaitSeconds * 1000);
     host_.showResetWait(false);
     if (progressShown)
         host_.showLoadProgressAgain();
