@@ -415,6 +415,7 @@ const RefusedValue refusedCases[] = {
     {"UserWithSlash", "edEthernetUser", "a/b", "\n" + L(1072) + "\n"},
     {"PasswordWithLineBreak", "edEthernetPassword", "pw\r\nAT%E09=3", "\n" + L(1071) + "\n"},
     {"DomainTooLongForTheCommand", "edEthernetRegisterDomain", QString(55, 'd'), "\n" + L(1074) + "\n"},
+    {"NatHostTooLongForTheCommand", "edEthernetNatFirewall", QString(55, 'n'), "\n" + L(1074) + "\n"},
     {"NameWithControlCharacter", "edEthernetName", "gate\tone", "\n" + L(1071) + "\n"},
 };
 

@@ -932,9 +932,12 @@ bool VoipPage::ethernetValid()
     }
     valid &= checkCommandText(edEthernetRegisterDomain_, "", kCommandRoom - int(qstrlen("AT%E81=\r\n")));
     valid &= checkCommandText(edEthernetName_, "", kCommandRoom - int(qstrlen("AT%E82=\r\n")));
-    for (QLineEdit* address : {edEthernetSipProxyIP_, edEthernetSipProxyGsm_, edEthernetSipRegister_,
-                               edEthernetNatFirewall_, edEthernetStunServer_, edEthernetMgcp_})
-        valid &= checkCommandText(address, ",:", 15);
+    // An address may be a host name longer than the edit lets the operator
+    // type; it only has to fit its command, with ":" and the port after it.
+    for (const Endpoint& e : endpoints()) {
+        const int port = e.port < 0 ? 0 : 1 + int(bytesOf(edEthernetDefault_[e.port]).size());
+        valid &= checkCommandText(e.host, ",:", kCommandRoom - int(qstrlen("AT%E10=\r\n")) - port);
+    }
     return valid;
 }
 

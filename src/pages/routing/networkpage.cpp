@@ -14,6 +14,7 @@
 #include "platform/waits.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
 #include "windows/msgbox.h"
 
 #include <QGridLayout>
@@ -120,7 +121,7 @@ void NetworkPage::layOut()
 
     edNetNetid_ = new QLineEdit(this);
     edNetNetid_->setObjectName(QStringLiteral("edNetNetid"));
-    edNetNetid_->setMaxLength(kNetworkIdLength);
+    limitTyping(edNetNetid_, kNetworkIdLength);
     // The ID goes into a command of comma-separated values.
     static const QRegularExpression idChars(QStringLiteral("[^,\\x00-\\x1f\\x7f]*"));
     edNetNetid_->setValidator(new QRegularExpressionValidator(idChars, edNetNetid_));
