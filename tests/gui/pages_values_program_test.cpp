@@ -292,4 +292,142 @@ const WholeCase wholeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pages, WholeValues, ::testing::ValuesIn(wholeCases), caseName);
 
+// --- a typed number is brought into its spin edit's range ----------------------------------
+
+ConfigPage* isdnPage(Radozir& p)
+{
+    return p.pages.isdn;
+}
+ConfigPage* basicPage(Radozir& p)
+{
+    return p.gsmPages.basic;
+}
+
+void leave(SpinEdit* spin)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(spin->lineEdit(), &out);
+}
+
+struct TypedCase {
+    const char* name;
+    PageOf page;
+    QByteArray reg;
+    QByteArray listed;
+    const char* spin;
+    std::string loaded;
+    QString typed;
+    std::string shown; // once the field is left
+    int mask;
+    std::function<qint32(const TParametres&)> stored;
+    std::string sent;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedNumbers : public PageValuesTest, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(TypedNumbers, StayInRange)
+{
+    const TypedCase& c = GetParam();
+    ConfigPage* page = loadPage(c.page, {{c.reg, c.listed}});
+    auto* spin = page->findChild<SpinEdit*>(QString::fromLatin1(c.spin));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->text().toStdString(), c.loaded);
+
+    const int changed = page->description().dirtyIndex;
+    program->params.sectionDirty[changed] = false;
+    spin->lineEdit()->selectAll();
+    QTest::keyClicks(spin->lineEdit(), c.typed);
+    leave(spin);
+    EXPECT_EQ(spin->text().toStdString(), c.shown);
+    EXPECT_TRUE(program->params.sectionDirty[changed]);
+
+    emulator.setRegister(c.reg, "lost");
+    press(page, "Save");
+    EXPECT_EQ(reg(c.reg), c.sent) << "at the gateway";
+    press(page, "SaveFile");
+    const qint32 shown = std::stoi(c.shown);
+    EXPECT_EQ(c.stored(program->params.parametres), shown) << "in the record";
+    EXPECT_EQ(c.stored(storedFile(c.mask)), shown) << "in the parameter file";
+    openFileAgain(page);
+    EXPECT_EQ(spin->text().toStdString(), c.shown) << "from the parameter file";
+}
+
+const TypedCase typedCases[] = {
+    {.name = "IsdnTeiBeyondItsMaximum",
+     .page = isdnPage,
+     .reg = "I01",
+     .listed = "17,1",
+     .spin = "seIsdnTei",
+     .loaded = "17",
+     .typed = "99",
+     .shown = "63",
+     .mask = MaskIsdn,
+     .stored = [](const TParametres& p) { return p.isdn.tei; },
+     .sent = "63,1"},
+    {.name = "IsdnTeiAtItsMaximum",
+     .page = isdnPage,
+     .reg = "I01",
+     .listed = "17,1",
+     .spin = "seIsdnTei",
+     .loaded = "17",
+     .typed = "63",
+     .shown = "63",
+     .mask = MaskIsdn,
+     .stored = [](const TParametres& p) { return p.isdn.tei; },
+     .sent = "63,1"},
+    {.name = "VoipDayBeyondItsMaximum",
+     .page = voipPage,
+     .reg = "E09",
+     .listed = "12",
+     .spin = "seEthernetDay",
+     .loaded = "12",
+     .typed = "99",
+     .shown = "31",
+     .mask = MaskVoip,
+     .stored = [](const TParametres& p) { return p.ethernet.statisticsDeleteDay; },
+     .sent = "31"},
+    {.name = "VoipDayAtItsMaximum",
+     .page = voipPage,
+     .reg = "E09",
+     .listed = "12",
+     .spin = "seEthernetDay",
+     .loaded = "12",
+     .typed = "31",
+     .shown = "31",
+     .mask = MaskVoip,
+     .stored = [](const TParametres& p) { return p.ethernet.statisticsDeleteDay; },
+     .sent = "31"},
+    {.name = "BasicMinimumDigitsBelowItsMinimum",
+     .page = basicPage,
+     .reg = "G08",
+     .listed = "3,4,12,5,70",
+     .spin = "seBasicMin",
+     .loaded = "4",
+     .typed = "1",
+     .shown = "2",
+     .mask = MaskBasic,
+     .stored = [](const TParametres& p) { return p.basic.minDigits; },
+     .sent = "3,2,12,5,70"},
+    {.name = "BasicMinimumDigitsAtItsMinimum",
+     .page = basicPage,
+     .reg = "G08",
+     .listed = "3,4,12,5,70",
+     .spin = "seBasicMin",
+     .loaded = "4",
+     .typed = "2",
+     .shown = "2",
+     .mask = MaskBasic,
+     .stored = [](const TParametres& p) { return p.basic.minDigits; },
+     .sent = "3,2,12,5,70"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, TypedNumbers, ::testing::ValuesIn(typedCases), caseName);
+
 } // namespace

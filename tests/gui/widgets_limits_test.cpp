@@ -1,11 +1,14 @@
 // The limits of the shared edits: an edit's length binds what the operator
-// puts in, never what the program sets.
+// puts in, never what the program sets; a spin edit's range binds what it
+// reads and, once the field is left, what it shows.
 
+#include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -109,5 +112,53 @@ TEST(TypingLimit, ASecondLimitReplacesTheFirst)
     QTest::keyClicks(&edit, "4");
     EXPECT_EQ(edit.text(), "1234");
 }
+
+// --- the spin edit ------------------------------------------------------------------------
+
+void leave(SpinEdit& spin)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(spin.lineEdit(), &out);
+}
+
+struct SpinCase {
+    const char* name;
+    int minimum, maximum;
+    QString text; // typed (a page may also write list items)
+    int value;    // read before and after leaving
+    QString left; // shown after leaving
+};
+
+class SpinEditCases : public ::testing::TestWithParam<SpinCase>
+{
+};
+
+TEST_P(SpinEditCases, ReadInRangeAndBroughtIntoItWhenLeft)
+{
+    const SpinCase& c = GetParam();
+    SpinEdit spin;
+    spin.setRange(c.minimum, c.maximum);
+    spin.setText(QString());
+    QTest::keyClicks(spin.lineEdit(), c.text);
+    EXPECT_EQ(spin.value(), c.value) << "read before the field is left";
+    QStringList changes;
+    QObject::connect(&spin, &SpinEdit::textChanged, [&changes](const QString& t) { changes << t; });
+    leave(spin);
+    EXPECT_EQ(spin.text(), c.left);
+    EXPECT_EQ(spin.value(), c.value);
+    EXPECT_EQ(changes, c.left == c.text ? QStringList() : QStringList{c.left})
+        << "a change on leaving reaches the page's changed flag";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, SpinEditCases,
+                         ::testing::Values(SpinCase{"AboveTheMaximum", 0, 63, "99", 63, "63"},
+                                           SpinCase{"AtTheMaximum", 0, 63, "63", 63, "63"},
+                                           SpinCase{"BelowTheMinimum", 2, 20, "1", 2, "2"},
+                                           SpinCase{"AtTheMinimum", 2, 20, "2", 2, "2"},
+                                           SpinCase{"NegativeBelowTheMinimum", 0, 31, "-5", 0, "0"},
+                                           SpinCase{"ListItemStays", 1, 49, "Monday", 1, "Monday"},
+                                           SpinCase{"EmptyStays", 1, 49, "", 1, ""},
+                                           SpinCase{"NoRangeWhenMinimumEqualsMaximum", 7, 7, "25", 25, "25"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
