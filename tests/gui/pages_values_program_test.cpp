@@ -430,4 +430,41 @@ const TypedCase typedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pages, TypedNumbers, ::testing::ValuesIn(typedCases), caseName);
 
+// --- a failed "Save to file" is an error ----------------------------------------------------
+
+struct FailedFileCase {
+    const char* name;
+    PageOf page;
+};
+
+void PrintTo(const FailedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedSaveToFile : public PageValuesTest, public ::testing::WithParamInterface<FailedFileCase>
+{
+};
+
+TEST_P(FailedSaveToFile, ShowsTheErrorCaption)
+{
+    ConfigPage* page = loadPage(GetParam().page, {});
+    // A folder where the parameter file should be.
+    ASSERT_TRUE(QDir().mkpath(filePathOf(program->gateways.currentGateway)));
+    press(page, "SaveFile");
+    ASSERT_FALSE(prompts->prompts().isEmpty());
+    EXPECT_EQ(lastMessage(), label(60));
+    EXPECT_EQ(prompts->prompts().back().caption.toStdString(), label(47));
+    EXPECT_EQ(prompts->prompts().back().flags, mb::Ok | mb::IconError);
+    EXPECT_TRUE(program->params.sectionDirty[page->description().dirtyIndex]);
+}
+
+const FailedFileCase failedFileCases[] = {
+    {"NetworkLists", networkPage},    {"Lcr", lcrPage},
+    {"Autorouting", autoPage},        {"MobilityExtension", extPage},
+    {"IncomingGroups", incomingPage},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, FailedSaveToFile, ::testing::ValuesIn(failedFileCases), caseName);
+
 } // namespace

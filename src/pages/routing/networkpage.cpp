@@ -68,7 +68,8 @@ const PageDescription kNetworkPage{.topic = 36,
                                    .mask = MaskNetwork,
                                    .buttonPrefix = "Net",
                                    .sectionLine = kAll,
-                                   .order = pageorder::network};
+                                   .order = pageorder::network,
+                                   .fileFailureCaptionError = true};
 
 NetworkPage::NetworkPage(PageHost& host, QWidget* parent) : ConfigPage(host, kNetworkPage, parent)
 {
