@@ -467,4 +467,87 @@ const FailedFileCase failedFileCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pages, FailedSaveToFile, ::testing::ValuesIn(failedFileCases), caseName);
 
+// --- the Outgoing groups page stores the numbers it shows ----------------------------------
+
+ConfigPage* outgoingPage(Radozir& p)
+{
+    return p.callGroupPages.outgoing;
+}
+
+struct ShownCase {
+    const char* name;
+    QByteArray reg;
+    QByteArray listed;
+    const char* spin;
+    int shown;
+    std::function<qint32(const TOutgoing&)> field;
+    std::string sent;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OutgoingShown : public PageValuesTest, public ::testing::WithParamInterface<ShownCase>
+{
+};
+
+TEST_P(OutgoingShown, IsWhatItStores)
+{
+    const ShownCase& c = GetParam();
+    ConfigPage* page = loadPage(outgoingPage, {{c.reg, c.listed}});
+    auto* spin = page->findChild<SpinEdit*>(QString::fromLatin1(c.spin));
+    EXPECT_EQ(spin->value(), c.shown);
+    EXPECT_EQ(c.field(program->params.outgoingWork[0]), c.shown) << "in the working copy";
+
+    emulator.setRegister(c.reg, "lost");
+    press(page, "Save");
+    EXPECT_EQ(reg(c.reg), c.sent) << "at the gateway";
+    press(page, "SaveFile");
+    EXPECT_EQ(c.field(storedFile(MaskOutgoing).outgoing[0]), c.shown) << "in the parameter file";
+    openFileAgain(page);
+    EXPECT_EQ(spin->value(), c.shown) << "from the parameter file";
+}
+
+const ShownCase shownCases[] = {
+    {.name = "AlertingDelayBeyondItsMaximum",
+     .reg = "G19",
+     .listed = "25,3,0,33,0,10,,0",
+     .spin = "seOutDelayAlerting",
+     .shown = 20,
+     .field = [](const TOutgoing& g) { return g.alertingDelay; },
+     .sent = "20,3,0,33,0,10,,0"},
+    {.name = "ConnectDelayBeyondItsMaximum",
+     .reg = "G19",
+     .listed = "2,21,0,33,0,10,,0",
+     .spin = "seOutDelayConnect",
+     .shown = 20,
+     .field = [](const TOutgoing& g) { return g.connectDelay; },
+     .sent = "2,20,0,33,0,10,,0"},
+    {.name = "FirstCountBelowItsMinimum",
+     .reg = "G11",
+     .listed = "23001,1,100,50,51,0,10,7,30",
+     .spin = "seOutFirst",
+     .shown = 1,
+     .field = [](const TOutgoing& g) { return g.sims[0].firstCount; },
+     .sent = "23001,1,100,50,51,1,10,7,30"},
+    {.name = "NextCountBeyondItsMaximum",
+     .reg = "G11",
+     .listed = "23001,1,100,50,51,10,300,7,30",
+     .spin = "seOutNext",
+     .shown = 250,
+     .field = [](const TOutgoing& g) { return g.sims[0].nextCount; },
+     .sent = "23001,1,100,50,51,10,250,7,30"},
+    {.name = "NextCountAtItsMaximum",
+     .reg = "G11",
+     .listed = "23001,1,100,50,51,10,250,7,30",
+     .spin = "seOutNext",
+     .shown = 250,
+     .field = [](const TOutgoing& g) { return g.sims[0].nextCount; },
+     .sent = "23001,1,100,50,51,10,250,7,30"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, OutgoingShown, ::testing::ValuesIn(shownCases), caseName);
+
 } // namespace
