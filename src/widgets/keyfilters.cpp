@@ -1,5 +1,7 @@
 #include "widgets/keyfilters.h"
 
+#include "widgets/typinglimit.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -120,7 +122,7 @@ class MaskedEditFilter : public QObject
 
 void install(QLineEdit* edit, const Limits& limits)
 {
-    edit->setMaxLength(5);
+    limitTyping(edit, 5);
     edit->installEventFilter(new MaskedEditFilter(edit, limits));
 }
 

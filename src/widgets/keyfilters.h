@@ -28,7 +28,8 @@ void hourMinuteKeyFilter(QLineEdit* edit, QChar& key);
 
 // Makes an edit a masked day.month or hour:minute edit: typed keys go
 // through the filter above, and every key but Left, Right, Backspace and the
-// digits is dropped. The edit keeps its text; length is limited to 5.
+// digits is dropped. The edit keeps the text it is given; what the operator
+// puts in is limited to 5 characters.
 void installDayMonthEdit(QLineEdit* edit);
 void installHourMinuteEdit(QLineEdit* edit);
 

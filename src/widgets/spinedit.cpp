@@ -49,18 +49,30 @@ void SpinEdit::setRange(int minimum, int maximum)
     max_ = maximum;
 }
 
+int SpinEdit::held(int value) const
+{
+    return min_ == max_ ? value : qMax(min_, qMin(max_, value));
+}
+
 int SpinEdit::value() const
 {
     bool ok = false;
     const int v = edit_->text().trimmed().toInt(&ok);
-    return ok ? v : min_;
+    return ok ? held(v) : min_;
 }
 
 void SpinEdit::setValue(int value)
 {
-    if (min_ != max_)
-        value = qBound(min_, value, max_);
-    setText(QString::number(value));
+    setText(QString::number(held(value)));
+}
+
+// A text that is no number reads as the minimum already and is kept.
+void SpinEdit::bringIntoRange()
+{
+    bool ok = false;
+    const int v = edit_->text().trimmed().toInt(&ok);
+    if (ok && held(v) != v)
+        setValue(v);
 }
 
 QString SpinEdit::text() const
@@ -74,6 +86,8 @@ void SpinEdit::setText(const QString& text)
 
 bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == edit_ && event->type() == QEvent::FocusOut)
+        bringIntoRange();
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {

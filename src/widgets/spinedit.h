@@ -10,7 +10,9 @@ namespace rz
 
 // The spin edit of the pages: an edit with up/down buttons, minimum, maximum
 // and increment. It holds any text (some pages write list items into it);
-// a text that is not a number reads as the minimum. textChanged fires for
+// a text that is not a number reads as the minimum, and a number is read
+// within the range. Leaving the field brings a number typed beyond the
+// range to the nearest limit; any other text stays. textChanged fires for
 // changes made by code as well, like the edits' change handlers expect.
 class SpinEdit : public QWidget
 {
@@ -26,7 +28,8 @@ class SpinEdit : public QWidget
     int increment() const { return increment_; }
     void setIncrement(int step) { increment_ = step; }
 
-    // The text as a number, or the minimum when it is none.
+    // The text as a number held within minimum and maximum (unless both
+    // are equal), or the minimum when the text is no number.
     int value() const;
     // Writes the value, held within minimum and maximum (unless both are equal).
     void setValue(int value);
@@ -49,6 +52,9 @@ class SpinEdit : public QWidget
     void changeEvent(QEvent* event) override;
 
   private:
+    int held(int value) const;
+    void bringIntoRange();
+
     QLineEdit* edit_;
     QToolButton* up_;
     QToolButton* down_;

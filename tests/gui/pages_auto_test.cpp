@@ -6,6 +6,7 @@
 #include "pages/routing/pagedlisting.h"
 #include "platform/textcodec.h"
 #include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -310,8 +311,8 @@ TEST_F(AutoPageTest, KeyFiltersLetOnlyNumberCharactersIn)
         QTest::keyClicks(edit, "+4a 2*#b");
         EXPECT_EQ(edit->text(), QStringLiteral("+42*#"));
     }
-    EXPECT_EQ(dialog.edGsm()->maxLength(), 47);
-    EXPECT_EQ(dialog.edDial()->maxLength(), 14);
+    EXPECT_EQ(typingLimit(dialog.edGsm()), 47);
+    EXPECT_EQ(typingLimit(dialog.edDial()), 14);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pages/routing/extpage.h"
 #include "pages/routing/extrows.h"
 #include "platform/textcodec.h"
+#include "widgets/typinglimit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -247,7 +248,7 @@ TEST_F(ExtPageTest, ClipKeyFilterAndTextsWithEmptyLabels)
     QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
     QApplication::sendEvent(dialog.edGsm(), &accented);
     EXPECT_EQ(dialog.edGsm()->text(), "+602*#");
-    EXPECT_EQ(dialog.edGsm()->maxLength(), 16);
+    EXPECT_EQ(typingLimit(dialog.edGsm()), 16);
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbName"))->text(), "Name :");
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbPass"))->text(), "Password :");
     EXPECT_EQ(list()->headerItem()->text(2), "Heslo");

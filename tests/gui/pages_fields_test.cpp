@@ -7,6 +7,7 @@
 #include "params/paramstate.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,7 +99,7 @@ class PageFieldsTest : public ::testing::Test
 
 TEST_F(PageFieldsTest, ControlsAreBuiltWithTheirNamesAndLimits)
 {
-    EXPECT_EQ(get<QLineEdit>("edName")->maxLength(), 10);
+    EXPECT_EQ(typingLimit(get<QLineEdit>("edName")), 10);
     EXPECT_EQ(get<SpinEdit>("seCount")->minValue(), 1);
     EXPECT_EQ(get<SpinEdit>("seCount")->maxValue(), 99);
     EXPECT_EQ(get<QComboBox>("cbMode")->count(), 3);

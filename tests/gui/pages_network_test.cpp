@@ -3,6 +3,7 @@
 #include "pages/routing/netentrydialog.h"
 #include "pages/routing/networkpage.h"
 #include "pages/routing/prefixtables.h"
+#include "widgets/typinglimit.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -417,10 +418,10 @@ TEST_F(NetworkPageTest, OkWaitsForAPrefixOnlyInPrefixMode)
     EXPECT_FALSE(d->okButton()->isEnabled());
     d->first()->setText("5");
     EXPECT_TRUE(d->okButton()->isEnabled());
-    EXPECT_EQ(d->second()->maxLength(), 2);
+    EXPECT_EQ(typingLimit(d->second()), 2);
     d->prepare(NetEntryDialog::Replaced, false, {&box, &table, [] {}}, {}, {});
     EXPECT_TRUE(d->okButton()->isEnabled());
-    EXPECT_EQ(d->second()->maxLength(), 15);
+    EXPECT_EQ(typingLimit(d->second()), 15);
 }
 
 } // namespace

@@ -326,10 +326,11 @@ TEST_F(OutgoingPageTest, OlderFreeMinutesFormFollowsARefusal)
     EXPECT_EQ(reg("H13"), "0/0,0/0,0/0,0/0,0,1");
 }
 
-// Showing a group or a SIM never changes it: values beyond the controls'
-// limits, bit 8 and bits no control knows stay as they are; each option
-// control then changes only its own bit.
-TEST_F(OutgoingPageTest, ShowingChangesNothingAndEachControlKeepsToItsOwnBits)
+// Showing a group or a SIM changes nothing in it but the numbers its spin
+// edits bring into range: bit 8, bits no control knows and a window of
+// another form stay as they are; each option control then changes only its
+// own bit.
+TEST_F(OutgoingPageTest, ShowingKeepsItsBitsAndEachControlKeepsToItsOwnBits)
 {
     connectAndShow();
     TOutgoing g;
@@ -343,7 +344,11 @@ TEST_F(OutgoingPageTest, ShowingChangesNothingAndEachControlKeepsToItsOwnBits)
     EXPECT_EQ(combo("cbOutSwitching")->currentIndex(), 7); // "SIM 7"
     EXPECT_EQ(spin("seOutFirst")->value(), 1);
     EXPECT_EQ(edit("edOutFrom1")->text(), "08:00");
-    EXPECT_EQ(params.outgoingWork[1], g);
+    TOutgoing shown = g;
+    shown.alertingDelay = 20;
+    shown.sims[0].firstCount = 1;
+    shown.sims[0].nextCount = 1;
+    EXPECT_EQ(params.outgoingWork[1], shown);
     EXPECT_FALSE(params.sectionDirty[DirtyOutgoing]);
 
     choose("cbOutMinute", 0);
@@ -360,7 +365,7 @@ TEST_F(OutgoingPageTest, ShowingChangesNothingAndEachControlKeepsToItsOwnBits)
     EXPECT_EQ(child<QTabBar>("tbOutSim")->tabText(3), "SIM 4,8");
     choose("cbOutSettings", 0);
     EXPECT_EQ(child<QTabBar>("tbOutSim")->tabText(3), "SIM 4 - 8");
-    EXPECT_EQ(params.outgoingWork[1].alertingDelay, 25);
+    EXPECT_EQ(params.outgoingWork[1].alertingDelay, 20);
 
     // Tariff blocking belongs to the shown group only.
     showGroup(2);
@@ -390,7 +395,9 @@ TEST_F(OutgoingPageTest, SimControlsStoreIntoTheShownSim)
     edit("edOutMaxNumber")->clear();
     EXPECT_EQ(params.outgoingWork[4].sims[2].maxCalls, 15);
     edit("edOutMaxNumber")->setText("15");
-    EXPECT_EQ(params.outgoingWork[4].sims[0], TSim{}); // another SIM keeps its values
+    TSim shownFirst;
+    shownFirst.firstCount = shownFirst.nextCount = 1;      // the counts its spin edits showed
+    EXPECT_EQ(params.outgoingWork[4].sims[0], shownFirst); // another SIM keeps its values
 
     params.sectionDirty[DirtyOutgoing] = false;
     box("cbOutTransfer")->setChecked(false);
@@ -418,7 +425,7 @@ TEST_F(OutgoingPageTest, SimControlsStoreIntoTheShownSim)
     EXPECT_EQ(m.aocInterval, (std::array<qint32, 4>{7, 8, 9, 10}));
 
     click("sbOutSave");
-    EXPECT_EQ(reg("G53"), ",0,0,0,0,0,0,0");
+    EXPECT_EQ(reg("G53"), ",0,0,0,0,1,1,0");
     EXPECT_EQ(reg("G57"), "00:00/24:00/w+,00:00/00:00");
     EXPECT_EQ(reg("H53"), "0/0/7,0/0/8,0/0/9,0/0/10,0,1");
 }

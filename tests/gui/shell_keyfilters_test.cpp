@@ -1,4 +1,5 @@
 #include "widgets/keyfilters.h"
+#include "widgets/typinglimit.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -100,7 +101,7 @@ TEST(MaskedEdits, TypedKeysGoThroughTheFilter)
     QTest::keyClick(&edit, Qt::Key_Delete);
     QTest::keyClick(&edit, Qt::Key_Home);
     EXPECT_EQ(edit.text(), "24:0_");
-    EXPECT_EQ(edit.maxLength(), 5);
+    EXPECT_EQ(typingLimit(&edit), 5);
     EXPECT_EQ(edit.cursorPosition(), 4);
 }
 

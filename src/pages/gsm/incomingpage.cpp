@@ -44,7 +44,8 @@ const PageDescription kIncomingPage{.topic = 35,
                                     .mask = MaskIncoming,
                                     .buttonPrefix = "In",
                                     .sectionLine = incomingline::all,
-                                    .order = pageorder::incoming};
+                                    .order = pageorder::incoming,
+                                    .fileFailureCaptionError = true};
 
 // Modes 0 and 1 use none of the mode-dependent controls, 4 and 5 all but
 // the day of deleting the statistics.

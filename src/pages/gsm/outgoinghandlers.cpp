@@ -60,6 +60,14 @@ void OutgoingPage::stored(const std::function<void()>& store)
     markDirty();
 }
 
+void OutgoingPage::keepShown(const SpinEdit* spin, qint32& field)
+{
+    if (field == spin->value())
+        return;
+    field = spin->value();
+    markDirty();
+}
+
 void OutgoingPage::setBit(qint32 TOutgoing::*word, qint32 bit, bool on)
 {
     stored([&] {
@@ -164,7 +172,9 @@ void OutgoingPage::cbOutSwitchingChange()
     });
 }
 
-// Fills the group's controls; the handlers they run store nothing.
+// Fills the group's controls; the handlers they run store nothing, so
+// option bits no control shows stay. Only a number that its spin edit
+// brings into range is stored as shown.
 void OutgoingPage::tcOutgoingChange()
 {
     const TOutgoing g = group();
@@ -191,6 +201,11 @@ void OutgoingPage::tcOutgoingChange()
         for (int bit = 0; bit < 7; ++bit)
             cbBlockSimTarif_[bit]->setChecked(g.tarifBlockMask & (1 << bit));
     }
+    TOutgoing& shown = group();
+    keepShown(seOutDelayConnect_, shown.connectDelay);
+    keepShown(seOutDelayAlerting_, shown.alertingDelay);
+    keepShown(seOutDayGroup_, shown.statisticsDay);
+    keepShown(seOutDelaySms_, shown.smsTimeout);
     tbOutSimChange();
     {
         QScopedValueRollback<bool> guard(outgoingPageLoading_, true);
@@ -296,7 +311,8 @@ void OutgoingPage::secondIntervalEnabled()
 }
 
 // Fills the SIM tab's controls from the shown group and SIM; the handlers
-// they run store nothing, so showing a SIM never changes it.
+// they run store nothing, so showing a SIM changes nothing but the counts
+// its spin edits bring into range.
 void OutgoingPage::tbOutSimChange()
 {
     const int k = tbOutSim_->currentIndex() + 1;
@@ -341,6 +357,13 @@ void OutgoingPage::tbOutSimChange()
         outgoingFreeMinsLoad(freeMins());
         OutgoingSwitchFMode();
     }
+    TSim& shown = sim();
+    keepShown(seOutRestore_, shown.restoreDay);
+    keepShown(seOutFirst_, shown.firstCount);
+    keepShown(seOutNext_, shown.nextCount);
+    // -1 is the day limit switched off, shown as 0.
+    if (shown.dayLimit != -1)
+        keepShown(seOutDayLimit_, shown.dayLimit);
 }
 
 } // namespace rz

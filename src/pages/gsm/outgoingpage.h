@@ -30,7 +30,8 @@ struct TSim;
 // shown at a time (tcOutgoing), each with four SIM tabs (tbOutSim) holding
 // the SIM settings, time windows and free minutes. Every handler stores its
 // control's value at once into outgoingWork; showing a group or SIM tab
-// fills the controls from it and changes nothing in it.
+// fills the controls from it and changes nothing in it but a number beyond
+// its spin edit's range, which is stored as the spin edit shows it.
 class OutgoingPage : public ConfigPage
 {
     Q_OBJECT
@@ -101,6 +102,9 @@ class OutgoingPage : public ConfigPage
     // Runs `store` and marks the page changed, unless the page itself is
     // filling its controls.
     void stored(const std::function<void()>& store);
+    // Stores the spin edit's value into `field` when it differs, marking the
+    // page changed.
+    void keepShown(const SpinEdit* spin, qint32& field);
     void setBit(qint32 TOutgoing::*word, qint32 bit, bool on);
     void showWindow(const WindowBox& box, const QByteArray& window);
     QByteArray windowOf(const WindowBox& box) const;

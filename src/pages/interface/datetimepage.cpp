@@ -8,6 +8,7 @@
 #include "pages/interface/pagemessages.h"
 #include "platform/waits.h"
 #include "texts/labels.h"
+#include "widgets/typinglimit.h"
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
@@ -109,7 +110,7 @@ DateTimePage::DateTimePage(PageHost& host, QWidget* parent) : QWidget(parent), h
     auto edit = [this](const char* name, const QString& mask, MaskedKeys::Filter filter) {
         auto* e = new QLineEdit(mask, this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(int(mask.size()));
+        limitTyping(e, int(mask.size()));
         // Only the key filters write these edits, so the text keeps its mask.
         e->setContextMenuPolicy(Qt::NoContextMenu);
         e->installEventFilter(new MaskedKeys(e, filter));

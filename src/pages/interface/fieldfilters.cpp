@@ -1,6 +1,7 @@
 #include "pages/interface/fieldfilters.h"
 
 #include "link/parsers.h"
+#include "widgets/typinglimit.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -159,7 +160,7 @@ void installKeyFilter(QLineEdit* edit, KeyFilter filter)
 
 void installAddressField(QLineEdit* edit, std::function<void()> refuse)
 {
-    edit->setMaxLength(15);
+    limitTyping(edit, 15);
     installKeyFilter(edit, KeyFilter::Address);
     edit->installEventFilter(new AddressExitObject(edit, std::move(refuse)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -32,8 +33,7 @@ inline QLabel* label(const char* name, QWidget* parent, const QString& text = QS
 inline QLineEdit* edit(const char* name, QWidget* parent, const QString& text = QString(), int maxLength = 0)
 {
     auto* e = named<QLineEdit>(name, parent);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    limitTyping(e, maxLength);
     e->setText(text);
     return e;
 }

@@ -8,6 +8,7 @@
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -223,7 +224,7 @@ void PageFields::buildOne(Entry& e, QWidget* parent)
     switch (f.kind) {
     case FieldKind::Edit: {
         auto* edit = new QLineEdit(parent);
-        edit->setMaxLength(f.maxLength);
+        limitTyping(edit, f.maxLength);
         if (f.keyFilter == KeyFilter::Address)
             installAddressField(edit, addressRefused_);
         else if (f.keyFilter)

@@ -9,6 +9,7 @@
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,7 +49,7 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
     lbGsm_->setObjectName(QStringLiteral("lbGsm"));
     edGsm_ = new QLineEdit(gsm);
     edGsm_->setObjectName(QStringLiteral("edGsm"));
-    edGsm_->setMaxLength(autoClipLength);
+    limitTyping(edGsm_, autoClipLength);
     auto* gsmRow = new QHBoxLayout(gsm);
     gsmRow->addWidget(lbGsm_);
     gsmRow->addWidget(edGsm_, 1);
@@ -66,7 +67,7 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
     }
     edDial_ = new QLineEdit(used);
     edDial_->setObjectName(QStringLiteral("edDial"));
-    edDial_->setMaxLength(autoNumberLength);
+    limitTyping(edDial_, autoNumberLength);
     grid->addWidget(edDial_, 1, 1);
     lbLimit_ = new QLabel(used);
     lbLimit_->setObjectName(QStringLiteral("lbLimit"));

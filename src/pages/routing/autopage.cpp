@@ -36,7 +36,8 @@ const PageDescription kAutoPage{.topic = 38,
                                 .mask = MaskAutorouting,
                                 .buttonPrefix = "Auto",
                                 .sectionLine = kAll,
-                                .order = pageorder::autorouting};
+                                .order = pageorder::autorouting,
+                                .fileFailureCaptionError = true};
 
 AutoPage::AutoPage(PageHost& host, QWidget* parent) : ConfigPage(host, kAutoPage, parent)
 {

@@ -8,6 +8,7 @@
 #include "pages/routing/rowchecks.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/typinglimit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -31,7 +32,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, int length)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(length);
+    limitTyping(edit, length);
     return edit;
 }
 

@@ -35,7 +35,8 @@ const PageDescription kExtPage{.topic = 0,
                                .mask = MaskExtensions,
                                .buttonPrefix = "Ext",
                                .sectionLine = kAll,
-                               .order = pageorder::extensions};
+                               .order = pageorder::extensions,
+                               .fileFailureCaptionError = true};
 
 ExtPage::ExtPage(PageHost& host, QWidget* parent) : ConfigPage(host, kExtPage, parent)
 {

@@ -36,7 +36,8 @@ const PageDescription kLcrPage{.topic = 37,
                                .mask = MaskLcr,
                                .buttonPrefix = "Lcr",
                                .sectionLine = kAll,
-                               .order = pageorder::lcr};
+                               .order = pageorder::lcr,
+                               .fileFailureCaptionError = true};
 
 LcrPage::LcrPage(PageHost& host, QWidget* parent) : ConfigPage(host, kLcrPage, parent)
 {

@@ -6,6 +6,7 @@
 #include "pages/routing/routinglabels.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/typinglimit.h"
 #include "windows/msgbox.h"
 
 #include <QGridLayout>
@@ -94,8 +95,8 @@ void NetEntryDialog::prepare(Mode mode, bool editing, NetEntryTarget target, con
     static const QRegularExpression digits(QStringLiteral("[0-9]*"));
     ed1_->setValidator(new QRegularExpressionValidator(prefixChars, ed1_));
     ed2_->setValidator(new QRegularExpressionValidator(secondIsReplacement() ? prefixChars : digits, ed2_));
-    ed1_->setMaxLength(kFieldLength);
-    ed2_->setMaxLength(mode == Prefix ? kDigitsLength : kFieldLength);
+    limitTyping(ed1_, kFieldLength);
+    limitTyping(ed2_, mode == Prefix ? kDigitsLength : kFieldLength);
     ed1_->setText(toUi(first));
     ed2_->setText(toUi(second));
     sbOk_->setEnabled(secondIsReplacement() || editing || !ed1_->text().isEmpty());
@@ -118,9 +119,9 @@ void NetEntryDialog::sbOkClick()
 {
     const QByteArray first = fromUi(ed1_->text());
     const QByteArray second = fromUi(ed2_->text());
-    // A text set by code or pasted past the validator stays out of the table.
-    if (!isPrefixText(first) || !isPrefixText(second) || first.size() > kFieldLength ||
-        second.size() > kFieldLength) {
+    // A text pasted past the validator stays out of the table; the lengths
+    // bind typing only, so an entry the gateway listed longer stays whole.
+    if (!isPrefixText(first) || !isPrefixText(second)) {
         refuse(routinglabel::NotPrefixText);
         return;
     }

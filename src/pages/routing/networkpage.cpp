@@ -14,6 +14,7 @@
 #include "platform/waits.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
 #include "windows/msgbox.h"
 
 #include <QGridLayout>
@@ -67,7 +68,8 @@ const PageDescription kNetworkPage{.topic = 36,
                                    .mask = MaskNetwork,
                                    .buttonPrefix = "Net",
                                    .sectionLine = kAll,
-                                   .order = pageorder::network};
+                                   .order = pageorder::network,
+                                   .fileFailureCaptionError = true};
 
 NetworkPage::NetworkPage(PageHost& host, QWidget* parent) : ConfigPage(host, kNetworkPage, parent)
 {
@@ -120,7 +122,7 @@ void NetworkPage::layOut()
 
     edNetNetid_ = new QLineEdit(this);
     edNetNetid_->setObjectName(QStringLiteral("edNetNetid"));
-    edNetNetid_->setMaxLength(kNetworkIdLength);
+    limitTyping(edNetNetid_, kNetworkIdLength);
     // The ID goes into a command of comma-separated values.
     static const QRegularExpression idChars(QStringLiteral("[^,\\x00-\\x1f\\x7f]*"));
     edNetNetid_->setValidator(new QRegularExpressionValidator(idChars, edNetNetid_));

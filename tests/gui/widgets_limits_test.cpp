@@ -1,0 +1,164 @@
+// The limits of the shared edits: an edit's length binds what the operator
+// puts in, never what the program sets; a spin edit's range binds what it
+// reads and, once the field is left, what it shows.
+
+#include "widgets/spinedit.h"
+#include "widgets/typinglimit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace rz;
+
+namespace
+{
+
+// The operator's road into an edit.
+enum class Road { Typing, PasteKey, PasteFromTheMenu, TypingOverSelection };
+
+struct TypingCase {
+    const char* name;
+    int limit;
+    QString set; // put in by the program
+    Road road;
+    QString input; // typed or pasted
+    QString shown;
+};
+
+// Opens the edit's context menu and chooses its Paste.
+void pasteFromTheMenu(QLineEdit& edit)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&edit, &event);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            action->trigger();
+    menu->close();
+}
+
+class TypingLimitCases : public ::testing::TestWithParam<TypingCase>
+{
+};
+
+TEST_P(TypingLimitCases, OnlyTheOperatorIsLimited)
+{
+    const TypingCase& c = GetParam();
+    QLineEdit edit;
+    limitTyping(&edit, c.limit);
+    QStringList changes;
+    QObject::connect(&edit, &QLineEdit::textChanged, [&changes](const QString& t) { changes << t; });
+    edit.setText(c.set);
+    EXPECT_EQ(edit.text(), c.set) << "the program's text stays whole";
+    edit.end(false);
+    switch (c.road) {
+    case Road::Typing:
+        QTest::keyClicks(&edit, c.input);
+        break;
+    case Road::PasteKey:
+        QGuiApplication::clipboard()->setText(c.input);
+        QTest::keySequence(&edit, QKeySequence::Paste);
+        break;
+    case Road::PasteFromTheMenu:
+        QGuiApplication::clipboard()->setText(c.input);
+        pasteFromTheMenu(edit);
+        break;
+    case Road::TypingOverSelection:
+        edit.home(false);
+        edit.cursorForward(true, 2);
+        QTest::keyClicks(&edit, c.input);
+        break;
+    }
+    EXPECT_EQ(edit.text(), c.shown);
+    const qsizetype longest =
+        c.limit > 0 ? qMax<qsizetype>(c.limit, c.set.size()) : c.set.size() + c.input.size();
+    for (const QString& t : changes)
+        EXPECT_LE(t.size(), longest) << "not even for a moment: " << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TypingLimitCases,
+    ::testing::Values(
+        TypingCase{"TypingStopsAtTheLimit", 5, "", Road::Typing, "3102609", "31026"},
+        TypingCase{"TypingUpToTheLimit", 5, "31", Road::Typing, "026", "31026"},
+        TypingCase{"LongTextTakesNoMoreKeys", 5, "310260", Road::Typing, "7", "310260"},
+        TypingCase{"PasteKeepsWhatFits", 5, "31", Road::PasteKey, "02699", "31026"},
+        TypingCase{"PasteThatFitsWhole", 15, "nat.", Road::PasteKey, "example", "nat.example"},
+        TypingCase{"MenuPasteKeepsWhatFits", 5, "31", Road::PasteFromTheMenu, "02699", "31026"},
+        TypingCase{"TypingOverASelectionOfALongText", 5, "3102601", Road::TypingOverSelection, "9", "02601"},
+        TypingCase{"TypingOverASelectionWithRoom", 5, "3102", Road::TypingOverSelection, "9", "902"},
+        TypingCase{"NoLimit", 0, "", Road::Typing, "1234567", "1234567"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TypingLimit, ASecondLimitReplacesTheFirst)
+{
+    QLineEdit edit;
+    limitTyping(&edit, 15);
+    limitTyping(&edit, 2);
+    QTest::keyClicks(&edit, "1234");
+    EXPECT_EQ(edit.text(), "12");
+    edit.setText("123");
+    limitTyping(&edit, 15);
+    QTest::keyClicks(&edit, "4");
+    EXPECT_EQ(edit.text(), "1234");
+}
+
+// --- the spin edit ------------------------------------------------------------------------
+
+void leave(SpinEdit& spin)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(spin.lineEdit(), &out);
+}
+
+struct SpinCase {
+    const char* name;
+    int minimum, maximum;
+    QString text; // typed (a page may also write list items)
+    int value;    // read before and after leaving
+    QString left; // shown after leaving
+};
+
+class SpinEditCases : public ::testing::TestWithParam<SpinCase>
+{
+};
+
+TEST_P(SpinEditCases, ReadInRangeAndBroughtIntoItWhenLeft)
+{
+    const SpinCase& c = GetParam();
+    SpinEdit spin;
+    spin.setRange(c.minimum, c.maximum);
+    spin.setText(QString());
+    QTest::keyClicks(spin.lineEdit(), c.text);
+    EXPECT_EQ(spin.value(), c.value) << "read before the field is left";
+    QStringList changes;
+    QObject::connect(&spin, &SpinEdit::textChanged, [&changes](const QString& t) { changes << t; });
+    leave(spin);
+    EXPECT_EQ(spin.text(), c.left);
+    EXPECT_EQ(spin.value(), c.value);
+    EXPECT_EQ(changes, c.left == c.text ? QStringList() : QStringList{c.left})
+        << "a change on leaving reaches the page's changed flag";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, SpinEditCases,
+                         ::testing::Values(SpinCase{"AboveTheMaximum", 0, 63, "99", 63, "63"},
+                                           SpinCase{"AtTheMaximum", 0, 63, "63", 63, "63"},
+                                           SpinCase{"BelowTheMinimum", 2, 20, "1", 2, "2"},
+                                           SpinCase{"AtTheMinimum", 2, 20, "2", 2, "2"},
+                                           SpinCase{"NegativeBelowTheMinimum", 0, 31, "-5", 0, "0"},
+                                           SpinCase{"ListItemStays", 1, 49, "Monday", 1, "Monday"},
+                                           SpinCase{"EmptyStays", 1, 49, "", 1, ""},
+                                           SpinCase{"NoRangeWhenMinimumEqualsMaximum", 7, 7, "25", 25, "25"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
