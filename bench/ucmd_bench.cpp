@@ -3,9 +3,10 @@
 // the write window and the loader's timers allow: one round trip per window
 // of blocks and per MODE and ERASE exchange, the second of listening after
 // the reset, and for every datagram the board lost the repeat interval of its
-// exchange (the resend interval for a WRITE; a lost WROK costs nothing by
-// itself, as later replies open the window further and the resend overlaps).
-// Lost WRITEs within one window share their wait, so the ratio may pass 1.
+// exchange (a lost WRITE or WROK costs nothing by itself: the WRITE goes again
+// as soon as a later WROK shows the board lacks it, and a later WROK stands
+// for a lost one). A lost WRITE or WROK of the last block of a loop cannot be
+// told apart and ends the upgrade; the run then warns.
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
 #include "firmware/ucmd/loaderview.h"
@@ -84,7 +85,7 @@ Run upgrade(const QString& file, double loss)
     run.ms = double(timer.elapsed());
     const rz::ucmd::LoaderTimings timings;
     using namespace rz::ucmd;
-    for (const auto& [opcode, repeatMs] : {std::pair{WRITE, timings.writeResendMs},
+    for (const auto& [opcode, repeatMs] : {std::pair{WRITE, 0},
                                            {WROK, 0},
                                            {MODE, timings.modeRepeatMs},
                                            {MODOK, timings.modeRepeatMs},

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ enum : std::uint8_t {
     opLenerr = 0xCA,
     opModerr = 0xA9,
     opWrerr = 0xA3,
+    opEraerr = 0xA6,
 };
 
 constexpr int kHeader = 16;
@@ -60,14 +62,14 @@ QByteArray encode(const Datagram& d)
     return bytes + d.payload;
 }
 
-int udpSocketOnLoopback(quint16 port = 0)
+int udpSocketOnLoopback(quint16 port = 0, quint32 host = INADDR_LOOPBACK)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
     address.sin_port = htons(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
@@ -107,6 +109,16 @@ struct UdpBoard::Impl {
     QList<std::uint8_t> requestLog;
     QList<std::uint8_t> silentTo;
     bool eraseReportsNothing = false;
+    bool refuseRepeatedWrites = false;
+    std::optional<std::uint32_t> reportedAreaEnd;
+    struct Loss {
+        std::uint8_t opcode;
+        int nth;
+    };
+    QList<Loss> lostRequests;
+    QList<Loss> lostReplies;
+    QHash<std::uint8_t, int> sent;    // requests sent to the board, by opcode, lost ones included
+    QHash<std::uint8_t, int> replied; // replies by opcode, lost ones included
 
     QByteArray flash[4];
     int memory = 0;
@@ -118,7 +130,9 @@ struct UdpBoard::Impl {
     QList<bool> written; // kilobytes written in this write mode
 
     int sock = -1;
-    int spoofSock = -1;
+    int otherPortSock = -1;    // the board's address, another port
+    int otherAddressSock = -1; // another address
+
     struct Pending {
         Clock::time_point due;
         int fd;
@@ -127,9 +141,26 @@ struct UdpBoard::Impl {
     };
     QList<Pending> outgoing;
 
-    bool chance(double share)
+    enum Trick { LoseRequest, LoseReply, DuplicateReply };
+    QHash<quint64, int> occurrences; // of each datagram, by trick, opcode and address
+
+    // Whether the network plays a trick on a datagram. The datagram itself
+    // decides (its opcode, its address, how often it went before) with the
+    // seed, not its place in the run: the same datagrams meet the same fate
+    // in every run, however the loader's timers interleave them.
+    bool chance(double share, Trick trick, std::uint8_t opcode, std::uint32_t addr)
     {
-        return share > 0 && std::uniform_real_distribution<double>(0, 1)(random) < share;
+        if (share <= 0)
+            return false;
+        const quint64 key = quint64(trick) << 40 | quint64(opcode) << 32 | addr;
+        quint64 x = faults.seed * 0x9E3779B97F4A7C15ull + key * 0xBF58476D1CE4E5B9ull +
+                    quint64(++occurrences[key]) * 0x94D049BB133111EBull;
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBull;
+        x ^= x >> 31;
+        return double(x >> 11) * 0x1.0p-53 < share;
     }
 
     std::uint32_t windowLimit() const
@@ -147,7 +178,9 @@ struct UdpBoard::Impl {
                             std::uint32_t length) const;
     Datagram eraseAnswer(const Datagram& request);
     Datagram writeAnswer(const Datagram& request);
+    void queueStrays(const Datagram& request, const sockaddr_in& to);
     void queue(const Datagram& reply, const sockaddr_in& to);
+    static bool lost(const QList<Loss>& losses, std::uint8_t opcode, int count);
     void serve(std::atomic<bool>& stopping);
 };
 
@@ -219,7 +252,7 @@ Datagram UdpBoard::Impl::modeAnswer(const Datagram& request)
     d.opcode = opModok;
     d.addr = start;
     d.param1 = windowBytes;
-    d.param2 = start + size;
+    d.param2 = reportedAreaEnd.value_or(start + size);
     return d;
 }
 
@@ -261,6 +294,13 @@ Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
         d.opcode = opWrerr;
         return d;
     }
+    const bool repeated =
+        written[int(offset / kBlock)] &&
+        std::memcmp(flash[memory].constData() + offset, request.payload.constData(), kBlock) == 0;
+    if (refuseRepeatedWrites && repeated) {
+        d.opcode = opWrerr;
+        return d;
+    }
     std::memcpy(flash[memory].data() + offset, request.payload.constData(), kBlock);
     written[int(offset / kBlock)] = true;
     ++writes[request.addr];
@@ -269,27 +309,46 @@ Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
     return d;
 }
 
+bool UdpBoard::Impl::lost(const QList<Loss>& losses, std::uint8_t opcode, int count)
+{
+    for (const Loss& loss : losses) {
+        if (loss.opcode == opcode && loss.nth == count)
+            return true;
+    }
+    return false;
+}
+
+void UdpBoard::Impl::queueStrays(const Datagram& request, const sockaddr_in& to)
+{
+    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
+    const auto errorWith = [&](std::uint8_t seq) {
+        Datagram e = request;
+        e.seq = seq;
+        e.payload.clear();
+        e.opcode = request.opcode == opWrite ? opWrerr : request.opcode == opErase ? opEraerr : opModerr;
+        return encode(e);
+    };
+    if (faults.spoofFromOtherAddress)
+        outgoing.append({due, otherAddressSock, to, errorWith(request.seq)});
+    if (faults.errorWithOtherSeq)
+        outgoing.append({due, sock, to, errorWith(std::uint8_t(request.seq + 128))});
+    if (faults.oddLengthDatagram)
+        outgoing.append({due, sock, to, errorWith(request.seq) + QByteArray(4, '\0')});
+}
+
 void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
 {
     const Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
-    const auto errorOf = [&](std::uint8_t seq) {
-        Datagram e = reply;
-        e.seq = seq;
-        e.payload.clear();
-        e.opcode = reply.opcode == opWrok ? opWrerr : reply.opcode == opEraok ? 0xA6 : opModerr;
-        return encode(e);
-    };
-    if (faults.spoofFromOtherPort)
-        outgoing.append({due, spoofSock, to, errorOf(reply.seq)});
-    if (faults.errorWithOtherSeq)
-        outgoing.append({due, sock, to, errorOf(std::uint8_t(reply.seq + 128))});
-    if (chance(faults.dropFromBoard)) {
+    const int count = ++replied[reply.opcode];
+    if (lost(lostReplies, reply.opcode, count) ||
+        chance(faults.dropFromBoard, LoseReply, reply.opcode, reply.addr)) {
         ++dropped[reply.opcode];
         return;
     }
-    outgoing.append({due, sock, to, encode(reply)});
-    if (chance(faults.duplicate))
-        outgoing.append({due, sock, to, encode(reply)});
+    const int from = faults.answerFromOtherPort ? otherPortSock : sock;
+    outgoing.append({due, from, to, encode(reply)});
+    if (chance(faults.duplicate, DuplicateReply, reply.opcode, reply.addr))
+        outgoing.append({due, from, to, encode(reply)});
 }
 
 void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
@@ -324,10 +383,6 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
         if (length < 0)
             continue;
         std::lock_guard lock(mutex);
-        if (chance(faults.dropToBoard)) {
-            ++dropped[length > 0 ? std::uint8_t(buffer[0]) : 0];
-            continue;
-        }
         Datagram request;
         if (length >= kHeader) {
             const auto* p = reinterpret_cast<const uchar*>(buffer);
@@ -338,7 +393,15 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
             request.param2 = qFromLittleEndian<quint32>(p + 12);
             request.payload = QByteArray(buffer + kHeader, int(length - kHeader));
         }
+        const std::uint8_t opcode = length > 0 ? std::uint8_t(buffer[0]) : 0;
+        const int count = ++sent[opcode];
+        if (lost(lostRequests, opcode, count) ||
+            chance(faults.dropToBoard, LoseRequest, opcode, request.addr)) {
+            ++dropped[opcode];
+            continue;
+        }
         requestLog.append(request.opcode);
+        queueStrays(request, from);
         const QList<Datagram> replies =
             length >= kHeader ? answer(request, length) : QList<Datagram>{Datagram{opLenerr, 0, 0, 0, 0, {}}};
         for (const Datagram& reply : replies)
@@ -373,6 +436,7 @@ void UdpBoard::setFaults(const UdpBoardFaults& faults)
     std::lock_guard lock(impl_->mutex);
     impl_->faults = faults;
     impl_->random.seed(faults.seed);
+    impl_->occurrences.clear();
 }
 
 void UdpBoard::addErrorReply(std::uint8_t requestOpcode, std::uint8_t errorOpcode, int nth)
@@ -393,14 +457,39 @@ void UdpBoard::setSilentTo(std::uint8_t requestOpcode)
     impl_->silentTo.append(requestOpcode);
 }
 
+void UdpBoard::dropRequest(std::uint8_t requestOpcode, int nth)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->lostRequests.append({requestOpcode, nth});
+}
+
+void UdpBoard::dropReply(std::uint8_t replyOpcode, int nth)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->lostReplies.append({replyOpcode, nth});
+}
+
+void UdpBoard::setRefuseRepeatedWrites(bool on)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->refuseRepeatedWrites = on;
+}
+
+void UdpBoard::setReportedAreaEnd(std::uint32_t end)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->reportedAreaEnd = end;
+}
+
 bool UdpBoard::start(quint16 port)
 {
     stop();
     for (QByteArray& area : impl_->flash)
         area = QByteArray(int(impl_->size), char(0xA5));
     impl_->sock = udpSocketOnLoopback(port);
-    impl_->spoofSock = udpSocketOnLoopback();
-    if (impl_->sock < 0 || impl_->spoofSock < 0) {
+    impl_->otherPortSock = udpSocketOnLoopback();
+    impl_->otherAddressSock = udpSocketOnLoopback(0, INADDR_LOOPBACK + 1);
+    if (impl_->sock < 0 || impl_->otherPortSock < 0 || impl_->otherAddressSock < 0) {
         stop();
         return false;
     }
@@ -415,7 +504,7 @@ void UdpBoard::stop()
     stopping_ = true;
     if (thread_.joinable())
         thread_.join();
-    for (int* fd : {&impl_->sock, &impl_->spoofSock}) {
+    for (int* fd : {&impl_->sock, &impl_->otherPortSock, &impl_->otherAddressSock}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;

@@ -34,7 +34,10 @@ namespace rz::emu
 //   window limit: the block is stored, WROK (addr, param1 = new window limit
 //   = the first block not yet written from the area start + 1024 on, plus
 //   the window length). At or beyond the window: WRERR; outside the area or
-//   off a boundary: ADRERR; outside write mode CODERR.
+//   off a boundary: ADRERR; outside write mode CODERR. A board set to refuse
+//   repeated writes answers WRERR to a WRITE that brings, byte for byte, a
+//   block it already stored since the MODE (the CPU head, which comes again
+//   with its word sum in it, is no repeat).
 // - Another length: LENERR; another opcode: CODERR.
 // The area starts filled with 0xA5, so an erase shows.
 class UdpBoard
@@ -57,6 +60,14 @@ class UdpBoard
     void setEraseReportsNothing(bool on);
     // No reply at all to this opcode.
     void setSilentTo(std::uint8_t requestOpcode);
+    // The nth request (from 1, as sent) with this opcode is lost on the way to the board.
+    void dropRequest(std::uint8_t requestOpcode, int nth);
+    // The nth reply (from 1) with this opcode is lost on the way back.
+    void dropReply(std::uint8_t replyOpcode, int nth);
+    // A WRITE that repeats a block already stored since the MODE gets WRERR.
+    void setRefuseRepeatedWrites(bool on);
+    // MODOK reports this end of the memory area instead of the real one.
+    void setReportedAreaEnd(std::uint32_t end);
 
     // Listens on 127.0.0.1:port (0 takes a free one).
     bool start(quint16 port = 0);

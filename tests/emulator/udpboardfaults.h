@@ -6,20 +6,29 @@ namespace rz::emu
 {
 
 // Misbehaviour of the UDP network between the loader and the emulated board.
-// The random choices come from one generator seeded with `seed`, so a run is
-// repeatable.
+// Which datagrams are lost or duplicated follows from `seed` and the datagram
+// itself (opcode, address, how often it went before), so a run is repeatable
+// whatever the timing.
 struct UdpBoardFaults {
     std::uint32_t seed = 1;
     double dropToBoard = 0;   // share of requests lost on the way to the board
     double dropFromBoard = 0; // share of replies lost on the way back
     double duplicate = 0;     // share of replies that arrive twice
     int delayMs = 0;          // every reply is held back this long
-    // Before each reply, an error reply of the request's kind with the same
-    // sequence number comes from another port of the board's address.
-    bool spoofFromOtherPort = false;
-    // Before each reply, an error reply of the request's kind whose sequence
-    // number belongs to no request in flight (the request's plus 128).
+    // Every reply leaves from another UDP port of the board's address, as from
+    // a board whose service answers through a socket of its own.
+    bool answerFromOtherPort = false;
+    // For each request, an error reply of the request's kind with the same
+    // sequence number comes first from another address (127.0.0.2).
+    bool spoofFromOtherAddress = false;
+    // For each request, an error reply of the request's kind whose sequence
+    // number belongs to no request in flight (the request's plus 128) comes
+    // first, also when the board then stays silent.
     bool errorWithOtherSeq = false;
+    // For each request, a datagram of 20 bytes (a length UCMD does not use)
+    // with the request's sequence number comes first, also when the board
+    // then stays silent.
+    bool oddLengthDatagram = false;
 };
 
 } // namespace rz::emu

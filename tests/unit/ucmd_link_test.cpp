@@ -182,23 +182,34 @@ TEST_F(UcmdLinkTest, WriteBlocksShowTheirFirstEightWordsAndChallengesAreHidden)
     EXPECT_TRUE(text.contains("PSWERR  (     1)      1000      2000      3000  (hidden)\r\n"));
 }
 
-TEST_F(UcmdLinkTest, DatagramsFromAnotherAddressOrPortChangeNothing)
+TEST_F(UcmdLinkTest, DatagramsCountByTheBoardsAddressWhateverItsPort)
 {
     ASSERT_TRUE(link.ucmd_send(ERASE, 0, 0, 0).ok());
     board.receive();
     const quint16 loaderPort = link.localPort();
     ASSERT_NE(loaderPort, 0);
     Peer otherAddress("127.0.0.2");
-    Peer otherPort;
     otherAddress.sendTo(loaderPort, header(ERAERR, 1));
-    otherPort.sendTo(loaderPort, header(ERAERR, 1));
     for (int i = 0; i < 10; ++i) {
         link.waitReadable(20);
         EXPECT_EQ(link.ucmd_recv().kind, UcmdLink::Received::Nothing);
     }
     EXPECT_EQ(link.rxCount(), 0);
     EXPECT_EQ(link.rxSeq(), 0);
-    EXPECT_EQ(logText().count('\n'), 1);
+
+    // The board's address, another port: a board may answer through another socket.
+    Peer otherPort;
+    otherPort.sendTo(loaderPort, header(ERAOK, 1));
+    link.waitReadable(2000);
+    const UcmdLink::Received received = link.ucmd_recv();
+    ASSERT_EQ(received.kind, UcmdLink::Received::Datagram);
+    EXPECT_EQ(received.packet.opcode, ERAOK);
+    EXPECT_EQ(link.rxCount(), 1);
+    EXPECT_EQ(link.rxSeq(), 1);
+    // The sent ERASE and the answer; nothing of the other address.
+    const QByteArray text = logText();
+    EXPECT_EQ(text.count('\n'), 2);
+    EXPECT_TRUE(text.contains("-->  ERAOK ")) << text.constData();
 }
 
 TEST_F(UcmdLinkTest, ProgressLineReplacesItsLineWithCountsAndValues)

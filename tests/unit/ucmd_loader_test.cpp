@@ -39,6 +39,12 @@ QByteArray rawImage(int size, int seed)
     return bytes;
 }
 
+// A misbehaving network or board, named for the trace.
+struct FaultCase {
+    const char* name;
+    UdpBoardFaults faults;
+};
+
 LoaderTimings fastTimings()
 {
     LoaderTimings t;
@@ -46,7 +52,6 @@ LoaderTimings fastTimings()
     t.eraseRepeatMs = 150;
     t.eraseStallMs = 1500;
     t.writeStallMs = 1500;
-    t.writeResendMs = 100;
     t.writeSends = 8;
     t.resetDrainMs = 100;
     return t;
@@ -58,8 +63,14 @@ class UcmdLoaderTest : public ::testing::Test
     void SetUp() override
     {
         rz::setUserFolderRootsForTest(dir.path() + "/docs", dir.path() + "/data");
-        board.setCredentials("admin", "pa55word");
-        board.setArea(kStart, kAreaSize, 0x8000, 0x2000);
+        setUpBoard(board);
+    }
+    // The fixture's login and memory area, also for a case's own board.
+    static void setUpBoard(UdpBoard& b, bool login = true)
+    {
+        if (login)
+            b.setCredentials("admin", "pa55word");
+        b.setArea(kStart, kAreaSize, 0x8000, 0x2000);
     }
     void TearDown() override
     {
@@ -197,6 +208,9 @@ TEST_F(UcmdLoaderTest, HexImageWithAddressRecordsLandsAtItsAddresses)
 
 TEST_F(UcmdLoaderTest, LossyNetworkStillEndsWithTheExactImage)
 {
+    // The seed decides which datagrams are lost, the same in every run; with
+    // this one none is a WRITE or WROK the loader cannot tell apart (see
+    // OnlyAWriteKnownLostGoesAgain for the one it cannot).
     UdpBoardFaults faults;
     faults.seed = 2024;
     faults.dropToBoard = 0.05;
@@ -209,24 +223,70 @@ TEST_F(UcmdLoaderTest, LossyNetworkStillEndsWithTheExactImage)
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(board.flash(3), flashed(file));
     EXPECT_EQ(board.resets(), 1);
-    // Blocks were lost on the way and went again.
-    EXPECT_GT(board.requests().count(WRITE), (file.size() + 1023) / 1024);
+    // Blocks were lost on the way and went again; none reached the board twice.
+    EXPECT_GT(board.dropped(WRITE), 0);
+    EXPECT_EQ(board.requests().count(WRITE), (file.size() + 1023) / 1024);
 }
 
-TEST_F(UcmdLoaderTest, RepliesFromAnotherPortOrWithAnotherSequenceAreIgnored)
+TEST_F(UcmdLoaderTest, OnlyAWriteKnownLostGoesAgain)
 {
-    for (const bool spoof : {true, false}) {
-        SCOPED_TRACE(spoof ? "other port" : "other sequence");
-        board.stop();
-        UdpBoardFaults faults;
-        faults.spoofFromOtherPort = spoof;
-        faults.errorWithOtherSeq = !spoof;
-        board.setFaults(faults);
-        ASSERT_TRUE(board.start());
+    // 12 KiB: the body writes the kilobytes 1 to 11 in order, the head writes kilobyte 0 last.
+    const QByteArray file = rawImage(12 * 1024, 14);
+    const struct {
+        const char* name;
+        QList<int> lostWrites; // the nth WRITE never reaches the board
+        QList<int> lostWroks;  // the nth WROK never comes back
+        int writes;            // WRITE requests the loader sent
+        LoaderError error;
+    } cases[] = {
+        {"a lost WROK", {}, {3}, 12, LoaderError::None},
+        {"two lost WROKs in a row", {}, {3, 4}, 12, LoaderError::None},
+        {"a lost WRITE", {3}, {}, 13, LoaderError::None},
+        {"a lost WRITE and the WROK after it", {3}, {3}, 13, LoaderError::None},
+        {"two lost WRITEs", {3, 5}, {}, 14, LoaderError::None},
+        // Nothing tells whether the last block or its WROK was lost: no guess.
+        {"the lost WROK of the body's last block", {}, {11}, 11, LoaderError::WriteStalled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UdpBoard strict;
+        setUpBoard(strict);
+        strict.setRefuseRepeatedWrites(true);
+        for (int nth : c.lostWrites)
+            strict.dropRequest(WRITE, nth);
+        for (int nth : c.lostWroks)
+            strict.dropReply(WROK, nth);
+        ASSERT_TRUE(strict.start());
+        const LoaderResult result = runAgainst(strict, writeFile(file));
+        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
+        EXPECT_EQ(strict.requests().count(WRITE) + strict.dropped(WRITE), c.writes);
+        if (c.error == LoaderError::None) {
+            EXPECT_EQ(strict.flash(3), flashed(file));
+        }
+        for (std::uint32_t offset = 0; offset < 12 * 1024; offset += 1024)
+            EXPECT_LE(strict.writesAt(kStart + offset), 1) << offset;
+    }
+}
+
+TEST_F(UcmdLoaderTest, RepliesCountByTheBoardsAddressAndSequenceNotByItsPort)
+{
+    const FaultCase cases[] = {
+        {"answers from another port", {.answerFromOtherPort = true}},
+        {"error replies from another address", {.spoofFromOtherAddress = true}},
+        {"error replies with another sequence", {.errorWithOtherSeq = true}},
+        {"datagrams of another length", {.oddLengthDatagram = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UdpBoard faulty;
+        setUpBoard(faulty);
+        faulty.setFaults(c.faults);
+        ASSERT_TRUE(faulty.start());
         const QByteArray file = rawImage(9000, 4);
-        const LoaderResult result = upgrade(writeFile(file));
+        const LoaderResult result = runAgainst(faulty, writeFile(file));
         ASSERT_TRUE(result.ok()) << result.message.toStdString();
-        EXPECT_EQ(board.flash(3), flashed(file));
+        EXPECT_EQ(faulty.flash(3), flashed(file));
+        EXPECT_EQ(faulty.resets(), 1);
     }
 }
 
@@ -319,8 +379,7 @@ TEST_F(UcmdLoaderTest, StalledExchangesEndWithTheirOwnError)
          "reports 0 bytes erased"},
         {"erase silent", [](UdpBoard& b) { b.setSilentTo(ERASE); }, LoaderError::EraseStalled,
          "made no progress"},
-        {"write silent", [](UdpBoard& b) { b.setSilentTo(WRITE); }, LoaderError::WriteUnacknowledged,
-         "not acknowledged after 8 sends"},
+        {"write silent", [](UdpBoard& b) { b.setSilentTo(WRITE); }, LoaderError::WriteStalled, "no WROK"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,15 +393,68 @@ TEST_F(UcmdLoaderTest, StalledExchangesEndWithTheirOwnError)
     }
 }
 
-TEST_F(UcmdLoaderTest, BlocksNeverAcknowledgedAreResentAFixedNumberOfTimes)
+TEST_F(UcmdLoaderTest, BlocksNeverAcknowledgedGoOnceUntilTheWriteGivesUp)
 {
     board.setSilentTo(WRITE);
     const LoaderResult result = upgrade(writeFile(rawImage(8192, 10)));
-    EXPECT_EQ(result.error, LoaderError::WriteUnacknowledged);
-    const auto requests = board.requests();
-    // The window (8 KiB from the start) lets the blocks at 1..7 KiB go; the first is sent 8 times.
-    EXPECT_GE(requests.count(WRITE), 8);
-    EXPECT_LE(requests.count(WRITE), 7 * 8);
+    EXPECT_EQ(result.error, LoaderError::WriteStalled);
+    // The first window (8 KiB from the start) lets the blocks at 1..7 KiB go, each once.
+    EXPECT_EQ(board.requests().count(WRITE), 7);
+}
+
+TEST_F(UcmdLoaderTest, StrayDatagramsDoNotKeepTheModeExchangeOfASilentBoardGoing)
+{
+    const FaultCase cases[] = {
+        {"error replies with another sequence", {.errorWithOtherSeq = true}},
+        {"datagrams of another length", {.oddLengthDatagram = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UdpBoard silent;
+        setUpBoard(silent, false);
+        silent.setSilentTo(MODE);
+        silent.setFaults(c.faults);
+        ASSERT_TRUE(silent.start());
+        // Bounds a run that would otherwise go on until the window is closed.
+        view.open = true;
+        view.looks = 0;
+        view.closeAfterLooks = 2000;
+        const LoaderResult result = runAgainst(silent, writeFile(rawImage(4096, 15)));
+        EXPECT_EQ(result.error, LoaderError::NoAnswer) << result.message.toStdString();
+        EXPECT_EQ(silent.requests().count(MODE), 6);
+    }
+}
+
+TEST_F(UcmdLoaderTest, AnEraseTheLoaderCannotHaveMeantIsRefusedWithItsMessage)
+{
+    const struct {
+        const char* name;
+        std::function<void(UdpBoard&)> setUp;
+        int erases; // ERASE requests the board got
+        const char* text;
+    } cases[] = {
+        {"area ending at FFFFFFFF", [](UdpBoard& b) { b.setReportedAreaEnd(0xFFFFFFFF); }, 0,
+         "erase area (00040000..FFFFFFFF)"},
+        {"area beyond the image buffer",
+         [](UdpBoard& b) { b.setReportedAreaEnd(kStart + kImageBufferSize + 0x10000); }, 0,
+         "erase area (00040000..00850000)"},
+        // One byte a step would take one exchange per byte of the area.
+        {"1-byte steps", [](UdpBoard& b) { b.setArea(kStart, 0x8000, 1, 0x2000); }, 1,
+         "erase step of 1 bytes at (00040000)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UdpBoard odd;
+        setUpBoard(odd, false);
+        c.setUp(odd);
+        ASSERT_TRUE(odd.start());
+        const LoaderResult result = runAgainst(odd, writeFile(rawImage(4096, 16)), "/cdr");
+        EXPECT_EQ(result.error, LoaderError::EraseRefused) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QLatin1String(c.text))) << result.message.toStdString();
+        EXPECT_TRUE(view.consoleText.endsWith(result.message));
+        EXPECT_EQ(odd.requests().count(ERASE), c.erases);
+        EXPECT_FALSE(odd.requests().contains(WRITE));
+    }
 }
 
 TEST_F(UcmdLoaderTest, ClosingTheWindowEndsTheRunAsEscaped)

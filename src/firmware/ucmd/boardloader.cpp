@@ -131,9 +131,12 @@ LoaderResult BoardLoader::ucmd_erase_flash()
 {
     beginStep(QStringLiteral("*** Erasing flash ***\n\n"), QStringLiteral("*** Erasing flash ***"));
     LoaderResult result = ucmd_mode(ModeErase);
-    // Nothing is erased for an image that cannot be written afterwards.
+    // Nothing is erased for an image that cannot be written afterwards, nor
+    // beyond what any image can cover.
     if (result.ok())
         result = checkImageFits();
+    if (result.ok())
+        result = checkEraseArea();
     if (result.ok())
         result = ucmd_erase_loop();
     if (result.ok())
@@ -165,7 +168,9 @@ LoaderResult BoardLoader::ucmd_mode(std::uint32_t operation)
 {
     QByteArray digest(kDigestSize, '\0');
     int challenges = 0;
+    // Sends since the last usable reply: a stray datagram proves no board.
     int silentSends = 0;
+    bool answered = false;
     link_.clearCounts();
     QElapsedTimer sendTimer;
     bool sendNow = true;
@@ -185,7 +190,8 @@ LoaderResult BoardLoader::ucmd_mode(std::uint32_t operation)
                 return sent;
             sendTimer.start();
             sendNow = false;
-            silentSends = link_.rxCount() == 0 ? silentSends + 1 : 0;
+            silentSends = answered ? 0 : silentSends + 1;
+            answered = false;
             link_.ucmd_progress(0, 0, 0);
         }
         const UcmdLink::Received received = link_.ucmd_recv();
@@ -207,6 +213,7 @@ LoaderResult BoardLoader::ucmd_mode(std::uint32_t operation)
                 return LoaderResult::failure(LoaderError::LoginRefused,
                                              QStringLiteral("\nERROR: UCMD packet user:name\n\n"));
             ++challenges;
+            answered = true;
             QCryptographicHash md5(QCryptographicHash::Md5);
             md5.addData(reply.payload.left(kDigestSize));
             md5.addData(state_.login);
@@ -248,6 +255,16 @@ LoaderResult BoardLoader::checkImageFits() const
     return LoaderResult::failure(LoaderError::ImageTooLarge,
                                  QString::asprintf("\nERROR: file size (%i/%i)\n\n", state_.imageSize,
                                                    int(state_.flashEnd - state_.flashStart)));
+}
+
+LoaderResult BoardLoader::checkEraseArea() const
+{
+    if (std::uint64_t(state_.flashEnd) - state_.flashStart <= std::uint64_t(kImageBufferSize))
+        return LoaderResult::success();
+    return LoaderResult::failure(
+        LoaderError::EraseRefused,
+        QString::asprintf("\nERROR: UCMD erase area (%08X..%08X) is larger than the image buffer\n\n",
+                          state_.flashStart, state_.flashEnd));
 }
 
 LoaderResult BoardLoader::ucmd_erase_loop()
@@ -293,6 +310,12 @@ LoaderResult BoardLoader::ucmd_erase_loop()
                     return LoaderResult::failure(
                         LoaderError::EraseStalled,
                         QString::asprintf("\nERROR: erase at (%08X) reports 0 bytes erased\n\n", address));
+                // Steps below the block the loader writes would take an exchange per byte.
+                if (reply.param1 < std::uint32_t(kBlockSize))
+                    return LoaderResult::failure(
+                        LoaderError::EraseRefused,
+                        QString::asprintf("\nERROR: UCMD erase step of %u bytes at (%08X)\n\n", reply.param1,
+                                          address));
                 current += reply.param1;
                 seqs.clear();
                 sendNow = true;

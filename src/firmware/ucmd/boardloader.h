@@ -53,10 +53,12 @@ struct ldr_state : LoaderArgs {
 // window, which ends the run as Cancelled.
 //
 // Before anything is erased the image has been read and checked whole, and it
-// has been measured against the memory area the board reports. Every block
-// is tracked until the board acknowledges it; unacknowledged blocks are sent
-// again a bounded number of times. Replies count only from the board's own
-// address and port and with the sequence number of a request of the exchange.
+// has been measured against the memory area the board reports; an area or an
+// erase step the loader cannot have meant is refused. A WROK acknowledges its
+// block and every block sent before it; a block goes again only when the
+// board's window shows that the block is the one it still lacks, so a lost
+// acknowledgement never brings a block twice. Replies count only from the
+// board's address and with the sequence number of a request of the exchange.
 class BoardLoader
 {
   public:
@@ -84,6 +86,7 @@ class BoardLoader
     LoaderResult ucmd_write_head();
     LoaderResult ucmd_write_loop(std::uint64_t next, std::uint64_t limit, std::uint64_t window);
     LoaderResult checkImageFits() const;
+    LoaderResult checkEraseArea() const;
     void drainResetReplies();
     void beginStep(const QString& logTitle, const QString& listTitle);
     void endStep(const QString& logTitle);

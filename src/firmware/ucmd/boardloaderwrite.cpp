@@ -17,11 +17,20 @@ namespace
 
 constexpr std::uint32_t kCpuHead = 0x2000;
 
+// One block of a write loop.
 struct Block {
     std::uint32_t addr = 0;
     int sends = 0;
-    bool acknowledged = false;
-    QElapsedTimer lastSend;
+    quint64 lastSend = 0; // order of its latest WRITE in the loop; 0 while unsent
+    bool own = false;     // its own WROK came: the board has it
+    bool taken = false;   // its own WROK, or one of a WRITE sent after it
+    bool lost = false;    // the board's window shows it lacks the block
+};
+
+// Which block a WRITE carried, and when it went.
+struct SentWrite {
+    std::size_t block = 0;
+    quint64 order = 0;
 };
 
 int remaining(const QElapsedTimer& timer, int limitMs)
@@ -52,61 +61,58 @@ LoaderResult BoardLoader::ucmd_write_head()
     return ucmd_write_loop(start, start + kBlockSize, start + kBlockSize);
 }
 
+// The acknowledgement is cumulative: a WROK answers its block and every block
+// sent before it. The board's new window starts one window length past the
+// first block it lacks, so a window that stands one length past an earlier
+// block without its own WROK says that block's WRITE was lost: that block,
+// and only it, goes again. A lost WROK is never a reason to write again.
 LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limit, std::uint64_t window)
 {
     std::vector<Block> blocks;
     for (std::uint64_t addr = next; addr < limit; addr += kBlockSize)
-        blocks.push_back(Block{std::uint32_t(addr), 0, false, {}});
-    QHash<std::uint8_t, std::size_t> sentBlock; // sequence number -> block of that WRITE
-    std::size_t unsent = 0;                     // the first block never sent
-    std::size_t lowest = 0;                     // the first block not acknowledged
-    std::size_t acknowledged = 0;
+        blocks.push_back(Block{std::uint32_t(addr)});
+    QHash<std::uint8_t, SentWrite> sentWrites; // by sequence number
+    quint64 sendOrder = 0;
+    std::size_t unsent = 0; // the first block never sent
+    std::size_t open = 0;   // the first block not taken
     QElapsedTimer progressClock;
     progressClock.start();
     const auto nextAddress = [&] {
         return unsent < blocks.size() ? blocks[unsent].addr : std::uint32_t(limit);
     };
-    const auto ackedAddress = [&] {
-        return lowest < blocks.size() ? blocks[lowest].addr : std::uint32_t(limit);
-    };
+    const auto ackedAddress = [&] { return open < blocks.size() ? blocks[open].addr : std::uint32_t(limit); };
 
-    while (acknowledged < blocks.size()) {
+    while (open < blocks.size()) {
         if (!view_.isOpen())
             return escaped();
         if (progressClock.elapsed() > timings_.writeStallMs)
             return LoaderResult::failure(LoaderError::WriteStalled,
                                          QString::asprintf("\nERROR: no WROK for %i ms (block %08X)\n\n",
                                                            timings_.writeStallMs, ackedAddress()));
-        // One block per pass: the oldest one overdue for a resend, else the next new one in the window.
+        // One block per pass: a block known lost first, else the next new one in the window.
         std::size_t toSend = blocks.size();
-        int untilResend = timings_.waitSliceMs;
-        for (std::size_t i = lowest; i < unsent; ++i) {
-            if (blocks[i].acknowledged)
-                continue;
-            const int left = remaining(blocks[i].lastSend, timings_.writeResendMs);
-            if (left == 0) {
-                if (blocks[i].sends >= timings_.writeSends)
-                    return LoaderResult::failure(
-                        LoaderError::WriteUnacknowledged,
-                        QString::asprintf("\nERROR: UCMD write to (%08X) not acknowledged after %i sends\n\n",
-                                          blocks[i].addr, blocks[i].sends));
+        for (std::size_t i = open; i < unsent && toSend == blocks.size(); ++i) {
+            if (blocks[i].lost)
                 toSend = i;
-                break;
-            }
-            untilResend = qMin(untilResend, left);
         }
         if (toSend == blocks.size() && unsent < blocks.size() && blocks[unsent].addr < window)
             toSend = unsent++;
         if (toSend < blocks.size()) {
             Block& block = blocks[toSend];
+            if (block.sends >= timings_.writeSends)
+                return LoaderResult::failure(
+                    LoaderError::WriteUnacknowledged,
+                    QString::asprintf("\nERROR: UCMD write to (%08X) lost after %i sends\n\n", block.addr,
+                                      block.sends));
             const int offset = int(block.addr - state_.flashStart);
             const LoaderResult sent =
                 link_.ucmd_send(WRITE, block.addr, 0, 0, state_.image.mid(offset, kBlockSize));
             if (!sent.ok())
                 return sent;
             ++block.sends;
-            block.lastSend.start();
-            sentBlock.insert(link_.txSeq(), toSend);
+            block.lost = false;
+            block.lastSend = ++sendOrder;
+            sentWrites.insert(link_.txSeq(), SentWrite{toSend, block.lastSend});
             link_.ucmd_progress(nextAddress(), ackedAddress(), std::uint32_t(limit));
         }
         const UcmdLink::Received received = link_.ucmd_recv();
@@ -114,23 +120,40 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
             return received.failure;
         if (received.kind == UcmdLink::Received::Nothing) {
             if (toSend == blocks.size())
-                link_.waitReadable(qMin(untilResend, remaining(progressClock, timings_.writeStallMs + 1)));
+                link_.waitReadable(
+                    qMin(timings_.waitSliceMs, remaining(progressClock, timings_.writeStallMs + 1)));
             continue;
         }
         link_.ucmd_progress(nextAddress(), ackedAddress(), std::uint32_t(limit));
         const ucmd_packet& reply = received.packet;
-        const auto match = sentBlock.constFind(reply.seq);
-        if (match == sentBlock.cend())
+        const auto match = sentWrites.constFind(reply.seq);
+        if (match == sentWrites.cend())
             continue;
         if (const auto error = ucmd_check_reply(reply))
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
-        Block& block = blocks[match.value()];
-        if (reply.opcode != WROK || reply.addr != block.addr || block.acknowledged)
+        const SentWrite answered = match.value();
+        Block& block = blocks[answered.block];
+        if (reply.opcode != WROK || reply.addr != block.addr)
             continue;
-        block.acknowledged = true;
-        ++acknowledged;
-        while (lowest < blocks.size() && blocks[lowest].acknowledged)
-            ++lowest;
+        block.own = block.taken = true;
+        block.lost = false;
+        for (std::size_t i = open; i < unsent; ++i) {
+            if (!blocks[i].lost && blocks[i].lastSend < answered.order)
+                blocks[i].taken = true;
+        }
+        const std::int64_t lacking = std::int64_t(reply.param1) - std::int64_t(state_.flashBlock);
+        if (lacking >= std::int64_t(next) && lacking < std::int64_t(limit) &&
+            (std::uint64_t(lacking) - next) % kBlockSize == 0) {
+            const std::size_t i = std::size_t((std::uint64_t(lacking) - next) / kBlockSize);
+            Block& missing = blocks[i];
+            if (!missing.own && missing.lastSend != 0 && missing.lastSend < answered.order) {
+                missing.taken = false;
+                missing.lost = true;
+                open = qMin(open, i);
+            }
+        }
+        while (open < blocks.size() && blocks[open].taken)
+            ++open;
         // A late reply must not take back a window the board has already opened.
         window = qMax<std::uint64_t>(window, reply.param1);
         progressClock.start();

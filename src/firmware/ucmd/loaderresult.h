@@ -22,10 +22,11 @@ enum class LoaderError {
     ImageTooLarge,       // longer than the image buffer or the board's memory area
     ImageTooSmall,       // 1024 bytes or less: nothing beyond the first block
     LoginRefused,        // the eleventh password challenge in one MODE exchange
-    NoAnswer,            // six MODE requests without any datagram back
+    NoAnswer,            // six MODE requests in a row without a usable reply
     EraseStalled,        // no erase progress within the limit, or an ERAOK of no length
+    EraseRefused,        // the board's erase area or step cannot be what it means
     WriteStalled,        // no WROK within the limit
-    WriteUnacknowledged, // a block was sent the most times allowed and never acknowledged
+    WriteUnacknowledged, // a block was found lost more often than allowed
     Cancelled,           // the progress window was closed
 };
 

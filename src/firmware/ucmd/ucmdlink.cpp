@@ -107,9 +107,10 @@ UcmdLink::Received UcmdLink::ucmd_recv()
                                                QStringLiteral("\nERROR: recv udp (%1)\n\n").arg(errno));
         return result;
     }
-    // Only the board itself: its address and its port.
+    // Only the board's address counts; a board may answer from another port
+    // of it. Which request a reply belongs to is the exchanges' business.
     if (sourceLength < sizeof source || source.sin_family != AF_INET ||
-        source.sin_addr.s_addr != target_.sin_addr.s_addr || source.sin_port != target_.sin_port)
+        source.sin_addr.s_addr != target_.sin_addr.s_addr)
         return result;
     ++rxCount_;
     const QByteArray datagram(buffer, length);

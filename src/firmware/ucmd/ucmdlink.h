@@ -45,7 +45,7 @@ class UcmdLink
         LoaderResult failure;
     };
     // One look at the socket, never waiting. Only datagrams from the board's
-    // own address and port, of a length the protocol uses, are handed on.
+    // address (any port of it), of a length the protocol uses, are handed on.
     Received ucmd_recv();
     // Waits at most `ms` for a datagram to arrive, sleeping in the kernel.
     void waitReadable(int ms);

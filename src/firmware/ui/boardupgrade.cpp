@@ -34,6 +34,7 @@ Cause causeOf(ucmd::LoaderError error)
     case LoaderError::NoAnswer:
         return {1077, "The board does not answer on its firmware port."};
     case LoaderError::ErrorReply:
+    case LoaderError::EraseRefused:
         return {1078, "The board reported an error."};
     case LoaderError::ImageFormat:
     case LoaderError::ImageHexRecord:
