@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace rz;
 using namespace connectgui;
 using Prompt = rz::PromptScript::Prompt;
@@ -59,6 +61,7 @@ class FirmwarePageInMainWindow : public MainWindowPagesTest
     }
     void TearDown() override
     {
+        addressAnswerer.stop();
         firmware.reset();
         MainWindowPagesTest::TearDown();
     }
@@ -81,6 +84,23 @@ class FirmwarePageInMainWindow : public MainWindowPagesTest
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         return hex;
     }
+    // The reconnect at the end of an upgrade over a LAN link asks for the
+    // address; from now on every showing of the dialog is answered.
+    void answerEveryAddressDialog()
+    {
+        TfInsertIp* dialog = &commands().fInsertIp();
+        const quint16 port = emulator.telnetPort();
+        QObject::connect(&addressAnswerer, &QTimer::timeout, [dialog, port] {
+            if (!dialog->isVisible())
+                return;
+            dialog->edit(1)->setText("127.0.0.1");
+            dialog->edit(2)->setText("admin");
+            dialog->edit(3)->setText("s3cret");
+            dialog->edit(5)->setText(QString::number(port));
+            dialog->okButton()->click();
+        });
+        addressAnswerer.start(20);
+    }
     // Presses the upgrade button and waits for the end handling.
     int upgrade(const QString& file)
     {
@@ -97,6 +117,7 @@ class FirmwarePageInMainWindow : public MainWindowPagesTest
 
     std::unique_ptr<MainFirmwareHost> firmware;
     FirmwarePage* page = nullptr;
+    QTimer addressAnswerer;
     QTemporaryDir folder;
 };
 
@@ -161,6 +182,33 @@ TEST_F(FirmwarePageInMainWindow, FileTheBootFirmwareRefusesLeavesTheFlashAlone)
     EXPECT_EQ(prompts->lastText(), text(799));
     EXPECT_EQ(emulator.flash().eraseCount(), 0);
     EXPECT_EQ(emulator.flash().range(0x50000, 12), "old firmware");
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(FirmwarePageInMainWindow, TheUnitOnThePortMustTakeTheFileTheGatewayWasCheckedFor)
+{
+    // The gateway on the LAN takes any file; the unit on the serial port,
+    // boot 2.36, only files 2.20.xx.
+    rz::emu::GatewayIdentity lan;
+    lan.bootVersion = "02.37.00";
+    emulator.setIdentity(lan);
+    rz::emu::GatewayEmulator unit;
+    rz::emu::GatewayIdentity old;
+    old.bootVersion = "02.36.00";
+    unit.setIdentity(old);
+    ASSERT_TRUE(unit.start());
+    unit.state().flash().write(0x50000, "old firmware");
+    ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
+    link().comm.portName = unit.serialPath();
+    answerEveryAddressDialog();
+
+    const qsizetype asked = prompts->prompts().size();
+    EXPECT_EQ(upgrade(makeHex("D7403-U-02.30.15.hex", pattern(500, 5), 0x2000)),
+              CFWUpgradeThread::ResultWrongUnit);
+    const QList<PromptScript::Prompt> shown = prompts->prompts().mid(asked);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& p) { return p.text == text(1069); }));
+    EXPECT_EQ(unit.flash().eraseCount(), 0);
+    EXPECT_EQ(unit.flash().range(0x50000, 12), "old firmware");
     EXPECT_TRUE(main->isEnabled());
 }
 

@@ -21,8 +21,8 @@ namespace rz
 //   2. Make a new CFWUpgradeThread (one object per upgrade; keep it, e.g. as
 //      `upgradeThread`, until event 8 has been handled; destroying it waits
 //      for its thread).
-//   3. Optionally set `unitCheck` (see upgradecheck.h) so the unit found on
-//      the port is the one the file was checked for.
+//   3. Set `unitCheck` (see upgradecheck.h; SerialUpgrade always does) so
+//      that the unit found on the port must take the file.
 //   4. Show the transfer window, disable the main window, then call
 //      Upgrade(device path or COM number, file, callback).
 //   5. The callback runs on the upgrade thread (and, for a refused start, on

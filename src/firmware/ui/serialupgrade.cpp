@@ -46,8 +46,8 @@ bool SerialUpgrade::start(const QString& device, const QString& file)
     running_ = true;
     upgradeThread = std::make_unique<CFWUpgradeThread>();
     upgradeThread->port.timing.scale = timeScale;
-    if (checkUnit)
-        upgradeThread->unitCheck = unitTakesFile(QFileInfo(file).fileName().toStdString());
+    // The port may lead to another unit than the gateway whose versions were read.
+    upgradeThread->unitCheck = unitTakesFile(QFile::encodeName(QFileInfo(file).fileName()).toStdString());
     window_.pbStatus()->setRange(0, 100);
     window_.pbStatus()->setValue(0);
     window_.lbFirmStatus()->clear();

@@ -27,14 +27,14 @@ class SerialUpgrade : public QObject
 
     // Called after every end handling, whatever the result.
     std::function<void()> reconnect;
-    // Optional: the unit found on the port must take the file.
-    bool checkUnit = false;
     // Multiplies the port's pauses and time-outs; tests shrink them.
     double timeScale = 1.0;
 
     // Shows the window, disables the main window and starts the upgrade of
-    // `device` with `file`. False when it refused to start (its end handling
-    // still follows, as for any run).
+    // `device` with `file`. A unit that answers on the port in AT mode must
+    // take the file, whatever was checked before (result 9 otherwise). False
+    // when it refused to start (its end handling still follows, as for any
+    // run).
     bool start(const QString& device, const QString& file);
     bool running() const { return running_; }
     int lastResult() const { return lastResult_; }
