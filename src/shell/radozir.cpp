@@ -41,10 +41,9 @@ Radozir::Radozir(const QString& programFolder)
         [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
     pages = addInterfacePages(registry, pageHost);
     firmwarePage = addFirmwarePage(registry, pageHost, firmwareHost);
-    // The boot-loader road sends the file of the firmware page as it stands.
-    connect.ui().setSerialUpgradeStarter([this](const QString& portName) {
-        firmwareHost.serialUpgrade().start(portName, firmwarePage->firmwareFile());
-    });
+    // The boot-loader road asks for its file on the firmware page.
+    connect.ui().setSerialUpgradeStarter(
+        [this](const QString& portName) { firmwarePage->upgradeUnitInBootLoader(portName); });
     voicePage = addVoicePage(registry, pageHost, voiceHost);
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);

@@ -7,6 +7,7 @@
 #include "pages/firmware/firmwarehost.h"
 #include "pages/interface/pagehost.h"
 #include "platform/textcodec.h"
+#include "platform/userfolders.h"
 #include "texts/labels.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
@@ -34,6 +35,12 @@ constexpr int kRefusedFile = 799;
 constexpr int kVersionNotNumber = 800;
 constexpr int kOldVoipFirmware = 760;
 constexpr int kBusyLoading = 3;
+
+// The filter of odFirm.
+QString firmwareFileFilter()
+{
+    return QStringLiteral("Firmware file(*.hex) (*.hex);;Firmware file(*.out) (*.out)");
+}
 } // namespace
 
 const PageDescription FirmwarePage::description{.topic = 19, .labelStep = 5};
@@ -131,11 +138,6 @@ void FirmwarePage::applyLabels(const Tlabels& labels)
     sbFirmLoad_->setText(uiLabel(labels, 128, QStringLiteral("Load from gate")));
 }
 
-QString FirmwarePage::firmwareFile() const
-{
-    return edFirmUpdate_->text();
-}
-
 void FirmwarePage::message(int textLabel, int captionLabel, int flags)
 {
     const Tlabels& labels = host_.labels();
@@ -181,8 +183,7 @@ void FirmwarePage::sbFirmLoadClick()
 void FirmwarePage::sbFirmFileClick()
 {
     const QString name =
-        openFileName(host_.mainWindow(), QString(), edFirmUpdate_->text(),
-                     QStringLiteral("Firmware file(*.hex) (*.hex);;Firmware file(*.out) (*.out)"));
+        openFileName(host_.mainWindow(), QString(), edFirmUpdate_->text(), firmwareFileFilter());
     if (name.isEmpty())
         return;
     const QFileInfo file(name);
@@ -244,6 +245,19 @@ void FirmwarePage::sbFirmUpgradeClick()
             return;
     }
     firmware_.serialUpgrade().start(device, *path);
+}
+
+void FirmwarePage::upgradeUnitInBootLoader(const QString& device)
+{
+    const QString current = edFirmUpdate_->text();
+    const QString preset = !current.isEmpty() && QFileInfo(current).isFile()
+                               ? current
+                               : documentsFolder() + QStringLiteral("*.hex");
+    const QString name = openFileName(host_.mainWindow(), QString(), preset, firmwareFileFilter());
+    if (name.isEmpty())
+        return;
+    edFirmUpdate_->setText(name);
+    firmware_.serialUpgrade().start(device, name);
 }
 
 std::optional<QByteArray> FirmwarePage::identifyForBoardUpgrade()

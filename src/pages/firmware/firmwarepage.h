@@ -36,12 +36,15 @@ class FirmwarePage : public QWidget
     void sbFirmUpgradeClick();
     void sbFirmUpgradeEClick();
     void sbFirmUpgradeVClick();
+    // The connect routine found a unit in its boot loader on `device` and the
+    // operator wants it upgraded: asks for the firmware file (odFirm) and
+    // starts the serial upgrade with it; Cancel ends the road. No name or
+    // version check: a boot loader cannot tell its versions.
+    void upgradeUnitInBootLoader(const QString& device);
     // Asks for a missing address or login and starts the board loader for
     // the memory option ("/cpu" or "/kelp").
     void firmUpgradeIp(const QString& memoryOption);
     void applyLabels(const Tlabels& labels);
-    // The text of edFirmUpdate, the file every serial upgrade sends.
-    QString firmwareFile() const;
 
     std::optional<GatewayVersions> readGatewayVersion();
     UpgradeFileCheck checkUpgradeFile(const std::string& fileName);
