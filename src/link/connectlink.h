@@ -105,4 +105,11 @@ class ConnectRoutine : public QObject
 BranchOutcome connectSerial(ConnectRoutine& routine, int mode, QObject* caller);
 BranchOutcome connectTelnet(ConnectRoutine& routine, int mode, QObject* caller);
 
+// The serial firmware upgrade without a configured port: searches the
+// candidate ports, logs in and identifies the gateway on the port found
+// (whatever the link type), then closes that port again. The record keeps
+// the port's name, which is returned; empty after a reported failure or a
+// cancelled search. The link is not connected afterwards.
+QString findSerialGateway(ConnectRoutine& routine, QObject* caller);
+
 } // namespace rz

@@ -9,6 +9,8 @@
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
+#include <QScopedValueRollback>
+
 namespace rz
 {
 
@@ -29,6 +31,28 @@ BranchOutcome giveUp(ConnectRoutine& r, QObject* caller)
     r.ui().hideConnecting();
     r.ui().hideBusy(caller);
     return BranchOutcome::done();
+}
+
+// Login and identification on the port the search left open. A failure shows
+// its message and `failurePanel` in status panel 1 and closes the port.
+std::optional<QByteArray> loginAndIdentify(ConnectRoutine& r, int mode, QObject* caller,
+                                           const QByteArray& failurePanel)
+{
+    ConnectUi& ui = r.ui();
+    ui.showBusy(2, caller);
+    if (loginSerial(r.link(), r.link().comm, r.gateways().currentGateway) != LoginResult::LoggedIn) {
+        ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), 16);
+        giveUp(r, caller);
+        return std::nullopt;
+    }
+    sleepProcessing(100);
+    const std::optional<QByteArray> identification = r.identify(mode);
+    if (!identification) {
+        ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), 16);
+        ui.setStatusPanel(1, failurePanel);
+        giveUp(r, caller);
+    }
+    return identification;
 }
 } // namespace
 
@@ -64,21 +88,40 @@ BranchOutcome connectSerial(ConnectRoutine& r, int mode, QObject* caller)
         return BranchOutcome::done();
     }
 
-    ui.showBusy(2, caller);
-    if (loginSerial(link, link.comm, r.gateways().currentGateway) != LoginResult::LoggedIn) {
-        ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), 16);
-        return giveUp(r, caller);
-    }
-    sleepProcessing(100);
-    const std::optional<QByteArray> identification = r.identify(mode);
-    if (!identification) {
-        ui.msgBox(ui.label(51), ui.labelOrDefault(47, "Error"), 16);
-        ui.setStatusPanel(1, ui.label(51));
-        return giveUp(r, caller);
-    }
+    const std::optional<QByteArray> identification = loginAndIdentify(r, mode, caller, ui.label(51));
+    if (!identification)
+        return BranchOutcome::done();
     link.comm.connected = true;
     return BranchOutcome::connected("[" + link.comm.portName.toLocal8Bit() + "] " + ui.label(213),
                                     *identification);
+}
+
+QString findSerialGateway(ConnectRoutine& r, QObject* caller)
+{
+    Link& link = r.link();
+    ConnectUi& ui = r.ui();
+    QByteArray sectionErrors;
+    SearchFlags flags;
+    link.comm = searchSerialPorts(link, link.comm, flags, ui, caller, sectionErrors);
+    link.comm.connected = false;
+    if (flags.cancelled) {
+        link.comm.handle.reset();
+        return {};
+    }
+    if (!link.comm.handle) {
+        ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
+        return {};
+    }
+    // A unit found in its boot loader goes on like any other: only a login
+    // and an identification make the port one to flash. Whatever link the
+    // settings name, these exchanges run on the port found.
+    const QScopedValueRollback serialLink(link.comm.linkType, quint8(LinkSerial));
+    if (!loginAndIdentify(r, ConnectRoutine::Quiet, caller, ui.label(216)))
+        return {};
+    ui.hideBusy(caller);
+    closePort(link.comm);
+    link.comm.baudRate = 0;
+    return link.comm.portName;
 }
 
 } // namespace rz

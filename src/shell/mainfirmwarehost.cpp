@@ -49,14 +49,7 @@ QString MainFirmwareHost::configuredPort()
 
 QString MainFirmwareHost::findGatewayPort()
 {
-    // The connect routine searches, logs in, identifies and reports failures.
-    if (!connect_.connectLink(0))
-        return {};
-    const QString device = !link_.comm.portName.isEmpty()     ? link_.comm.portName
-                           : link_.comm.searchPorts.isEmpty() ? QString()
-                                                              : link_.comm.searchPorts.front();
-    disconnect(true);
-    return device;
+    return findSerialGateway(connect_.routine(), &shell_.mainWindow());
 }
 
 TGateway& MainFirmwareHost::currentGateway()

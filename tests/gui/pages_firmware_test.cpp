@@ -13,6 +13,7 @@
 #include "shell/mainfirmwarehost.h"
 #include "shell/mainpagehost.h"
 #include "shell/pageinstall.h"
+#include "support/ptypair.h"
 #include "windows/transferprogress.h"
 
 #include <QDir>
@@ -209,6 +210,44 @@ TEST_F(FirmwarePageInMainWindow, TheUnitOnThePortMustTakeTheFileTheGatewayWasChe
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& p) { return p.text == text(1069); }));
     EXPECT_EQ(unit.flash().eraseCount(), 0);
     EXPECT_EQ(unit.flash().range(0x50000, 12), "old firmware");
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(FirmwarePageInMainWindow, WithoutAConfiguredPortTheUpgradeSearchesLogsInAndIdentifiesFirst)
+{
+    PtyPair silent;
+    PtyPair alsoSilent;
+    ASSERT_TRUE(silent.isValid() && alsoSilent.isValid());
+    const QByteArray image = pattern(700, 9);
+    const QString hex = makeHex("D7403-U-02.20.07.hex", image, 0x2000);
+
+    // A link over the LAN, no serial port configured: the gateway is found
+    // on the second port of the list.
+    ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
+    link().comm.portName.clear();
+    link().comm.searchPorts = {silent.slavePath(), emulator.serialPath()};
+    answerEveryAddressDialog();
+    EXPECT_EQ(upgrade(hex), CFWUpgradeThread::ResultOk);
+    EXPECT_EQ(emulator.flash().range(0x2000, quint32(image.size())), image);
+    EXPECT_EQ(link().comm.portName, emulator.serialPath()) << "the search's port is the link's";
+    // The upgrade's own test of a port in BOOT mode never reached the silent one.
+    EXPECT_FALSE(silent.read(100).contains(":00000012EE"));
+
+    // No port answers: the search's lines, and nothing is flashed.
+    if (!connected()) {
+        ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
+    }
+    link().comm.portName.clear();
+    link().comm.searchPorts = {silent.slavePath(), alsoSilent.slavePath()};
+    const qsizetype erased = emulator.flash().eraseCount();
+    EXPECT_EQ(upgrade(hex), -1);
+    const QString lines = prompts->lastText();
+    EXPECT_TRUE(lines.contains(silent.slavePath()) && lines.contains(alsoSilent.slavePath()))
+        << lines.toStdString();
+    EXPECT_EQ(prompts->prompts().back().caption, text(47));
+    EXPECT_EQ(emulator.flash().eraseCount(), erased);
+    EXPECT_FALSE(silent.read(100).contains(":00000012EE"));
+    EXPECT_FALSE(alsoSilent.read(100).contains(":00000012EE"));
     EXPECT_TRUE(main->isEnabled());
 }
 
