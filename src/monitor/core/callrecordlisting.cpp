@@ -20,26 +20,6 @@ constexpr int recordPieceReads = 20;
 const QByteArray headerKey = "   date";
 const QByteArray spaceWord = "<SPACE>";
 
-// "\r\n\r\n" then "\r\n", each answer read and dropped: the gateway leaves
-// the listing.
-void endHandshake(Link& link, bool readWhole)
-{
-    link.commWrite(link.comm, "\r\n\r\n");
-    if (!readWhole)
-        link.pause(200);
-    if (readWhole)
-        link.readAnswer(readSize);
-    else
-        link.commRead(readSize);
-    link.commWrite(link.comm, "\r\n");
-    if (link.comm.linkType == LinkLan)
-        link.commReadTimeout(128, 0.1);
-    else if (readWhole)
-        link.commRead(128);
-    else
-        link.readAnswer(128);
-}
-
 } // namespace
 
 QByteArray callRecordHeaderLines()

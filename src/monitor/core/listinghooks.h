@@ -12,6 +12,11 @@ void fillListingHooks(PagedListingHooks& hooks);
 // The answer ends with "OK" and a line break (two characters).
 bool endsWithOkLine(const QByteArray& answer);
 
+// "\r\n\r\n" then "\r\n", each answer read and dropped: the gateway leaves
+// a listing it is still paging. `readWhole` reads the first answer with
+// readAnswer, else with commRead after 200 ms.
+void endHandshake(Link& link, bool readWhole);
+
 // Cuts what comes before the first `key` (the echo and anything else) and
 // notes that the key was seen; until it has been, a text without it is
 // dropped whole.

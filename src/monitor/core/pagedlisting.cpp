@@ -94,12 +94,17 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         collected.clear();
     };
 
+    // Cancel ends the listing once the pass in hand is done. The gateway may
+    // still wait at a page: it is taken out of the listing as the call-record
+    // load does, so that the next command gets only its own answer.
+    auto leave = [&] {
+        if (!collected.isEmpty())
+            flush();
+        endHandshake(link, true);
+        return ListingEnd::Cancelled;
+    };
+
     for (;;) {
-        if (hooks.cancelled()) {
-            if (!collected.isEmpty())
-                flush();
-            return ListingEnd::Cancelled;
-        }
         // Checked before the pass, ended after it: a page that arrives in
         // the last pass is still shown.
         const bool silent = hooks.nowSeconds() - lastText > silenceLimitSeconds;
@@ -109,7 +114,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
         while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
-               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !hooks.cancelled()) {
+               hooks.nowSeconds() - pageStart <= pageLimitSeconds) {
             hooks.pump();
             page += link.commRead(readSize);
             if (page.size() > maxListingBytes)
@@ -126,6 +131,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
                 // Less the line feed of the line break before "<SPACE>".
                 collected += page.left(qMax<qsizetype>(0, space - 1));
                 flush();
+                if (hooks.cancelled())
+                    return leave();
                 if (link.commWrite(link.comm, " ") < 1)
                     return ListingEnd::WriteFailed;
             } else if (last) {
@@ -141,6 +148,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
                 return ListingEnd::Silent;
             }
         }
+        if (hooks.cancelled())
+            return leave();
         if (silent) {
             if (!collected.isEmpty())
                 flush();
