@@ -122,15 +122,18 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks)
     for (;;) {
         hooks.pump();
         QByteArray answer = link.commRead(readSize);
+        // The listing's end answers: "#" comes without a line end.
+        auto listingEnd = [&answer] { return endsWithOkLine(answer) || answer == "#"; };
         // A record arrives whole before it may be acknowledged.
-        for (int i = 0; i < recordPieceReads && !answer.isEmpty() && !answer.endsWith('\n'); ++i)
+        for (int i = 0; i < recordPieceReads && !answer.isEmpty() && !answer.endsWith('\n') && !listingEnd();
+             ++i)
             answer += link.commRead(readSize);
         hooks.pump();
         // A read that brings nothing is the gateway falling silent, not the
         // listing's end: records may still be waiting there.
         if (answer.isEmpty())
             end = ListingEnd::Silent;
-        if (answer.isEmpty() || endsWithOkLine(answer) || answer == "#")
+        if (answer.isEmpty() || listingEnd())
             break;
 
         QByteArray record = answer.size() > 2 ? answer.chopped(2) : answer;
