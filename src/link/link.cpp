@@ -258,7 +258,8 @@ char Link::comReadByte(SerialPort* handle)
 QByteArray Link::comReadText(SerialPort* handle, int count)
 {
     QByteArray text;
-    while (text.size() < count - 1) {
+    // A peer that keeps sending cannot hold a read past a cancel or a bound.
+    while (text.size() < count - 1 && !waitCancelled()) {
         const char c = comReadByte(handle);
         if (c == 0)
             break;

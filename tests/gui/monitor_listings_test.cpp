@@ -5,9 +5,11 @@
 #include "emulator/emulatorstate.h"
 #include "emulator/recordstore.h"
 #include "monitor/listingmemo.h"
+#include "monitor/listingpage.h"
 #include "monitor_fixture.h"
 #include "windows/busybox.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -46,6 +48,13 @@ class ListingRoadTest : public MonitorTest
         QObject::connect(poll, &QTimer::timeout, poll, check);
         QObject::connect(memo, &QPlainTextEdit::textChanged, poll, check);
         poll->start(1);
+    }
+    static qsizetype shownBytes(const QList<QByteArray>& lines)
+    {
+        qsizetype bytes = 0;
+        for (const QByteArray& line : lines)
+            bytes += line.size();
+        return bytes;
     }
 };
 
@@ -130,6 +139,109 @@ TEST_P(ListingRoadTest, LoadAndDeleteEndsOnItsEndAnswerEvenWithoutALineEnd)
         EXPECT_TRUE(records().callRecords().isEmpty());
         EXPECT_EQ(emulator.receivedCommands().count("#"), calls.size());
     }
+}
+
+namespace
+{
+
+// A download against a gateway that never stops sending: `flood` every
+// `pauseMs`.
+struct EndlessCase {
+    const char* name;
+    int topic;
+    const char* button;
+    const char* memo;
+    const char* command;
+    QByteArray flood;
+    int pauseMs;
+    bool oneBlock; // all of it is one block: the memo gets no more than one block's bytes
+};
+
+const EndlessCase endlessCases[] = {
+    {"statistics block", 24, "sbStatLoad", "mStatistic", "AT&T", "group  1  calls 17  minutes 42\r\n", 2,
+     true},
+    {"LOG page without end", 22, "sbLogLoad", "mLog", "AT&L", "   date     time     event\r\nx\r\n", 2, true},
+    {"LOG pages without end", 22, "sbLogLoad", "mLog", "AT&L",
+     "   date     time     event\r\n05.06.26 flood\r\n\r\n<SPACE>\r\n", 2, false},
+    {"call data pages", 23, "sbCallLoad", "mCall", "AT&C",
+     "   date     time     type\r\n05.06.26 out 16\r\n\r\n<SPACE>\r\n", 2, false},
+    // Slow enough to stay far below the bytes: only time ends it.
+    {"call data trickling", 23, "sbCallLoad", "mCall", "AT&C", "   date 05.06.26 out 16\r\n", 150, false},
+    {"call records to delete", 23, "sbCallLoadDelete", "mCall", "AT&CR", "05.06.26 10:00:01 out 16 0:21\r\n",
+     2, false},
+};
+
+} // namespace
+
+TEST_P(ListingRoadTest, EveryDownloadEndsIncompleteAtItsBoundsWhenTheGatewayNeverStops)
+{
+    connectByRoad();
+    DownloadLimits limits;
+    limits.bytes = 64 * 1024;
+    limits.seconds = 8;
+    limits.blockBytes = 8 * 1024;
+    limits.blockSeconds = 2;
+    for (const char* page : {"pLog", "pCall", "pStatistics"})
+        child<ListingPage>(page)->setDownloadLimits(limits);
+    // Only the five global blocks: each further block would meet the flood too.
+    child<QCheckBox>("cbStatMain")->setChecked(false);
+    child<QCheckBox>("cbStatTarifs")->setChecked(false);
+
+    for (const EndlessCase& c : endlessCases) {
+        SCOPED_TRACE(c.name);
+        emu::FaultRule flood;
+        flood.kind = emu::FaultKind::Endless;
+        flood.pattern = emu::CommandPattern::exact(c.command);
+        flood.pauseMs = c.pauseMs;
+        flood.times = 1;
+        flood.text = c.flood;
+        emulator.addFault(flood);
+        jump(c.topic);
+        // Far past the bounds: a load still running then is stopped by hand.
+        bool stoppedByHand = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stoppedByHand = true;
+            cancelButton()->click();
+        });
+        watchdog.start(60000);
+        press(c.button);
+        watchdog.stop();
+        EXPECT_FALSE(stoppedByHand);
+        EXPECT_EQ(prompts->lastText(), label(62));
+        const QList<QByteArray> shown = listing(c.memo)->lines();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_LE(shownBytes(shown), limits.bytes);
+        if (c.oneBlock) {
+            // Besides the block, only the statistics' header lines.
+            EXPECT_LE(shownBytes(shown), limits.blockBytes + 1024);
+        }
+        EXPECT_TRUE(program->mainWindow().isEnabled());
+        // The flood is stopped and what is still under way read off.
+        emulator.clearFaults();
+        const QDeadlineTimer drained(30000);
+        while (!program->link.commReadTimeout(4096, 0.1).isEmpty() && !drained.hasExpired()) {
+        }
+    }
+}
+
+TEST_P(ListingRoadTest, AListingMemoKeepsWholeLinesUpToItsCapAndTheLoadSaysItIsIncomplete)
+{
+    connectByRoad();
+    const QList<QByteArray> lines = logLines(40);
+    records().setLogLines(lines);
+    records().setLinesPerPage(5);
+    jump(22);
+    ListingMemo* log = listing("mLog");
+    // Room for the header and nine lines of thirty-odd bytes, not for ten.
+    const qsizetype cap =
+        emu::RecordStore::logHeader.size() + shownBytes(lines.mid(0, 9)) + lines[9].size() / 2;
+    log->setLimit(cap);
+    press("sbLogLoad");
+    EXPECT_EQ(prompts->lastText(), label(62));
+    EXPECT_EQ(log->lines(), QList<QByteArray>{emu::RecordStore::logHeader} + lines.mid(0, 9));
+    EXPECT_EQ(log->document()->blockCount(), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ListingRoadTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);

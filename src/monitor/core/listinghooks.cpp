@@ -18,6 +18,8 @@ void fillListingHooks(PagedListingHooks& hooks)
         hooks.cancelled = [] { return false; };
     if (!hooks.show)
         hooks.show = [](const QByteArray&) {};
+    if (!hooks.full)
+        hooks.full = [] { return false; };
 }
 
 bool endsWithOkLine(const QByteArray& answer)
@@ -25,9 +27,10 @@ bool endsWithOkLine(const QByteArray& answer)
     return answer.size() >= 4 && answer.at(answer.size() - 4) == 'O' && answer.at(answer.size() - 3) == 'K';
 }
 
-void endHandshake(Link& link, bool readWhole)
+void leaveListing(Link& link, DownloadBound& bound, bool readWhole)
 {
     constexpr int readSize = 4096;
+    bound.beginBlock();
     link.commWrite(link.comm, "\r\n\r\n");
     if (!readWhole)
         link.pause(200);
