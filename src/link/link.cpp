@@ -315,8 +315,9 @@ char Link::comReadByte(SerialPort* handle)
 QByteArray Link::comReadText(SerialPort* handle, int count, QDeadlineTimer deadline)
 {
     QByteArray text;
-    // A line that never goes quiet still ends the read.
-    while (text.size() < count - 1 && !deadline.hasExpired()) {
+    // A line that never goes quiet still ends the read, and a peer that keeps
+    // sending cannot hold it past a cancel.
+    while (text.size() < count - 1 && !deadline.hasExpired() && !waitCancelled()) {
         const char c = comReadByte(handle);
         if (c == 0)
             break;

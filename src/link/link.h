@@ -74,9 +74,11 @@ class Link : public QObject
         bool held_;
     };
 
-    // The connecting window's Cancel: while it holds, the link's waits in the
-    // GUI thread end at once. Worker threads end theirs on requestInterruption.
+    // The connecting window's Cancel or a download's time bound: while it
+    // holds, the link's waits in the GUI thread end at once. Worker threads
+    // end theirs on requestInterruption.
     void setCancelCheck(std::function<bool()> cancelled) { cancelCheck_ = std::move(cancelled); }
+    const std::function<bool()>& cancelCheck() const { return cancelCheck_; }
     bool waitCancelled() const;
     // Wakes every wait of the link in every thread (a worker asked to stop).
     void wakeWaiters();

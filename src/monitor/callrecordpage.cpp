@@ -72,6 +72,7 @@ void CallRecordPage::reportCallLoad(ListingEnd end)
         return;
     case ListingEnd::Silent:
     case ListingEnd::ErrorAnswer:
+    case ListingEnd::Incomplete:
         message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
         return;
     case ListingEnd::Cancelled:

@@ -26,6 +26,8 @@ void ListingMemo::setMemoFont(const char* family, int pixelSize)
 void ListingMemo::clearLines()
 {
     lines_.clear();
+    bytes_ = 0;
+    full_ = false;
     clear();
 }
 
@@ -34,9 +36,19 @@ void ListingMemo::addText(const QByteArray& text)
     QList<QByteArray> added = listingLines(text);
     if (added.isEmpty())
         added.append(QByteArray());
-    lines_ += added;
-    for (const QByteArray& line : added)
-        appendPlainText(toUi(line));
+    QStringList shown;
+    for (const QByteArray& line : added) {
+        if (full_ || bytes_ + line.size() > limit_) {
+            full_ = true;
+            break;
+        }
+        bytes_ += line.size();
+        lines_.append(line);
+        shown.append(toUi(line));
+    }
+    // One append for the whole text: a block of many lines lays out once.
+    if (!shown.isEmpty())
+        appendPlainText(shown.join(QLatin1Char('\n')));
 }
 
 QList<QByteArray> ListingMemo::lines() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/monitormemo.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPlainTextEdit>
@@ -9,7 +11,9 @@ namespace rz
 
 // A memo of gateway text: each added text gives one line per line it holds
 // (an empty text one empty line); the lines keep the gateway's bytes for the
-// export. The text is always plain, never markup.
+// export. The text is always plain, never markup. It holds whole lines up to
+// the stream memos' limit in bytes: a listing keeps its head, so the first
+// line that would pass the limit and every line after it are left out.
 class ListingMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -22,9 +26,15 @@ class ListingMemo : public QPlainTextEdit
     void addText(const QByteArray& text);
     // The lines as shown; an editable memo gives what the operator made of them.
     QList<QByteArray> lines() const;
+    void setLimit(qsizetype bytes) { limit_ = bytes; }
+    // A line was left out since the last clear.
+    bool full() const { return full_; }
 
   private:
     QList<QByteArray> lines_;
+    qsizetype bytes_ = 0;
+    qsizetype limit_ = MonitorMemo::defaultLimit;
+    bool full_ = false;
 };
 
 } // namespace rz

@@ -82,6 +82,8 @@ PagedListingHooks ListingPage::memoHooks(const bool* running)
 {
     PagedListingHooks hooks;
     hooks.show = [this](const QByteArray& text) { memo_->addText(text); };
+    hooks.full = [this] { return memo_->full(); };
+    hooks.limits = limits_;
     if (running)
         hooks.cancelled = [running] { return !*running; };
     return hooks;

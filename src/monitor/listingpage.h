@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/core/downloadbound.h"
 #include "monitor/core/pagedlisting.h"
 
 #include <QWidget>
@@ -61,6 +62,8 @@ class ListingPage : public QWidget
     // "...": the export file name through the save dialog.
     void fileClick();
     void applyListingLabels(const Tlabels& labels);
+    // How far each load of the page may read; the defaults unless a test sets them.
+    void setDownloadLimits(const DownloadLimits& limits) { limits_ = limits; }
 
   protected:
     QPushButton* addButton(const char* name, const QString& text);
@@ -80,6 +83,7 @@ class ListingPage : public QWidget
     QPushButton* fileButton_;
     QPushButton* saveButton_;
     QHBoxLayout* controls_;
+    DownloadLimits limits_;
 };
 
 } // namespace rz

@@ -46,6 +46,8 @@ void LogPage::sbLogLoadClick()
         return;
     if (end == ListingEnd::Loaded)
         message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
+    else if (end == ListingEnd::Incomplete)
+        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
     else
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
 }
@@ -85,6 +87,7 @@ void DynamicClipPage::dynamicClipLoad()
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return;
     case ListingEnd::Silent:
+    case ListingEnd::Incomplete:
         // A table cut short must not pass for the whole one.
         message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
         return;

@@ -84,6 +84,10 @@ bool StatisticsPage::LoadStats(bool& completed)
     case ListingEnd::Cancelled:
         completed = false;
         return false;
+    case ListingEnd::Incomplete:
+        // Ran to where its bounds ended it: reported as a block cut short.
+        completed = true;
+        return false;
     case ListingEnd::WriteFailed:
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return false;

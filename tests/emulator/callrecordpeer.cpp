@@ -3,6 +3,9 @@
 #include "emulator/emulatorstate.h"
 #include "emulator/recordstore.h"
 
+#include <QPointer>
+#include <QTimer>
+
 namespace rz::emu
 {
 
@@ -23,7 +26,13 @@ void CallRecordPeer::sendNext()
         return;
     }
     finished_ = true;
-    session_.push("\r\nOK\r\n");
+    const RecordStore::CallListingEnd end = store_.callListingEnd();
+    session_.push(end.text);
+    if (!end.later.isEmpty())
+        QTimer::singleShot(end.laterMs, &session_, [session = QPointer<Session>(&session_), end] {
+            if (session)
+                session->push(end.later);
+        });
 }
 
 void CallRecordPeer::take(const QByteArray& bytes)

@@ -13,6 +13,7 @@ enum class FaultKind {
     OkInsideWord,  // "\r\nBOOK\r\nERROR\r\n": "OK" only inside a word
     Restart,       // the answer, then the gateway restarts (boot time pauseMs, or the configured one)
     StopListening, // the answer, then the Telnet session drops and connects are refused
+    Endless,       // instead of the answer, `text` every pauseMs for as long as the session lasts
 };
 
 // A fault that hits the commands matching `pattern` (every command by default).
@@ -20,7 +21,8 @@ struct FaultRule {
     FaultKind kind = FaultKind::Silent;
     CommandPattern pattern = CommandPattern::any();
     int pauseMs = 0;
-    int times = -1; // how many commands it hits; -1 for all of them
+    int times = -1;  // how many commands it hits; -1 for all of them
+    QByteArray text; // what an Endless peer keeps sending
 };
 
 } // namespace rz::emu

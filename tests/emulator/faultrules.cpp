@@ -13,6 +13,13 @@ void FaultRules::clear()
 {
     QMutexLocker lock(&mutex_);
     rules_.clear();
+    ++clears_;
+}
+
+quint64 FaultRules::clears() const
+{
+    QMutexLocker lock(&mutex_);
+    return clears_;
 }
 
 std::optional<FaultRule> FaultRules::take(const QByteArray& line)

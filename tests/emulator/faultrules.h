@@ -16,13 +16,16 @@ class FaultRules
 {
   public:
     void add(const FaultRule& rule);
+    // Also ends every Endless peer that still sends.
     void clear();
+    quint64 clears() const;
     // The first rule that matches the line; a rule with a count is used up by it.
     std::optional<FaultRule> take(const QByteArray& line);
 
   private:
-    QMutex mutex_;
+    mutable QMutex mutex_;
     QList<FaultRule> rules_;
+    quint64 clears_ = 0;
 };
 
 } // namespace rz::emu

@@ -223,7 +223,7 @@ void GatewayEmulator::addFault(const FaultRule& rule)
 
 void GatewayEmulator::addFault(FaultKind kind, const CommandPattern& pattern, int pauseMs, int times)
 {
-    addFault(FaultRule{kind, pattern, pauseMs, times});
+    addFault(FaultRule{kind, pattern, pauseMs, times, {}});
 }
 
 void GatewayEmulator::clearFaults()

@@ -49,8 +49,9 @@ class EmulatorWorker;
 //   characters never are.
 // - An answer is the echo, then the reply: body lines "...\r\n" and
 //   "\r\nOK\r\n" or "\r\nERROR\r\n". Unknown commands get "\r\nERROR\r\n".
-//   Paged listings end each page but the last with "\r\n<SPACE>\r\n"; one
-//   blank (no line end) brings the next page, anything else ends the listing.
+//   Paged listings end each page but the last with "\r\n<SPACE>\r\n" and
+//   wait for a key: one blank (no line end) brings the next page, a CR leaves
+//   the listing without an answer, any other byte is lost.
 // - Standard commands: "AT" and "AT&M0" -> OK; "ATI3" and "ATI4" (any case)
 //   -> GatewayIdentity's bodies for the kind; "AT&V..." -> the listing table
 //   of the register store ("AT&V" without a table row lists every register),
@@ -77,8 +78,9 @@ class EmulatorWorker;
 // - LOG and call data records, kept in state().records(): "AT&L" and
 //   "AT&C" -> paged listings, the header line ("   date ...") first;
 //   "AT&CR" -> the oldest call record alone ("...\r\n"); each "#" deletes
-//   the record it acknowledges and brings the next, "\r\nOK\r\n" when none is
-//   left; any other byte ends the listing and keeps the unacknowledged record.
+//   the record it acknowledges and brings the next, "\r\nOK\r\n" (or the end
+//   set by setCallListingEnd, such as a bare "#") when none is left; any
+//   other byte ends the listing and keeps the unacknowledged record.
 //   Each "#" shows in receivedCommands() as "#".
 // - Statistics, calls in progress, port states, GSM module information and
 //   the dynamic CLIP routing table, kept in state().liveState(): see
@@ -140,8 +142,9 @@ class GatewayEmulator
     // The handler runs in the emulator's thread.
     void addHandler(const CommandPattern& pattern, CommandHandler handler);
 
-    // Faults; the first matching rule hits a command. Silent, Error and
-    // OkInsideWord leave the command undone; the others carry it out.
+    // Faults; the first matching rule hits a command. Silent, Error,
+    // OkInsideWord and Endless leave the command undone; the others carry it
+    // out. clearFaults() also silences an Endless peer.
     void addFault(const FaultRule& rule);
     void addFault(FaultKind kind, const CommandPattern& pattern = CommandPattern::any(), int pauseMs = 0,
                   int times = -1);

@@ -70,6 +70,18 @@ int RecordStore::callRecordsBeforeSilence() const
     return recordsBeforeSilence_;
 }
 
+void RecordStore::setCallListingEnd(const CallListingEnd& end)
+{
+    QMutexLocker lock(&mutex_);
+    callListingEnd_ = end;
+}
+
+RecordStore::CallListingEnd RecordStore::callListingEnd() const
+{
+    QMutexLocker lock(&mutex_);
+    return callListingEnd_;
+}
+
 QList<QByteArray> listingPages(const QByteArray& header, const QList<QByteArray>& lines, int linesPerPage)
 {
     // The header counts as a line of the first page. Lines are joined by CR LF;

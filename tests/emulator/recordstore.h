@@ -37,6 +37,16 @@ class RecordStore
     // nothing more, neither a record nor its "OK". Negative: never silent.
     void setCallRecordsBeforeSilence(int records);
     int callRecordsBeforeSilence() const;
+    // How the record-by-record listing ends once no record is left: `text`
+    // ("\r\nOK\r\n", or one of the other ends such as a bare "#"), then
+    // `later` that many milliseconds after it, when there is one.
+    struct CallListingEnd {
+        QByteArray text = "\r\nOK\r\n";
+        QByteArray later;
+        int laterMs = 0;
+    };
+    void setCallListingEnd(const CallListingEnd& end);
+    CallListingEnd callListingEnd() const;
 
   private:
     mutable QMutex mutex_;
@@ -44,6 +54,7 @@ class RecordStore
     QList<QByteArray> callRecords_;
     int linesPerPage_ = 20;
     int recordsBeforeSilence_ = -1;
+    CallListingEnd callListingEnd_;
 };
 
 } // namespace rz::emu

@@ -168,13 +168,15 @@ void Session::takeByte(char c)
     if (c == '\n' || c == '\0')
         return;
     if (!laterPages_.isEmpty()) {
-        // One blank asks for the next page; anything else ends the listing.
+        // At a page the gateway waits for a key: one blank brings the next
+        // page, a carriage return leaves the listing, any other key is lost.
         if (c == ' ') {
             state_.received().append(" ");
             send(laterPages_.takeFirst());
-            return;
+        } else if (c == '\r') {
+            laterPages_.clear();
         }
-        laterPages_.clear();
+        return;
     }
     const bool echo = echoOn();
     switch (c) {
@@ -261,7 +263,7 @@ void Session::runCommand(const QByteArray& line)
     const std::optional<FaultRule> fault = state_.faults().take(line);
     // A command that is lost or refused is not carried out.
     if (fault && (fault->kind == FaultKind::Silent || fault->kind == FaultKind::Error ||
-                  fault->kind == FaultKind::OkInsideWord)) {
+                  fault->kind == FaultKind::OkInsideWord || fault->kind == FaultKind::Endless)) {
         deliver(Reply::none(), fault);
         return;
     }
@@ -311,6 +313,21 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         control_.refuseConnections(true);
         gone_ = link_.hangUp();
         return;
+    case FaultKind::Endless: {
+        // Whatever the tool sends meanwhile: only a restart, the end of the
+        // session or clearing the faults stops it.
+        auto* timer = new QTimer(this);
+        connect(
+            timer, &QTimer::timeout, this,
+            [this, timer, text = fault->text, generation = generation_, clears = state_.faults().clears()] {
+                if (generation != generation_ || gone_ || clears != state_.faults().clears())
+                    timer->deleteLater();
+                else
+                    send(text);
+            });
+        timer->start(qMax(1, fault->pauseMs));
+        return;
+    }
     }
 }
 

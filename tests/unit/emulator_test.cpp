@@ -388,6 +388,27 @@ TEST_F(EmulatorTest, PagedListingAddedAsARow)
     EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"AT&R", " ", " "}));
 }
 
+TEST_F(EmulatorTest, APagedListingWaitsThroughOtherKeysUntilABlankOrACarriageReturn)
+{
+    emulator.addHandler("AT&R", [](Session&, const QByteArray&) {
+        return Reply::paged({"R00=1\r\n", "R01=2\r\n", "R02=3\r\n"});
+    });
+    PtyPeer serial(emulator.serialPath());
+    serial.send("AT&R\r");
+    ASSERT_TRUE(serial.readUntil("<SPACE>\r\n").endsWith("<SPACE>\r\n"));
+    // A command typed at the page prompt is neither run nor the page's end.
+    serial.send("ATI3\n");
+    EXPECT_EQ(serial.readUntil(QByteArray(), 300), "");
+    serial.send(" ");
+    EXPECT_EQ(serial.readUntil("<SPACE>\r\n"), "R01=2\r\n\r\n<SPACE>\r\n");
+    // A carriage return leaves the listing; the next command is answered alone.
+    serial.send("\r");
+    EXPECT_EQ(serial.readUntil(QByteArray(), 300), "");
+    serial.send("AT\r");
+    EXPECT_EQ(serial.readUntil("OK\r\n"), "AT\r\n\r\nOK\r\n");
+    EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"AT&R", " ", "AT"}));
+}
+
 TEST_F(EmulatorTest, AnswerFaults)
 {
     const struct {

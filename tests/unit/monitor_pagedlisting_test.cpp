@@ -126,6 +126,8 @@ TEST(PagedListing, CancelEndsTheLoadAndKeepsWhatWasShown)
     };
     EXPECT_EQ(rz::runPagedListing(fixture.link, logListing, hooks), ListingEnd::Cancelled);
     EXPECT_EQ(shown, "   date\r\nfirst\r");
+    // The shown page is not answered: the gateway is taken out of the listing.
+    EXPECT_EQ(blanksSent(fixture), 0);
 }
 
 TEST(PagedListing, ASecondLoadInsideARunningOneIsRefused)

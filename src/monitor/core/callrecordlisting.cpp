@@ -20,26 +20,6 @@ constexpr int recordPieceReads = 20;
 const QByteArray headerKey = "   date";
 const QByteArray spaceWord = "<SPACE>";
 
-// "\r\n\r\n" then "\r\n", each answer read and dropped: the gateway leaves
-// the listing.
-void endHandshake(Link& link, bool readWhole)
-{
-    link.commWrite(link.comm, "\r\n\r\n");
-    if (!readWhole)
-        link.pause(200);
-    if (readWhole)
-        link.readAnswer(readSize);
-    else
-        link.commRead(readSize);
-    link.commWrite(link.comm, "\r\n");
-    if (link.comm.linkType == LinkLan)
-        link.commReadTimeout(128, 0.1);
-    else if (readWhole)
-        link.commRead(128);
-    else
-        link.readAnswer(128);
-}
-
 } // namespace
 
 QByteArray callRecordHeaderLines()
@@ -70,7 +50,7 @@ namespace
 
 // "AT&C" once it is written: the pages up to the last one, each answered
 // with a blank.
-ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks)
+ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
 {
     qint64 lastText = hooks.nowSeconds();
     bool done = false;
@@ -78,17 +58,30 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks)
     bool silent = false;
     bool writeFailed = false;
     QByteArray collected;
+    // Past its bounds the listing ends as after its last page, with what
+    // was collected shown.
+    auto endIncomplete = [&] {
+        if (!collected.isEmpty())
+            hooks.show(collected);
+        leaveListing(link, bound, true);
+        return ListingEnd::Incomplete;
+    };
     while (!done) {
         hooks.pump();
+        bound.beginBlock();
         QByteArray answer = link.readAnswer(readSize);
+        bound.take(answer);
         hooks.pump();
         if (hooks.nowSeconds() - lastText > silenceLimitSeconds) {
             silent = true;
             done = true;
         }
         // Cancel too is noticed only after an answer of some length.
-        if (answer.size() <= 2)
+        if (answer.size() <= 2) {
+            if (bound.blockReached())
+                return endIncomplete();
             continue;
+        }
         if (answer == "<SPACE>\r\n")
             done = true;
         lastText = hooks.nowSeconds();
@@ -114,6 +107,8 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks)
             hooks.show(collected);
             collected.clear();
         }
+        if (bound.blockReached())
+            return endIncomplete();
         hooks.pump();
         if (space >= 0 && !done && link.commWrite(link.comm, " ") < 1) {
             writeFailed = true;
@@ -123,7 +118,7 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks)
             done = true;
         const bool cancelled = hooks.cancelled();
         if (done || cancelled) {
-            endHandshake(link, true);
+            leaveListing(link, bound, true);
             if (cancelled)
                 return ListingEnd::Cancelled;
         }
@@ -134,23 +129,38 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks)
 }
 
 // "AT&CR" once it is written: each record shown, then acknowledged.
-ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks)
+ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
 {
     hooks.show(callRecordHeaderLines());
 
     ListingEnd end = ListingEnd::Loaded;
     for (;;) {
         hooks.pump();
+        bound.beginBlock();
         QByteArray answer = link.commRead(readSize);
+        bound.take(answer);
+        // The listing's end answers: "#" comes without a line end.
+        auto listingEnd = [&answer] { return endsWithOkLine(answer) || answer == "#"; };
         // A record arrives whole before it may be acknowledged.
-        for (int i = 0; i < recordPieceReads && !answer.isEmpty() && !answer.endsWith('\n'); ++i)
-            answer += link.commRead(readSize);
+        for (int i = 0; i < recordPieceReads && !answer.isEmpty() && !answer.endsWith('\n') &&
+                        !listingEnd() && !bound.blockReached();
+             ++i) {
+            QByteArray piece = link.commRead(readSize);
+            bound.take(piece);
+            answer += piece;
+        }
         hooks.pump();
+        // Past its bounds the load ends as for a record cut short: what was
+        // not acknowledged stays on the gateway.
+        if (answer.isEmpty() && bound.blockReached()) {
+            leaveListing(link, bound, false);
+            return ListingEnd::Incomplete;
+        }
         // A read that brings nothing is the gateway falling silent, not the
         // listing's end: records may still be waiting there.
         if (answer.isEmpty())
             end = ListingEnd::Silent;
-        if (answer.isEmpty() || endsWithOkLine(answer) || answer == "#")
+        if (answer.isEmpty() || listingEnd())
             break;
 
         QByteArray record = answer.size() > 2 ? answer.chopped(2) : answer;
@@ -159,18 +169,22 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks)
         if (record.contains("AT&CR"))
             record.remove(0, 5);
         if (record.contains("ERROR")) {
-            endHandshake(link, false);
+            leaveListing(link, bound, false);
             return ListingEnd::ErrorAnswer;
         }
         const bool shown = !record.isEmpty() && record != "\r\n";
         if (shown)
             hooks.show(record);
+        if (bound.blockReached()) {
+            leaveListing(link, bound, false);
+            return ListingEnd::Incomplete;
+        }
         if (!answer.endsWith('\n')) {
-            endHandshake(link, false);
+            leaveListing(link, bound, false);
             return ListingEnd::Silent;
         }
         if (hooks.cancelled()) {
-            endHandshake(link, false);
+            leaveListing(link, bound, false);
             return ListingEnd::Cancelled;
         }
         // The echo alone, or an empty line, acknowledges nothing.
@@ -189,7 +203,7 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks)
 // What both loads open with: the link is held for the whole load, then the
 // command is written and `read` takes what follows.
 ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteArray& command,
-                             ListingEnd (*read)(Link&, const PagedListingHooks&))
+                             ListingEnd (*read)(Link&, const PagedListingHooks&, DownloadBound&))
 {
     fillListingHooks(hooks);
     if (!link.comm.connected)
@@ -199,7 +213,8 @@ ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteAr
         return ListingEnd::Busy;
     if (link.commWrite(link.comm, command) < command.size())
         return ListingEnd::WriteFailed;
-    return read(link, hooks);
+    DownloadBound bound(link, hooks.limits, hooks.full);
+    return read(link, hooks, bound);
 }
 
 } // namespace

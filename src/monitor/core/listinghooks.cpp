@@ -1,5 +1,6 @@
 #include "monitor/core/listinghooks.h"
 
+#include "link/link.h"
 #include "platform/waits.h"
 
 namespace rz
@@ -17,11 +18,33 @@ void fillListingHooks(PagedListingHooks& hooks)
         hooks.cancelled = [] { return false; };
     if (!hooks.show)
         hooks.show = [](const QByteArray&) {};
+    if (!hooks.full)
+        hooks.full = [] { return false; };
 }
 
 bool endsWithOkLine(const QByteArray& answer)
 {
     return answer.size() >= 4 && answer.at(answer.size() - 4) == 'O' && answer.at(answer.size() - 3) == 'K';
+}
+
+void leaveListing(Link& link, DownloadBound& bound, bool readWhole)
+{
+    constexpr int readSize = 4096;
+    bound.beginBlock();
+    link.commWrite(link.comm, "\r\n\r\n");
+    if (!readWhole)
+        link.pause(200);
+    if (readWhole)
+        link.readAnswer(readSize);
+    else
+        link.commRead(readSize);
+    link.commWrite(link.comm, "\r\n");
+    if (link.comm.linkType == LinkLan)
+        link.commReadTimeout(128, 0.1);
+    else if (readWhole)
+        link.commRead(128);
+    else
+        link.readAnswer(128);
 }
 
 void cutBeforeKey(QByteArray& text, const QByteArray& key, bool& keySeen)

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QSet>
 
+#include <optional>
+
 namespace rz
 {
 
@@ -17,9 +19,6 @@ namespace
 constexpr int readSize = 4096;
 constexpr qint64 pageLimitSeconds = 5;
 constexpr qint64 silenceLimitSeconds = 10;
-// A listing is bounded so that a gateway that never stops cannot grow the
-// memo without end.
-constexpr qint64 maxListingBytes = 64 * 1024 * 1024;
 
 const QByteArray spaceWord = "<SPACE>";
 const QByteArray pageEnd = "\r\n<SPACE>\r\n";
@@ -83,37 +82,50 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
     if (link.commWrite(link.comm, listing.command) < listing.command.size())
         return ListingEnd::WriteFailed;
 
+    DownloadBound bound(link, hooks.limits, hooks.full);
     const bool lan = link.comm.linkType == LinkLan;
     qint64 lastText = hooks.nowSeconds();
-    qint64 shownBytes = 0;
     bool headerSeen = false;
     QByteArray collected;
     auto flush = [&] {
-        shownBytes += collected.size();
         hooks.show(collected);
         collected.clear();
     };
 
-    for (;;) {
-        if (hooks.cancelled()) {
-            if (!collected.isEmpty())
-                flush();
+    // Cancel ends the listing once the pass in hand is done, and so does a
+    // listing past its bounds. The gateway may still wait at a page: it is
+    // taken out of the listing as the call-record load does, so that the
+    // next command gets only its own answer.
+    auto stopping = [&]() -> std::optional<ListingEnd> {
+        if (hooks.cancelled())
             return ListingEnd::Cancelled;
-        }
+        if (bound.blockReached())
+            return ListingEnd::Incomplete;
+        return std::nullopt;
+    };
+    auto leave = [&](ListingEnd end) {
+        if (!collected.isEmpty())
+            flush();
+        leaveListing(link, bound, true);
+        return end;
+    };
+
+    for (;;) {
         // Checked before the pass, ended after it: a page that arrives in
         // the last pass is still shown.
         const bool silent = hooks.nowSeconds() - lastText > silenceLimitSeconds;
         if (lan)
             link.pause(100);
 
+        bound.beginBlock();
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
         while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
-               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !hooks.cancelled()) {
+               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !bound.blockReached()) {
             hooks.pump();
-            page += link.commRead(readSize);
-            if (page.size() > maxListingBytes)
-                break;
+            QByteArray piece = link.commRead(readSize);
+            bound.take(piece);
+            page += piece;
         }
 
         if (page.size() > 2) {
@@ -126,6 +138,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
                 // Less the line feed of the line break before "<SPACE>".
                 collected += page.left(qMax<qsizetype>(0, space - 1));
                 flush();
+                if (const std::optional<ListingEnd> end = stopping())
+                    return leave(*end);
                 if (link.commWrite(link.comm, " ") < 1)
                     return ListingEnd::WriteFailed;
             } else if (last) {
@@ -136,11 +150,9 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
             }
             if (last)
                 return silent ? ListingEnd::Silent : ListingEnd::Loaded;
-            if (shownBytes + collected.size() > maxListingBytes) {
-                flush();
-                return ListingEnd::Silent;
-            }
         }
+        if (const std::optional<ListingEnd> end = stopping())
+            return leave(*end);
         if (silent) {
             if (!collected.isEmpty())
                 flush();

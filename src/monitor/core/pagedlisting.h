@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/core/downloadbound.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -19,6 +21,7 @@ enum class ListingEnd {
     NotConnected,
     Busy,        // another exchange or listing holds the link
     ErrorAnswer, // the gateway answered "ERROR"; nothing more was asked of it
+    Incomplete,  // past the download's bounds, or the memo took no more
 };
 
 struct PagedListingCommand {
@@ -34,6 +37,9 @@ struct PagedListingHooks {
     std::function<bool()> cancelled;
     // Receives each collected block of text (it may hold several lines).
     std::function<void(const QByteArray&)> show;
+    // What `show` was given is no longer all kept: the load ends incomplete.
+    std::function<bool()> full;
+    DownloadLimits limits;
 };
 
 // Reads a listing that the gateway sends page by page, answering each page

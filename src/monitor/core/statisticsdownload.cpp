@@ -60,10 +60,12 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         return outcome;
     }
 
+    DownloadBound bound(link, h.limits, h.full);
     bool success = true;
     bool whole = true;
     QByteArray collected;
     for (const StatisticsBlock& block : statisticsBlocks(selection)) {
+        bound.beginBlock();
         if (link.commWrite(link.comm, block.command) < block.command.size()) {
             outcome.end = ListingEnd::WriteFailed;
             return outcome;
@@ -85,6 +87,12 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
                 done = true;
             }
             QByteArray answer = block.wholeAnswers ? link.readAnswer(readSize) : link.commRead(readSize);
+            bound.take(answer);
+            // A block past its bounds ends as by its time limit.
+            if (bound.blockReached()) {
+                success = false;
+                done = true;
+            }
             if (answer.size() <= 2)
                 continue;
             if (block.clockPerAnswer)
@@ -105,6 +113,10 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         whole = whole && ended;
         h.show(collected);
         collected.clear();
+        if (bound.reached()) {
+            outcome.end = ListingEnd::Incomplete;
+            return outcome;
+        }
     }
     outcome.success = success;
     outcome.everyBlockWhole = whole;

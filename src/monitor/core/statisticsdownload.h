@@ -42,7 +42,9 @@ struct StatisticsHooks {
 };
 
 struct StatisticsOutcome {
-    ListingEnd end = ListingEnd::Loaded; // Loaded: the download ran to its end
+    // Loaded: the download ran to its end; Incomplete: it went past its
+    // bounds, and the blocks after that one were not asked for.
+    ListingEnd end = ListingEnd::Loaded;
     // No block ended by its time limit: a block cut short by silence is
     // never reported as loaded, whichever block it was.
     bool success = false;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace rz
+{
+
+class Link;
+
+// How far one download (a paged listing, the call records, the statistics)
+// may go. A gateway that never stops sending must neither hold the window
+// nor fill the memory: past a bound the download ends as incomplete. A
+// block is one page, one answer, one record or one statistics block.
+struct DownloadLimits {
+    qint64 bytes = 16 << 20; // read in the whole download
+    qint64 seconds = 60 * 60;
+    qint64 blockBytes = 1 << 20; // read for one block
+    qint64 blockSeconds = 60;
+};
+
+// Counts what a download reads against its limits. While it lives, the
+// link's waits end as soon as the block's or the download's time is up, so
+// that a read in progress cannot outlast the bound either.
+class DownloadBound
+{
+  public:
+    // `full`: whoever shows the text can take no more of it.
+    DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full = {});
+    ~DownloadBound();
+    DownloadBound(const DownloadBound&) = delete;
+    DownloadBound& operator=(const DownloadBound&) = delete;
+
+    void beginBlock();
+    // Counts a piece just read and cuts it to what the bounds still allow.
+    void take(QByteArray& piece);
+    // The block may read no more (nor may the download).
+    bool blockReached() const;
+    // The download may read no more.
+    bool reached() const;
+
+  private:
+    bool timeUp() const;
+
+    Link& link_;
+    DownloadLimits limits_;
+    std::function<bool()> full_;
+    std::function<bool()> previousCheck_;
+    QElapsedTimer total_;
+    QElapsedTimer block_;
+    qint64 totalBytes_ = 0;
+    qint64 blockBytes_ = 0;
+    bool totalCut_ = false;
+    bool blockCut_ = false;
+};
+
+} // namespace rz

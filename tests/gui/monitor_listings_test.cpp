@@ -1,0 +1,247 @@
+// The LOG, call data and statistics loads against the emulated gateway over
+// Telnet and over the pseudo-terminal: what a Cancel leaves on the link, the
+// end answers of the record-by-record load, and the bounds of every download.
+
+#include "emulator/emulatorstate.h"
+#include "emulator/recordstore.h"
+#include "monitor/listingmemo.h"
+#include "monitor/listingpage.h"
+#include "monitor_fixture.h"
+#include "windows/busybox.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace rz;
+
+namespace
+{
+
+class ListingRoadTest : public MonitorTest
+{
+  protected:
+    emu::RecordStore& records() { return emulator.state().records(); }
+    ListingMemo* listing(const char* name) { return child<ListingMemo>(name); }
+    QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
+    QPushButton* cancelButton() { return program->shell.windows().fParam->cancelButton(); }
+    // One exchange of "ATI3" on the program's link, as any page would make it.
+    QByteArray ati3()
+    {
+        QByteArray answer;
+        bool error = false;
+        program->link.sendAndReadAnswer("ATI3\r", answer, 4096, error);
+        return answer;
+    }
+    // Presses the busy box's Cancel from inside the load as soon as `when`
+    // holds: checked at each change of `memo` and between the load's reads.
+    void cancelWhen(ListingMemo* memo, std::function<bool()> when)
+    {
+        auto* poll = new QTimer(memo);
+        auto check = [this, poll, when] {
+            if (!poll->isActive() || !when())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            cancelButton()->click();
+        };
+        QObject::connect(poll, &QTimer::timeout, poll, check);
+        QObject::connect(memo, &QPlainTextEdit::textChanged, poll, check);
+        poll->start(1);
+    }
+    static qsizetype shownBytes(const QList<QByteArray>& lines)
+    {
+        qsizetype bytes = 0;
+        for (const QByteArray& line : lines)
+            bytes += line.size();
+        return bytes;
+    }
+};
+
+QList<QByteArray> logLines(int count)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.append("05.06.26 12:" + QByteArray::number(10 + i) + ":00 road event " + QByteArray::number(i));
+    return lines;
+}
+
+} // namespace
+
+TEST_P(ListingRoadTest, ACancelledLogLoadLeavesTheNextCommandOnlyItsOwnAnswer)
+{
+    connectByRoad();
+    const QByteArray own = ati3();
+    ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
+    ASSERT_TRUE(own.contains(emulator.state().config().identity.ati3Body(emulator.state().config().kind)));
+
+    // Twelve pages of two lines (the header is the first page's first line).
+    const QList<QByteArray> lines = logLines(23);
+    records().setLogLines(lines);
+    records().setLinesPerPage(2);
+    jump(22);
+    const struct {
+        const char* name;
+        std::function<bool()> when;
+        int shownLines; // -1: the pass in hand decides, somewhere between
+    } cases[] = {
+        {"as the first page shows",
+         [this, first = QString::fromLatin1(lines[0])] {
+             return listing("mLog")->toPlainText().contains(first);
+         },
+         1},
+        {"while the page asked for is on its way",
+         [this] { return emulator.receivedCommands().contains(" "); }, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator.clearReceived();
+        const qsizetype messages = prompts->prompts().size();
+        cancelWhen(listing("mLog"), c.when);
+        press("sbLogLoad");
+        EXPECT_EQ(prompts->prompts().size(), messages);
+        const QString shown = listing("mLog")->toPlainText();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(lines[0])));
+        if (c.shownLines > 0) {
+            EXPECT_FALSE(shown.contains(QString::fromLatin1(lines[c.shownLines])));
+        }
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(lines.last())));
+        EXPECT_TRUE(program->mainWindow().isEnabled());
+        EXPECT_EQ(ati3(), own);
+    }
+}
+
+TEST_P(ListingRoadTest, LoadAndDeleteEndsOnItsEndAnswerEvenWithoutALineEnd)
+{
+    connectByRoad();
+    jump(23);
+    const QList<QByteArray> calls{"07.06.26 08:01:11 out 16 0:21", "07.06.26 09:02:22 in 17 1:32",
+                                  "07.06.26 10:03:33 out 31 2:43"};
+    const struct {
+        const char* name;
+        emu::RecordStore::CallListingEnd end;
+    } cases[] = {
+        {"OK line", {"\r\nOK\r\n", {}, 0}},
+        {"bare hash", {"#", {}, 0}},
+        // Last: its late line end is still under way when the case ends.
+        {"hash, its line end much later", {"#", "\r\n", 1500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        records().setCallRecords(calls);
+        records().setCallListingEnd(c.end);
+        emulator.clearReceived();
+        press("sbCallLoadDelete");
+        EXPECT_EQ(prompts->lastText(), label(61));
+        const QList<QByteArray> shown = listing("mCall")->lines();
+        ASSERT_EQ(shown.size(), 5);
+        EXPECT_EQ(shown.mid(2), calls);
+        EXPECT_TRUE(records().callRecords().isEmpty());
+        EXPECT_EQ(emulator.receivedCommands().count("#"), calls.size());
+    }
+}
+
+namespace
+{
+
+// A download against a gateway that never stops sending: `flood` every
+// `pauseMs`.
+struct EndlessCase {
+    const char* name;
+    int topic;
+    const char* button;
+    const char* memo;
+    const char* command;
+    QByteArray flood;
+    int pauseMs;
+    bool oneBlock; // all of it is one block: the memo gets no more than one block's bytes
+};
+
+const EndlessCase endlessCases[] = {
+    {"statistics block", 24, "sbStatLoad", "mStatistic", "AT&T", "group  1  calls 17  minutes 42\r\n", 2,
+     true},
+    {"LOG page without end", 22, "sbLogLoad", "mLog", "AT&L", "   date     time     event\r\nx\r\n", 2, true},
+    {"LOG pages without end", 22, "sbLogLoad", "mLog", "AT&L",
+     "   date     time     event\r\n05.06.26 flood\r\n\r\n<SPACE>\r\n", 2, false},
+    {"call data pages", 23, "sbCallLoad", "mCall", "AT&C",
+     "   date     time     type\r\n05.06.26 out 16\r\n\r\n<SPACE>\r\n", 2, false},
+    // Slow enough to stay far below the bytes: only time ends it.
+    {"call data trickling", 23, "sbCallLoad", "mCall", "AT&C", "   date 05.06.26 out 16\r\n", 150, false},
+    {"call records to delete", 23, "sbCallLoadDelete", "mCall", "AT&CR", "05.06.26 10:00:01 out 16 0:21\r\n",
+     2, false},
+};
+
+} // namespace
+
+TEST_P(ListingRoadTest, EveryDownloadEndsIncompleteAtItsBoundsWhenTheGatewayNeverStops)
+{
+    connectByRoad();
+    DownloadLimits limits;
+    limits.bytes = 64 * 1024;
+    limits.seconds = 8;
+    limits.blockBytes = 8 * 1024;
+    limits.blockSeconds = 2;
+    for (const char* page : {"pLog", "pCall", "pStatistics"})
+        child<ListingPage>(page)->setDownloadLimits(limits);
+    // Only the five global blocks: each further block would meet the flood too.
+    child<QCheckBox>("cbStatMain")->setChecked(false);
+    child<QCheckBox>("cbStatTarifs")->setChecked(false);
+
+    for (const EndlessCase& c : endlessCases) {
+        SCOPED_TRACE(c.name);
+        emu::FaultRule flood;
+        flood.kind = emu::FaultKind::Endless;
+        flood.pattern = emu::CommandPattern::exact(c.command);
+        flood.pauseMs = c.pauseMs;
+        flood.times = 1;
+        flood.text = c.flood;
+        emulator.addFault(flood);
+        jump(c.topic);
+        // Far past the bounds: a load still running then is stopped by hand.
+        bool stoppedByHand = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            stoppedByHand = true;
+            cancelButton()->click();
+        });
+        watchdog.start(60000);
+        press(c.button);
+        watchdog.stop();
+        EXPECT_FALSE(stoppedByHand);
+        EXPECT_EQ(prompts->lastText(), label(62));
+        const QList<QByteArray> shown = listing(c.memo)->lines();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_LE(shownBytes(shown), limits.bytes);
+        if (c.oneBlock) {
+            // Besides the block, only the statistics' header lines.
+            EXPECT_LE(shownBytes(shown), limits.blockBytes + 1024);
+        }
+        EXPECT_TRUE(program->mainWindow().isEnabled());
+        // The flood is stopped and what is still under way read off.
+        emulator.clearFaults();
+        const QDeadlineTimer drained(30000);
+        while (!program->link.commReadTimeout(4096, 0.1).isEmpty() && !drained.hasExpired()) {
+        }
+    }
+}
+
+TEST_P(ListingRoadTest, AListingMemoKeepsWholeLinesUpToItsCapAndTheLoadSaysItIsIncomplete)
+{
+    connectByRoad();
+    const QList<QByteArray> lines = logLines(40);
+    records().setLogLines(lines);
+    records().setLinesPerPage(5);
+    jump(22);
+    ListingMemo* log = listing("mLog");
+    // Room for the header and nine lines of thirty-odd bytes, not for ten.
+    const qsizetype cap =
+        emu::RecordStore::logHeader.size() + shownBytes(lines.mid(0, 9)) + lines[9].size() / 2;
+    log->setLimit(cap);
+    press("sbLogLoad");
+    EXPECT_EQ(prompts->lastText(), label(62));
+    EXPECT_EQ(log->lines(), QList<QByteArray>{emu::RecordStore::logHeader} + lines.mid(0, 9));
+    EXPECT_EQ(log->document()->blockCount(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ListingRoadTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);
