@@ -9,8 +9,9 @@ class RecordStore;
 
 // "AT&CR": sends the oldest call record and deletes it only when the tool
 // acknowledges it with "#", then sends the next; the store's end of the
-// listing ("\r\nOK\r\n" unless set otherwise) when none is left. Any other byte ends the listing and leaves
-// the unacknowledged record kept; the byte goes to the command parser.
+// listing ("\r\nOK\r\n" unless set otherwise) when none is left. Any other
+// byte ends the listing and leaves the unacknowledged record kept; the byte
+// goes to the command parser.
 class CallRecordPeer : public LineTakeover
 {
   public:
