@@ -1,9 +1,9 @@
 #pragma once
 
+#include "link/workerslot.h"
 #include "monitor/monitorhost.h"
 #include "monitor/monitormemo.h"
 #include "monitor/monitorworkers.h"
-#include "link/workerslot.h"
 
 namespace rz
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "link/workerslot.h"
 #include "monitor/monitorworkers.h"
 #include "monitor/streampage.h"
 #include "monitor/testcallcommand.h"
-#include "link/workerslot.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "link/workerslot.h"
 #include "monitor/monitorworkers.h"
 #include "monitor/streampage.h"
-#include "link/workerslot.h"
 
 class QCheckBox;
 class QComboBox;
