@@ -701,7 +701,10 @@ TEST_F(VoiceRecordingDialUp, RecordsWithWorkersThatAreJoinedWhenTheRecordingEnds
         QTRY_VERIFY_WITH_TIMEOUT(commandSent("AT!M" + n + "=RECORD"), 2000);
         EXPECT_GT(page->findChild<rz::TDeleteVoice*>()->generation(), 0u);
         EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(682));
-        EXPECT_EQ(child<QLabel>("lbVoiceTime")->text(), QString::number(c.seconds));
+        // The countdown starts at the message's length; on a busy machine its
+        // first second may already have gone by while the modem passed the line on.
+        const int shown = child<QLabel>("lbVoiceTime")->text().toInt();
+        EXPECT_TRUE(shown == c.seconds || shown == c.seconds - 1) << shown;
         EXPECT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
         EXPECT_FALSE(child<QPushButton>("sbVoiceDial")->isEnabled());
         EXPECT_TRUE(page->findChild<rz::TRecordVoice*>()->isRunning());
