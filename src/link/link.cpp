@@ -169,7 +169,6 @@ bool Link::tryBeginExchange(int waitDepth, bool& ownWait, Ticket ticket)
 Link::Ticket Link::startWaiting()
 {
     QMutexLocker lock(&exchangeMutex_);
-    ++exchangeWaiters_;
     const Ticket ticket = ++nextTicket_;
     if (inGuiThread()) {
         ++waitingWindow_;
@@ -183,7 +182,6 @@ Link::Ticket Link::startWaiting()
 void Link::stopWaiting(Ticket ticket)
 {
     QMutexLocker lock(&exchangeMutex_);
-    --exchangeWaiters_;
     if (inGuiThread())
         --waitingWindow_;
     else
@@ -247,8 +245,14 @@ void Link::endExchange()
 void Link::yieldToWaiters(int boundMs)
 {
     const QDeadlineTimer deadline(boundMs);
-    while (exchangeWaiters_ > 0 && !deadline.hasExpired() && !waitCancelled())
+    while (hasWaiters() && !deadline.hasExpired() && !waitCancelled())
         QThread::msleep(1);
+}
+
+bool Link::hasWaiters() const
+{
+    QMutexLocker lock(&exchangeMutex_);
+    return waitingWindow_ > 0 || !waitingWorkers_.isEmpty();
 }
 
 bool Link::inExchange() const

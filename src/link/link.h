@@ -165,6 +165,7 @@ class Link : public QObject
     bool beginExchange(int waitMs);
     bool tryBeginExchange(int waitDepth, bool& ownWait, Ticket ticket = 0);
     bool mayTakeFreeLink(Ticket ticket) const;
+    bool hasWaiters() const;
     Ticket startWaiting();
     void stopWaiting(Ticket ticket);
     void endExchange();
@@ -174,7 +175,6 @@ class Link : public QObject
     QList<QMetaObject::Connection> telnetConnections_;
     std::function<bool()> cancelCheck_;
     std::function<bool(const QByteArray&)> telnetRouter_;
-    std::atomic<int> exchangeWaiters_{0};
     // One transport per link type, indexed by LinkType; LinkNone has none.
     std::array<std::unique_ptr<LinkTransport>, 5> transports_;
 
