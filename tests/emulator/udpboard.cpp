@@ -107,18 +107,27 @@ struct UdpBoard::Impl {
     QHash<std::uint8_t, int> received; // requests by opcode
     QHash<std::uint8_t, int> dropped;  // datagrams lost on purpose, by opcode
     QList<std::uint8_t> requestLog;
+    QHash<std::uint8_t, QList<std::uint32_t>> requestAddresses;
     QList<std::uint8_t> silentTo;
     bool eraseReportsNothing = false;
     bool refuseRepeatedWrites = false;
+    WriteWindow writeWindow = WriteWindow::PastFirstGap;
     std::optional<std::uint32_t> reportedAreaEnd;
     struct Loss {
         std::uint8_t opcode;
+        std::uint32_t addr;
         int nth;
     };
     QList<Loss> lostRequests;
     QList<Loss> lostReplies;
-    QHash<std::uint8_t, int> sent;    // requests sent to the board, by opcode, lost ones included
-    QHash<std::uint8_t, int> replied; // replies by opcode, lost ones included
+    // Datagrams by opcode and address, lost ones included.
+    QHash<quint64, int> sent;    // requests sent to the board
+    QHash<quint64, int> replied; // replies
+    int stuckAfter = -1;         // WRITEs stored before the board takes no more
+    int stuckRepeatMs = 0;
+    std::optional<Datagram> lastWrok;
+    sockaddr_in lastWrokTo{};
+    Clock::time_point nextWrokRepeat;
 
     QByteArray flash[4];
     int memory = 0;
@@ -127,7 +136,9 @@ struct UdpBoard::Impl {
     int resets = 0;
     int challenges = 0;
     QHash<std::uint32_t, int> writes;
-    QList<bool> written; // kilobytes written in this write mode
+    int stored = 0;                // WRITEs stored in the whole run
+    QList<bool> written;           // kilobytes written in this write mode
+    std::uint32_t furthestEnd = 0; // offset past the furthest block written in this write mode
 
     int sock = -1;
     int otherPortSock = -1;    // the board's address, another port
@@ -165,11 +176,14 @@ struct UdpBoard::Impl {
 
     std::uint32_t windowLimit() const
     {
+        if (writeWindow == WriteWindow::PastFurthestBlock)
+            return start + qMax(kBlock, furthestEnd) + windowBytes;
         std::uint32_t first = kBlock;
         while (first < size && written.value(int(first / kBlock)))
             first += kBlock;
         return start + first + windowBytes;
     }
+    bool stuck() const { return stuckAfter >= 0 && stored >= stuckAfter; }
 
     QList<Datagram> answer(const Datagram& request, qsizetype length);
     Datagram modeAnswer(const Datagram& request);
@@ -180,7 +194,9 @@ struct UdpBoard::Impl {
     Datagram writeAnswer(const Datagram& request);
     void queueStrays(const Datagram& request, const sockaddr_in& to);
     void queue(const Datagram& reply, const sockaddr_in& to);
-    static bool lost(const QList<Loss>& losses, std::uint8_t opcode, int count);
+    static bool lost(const QList<Loss>& losses, QHash<quint64, int>& counts, std::uint8_t opcode,
+                     std::uint32_t addr);
+    void repeatStuckWrok(Clock::time_point now);
     void serve(std::atomic<bool>& stopping);
 };
 
@@ -247,6 +263,7 @@ Datagram UdpBoard::Impl::modeAnswer(const Datagram& request)
     memory = int(request.addr);
     operation = request.param2;
     written = QList<bool>(int(size / kBlock) + 1, false);
+    furthestEnd = 0;
     if (operation == 4)
         ++resets;
     d.opcode = opModok;
@@ -289,6 +306,8 @@ Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
         d.opcode = error;
         return d;
     }
+    if (stuck() && lastWrok)
+        return *lastWrok;
     const std::uint32_t offset = request.addr - start;
     if (request.addr >= windowLimit()) {
         d.opcode = opWrerr;
@@ -303,19 +322,33 @@ Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
     }
     std::memcpy(flash[memory].data() + offset, request.payload.constData(), kBlock);
     written[int(offset / kBlock)] = true;
+    furthestEnd = qMax(furthestEnd, offset + kBlock);
     ++writes[request.addr];
+    ++stored;
     d.opcode = opWrok;
     d.param1 = windowLimit();
+    lastWrok = d;
+    nextWrokRepeat = Clock::now() + std::chrono::milliseconds(stuckRepeatMs);
     return d;
 }
 
-bool UdpBoard::Impl::lost(const QList<Loss>& losses, std::uint8_t opcode, int count)
+bool UdpBoard::Impl::lost(const QList<Loss>& losses, QHash<quint64, int>& counts, std::uint8_t opcode,
+                          std::uint32_t addr)
 {
+    const int count = ++counts[quint64(opcode) << 32 | addr];
     for (const Loss& loss : losses) {
-        if (loss.opcode == opcode && loss.nth == count)
+        if (loss.opcode == opcode && loss.addr == addr && loss.nth == count)
             return true;
     }
     return false;
+}
+
+void UdpBoard::Impl::repeatStuckWrok(Clock::time_point now)
+{
+    if (!stuck() || !lastWrok || now < nextWrokRepeat)
+        return;
+    queue(*lastWrok, lastWrokTo);
+    nextWrokRepeat = now + std::chrono::milliseconds(stuckRepeatMs);
 }
 
 void UdpBoard::Impl::queueStrays(const Datagram& request, const sockaddr_in& to)
@@ -339,8 +372,9 @@ void UdpBoard::Impl::queueStrays(const Datagram& request, const sockaddr_in& to)
 void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
 {
     const Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
-    const int count = ++replied[reply.opcode];
-    if (lost(lostReplies, reply.opcode, count) ||
+    if (reply.opcode == opWrok)
+        lastWrokTo = to;
+    if (lost(lostReplies, replied, reply.opcode, reply.addr) ||
         chance(faults.dropFromBoard, LoseReply, reply.opcode, reply.addr)) {
         ++dropped[reply.opcode];
         return;
@@ -359,6 +393,7 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
         {
             std::lock_guard lock(mutex);
             const Clock::time_point now = Clock::now();
+            repeatStuckWrok(now);
             for (qsizetype i = 0; i < outgoing.size();) {
                 if (outgoing[i].due <= now) {
                     const Pending& p = outgoing[i];
@@ -394,13 +429,13 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
             request.payload = QByteArray(buffer + kHeader, int(length - kHeader));
         }
         const std::uint8_t opcode = length > 0 ? std::uint8_t(buffer[0]) : 0;
-        const int count = ++sent[opcode];
-        if (lost(lostRequests, opcode, count) ||
+        if (lost(lostRequests, sent, opcode, request.addr) ||
             chance(faults.dropToBoard, LoseRequest, opcode, request.addr)) {
             ++dropped[opcode];
             continue;
         }
         requestLog.append(request.opcode);
+        requestAddresses[request.opcode].append(request.addr);
         queueStrays(request, from);
         const QList<Datagram> replies =
             length >= kHeader ? answer(request, length) : QList<Datagram>{Datagram{opLenerr, 0, 0, 0, 0, {}}};
@@ -457,16 +492,29 @@ void UdpBoard::setSilentTo(std::uint8_t requestOpcode)
     impl_->silentTo.append(requestOpcode);
 }
 
-void UdpBoard::dropRequest(std::uint8_t requestOpcode, int nth)
+void UdpBoard::dropRequest(std::uint8_t requestOpcode, std::uint32_t addr, int nth)
 {
     std::lock_guard lock(impl_->mutex);
-    impl_->lostRequests.append({requestOpcode, nth});
+    impl_->lostRequests.append({requestOpcode, addr, nth});
 }
 
-void UdpBoard::dropReply(std::uint8_t replyOpcode, int nth)
+void UdpBoard::dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth)
 {
     std::lock_guard lock(impl_->mutex);
-    impl_->lostReplies.append({replyOpcode, nth});
+    impl_->lostReplies.append({replyOpcode, addr, nth});
+}
+
+void UdpBoard::setWriteWindow(WriteWindow rule)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->writeWindow = rule;
+}
+
+void UdpBoard::setStuckAfterWrites(int blocks, int everyMs)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->stuckAfter = blocks;
+    impl_->stuckRepeatMs = everyMs;
 }
 
 void UdpBoard::setRefuseRepeatedWrites(bool on)
@@ -545,6 +593,12 @@ QList<std::uint8_t> UdpBoard::requests() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->requestLog;
+}
+
+QList<std::uint32_t> UdpBoard::addressesOf(std::uint8_t opcode) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requestAddresses.value(opcode);
 }
 
 } // namespace rz::emu

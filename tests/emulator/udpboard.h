@@ -31,18 +31,26 @@ namespace rz::emu
 //   the sector becomes 0xFF, ERAOK (addr, param1 = bytes erased). Elsewhere
 //   ADRERR; outside erase mode CODERR.
 // - WRITE (1040 bytes): in write mode, at a kilobyte boundary below the
-//   window limit: the block is stored, WROK (addr, param1 = new window limit
-//   = the first block not yet written from the area start + 1024 on, plus
-//   the window length). At or beyond the window: WRERR; outside the area or
-//   off a boundary: ADRERR; outside write mode CODERR. A board set to refuse
-//   repeated writes answers WRERR to a WRITE that brings, byte for byte, a
-//   block it already stored since the MODE (the CPU head, which comes again
-//   with its word sum in it, is no repeat).
+//   window limit: the block is stored, WROK (addr = the block, param1 = new
+//   window limit). The limit is the window length past the first block not
+//   yet written from the area start + 1024 on (a gap holds it back), or, for
+//   a board that takes blocks in any order, past the furthest block taken.
+//   At or beyond the window: WRERR; outside the area or off a boundary:
+//   ADRERR; outside write mode CODERR. A board set to refuse repeated writes
+//   answers WRERR to a WRITE that brings, byte for byte, a block it already
+//   stored since the MODE (the CPU head, which comes again with its word sum
+//   in it, is no repeat).
 // - Another length: LENERR; another opcode: CODERR.
 // The area starts filled with 0xA5, so an erase shows.
 class UdpBoard
 {
   public:
+    // Where the write window stands after a WRITE.
+    enum class WriteWindow {
+        PastFirstGap,     // the window length past the first block not yet written
+        PastFurthestBlock // any order: the window length past the furthest block taken
+    };
+
     UdpBoard();
     ~UdpBoard();
     UdpBoard(const UdpBoard&) = delete;
@@ -60,12 +68,18 @@ class UdpBoard
     void setEraseReportsNothing(bool on);
     // No reply at all to this opcode.
     void setSilentTo(std::uint8_t requestOpcode);
-    // The nth request (from 1, as sent) with this opcode is lost on the way to the board.
-    void dropRequest(std::uint8_t requestOpcode, int nth);
-    // The nth reply (from 1) with this opcode is lost on the way back.
-    void dropReply(std::uint8_t replyOpcode, int nth);
+    // The nth request (from 1, as sent) with this opcode and address is lost
+    // on the way to the board.
+    void dropRequest(std::uint8_t requestOpcode, std::uint32_t addr, int nth = 1);
+    // The nth reply (from 1) with this opcode and address is lost on the way back.
+    void dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth = 1);
+    void setWriteWindow(WriteWindow rule);
     // A WRITE that repeats a block already stored since the MODE gets WRERR.
     void setRefuseRepeatedWrites(bool on);
+    // Once `blocks` WRITEs are stored the board takes no more: it answers
+    // every WRITE with its last WROK again, and sends that WROK again every
+    // `everyMs` unasked.
+    void setStuckAfterWrites(int blocks, int everyMs);
     // MODOK reports this end of the memory area instead of the real one.
     void setReportedAreaEnd(std::uint32_t end);
 
@@ -84,6 +98,8 @@ class UdpBoard
     int dropped(std::uint8_t opcode) const;
     // Opcodes of the requests as the board received them.
     QList<std::uint8_t> requests() const;
+    // The addresses of the requests with this opcode as the board received them.
+    QList<std::uint32_t> addressesOf(std::uint8_t opcode) const;
 
   private:
     struct Impl;
