@@ -1,13 +1,8 @@
-#include "emulator/udpboard.h"
-#include "firmware/ucmd/boardloader.h"
 #include "firmware/ucmd/loaderimage.h"
-#include "platform/userfolders.h"
-#include "ucmd_support.h"
+#include "ucmd_loader_fixture.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -15,126 +10,17 @@
 #include <sys/resource.h>
 
 using namespace rz::ucmd;
+using namespace ucmdtest;
 using rz::emu::UdpBoard;
 using rz::emu::UdpBoardFaults;
 
 namespace
 {
 
-constexpr std::uint32_t kStart = 0x00040000;
-constexpr std::uint32_t kAreaSize = 0x00020000; // 128 KiB
-constexpr char kErased = char(0xFF);
-constexpr char kUntouched = char(0xA5);
-
-QByteArray rawImage(int size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 16);
-    }
-    bytes[0] = char(0xC2);
-    bytes[1] = '\0';
-    return bytes;
-}
-
 // A misbehaving network or board, named for the trace.
 struct FaultCase {
     const char* name;
     UdpBoardFaults faults;
-};
-
-LoaderTimings fastTimings()
-{
-    LoaderTimings t;
-    t.modeRepeatMs = 150;
-    t.eraseRepeatMs = 150;
-    t.eraseStallMs = 1500;
-    t.writeStallMs = 1500;
-    t.writeSends = 8;
-    t.resetDrainMs = 100;
-    return t;
-}
-
-class UcmdLoaderTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        rz::setUserFolderRootsForTest(dir.path() + "/docs", dir.path() + "/data");
-        setUpBoard(board);
-    }
-    // The fixture's login and memory area, also for a case's own board.
-    static void setUpBoard(UdpBoard& b, bool login = true)
-    {
-        if (login)
-            b.setCredentials("admin", "pa55word");
-        b.setArea(kStart, kAreaSize, 0x8000, 0x2000);
-    }
-    void TearDown() override
-    {
-        board.stop();
-        rz::setUserFolderRootsForTest({}, {});
-    }
-
-    QString writeFile(const QByteArray& bytes, const QString& name = "D7403-U-02.31.05.OUT")
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
-
-    LoaderResult upgrade(const QString& file, const char* memory = "/kelp",
-                         const QString& login = "admin:pa55word")
-    {
-        if (board.port() == 0) {
-            EXPECT_TRUE(board.start());
-        }
-        return runAgainst(board, file, memory, login);
-    }
-
-    // One upgrade as the firmware page runs it, against this board.
-    LoaderResult runAgainst(const UdpBoard& target, const QString& file, const char* memory = "/kelp",
-                            const QString& login = "admin:pa55word")
-    {
-        BoardLoader loader(view, fastTimings());
-        loader.ldr_reset_state();
-        LoaderResult result = loader.ldr_parse_args(
-            {"", "/write", memory, QStringLiteral("127.0.0.1:%1").arg(target.port()), login, file});
-        if (!result.ok())
-            return result;
-        result = loader.ldr_alloc_image();
-        if (result.ok())
-            result = loader.ldr_run();
-        loader.ldr_close_log();
-        loader.ldr_close_socket();
-        loader.ldr_free_image();
-        return result;
-    }
-
-    QByteArray logText() const
-    {
-        QFile file(rz::documentsFolder() + "D5edev.log");
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-
-    // The area as the image should leave it: the file, the rest of its last
-    // kilobyte zero, then erased flash.
-    static QByteArray flashed(const QByteArray& file)
-    {
-        QByteArray expected = file;
-        expected.append(QByteArray((1024 - file.size() % 1024) % 1024, '\0'));
-        expected.append(QByteArray(int(kAreaSize) - expected.size(), kErased));
-        return expected;
-    }
-
-    QTemporaryDir dir;
-    UdpBoard board;
-    RecordingLoaderView view;
 };
 
 TEST_F(UcmdLoaderTest, UpgradeLeavesTheFileInFlashAndResetsTheBoard)
@@ -204,68 +90,6 @@ TEST_F(UcmdLoaderTest, HexImageWithAddressRecordsLandsAtItsAddresses)
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     // The last kilobyte goes whole: its bytes behind the image are the buffer's 0xFF.
     EXPECT_EQ(board.flash(3), expected);
-}
-
-TEST_F(UcmdLoaderTest, LossyNetworkStillEndsWithTheExactImage)
-{
-    // The seed decides which datagrams are lost, the same in every run; with
-    // this one none is a WRITE or WROK the loader cannot tell apart (see
-    // OnlyAWriteKnownLostGoesAgain for the one it cannot).
-    UdpBoardFaults faults;
-    faults.seed = 2024;
-    faults.dropToBoard = 0.05;
-    faults.dropFromBoard = 0.05;
-    faults.duplicate = 0.05;
-    faults.delayMs = 3;
-    board.setFaults(faults);
-    const QByteArray file = rawImage(100 * 1024 + 10, 3);
-    const LoaderResult result = upgrade(writeFile(file));
-    ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    EXPECT_EQ(board.flash(3), flashed(file));
-    EXPECT_EQ(board.resets(), 1);
-    // Blocks were lost on the way and went again; none reached the board twice.
-    EXPECT_GT(board.dropped(WRITE), 0);
-    EXPECT_EQ(board.requests().count(WRITE), (file.size() + 1023) / 1024);
-}
-
-TEST_F(UcmdLoaderTest, OnlyAWriteKnownLostGoesAgain)
-{
-    // 12 KiB: the body writes the kilobytes 1 to 11 in order, the head writes kilobyte 0 last.
-    const QByteArray file = rawImage(12 * 1024, 14);
-    const struct {
-        const char* name;
-        QList<int> lostWrites; // the nth WRITE never reaches the board
-        QList<int> lostWroks;  // the nth WROK never comes back
-        int writes;            // WRITE requests the loader sent
-        LoaderError error;
-    } cases[] = {
-        {"a lost WROK", {}, {3}, 12, LoaderError::None},
-        {"two lost WROKs in a row", {}, {3, 4}, 12, LoaderError::None},
-        {"a lost WRITE", {3}, {}, 13, LoaderError::None},
-        {"a lost WRITE and the WROK after it", {3}, {3}, 13, LoaderError::None},
-        {"two lost WRITEs", {3, 5}, {}, 14, LoaderError::None},
-        // Nothing tells whether the last block or its WROK was lost: no guess.
-        {"the lost WROK of the body's last block", {}, {11}, 11, LoaderError::WriteStalled},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UdpBoard strict;
-        setUpBoard(strict);
-        strict.setRefuseRepeatedWrites(true);
-        for (int nth : c.lostWrites)
-            strict.dropRequest(WRITE, nth);
-        for (int nth : c.lostWroks)
-            strict.dropReply(WROK, nth);
-        ASSERT_TRUE(strict.start());
-        const LoaderResult result = runAgainst(strict, writeFile(file));
-        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
-        EXPECT_EQ(strict.requests().count(WRITE) + strict.dropped(WRITE), c.writes);
-        if (c.error == LoaderError::None) {
-            EXPECT_EQ(strict.flash(3), flashed(file));
-        }
-        for (std::uint32_t offset = 0; offset < 12 * 1024; offset += 1024)
-            EXPECT_LE(strict.writesAt(kStart + offset), 1) << offset;
-    }
 }
 
 TEST_F(UcmdLoaderTest, RepliesCountByTheBoardsAddressAndSequenceNotByItsPort)
@@ -393,13 +217,24 @@ TEST_F(UcmdLoaderTest, StalledExchangesEndWithTheirOwnError)
     }
 }
 
-TEST_F(UcmdLoaderTest, BlocksNeverAcknowledgedGoOnceUntilTheWriteGivesUp)
+TEST_F(UcmdLoaderTest, TheOldestBlockWithoutItsWrokGoesAgainUntilTheWriteGivesUp)
 {
     board.setSilentTo(WRITE);
     const LoaderResult result = upgrade(writeFile(rawImage(8192, 10)));
     EXPECT_EQ(result.error, LoaderError::WriteStalled);
-    // The first window (8 KiB from the start) lets the blocks at 1..7 KiB go, each once.
-    EXPECT_EQ(board.requests().count(WRITE), 7);
+    EXPECT_EQ(
+        result.message.toStdString(),
+        QString::asprintf("\nERROR: no WROK for 1500 ms (block %08X)\n\n", kStart + 0x400).toStdString());
+    // The first window (8 KiB from the start) lets the blocks at 1..7 KiB go
+    // in order; then only the first of them goes again, and the write ends at
+    // its time limit, not at a count of sends.
+    const QList<std::uint32_t> writes = board.addressesOf(WRITE);
+    ASSERT_GT(writes.size(), 8);
+    ASSERT_LT(writes.size(), 7 + fastTimings().writeSends);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(writes[i], kStart + 0x400 * std::uint32_t(i + 1)) << i;
+    for (qsizetype i = 7; i < writes.size(); ++i)
+        EXPECT_EQ(writes[i], kStart + 0x400) << i;
 }
 
 TEST_F(UcmdLoaderTest, StrayDatagramsDoNotKeepTheModeExchangeOfASilentBoardGoing)

@@ -3,13 +3,15 @@
 #include "firmware/ucmd/loaderview.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 // The dialling list window as the board loader sees it: the list lines, the
-// console text, and a window that can be closed after a number of looks.
+// console text, and a window that can be closed after a number of looks or
+// some time.
 class RecordingLoaderView : public rz::ucmd::LoaderView
 {
   public:
@@ -25,7 +27,14 @@ class RecordingLoaderView : public rz::ucmd::LoaderView
         ++looks;
         if (closeAfterLooks >= 0 && looks > closeAfterLooks)
             open = false;
+        if (closeClock.isValid() && closeClock.elapsed() > closeAfterMs)
+            open = false;
         return open;
+    }
+    void closeAfter(int ms)
+    {
+        closeAfterMs = ms;
+        closeClock.start();
     }
     void console(const QString& text) override { consoleText += text; }
 
@@ -35,6 +44,10 @@ class RecordingLoaderView : public rz::ucmd::LoaderView
     int looks = 0;
     int closeAfterLooks = -1;
     bool open = true;
+
+  private:
+    QElapsedTimer closeClock;
+    int closeAfterMs = 0;
 };
 
 // One Intel HEX record with its checksum, as a HEX writer would put it.

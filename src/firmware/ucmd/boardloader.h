@@ -54,11 +54,12 @@ struct ldr_state : LoaderArgs {
 //
 // Before anything is erased the image has been read and checked whole, and it
 // has been measured against the memory area the board reports; an area or an
-// erase step the loader cannot have meant is refused. A WROK acknowledges its
-// block and every block sent before it; a block goes again only when the
-// board's window shows that the block is the one it still lacks, so a lost
-// acknowledgement never brings a block twice. Replies count only from the
-// board's address and with the sequence number of a request of the exchange.
+// erase step the loader cannot have meant is refused. A block counts as
+// written only when its own WROK came back; a block without it goes again
+// (the same bytes to the same address) a bounded number of times, and the
+// write succeeds only when every block has its WROK. Replies count only from
+// the board's address and with the sequence number of a request of the
+// exchange.
 class BoardLoader
 {
   public:

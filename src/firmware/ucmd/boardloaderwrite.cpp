@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace rz::ucmd
@@ -22,9 +23,7 @@ struct Block {
     std::uint32_t addr = 0;
     int sends = 0;
     quint64 lastSend = 0; // order of its latest WRITE in the loop; 0 while unsent
-    bool own = false;     // its own WROK came: the board has it
-    bool taken = false;   // its own WROK, or one of a WRITE sent after it
-    bool lost = false;    // the board's window shows it lacks the block
+    bool acked = false;   // its own WROK came: the board has it
 };
 
 // Which block a WRITE carried, and when it went.
@@ -61,11 +60,12 @@ LoaderResult BoardLoader::ucmd_write_head()
     return ucmd_write_loop(start, start + kBlockSize, start + kBlockSize);
 }
 
-// The acknowledgement is cumulative: a WROK answers its block and every block
-// sent before it. The board's new window starts one window length past the
-// first block it lacks, so a window that stands one length past an earlier
-// block without its own WROK says that block's WRITE was lost: that block,
-// and only it, goes again. A lost WROK is never a reason to write again.
+// A block counts as written only when a WROK naming it answers one of its
+// WRITEs; how the board computes its window does not matter. A block still
+// without its WROK when a WRITE sent after it has been answered goes again
+// at once; when nothing comes for the repeat interval the oldest such block
+// goes again. The loop ends when no block gets its WROK within the stall
+// limit, or when one block has gone the allowed number of times.
 LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limit, std::uint64_t window)
 {
     std::vector<Block> blocks;
@@ -73,10 +73,15 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
         blocks.push_back(Block{std::uint32_t(addr)});
     QHash<std::uint8_t, SentWrite> sentWrites; // by sequence number
     quint64 sendOrder = 0;
-    std::size_t unsent = 0; // the first block never sent
-    std::size_t open = 0;   // the first block not taken
+    quint64 answeredOrder = 0; // the latest WRITE a WROK has answered
+    std::size_t unsent = 0;    // the first block never sent
+    std::size_t open = 0;      // the first block without its WROK
+    // Both restart when a block gets its first WROK; the repeat clock also
+    // with every repeat it brings.
     QElapsedTimer progressClock;
+    QElapsedTimer repeatClock;
     progressClock.start();
+    repeatClock.start();
     const auto nextAddress = [&] {
         return unsent < blocks.size() ? blocks[unsent].addr : std::uint32_t(limit);
     };
@@ -89,28 +94,35 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
             return LoaderResult::failure(LoaderError::WriteStalled,
                                          QString::asprintf("\nERROR: no WROK for %i ms (block %08X)\n\n",
                                                            timings_.writeStallMs, ackedAddress()));
-        // One block per pass: a block known lost first, else the next new one in the window.
+        // One block per pass: a block passed by a later answered WRITE first,
+        // else the next new one in the window, else after a quiet repeat
+        // interval the oldest block without its WROK.
         std::size_t toSend = blocks.size();
         for (std::size_t i = open; i < unsent && toSend == blocks.size(); ++i) {
-            if (blocks[i].lost)
+            if (!blocks[i].acked && blocks[i].lastSend < answeredOrder)
                 toSend = i;
         }
+        if (toSend < blocks.size() && blocks[toSend].sends >= timings_.writeSends)
+            return LoaderResult::failure(
+                LoaderError::WriteUnacknowledged,
+                QString::asprintf("\nERROR: UCMD write to (%08X) lost after %i sends\n\n",
+                                  blocks[toSend].addr, blocks[toSend].sends));
         if (toSend == blocks.size() && unsent < blocks.size() && blocks[unsent].addr < window)
             toSend = unsent++;
+        // The stall limit, not a count of sends, ends a loop in which nothing comes.
+        if (toSend == blocks.size() && open < unsent && repeatClock.elapsed() >= timings_.writeRepeatMs &&
+            blocks[open].sends < timings_.writeSends) {
+            toSend = open;
+            repeatClock.start();
+        }
         if (toSend < blocks.size()) {
             Block& block = blocks[toSend];
-            if (block.sends >= timings_.writeSends)
-                return LoaderResult::failure(
-                    LoaderError::WriteUnacknowledged,
-                    QString::asprintf("\nERROR: UCMD write to (%08X) lost after %i sends\n\n", block.addr,
-                                      block.sends));
             const int offset = int(block.addr - state_.flashStart);
             const LoaderResult sent =
                 link_.ucmd_send(WRITE, block.addr, 0, 0, state_.image.mid(offset, kBlockSize));
             if (!sent.ok())
                 return sent;
             ++block.sends;
-            block.lost = false;
             block.lastSend = ++sendOrder;
             sentWrites.insert(link_.txSeq(), SentWrite{toSend, block.lastSend});
             link_.ucmd_progress(nextAddress(), ackedAddress(), std::uint32_t(limit));
@@ -121,7 +133,8 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
         if (received.kind == UcmdLink::Received::Nothing) {
             if (toSend == blocks.size())
                 link_.waitReadable(
-                    qMin(timings_.waitSliceMs, remaining(progressClock, timings_.writeStallMs + 1)));
+                    std::min({timings_.waitSliceMs, remaining(repeatClock, timings_.writeRepeatMs),
+                              remaining(progressClock, timings_.writeStallMs + 1)}));
             continue;
         }
         link_.ucmd_progress(nextAddress(), ackedAddress(), std::uint32_t(limit));
@@ -135,28 +148,16 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
         Block& block = blocks[answered.block];
         if (reply.opcode != WROK || reply.addr != block.addr)
             continue;
-        block.own = block.taken = true;
-        block.lost = false;
-        for (std::size_t i = open; i < unsent; ++i) {
-            if (!blocks[i].lost && blocks[i].lastSend < answered.order)
-                blocks[i].taken = true;
-        }
-        const std::int64_t lacking = std::int64_t(reply.param1) - std::int64_t(state_.flashBlock);
-        if (lacking >= std::int64_t(next) && lacking < std::int64_t(limit) &&
-            (std::uint64_t(lacking) - next) % kBlockSize == 0) {
-            const std::size_t i = std::size_t((std::uint64_t(lacking) - next) / kBlockSize);
-            Block& missing = blocks[i];
-            if (!missing.own && missing.lastSend != 0 && missing.lastSend < answered.order) {
-                missing.taken = false;
-                missing.lost = true;
-                open = qMin(open, i);
-            }
-        }
-        while (open < blocks.size() && blocks[open].taken)
-            ++open;
+        answeredOrder = qMax(answeredOrder, answered.order);
         // A late reply must not take back a window the board has already opened.
         window = qMax<std::uint64_t>(window, reply.param1);
+        if (block.acked)
+            continue;
+        block.acked = true;
+        while (open < blocks.size() && blocks[open].acked)
+            ++open;
         progressClock.start();
+        repeatClock.start();
     }
     log_.write(QStringLiteral("\n"));
     return LoaderResult::success();

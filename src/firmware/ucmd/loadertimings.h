@@ -13,8 +13,9 @@ struct LoaderTimings {
     int resetDrainReplies = 4;
     int eraseRepeatMs = 1000;
     int eraseStallMs = 60000; // no erase progress for longer than this ends the erase
-    int writeStallMs = 3000;  // no WROK for longer than this ends the write
-    int writeSends = 6;       // sends of one block known lost before the write gives up
+    int writeStallMs = 3000;  // no block acknowledged for longer than this ends the write
+    int writeRepeatMs = 500;  // nothing acknowledged this long: the oldest block without its WROK goes again
+    int writeSends = 6;       // sends of one block before the write gives up
     // The longest sleep between two looks at the window while waiting for a
     // datagram; it bounds how long the GUI goes without processing events.
     int waitSliceMs = 20;

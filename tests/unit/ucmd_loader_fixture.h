@@ -1,0 +1,129 @@
+#pragma once
+
+#include "emulator/udpboard.h"
+#include "firmware/ucmd/boardloader.h"
+#include "platform/userfolders.h"
+#include "ucmd_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ucmdtest
+{
+
+inline constexpr std::uint32_t kStart = 0x00040000;
+inline constexpr std::uint32_t kAreaSize = 0x00020000; // 128 KiB
+inline constexpr char kErased = char(0xFF);
+inline constexpr char kUntouched = char(0xA5);
+
+inline QByteArray rawImage(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 16);
+    }
+    bytes[0] = char(0xC2);
+    bytes[1] = '\0';
+    return bytes;
+}
+
+inline rz::ucmd::LoaderTimings fastTimings()
+{
+    rz::ucmd::LoaderTimings t;
+    t.modeRepeatMs = 150;
+    t.eraseRepeatMs = 150;
+    t.eraseStallMs = 1500;
+    t.writeStallMs = 1500;
+    t.writeRepeatMs = 300;
+    t.writeSends = 8;
+    t.resetDrainMs = 100;
+    return t;
+}
+
+// A temporary documents folder for the loader log, the emulated board and
+// the dialling list window of one test.
+class UcmdLoaderTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        rz::setUserFolderRootsForTest(dir.path() + "/docs", dir.path() + "/data");
+        setUpBoard(board);
+    }
+    // The fixture's login and memory area, also for a case's own board.
+    static void setUpBoard(rz::emu::UdpBoard& b, bool login = true)
+    {
+        if (login)
+            b.setCredentials("admin", "pa55word");
+        b.setArea(kStart, kAreaSize, 0x8000, 0x2000);
+    }
+    void TearDown() override
+    {
+        board.stop();
+        rz::setUserFolderRootsForTest({}, {});
+    }
+
+    QString writeFile(const QByteArray& bytes, const QString& name = "D7403-U-02.31.05.OUT")
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    rz::ucmd::LoaderResult upgrade(const QString& file, const char* memory = "/kelp",
+                                   const QString& login = "admin:pa55word")
+    {
+        if (board.port() == 0) {
+            EXPECT_TRUE(board.start());
+        }
+        return runAgainst(board, file, memory, login);
+    }
+
+    // One upgrade as the firmware page runs it, against this board.
+    rz::ucmd::LoaderResult runAgainst(const rz::emu::UdpBoard& target, const QString& file,
+                                      const char* memory = "/kelp", const QString& login = "admin:pa55word")
+    {
+        rz::ucmd::BoardLoader loader(view, fastTimings());
+        loader.ldr_reset_state();
+        rz::ucmd::LoaderResult result = loader.ldr_parse_args(
+            {"", "/write", memory, QStringLiteral("127.0.0.1:%1").arg(target.port()), login, file});
+        if (!result.ok())
+            return result;
+        result = loader.ldr_alloc_image();
+        if (result.ok())
+            result = loader.ldr_run();
+        loader.ldr_close_log();
+        loader.ldr_close_socket();
+        loader.ldr_free_image();
+        return result;
+    }
+
+    QByteArray logText() const
+    {
+        QFile file(rz::documentsFolder() + "D5edev.log");
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    // The area as the image should leave it: the file, the rest of its last
+    // kilobyte zero, then erased flash.
+    static QByteArray flashed(const QByteArray& file)
+    {
+        QByteArray expected = file;
+        expected.append(QByteArray((1024 - file.size() % 1024) % 1024, '\0'));
+        expected.append(QByteArray(int(kAreaSize) - expected.size(), kErased));
+        return expected;
+    }
+
+    QTemporaryDir dir;
+    rz::emu::UdpBoard board;
+    RecordingLoaderView view;
+};
+
+} // namespace ucmdtest
