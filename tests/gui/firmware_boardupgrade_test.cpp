@@ -17,6 +17,8 @@
 #include <QtEndian>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace rz;
 using Prompt = rz::PromptScript::Prompt;
@@ -213,33 +215,59 @@ TEST_F(BoardUpgradeTest, WrongPasswordIsReportedWithItsCauseAndTheLinkStaysClose
 
 TEST_F(BoardUpgradeTest, LossySpoofedOrOtherPortNetworksStillEndWithTheExactImage)
 {
+    using Window = emu::UdpBoard::WriteWindow;
     struct Case {
-        const char* name;
+        std::string name;
         emu::UdpBoardFaults faults;
-    } cases[] = {
-        // The seed decides which datagrams are lost, the same in every run. With
-        // this one no WRITE or WROK is lost where the loader cannot tell which
-        // of the two it was (the last block of a loop, a block sent again):
-        // such a loss ends the upgrade, as no block is written twice.
-        {"5 % lost each way", {.seed = 9, .dropToBoard = 0.05, .dropFromBoard = 0.05}},
-        {"error replies from another address", {.seed = 3, .spoofFromOtherAddress = true}},
-        {"answers from another port of the board", {.seed = 4, .answerFromOtherPort = true}},
+        Window window = Window::PastFirstGap;
     };
+    std::vector<Case> cases;
+    // Every seed loses other WRITEs and WROKs, the last block's among them or not.
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        const emu::UdpBoardFaults lossy{.seed = seed, .dropToBoard = 0.05, .dropFromBoard = 0.05};
+        cases.push_back({"5 % lost each way, seed " + std::to_string(seed), lossy});
+        cases.push_back({"5 % lost each way, any-order board, seed " + std::to_string(seed), lossy,
+                         Window::PastFurthestBlock});
+    }
+    cases.push_back({"error replies from another address", {.seed = 3, .spoofFromOtherAddress = true}});
+    cases.push_back({"answers from another port of the board", {.seed = 4, .answerFromOtherPort = true}});
     connectWithFirmwarePort();
     int seed = 11;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         board.stop();
         board.setFaults(c.faults);
+        board.setWriteWindow(c.window);
         ASSERT_TRUE(board.start(board.port()));
         const QByteArray image = rawImage(64 * 1024 + 7, ++seed);
         // The VoIP reconnect asks for the address.
         answerAddressDialog(board.port());
 
-        EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", image)), true) << c.name;
+        EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", image)), true)
+            << prompts->lastText().toStdString();
 
-        EXPECT_EQ(board.flash(kKelp), expectedArea(image, 0)) << c.name;
-        EXPECT_TRUE(connected()) << c.name;
+        EXPECT_EQ(board.flash(kKelp), expectedArea(image, 0));
+        EXPECT_TRUE(connected());
     }
+}
+
+TEST_F(BoardUpgradeTest, EraseAreaTheLoaderRefusesIsShownAsTheLoadersRefusal)
+{
+    // Wider than any image the loader can hold (8 MiB).
+    board.setReportedAreaEnd(kAreaStart + 0x810000);
+    connectWithFirmwarePort();
+    const QByteArray before = board.flash(kKelp);
+
+    EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", rawImage(8 * 1024, 3))), false);
+
+    EXPECT_EQ(upgrade().lastResult().error, ucmd::LoaderError::EraseRefused);
+    EXPECT_EQ(prompts->lastText().toStdString(),
+              (failureText(1100) + "\n\nUCMD erase area (00010000..00820000) is larger than the image buffer")
+                  .toStdString());
+    EXPECT_EQ(prompts->prompts().back().caption, text(47));
+    EXPECT_EQ(board.flash(kKelp), before) << "nothing erased";
+    EXPECT_FALSE(board.requests().contains(0x36)); // no ERASE
+    EXPECT_TRUE(program->mainWindow().isEnabled());
 }
 
 TEST_F(BoardUpgradeTest, ChecksStopBeforeTheBoardIsAsked)

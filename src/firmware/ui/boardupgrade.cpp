@@ -34,8 +34,9 @@ Cause causeOf(ucmd::LoaderError error)
     case LoaderError::NoAnswer:
         return {1077, "The board does not answer on its firmware port."};
     case LoaderError::ErrorReply:
-    case LoaderError::EraseRefused:
         return {1078, "The board reported an error."};
+    case LoaderError::EraseRefused:
+        return {1100, "The loader refused the memory area or the erase step that the board reported."};
     case LoaderError::ImageFormat:
     case LoaderError::ImageHexRecord:
         return {1079, "The firmware file is not a valid image."};
