@@ -89,7 +89,7 @@ class UcmdLoaderTest : public ::testing::Test
     rz::ucmd::LoaderResult runAgainst(const rz::emu::UdpBoard& target, const QString& file,
                                       const char* memory = "/kelp", const QString& login = "admin:pa55word")
     {
-        rz::ucmd::BoardLoader loader(view, fastTimings());
+        rz::ucmd::BoardLoader loader(view, timings);
         loader.ldr_reset_state();
         rz::ucmd::LoaderResult result = loader.ldr_parse_args(
             {"", "/write", memory, QStringLiteral("127.0.0.1:%1").arg(target.port()), login, file});
@@ -124,6 +124,7 @@ class UcmdLoaderTest : public ::testing::Test
     QTemporaryDir dir;
     rz::emu::UdpBoard board;
     RecordingLoaderView view;
+    rz::ucmd::LoaderTimings timings = fastTimings();
 };
 
 } // namespace ucmdtest

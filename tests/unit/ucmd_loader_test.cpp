@@ -305,23 +305,42 @@ TEST_F(UcmdLoaderTest, ClosingTheWindowEndsTheRunAsEscaped)
 
 TEST_F(UcmdLoaderTest, WaitingForAnAnswerSleepsInsteadOfSpinning)
 {
-    board.setSilentTo(MODE);
-    rusage before{};
-    getrusage(RUSAGE_THREAD, &before);
-    QElapsedTimer wall;
-    wall.start();
-    const LoaderResult result = upgrade(writeFile(rawImage(4096, 12)));
-    const qint64 wallMs = wall.elapsed();
-    rusage after{};
-    getrusage(RUSAGE_THREAD, &after);
+    const struct {
+        const char* name;
+        std::uint8_t silentTo;
+        int writeSends;
+        LoaderError error;
+        int leastMs; // how long the wait lasts at least
+    } cases[] = {
+        {"MODE unanswered", MODE, 8, LoaderError::NoAnswer, 5 * fastTimings().modeRepeatMs},
+        // The first block's last send leaves the rest of the stall limit to wait.
+        {"WRITE unanswered after its last send", WRITE, 2, LoaderError::WriteStalled,
+         fastTimings().writeStallMs},
+    };
     const auto cpuMs = [](const rusage& r) {
         return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 +
                (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
     };
-    EXPECT_EQ(result.error, LoaderError::NoAnswer);
-    EXPECT_GE(wallMs, 5 * fastTimings().modeRepeatMs);
-    // A polling loop would use a whole core for the wait.
-    EXPECT_LT(cpuMs(after) - cpuMs(before), wallMs / 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UdpBoard silent;
+        setUpBoard(silent);
+        silent.setSilentTo(c.silentTo);
+        ASSERT_TRUE(silent.start());
+        timings.writeSends = c.writeSends;
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
+        QElapsedTimer wall;
+        wall.start();
+        const LoaderResult result = runAgainst(silent, writeFile(rawImage(4096, 12)));
+        const qint64 wallMs = wall.elapsed();
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
+        EXPECT_GE(wallMs, c.leastMs);
+        // A polling loop would use a whole core for the wait.
+        EXPECT_LT(cpuMs(after) - cpuMs(before), wallMs / 4);
+    }
 }
 
 TEST_F(UcmdLoaderTest, ArgumentVectorRefusalIsReportedAndRunsNothing)

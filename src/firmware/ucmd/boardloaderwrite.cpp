@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 
-#include <algorithm>
 #include <vector>
 
 namespace rz::ucmd
@@ -110,8 +109,8 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
         if (toSend == blocks.size() && unsent < blocks.size() && blocks[unsent].addr < window)
             toSend = unsent++;
         // The stall limit, not a count of sends, ends a loop in which nothing comes.
-        if (toSend == blocks.size() && open < unsent && repeatClock.elapsed() >= timings_.writeRepeatMs &&
-            blocks[open].sends < timings_.writeSends) {
+        const bool mayRepeat = open < unsent && blocks[open].sends < timings_.writeSends;
+        if (toSend == blocks.size() && mayRepeat && repeatClock.elapsed() >= timings_.writeRepeatMs) {
             toSend = open;
             repeatClock.start();
         }
@@ -131,10 +130,12 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
         if (received.kind == UcmdLink::Received::Failed)
             return received.failure;
         if (received.kind == UcmdLink::Received::Nothing) {
-            if (toSend == blocks.size())
-                link_.waitReadable(
-                    std::min({timings_.waitSliceMs, remaining(repeatClock, timings_.writeRepeatMs),
-                              remaining(progressClock, timings_.writeStallMs + 1)}));
+            if (toSend == blocks.size()) {
+                int waitMs = qMin(timings_.waitSliceMs, remaining(progressClock, timings_.writeStallMs + 1));
+                if (mayRepeat)
+                    waitMs = qMin(waitMs, remaining(repeatClock, timings_.writeRepeatMs));
+                link_.waitReadable(waitMs);
+            }
             continue;
         }
         link_.ucmd_progress(nextAddress(), ackedAddress(), std::uint32_t(limit));
