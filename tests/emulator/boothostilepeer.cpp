@@ -1,7 +1,6 @@
 #include "emulator/boothostilepeer.h"
 
 #include "emulator/gatewayidentity.h"
-#include "emulator/ptymaster.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -28,20 +27,18 @@ BootHostilePeer::~BootHostilePeer()
     stop_ = true;
     if (thread_.joinable())
         thread_.join();
-    if (slave_ >= 0)
-        ::close(slave_);
-    if (master_ >= 0)
-        ::close(master_);
+    if (pty_.slave >= 0)
+        ::close(pty_.slave);
+    if (pty_.master >= 0)
+        ::close(pty_.master);
 }
 
 bool BootHostilePeer::start()
 {
-    const PtyMaster pty = openPtyMaster(B57600, true);
-    if (pty.master < 0)
+    // The slave stays open: the tool may close and reopen its port.
+    pty_ = openPtyMaster(B57600, true);
+    if (pty_.master < 0)
         return false;
-    master_ = pty.master;
-    slave_ = pty.slave;
-    path_ = pty.path;
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -51,11 +48,11 @@ void BootHostilePeer::run()
     char buffer[4096];
     while (!stop_) {
         const bool writing = hostile_ || !pending_.isEmpty();
-        pollfd p{master_, short(POLLIN | (writing ? POLLOUT : 0)), 0};
+        pollfd p{pty_.master, short(POLLIN | (writing ? POLLOUT : 0)), 0};
         if (::poll(&p, 1, 20) < 0 && errno != EINTR)
             return;
         if (p.revents & POLLIN) {
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            const ssize_t n = ::read(pty_.master, buffer, sizeof buffer);
             for (ssize_t i = 0; i < n && !hostile_; ++i)
                 take(buffer[i]);
         }
@@ -63,7 +60,7 @@ void BootHostilePeer::run()
         if (hostile_ && pending_.isEmpty())
             pending_ = garbage();
         if ((p.revents & POLLOUT) && !pending_.isEmpty()) {
-            const ssize_t n = ::write(master_, pending_.constData(), size_t(pending_.size()));
+            const ssize_t n = ::write(pty_.master, pending_.constData(), size_t(pending_.size()));
             if (n > 0)
                 pending_.remove(0, n);
         }

@@ -3,6 +3,7 @@
 #include "emulator/bootfaults.h"
 #include "emulator/bootloader.h"
 #include "emulator/flashimage.h"
+#include "emulator/ptymaster.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,7 +42,7 @@ class BootHostilePeer
     BootHostilePeer& operator=(const BootHostilePeer&) = delete;
 
     bool start();
-    QString serialPath() const { return path_; }
+    QString serialPath() const { return pty_.path; }
     const FlashImage& flash() const { return flash_; }
     bool turnedHostile() const { return hostile_; }
 
@@ -65,9 +66,7 @@ class BootHostilePeer
     QByteArray pending_; // answers not yet written
     std::mt19937 random_{36};
     bool lineStart_ = true;
-    int master_ = -1;
-    int slave_ = -1;
-    QString path_;
+    PtyMaster pty_;
     std::atomic<bool> hostile_ = false;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
