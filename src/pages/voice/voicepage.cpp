@@ -476,7 +476,8 @@ void VoicePage::writeMessage(int number)
         host_.msgBox(
             fromUi(uiLabel(
                 labels, kFileTooLong,
-                QStringLiteral("The file is longer than a voice message slot holds (2 MB at most)."))),
+                QStringLiteral(
+                    "The file is longer than a voice message slot holds (at most 2,048,128 bytes)."))),
             labels[kCaptionError], mb::IconError);
         return;
     }
