@@ -14,6 +14,11 @@ int voiceMessageNumber(int item);
 // WAV header.
 constexpr qint64 largestVoiceMessage = 64 * 8000 * 2 + 44;
 
+// The one bound of both roads: a write takes no longer file and a read stops
+// past it, so whatever is written can be read back. Twice the largest message
+// in whole frames, room for a longer header or a recording a little long.
+constexpr qint64 voiceMessageLimit = (2 * largestVoiceMessage + 127) / 128 * 128;
+
 // "AT!M<n>=<verb>" with the ending the command takes.
 QByteArray voiceCommand(int number, const QByteArray& verb, const QByteArray& ending = "\r\n");
 

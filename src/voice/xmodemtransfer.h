@@ -61,7 +61,7 @@ struct XmodemOptions {
     bool plainEnd = false;
     // Receiving: a sender that never ends is cut off once the message holds
     // this many bytes.
-    qint64 maxReceiveBytes = largestVoiceMessage;
+    qint64 maxReceiveBytes = voiceMessageLimit;
     // Whole seconds of the clock the time limits are counted on; the wall
     // clock when empty. Tests run a faster one.
     std::function<qint64()> clockSeconds;

@@ -3,7 +3,9 @@
 
 #include "pages_mainwindow_fixture.h"
 
+#include "emulator/boothostilepeer.h"
 #include "firmware/serial/fwupgradethread.h"
+#include "firmware/serial/portlogfile.h"
 #include "firmware/ui/serialupgrade.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/pageregistry.h"
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -249,6 +252,46 @@ TEST_F(FirmwarePageInMainWindow, WithoutAConfiguredPortTheUpgradeSearchesLogsInA
     EXPECT_FALSE(silent.read(100).contains(":00000012EE"));
     EXPECT_FALSE(alsoSilent.read(100).contains(":00000012EE"));
     EXPECT_TRUE(main->isEnabled());
+}
+
+// A serial port that never stops talking (a wrong port chosen, a gateway
+// left printing): at each stage the upgrade ends by itself with the message
+// of a silent unit, gives the main window back and keeps its log short.
+TEST_F(FirmwarePageInMainWindow, AnUpgradeOverALineThatNeverStopsTalkingEndsByItself)
+{
+    const struct {
+        rz::emu::HostileStage stage;
+        int result;
+        int message;
+    } cases[] = {
+        {rz::emu::HostileStage::FirstByte, CFWUpgradeThread::ResultNoUnit, 211},
+        {rz::emu::HostileStage::EraseWait, CFWUpgradeThread::ResultErase, 210},
+        {rz::emu::HostileStage::AfterBlocks, CFWUpgradeThread::ResultBlock, 212},
+        {rz::emu::HostileStage::RestartWait, CFWUpgradeThread::ResultUnconfirmed, 1068},
+    };
+    const QString hex = makeHex("D7403-U-02.20.07.hex", pattern(2000, 11), 0x2000);
+    answerEveryAddressDialog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.stage));
+        rz::emu::BootHostilePeer peer(c.stage);
+        ASSERT_TRUE(peer.start());
+        if (!connected()) {
+            ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
+        }
+        link().comm.portName = peer.serialPath();
+        const qint64 logBefore = QFileInfo(QString::fromStdString(defaultPortLogPath())).size();
+        const qsizetype asked = prompts->prompts().size();
+
+        EXPECT_EQ(upgrade(hex), c.result);
+        const QList<PromptScript::Prompt> shown = prompts->prompts().mid(asked);
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                [&](const auto& p) { return p.text == text(c.message); }));
+        EXPECT_TRUE(main->isEnabled()) << "the main window is given back";
+        EXPECT_FALSE(shell->windows().fFirm->isVisible());
+        EXPECT_TRUE(peer.turnedHostile());
+        const qint64 logged = QFileInfo(QString::fromStdString(defaultPortLogPath())).size() - logBefore;
+        EXPECT_LT(logged, 2 * 1024 * 1024) << "the port log stays short";
+    }
 }
 
 TEST_F(FirmwarePageInMainWindow, BadNamesAndMissingFilesStopBeforeTheGatewayIsAsked)

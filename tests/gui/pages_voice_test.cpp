@@ -12,6 +12,7 @@
 #include "program_fixture.h"
 #include "support/distinctbytes.h"
 #include "texts/labels.h"
+#include "voice/voicecommands.h"
 #include "voice/voicerecordworkers.h"
 #include "windows/msgbox.h"
 #include "windows/transferprogress.h"
@@ -197,6 +198,35 @@ TEST_F(VoicePageTest, WriteOfAnEmptyFileErasesNothing)
     EXPECT_EQ(emulator.voice().message(4), kept);
     EXPECT_FALSE(commandSent("AT!M4=ERASE"));
     EXPECT_EQ(prompts->lastText(), text(1091));
+}
+
+// One figure bounds both roads: the longest file the write takes comes back
+// whole from the read, and a longer one is refused before the slot is erased.
+TEST_F(VoicePageTest, TheLongestFileTheWriteTakesIsReadBackByteForByte)
+{
+    const int longest = int(rz::voiceMessageLimit);
+    ASSERT_EQ(longest % 128, 0) << "whole frames, so nothing is padded on the way back";
+    const QByteArray kept = distinctBytes(256, 21);
+    emulator.voice().setMessage(3, kept);
+    writeFile(distinctBytes(longest + 1, 22));
+    choose(3, "rbVoiceWrite");
+    child<QPushButton>("sbVoiceReadWrite")->click();
+    EXPECT_EQ(prompts->lastText(), text(1110));
+    EXPECT_FALSE(commandSent("AT!M3=ERASE"));
+    EXPECT_EQ(emulator.voice().message(3), kept);
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+
+    const QByteArray message = distinctBytes(longest, 23);
+    writeFile(message);
+    child<QPushButton>("sbVoiceReadWrite")->click();
+    ASSERT_EQ(prompts->lastText(), text(72));
+    EXPECT_EQ(emulator.voice().message(3), message);
+
+    QFile::remove(filePath);
+    choose(3, "rbVoiceRead");
+    child<QPushButton>("sbVoiceReadWrite")->click();
+    EXPECT_EQ(prompts->lastText(), text(70));
+    EXPECT_TRUE(fileBytes() == message) << "read back " << fileBytes().size() << " bytes";
 }
 
 TEST_F(VoicePageTest, DeleteErasesAFilledSlotAndReportsAnEmptyOne)

@@ -211,6 +211,20 @@ TEST_F(FirmwarePort, ClosingAClosedPortFails)
     EXPECT_EQ(port.lastError, rz::ErrPortOpen);
 }
 
+TEST_F(FirmwarePort, TheLogStopsAtItsLimitAndSaysSo)
+{
+    port.logLimit = 100;
+    for (int i = 0; i < 30; ++i)
+        port.LogText(QByteArray::number(i % 10).repeated(10).toStdString());
+    port.LogChar('x');
+    port.LogError(23);
+    QByteArray expected;
+    for (int i = 0; i < 10; ++i)
+        expected += QByteArray::number(i).repeated(10);
+    EXPECT_EQ(log(),
+              expected + "\r\nLog stopped: it reached 100 bytes; nothing more of this run is written.\r\n");
+}
+
 TEST(FirmwarePortErrors, TextsByNumber)
 {
     EXPECT_STREQ(rz::portErrorText(3), "Port can't be open (blocked or open by another application).");

@@ -232,16 +232,17 @@ TEST_F(VoiceTransfer, ARefusedEndFrameGoesOutAgainAsItWas)
     EXPECT_EQ(recorder.endWrites(), (QList<QByteArray>{endFrame, endFrame, xon, xon}));
 }
 
-TEST_F(VoiceTransfer, AReadStopsAtTheLargestMessageASlotHolds)
+TEST_F(VoiceTransfer, AReadStopsPastTheLimitOfBothRoads)
 {
-    const qint64 largest = rz::largestVoiceMessage;
-    const qint64 framesTaken = (largest + 127) / 128;
+    const qint64 limit = rz::voiceMessageLimit;
+    const qint64 framesTaken = (limit + 127) / 128;
     const struct {
         qint64 size;
         XmodemResult tool;
         TransferEnd gateway;
     } cases[] = {
-        {largest, XmodemResult::Done, TransferEnd::Done},
+        {rz::largestVoiceMessage + 1000, XmodemResult::Done, TransferEnd::Done},
+        {limit, XmodemResult::Done, TransferEnd::Done},
         {128 * framesTaken + 1, XmodemResult::TooLong, TransferEnd::Cancelled},
     };
     for (const auto& c : cases) {

@@ -135,18 +135,18 @@ TEST_F(Lrzsz, AnEmptyFileFromSxIsNoMessage)
 }
 
 // sx sending a device that never ends: the receive cancels once the
-// largest voice message is in, instead of filling the disk.
-TEST_F(Lrzsz, SxThatNeverEndsIsCutOffAtTheLargestMessage)
+// longest message both roads take is in, instead of filling the disk.
+TEST_F(Lrzsz, SxThatNeverEndsIsCutOffAtTheMessageLimit)
 {
     ASSERT_TRUE(QFile::link("/dev/urandom", dir.filePath("endless")));
     // Quiet: its progress reports would fill the unread error pipe and stop it.
     startPeer("sx", {"-q", "-b", "endless"});
     RecordingChannel recorder(*channel);
-    recorder.readLimit = 2 * rz::largestVoiceMessage; // the test ends either way
+    recorder.readLimit = 2 * rz::voiceMessageLimit; // the test ends either way
     const QString received = dir.filePath("received.bin");
     EXPECT_EQ(rz::xmodemReceiveFile(recorder, received), XmodemResult::TooLong);
     EXPECT_EQ(recorder.writes.last(), QByteArray(1, 0x18));
-    const qint64 frames = (rz::largestVoiceMessage + 127) / 128;
+    const qint64 frames = (rz::voiceMessageLimit + 127) / 128;
     EXPECT_EQ(QFileInfo(received).size(), 128 * frames);
 }
 

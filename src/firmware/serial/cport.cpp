@@ -23,6 +23,11 @@ constexpr int sendResends = 3;
 constexpr int errorAnswers = 3;
 constexpr int repeatAnswers = 4;
 constexpr char escapeChar = 27;
+// A unit that keeps talking ends a wait after this many bytes: 64 lines of the
+// longest length, far more than any answer holds.
+constexpr long long talkBytes = 64 * (lineLimit + 2);
+// Draining what the unit sent unasked ends after this long even when it goes on.
+constexpr int drainMs = 5000;
 
 // Cleared by the first log open of the program run: that one starts the file anew.
 std::atomic<bool> firstLogOpen = true;
@@ -56,6 +61,39 @@ CPort::~CPort()
     CloseAll();
 }
 
+CPort::ReadBound::ReadBound(CPort& port, int ms, long long bytes)
+    : port_(port), outerDeadline_(port.deadline_), outerByteLimit_(port.byteLimit_),
+      outerLogged_(port.boundLogged_)
+{
+    port.deadline_ = std::min(port.deadline_,
+                              std::chrono::steady_clock::now() + std::chrono::milliseconds(port.scaled(ms)));
+    port.byteLimit_ = std::min(port.byteLimit_, port.bytesRead_ + bytes);
+    port.boundLogged_ = false;
+}
+
+CPort::ReadBound::~ReadBound()
+{
+    port_.deadline_ = outerDeadline_;
+    port_.byteLimit_ = outerByteLimit_;
+    port_.boundLogged_ = outerLogged_;
+}
+
+CPort::ReadBound CPort::answerBound()
+{
+    return ReadBound(*this, 4 * timeoutValueMs_, talkBytes);
+}
+
+bool CPort::boundReached()
+{
+    if (bytesRead_ < byteLimit_ && std::chrono::steady_clock::now() < deadline_)
+        return false;
+    if (!boundLogged_) {
+        boundLogged_ = true;
+        LogText("\r\nWait ended: the unit kept sending without the awaited answer.\r\n");
+    }
+    return true;
+}
+
 int CPort::scaled(int ms) const
 {
     return ms <= 0 ? 0 : std::max(1, static_cast<int>(ms * timing.scale));
@@ -79,23 +117,51 @@ bool CPort::fail(int error, int place)
 
 SerialDevice::ReadResult CPort::readByte(char& byte)
 {
+    // Past the bound of the wait a read is a time-out, as from a silent unit.
+    if (boundReached())
+        return SerialDevice::ReadResult::Timeout;
     // The read interval and the total time-out both run: twice the value at most.
-    const SerialDevice::ReadResult result = device_.readByte(byte, scaled(2 * timeoutValueMs_));
-    if (result == SerialDevice::ReadResult::Byte)
+    long long waitMs = scaled(2 * timeoutValueMs_);
+    if (deadline_ != std::chrono::steady_clock::time_point::max()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline_ - std::chrono::steady_clock::now());
+        waitMs = std::clamp<long long>(left.count(), 0, waitMs);
+    }
+    const SerialDevice::ReadResult result = device_.readByte(byte, static_cast<int>(waitMs));
+    if (result == SerialDevice::ReadResult::Byte) {
         receivedChar = byte;
+        ++bytesRead_;
+    } else if (result == SerialDevice::ReadResult::Timeout) {
+        boundReached(); // notes a wait that its bound cut short
+    }
     return result;
+}
+
+void CPort::logWrite(const char* data, std::size_t size)
+{
+    if (!logFile_ || size == 0 || logged_ >= logLimit)
+        return;
+    const std::size_t taken = static_cast<std::size_t>(std::min<long long>(logLimit - logged_, size));
+    std::fwrite(data, 1, taken, logFile_);
+    logged_ += static_cast<long long>(taken);
+    if (logged_ < logLimit)
+        return;
+    char note[120];
+    std::snprintf(note, sizeof note,
+                  "\r\nLog stopped: it reached %lld bytes; nothing more of this run is written.\r\n",
+                  logLimit);
+    std::fputs(note, logFile_);
+    std::fflush(logFile_);
 }
 
 void CPort::LogChar(char c)
 {
-    if (logFile_)
-        std::fputc(static_cast<unsigned char>(c), logFile_);
+    logWrite(&c, 1);
 }
 
 void CPort::LogText(std::string_view text)
 {
-    if (logFile_ && !text.empty())
-        std::fwrite(text.data(), 1, text.size(), logFile_);
+    logWrite(text.data(), text.size());
 }
 
 std::string CPort::FormatError(int place) const
@@ -121,6 +187,7 @@ bool CPort::OpenLog(const char* name, int newMode)
         return fail(ErrPortOpen, 1);
     if (logFile_)
         std::fclose(logFile_);
+    logged_ = 0;
     const bool truncate = firstLogOpen.exchange(false);
     // A log that cannot be opened leaves logging off; the upgrade goes on.
     logFile_ = openPortLog(logName.empty() ? defaultPortLogPath() : logName, truncate);
@@ -196,6 +263,7 @@ bool CPort::WriteCharEcho(char c)
     if (device_.write(&c, 1, scaled(2 * timeoutValueMs_)) != 1)
         return fail(ErrWrite, 3);
     expectedChar = c;
+    const ReadBound bound = answerBound();
     char byte = 0;
     for (;;) {
         const SerialDevice::ReadResult result = readByte(byte);
@@ -220,6 +288,8 @@ bool CPort::WriteCharEcho(char c)
 void CPort::logUnsolicitedLine()
 {
     LogText("<*");
+    // No longer than a line can be.
+    const ReadBound bound(*this, 4 * timeoutValueMs_, lineLimit + 2);
     char byte = 0;
     while (readByte(byte) == SerialDevice::ReadResult::Byte) {
         LogChar(byte);
@@ -272,6 +342,7 @@ void CPort::drainInput()
 {
     LogText("{");
     SetTimeout(0);
+    const ReadBound bound(*this, drainMs, talkBytes);
     char byte = 0;
     while (readByte(byte) == SerialDevice::ReadResult::Byte) {
         LogChar(byte);
@@ -342,43 +413,46 @@ bool CPort::SendCommand(std::string_view text)
 {
     if (mode != ModeAt && mode != ModeBoot)
         return fail(ErrPortMode, 28);
-    if (!Send(text))
-        return false;
-    std::string line;
     int repeats = 0;
     int errors = 0;
     for (;;) {
-        if (!ReadLine(line, lineLimit, true)) {
-            if (mode == ModeAt)
-                return fail(ErrPortMode, 28);
+        if (!Send(text))
             return false;
-        }
-        if (mode == ModeBoot) {
-            if (startsWith(line, "."))
-                return true;
-            if (startsWith(line, "X"))
-                return fail(ErrRefused, 26);
-            if (startsWith(line, "R")) {
-                if (++repeats == repeatAnswers)
-                    return fail(ErrRepeated, 27);
-                if (!Send(text))
-                    return false;
-            }
-            continue;
-        }
-        if (startsWith(line, "OK"))
-            return true;
-        if (startsWith(line, "ERROR")) {
-            if (++errors == errorAnswers)
-                return fail(ErrRefused, 25);
-            if (!Send(text))
+        // Each sending has its own bounded wait for the answer; the sendings are few.
+        const ReadBound bound = answerBound();
+        std::string line;
+        for (bool sendAgain = false; !sendAgain;) {
+            if (!ReadLine(line, lineLimit, true)) {
+                if (mode == ModeAt)
+                    return fail(ErrPortMode, 28);
                 return false;
+            }
+            if (mode == ModeBoot) {
+                if (startsWith(line, "."))
+                    return true;
+                if (startsWith(line, "X"))
+                    return fail(ErrRefused, 26);
+                if (startsWith(line, "R")) {
+                    if (++repeats == repeatAnswers)
+                        return fail(ErrRepeated, 27);
+                    sendAgain = true;
+                }
+                continue;
+            }
+            if (startsWith(line, "OK"))
+                return true;
+            if (startsWith(line, "ERROR")) {
+                if (++errors == errorAnswers)
+                    return fail(ErrRefused, 25);
+                sendAgain = true;
+            }
         }
     }
 }
 
 bool CPort::waitForAtLine()
 {
+    const ReadBound bound = answerBound();
     std::string line;
     while (ReadLine(line, lineLimit, false)) {
         if (startsWithAt(line)) {
@@ -396,12 +470,16 @@ bool CPort::testAtMode()
         return false;
     waitForAtLine();
     std::string line;
-    while (ReadLine(line, lineLimit, false)) {
-        if (startsWith(line, "OK") || startsWith(line, "ERROR"))
-            break;
+    {
+        const ReadBound bound = answerBound();
+        while (ReadLine(line, lineLimit, false)) {
+            if (startsWith(line, "OK") || startsWith(line, "ERROR"))
+                break;
+        }
     }
     if (!SendCommand("at\r") || !Send("ati3\r"))
         return false;
+    const ReadBound bound = answerBound();
     if (!ReadLine(line, lineLimit, true) || !ReadLine(line, lineLimit, true) ||
         !startsWith(line, "(c) tolvern"))
         return false;

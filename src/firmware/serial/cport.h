@@ -2,7 +2,9 @@
 
 #include "firmware/serial/serialdevice.h"
 
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,10 +24,32 @@ namespace rz
 //
 // One thread uses a port at a time; requestStop() may come from any thread
 // and makes every wait fail at once.
+//
+// Every wait for an answer is bounded in time and in bytes besides its time-out
+// per byte: a unit that keeps talking without the awaited answer ends the wait
+// as a silent one does (a read time-out), and the log says so. The log stops
+// growing at `logLimit` bytes a run.
 class CPort
 {
   public:
     enum Mode { ModeNone = 0, ModeBoot = 2, ModeAt = 4 };
+
+    // Bounds the reads of the port while it lives, within any outer bound:
+    // at most `ms` (scaled) and `bytes`; past either, reads time out.
+    class ReadBound
+    {
+      public:
+        ReadBound(CPort& port, int ms, long long bytes);
+        ~ReadBound();
+        ReadBound(const ReadBound&) = delete;
+        ReadBound& operator=(const ReadBound&) = delete;
+
+      private:
+        CPort& port_;
+        std::chrono::steady_clock::time_point outerDeadline_;
+        long long outerByteLimit_;
+        bool outerLogged_;
+    };
 
     // Every pause and time-out is multiplied by `scale`; tests shrink them.
     struct Timing {
@@ -63,6 +87,9 @@ class CPort
     // Sleeps `ms` (scaled by `timing`).
     void pause(int ms) const;
     void requestStop() { device_.requestStop(); }
+    // The bound of one wait for an answer at the time-out setting in force:
+    // twice the longest wait for one byte, and 64 lines of the longest length.
+    ReadBound answerBound();
     // The lines of the unit's identification answer read by the last AT-mode
     // test ("(c) tolvern ..." and what follows up to "OK").
     const std::string& identification() const { return identification_; }
@@ -75,6 +102,8 @@ class CPort
     std::string portName;
     std::string logName;
     Timing timing;
+    // Bytes the log takes after each open; a log that reaches it says so and stops.
+    long long logLimit = 16LL * 1024 * 1024;
 
   private:
     SerialDevice::ReadResult readByte(char& byte);
@@ -87,8 +116,16 @@ class CPort
     void drainInput();
     void logUnsolicitedLine();
 
+    bool boundReached();
+    void logWrite(const char* data, std::size_t size);
+
     SerialDevice device_;
     std::FILE* logFile_ = nullptr;
+    long long logged_ = 0;
+    long long bytesRead_ = 0;
+    long long byteLimit_ = std::numeric_limits<long long>::max(); // bytesRead_ at which reads stop
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    bool boundLogged_ = false;
     int timeoutValueMs_ = 5500; // each of the port's time-out values
     std::string identification_;
 };

@@ -149,6 +149,8 @@ bool CFWUpgradeThread::waitForLines(const char* first, std::size_t firstLength, 
     port.SetTimeout(10000);
     std::string line;
     for (const auto& [text, length] : {std::pair{first, firstLength}, std::pair{second, secondLength}}) {
+        // A unit that keeps printing other lines ends the wait as a silent one does.
+        const CPort::ReadBound bound = port.answerBound();
         do {
             if (!port.ReadLine(line, lineLimit, true))
                 return false;

@@ -46,6 +46,7 @@ constexpr int kMessageWritten = 72;
 constexpr int kCannotRead = 477;
 constexpr int kNotConfirmed = 806;
 constexpr int kUnreadableFile = 1091;
+constexpr int kFileTooLong = 1110;
 constexpr int kSerialOnly = 680;
 constexpr int kGatewayBusy = 681;
 constexpr int kAnswerSize = 512;
@@ -470,6 +471,16 @@ void VoicePage::writeMessage(int number)
         return;
     }
     file.close();
+    // A file the read could not bring back is not written either.
+    if (data.size() > voiceMessageLimit) {
+        host_.msgBox(
+            fromUi(uiLabel(
+                labels, kFileTooLong,
+                QStringLiteral(
+                    "The file is longer than a voice message slot holds (at most 2,048,128 bytes)."))),
+            labels[kCaptionError], mb::IconError);
+        return;
+    }
     window.pbStatus()->setRange(0, static_cast<int>(data.size()));
     memoLine(QStringLiteral("File length : ") + QString::number(data.size()));
 
