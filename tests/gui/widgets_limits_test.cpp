@@ -1,6 +1,6 @@
 // The limits of the shared edits: an edit's length binds what the operator
-// puts in, never what the program sets; a spin edit's range binds what it
-// reads and, once the field is left, what it shows.
+// puts in, never what the program sets; a spin edit's range binds the
+// values set and, once the field is left, the number typed.
 
 #include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"
@@ -125,40 +125,60 @@ struct SpinCase {
     const char* name;
     int minimum, maximum;
     QString text; // typed (a page may also write list items)
-    int value;    // read before and after leaving
+    int typed;    // read before leaving: the number the text holds
     QString left; // shown after leaving
+    int kept;     // read after leaving
 };
 
 class SpinEditCases : public ::testing::TestWithParam<SpinCase>
 {
 };
 
-TEST_P(SpinEditCases, ReadInRangeAndBroughtIntoItWhenLeft)
+TEST_P(SpinEditCases, ReadAsShownAndBroughtIntoRangeWhenLeft)
 {
     const SpinCase& c = GetParam();
     SpinEdit spin;
     spin.setRange(c.minimum, c.maximum);
     spin.setText(QString());
     QTest::keyClicks(spin.lineEdit(), c.text);
-    EXPECT_EQ(spin.value(), c.value) << "read before the field is left";
+    EXPECT_EQ(spin.value(), c.typed) << "read before the field is left";
     QStringList changes;
     QObject::connect(&spin, &SpinEdit::textChanged, [&changes](const QString& t) { changes << t; });
     leave(spin);
     EXPECT_EQ(spin.text(), c.left);
-    EXPECT_EQ(spin.value(), c.value);
+    EXPECT_EQ(spin.value(), c.kept);
     EXPECT_EQ(changes, c.left == c.text ? QStringList() : QStringList{c.left})
         << "a change on leaving reaches the page's changed flag";
 }
 
-INSTANTIATE_TEST_SUITE_P(Spins, SpinEditCases,
-                         ::testing::Values(SpinCase{"AboveTheMaximum", 0, 63, "99", 63, "63"},
-                                           SpinCase{"AtTheMaximum", 0, 63, "63", 63, "63"},
-                                           SpinCase{"BelowTheMinimum", 2, 20, "1", 2, "2"},
-                                           SpinCase{"AtTheMinimum", 2, 20, "2", 2, "2"},
-                                           SpinCase{"NegativeBelowTheMinimum", 0, 31, "-5", 0, "0"},
-                                           SpinCase{"ListItemStays", 1, 49, "Monday", 1, "Monday"},
-                                           SpinCase{"EmptyStays", 1, 49, "", 1, ""},
-                                           SpinCase{"NoRangeWhenMinimumEqualsMaximum", 7, 7, "25", 25, "25"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Spins, SpinEditCases,
+    ::testing::Values(SpinCase{"AboveTheMaximum", 0, 63, "99", 99, "63", 63},
+                      SpinCase{"AtTheMaximum", 0, 63, "63", 63, "63", 63},
+                      SpinCase{"BelowTheMinimum", 2, 20, "1", 1, "2", 2},
+                      SpinCase{"AtTheMinimum", 2, 20, "2", 2, "2", 2},
+                      SpinCase{"NegativeBelowTheMinimum", 0, 31, "-5", -5, "0", 0},
+                      SpinCase{"BeyondTheIntegerRange", 7, 63, "99999999999", 7, "7", 7},
+                      SpinCase{"NegativeBeyondTheIntegerRange", 7, 63, "-99999999999", 7, "7", 7},
+                      SpinCase{"BeyondTheIntegerRangeWithoutARange", 4, 4, "99999999999", 4, "4", 4},
+                      SpinCase{"ListItemStays", 1, 49, "Monday", 1, "Monday", 1},
+                      SpinCase{"EmptyStays", 1, 49, "", 1, "", 1},
+                      SpinCase{"NoRangeWhenMinimumEqualsMaximum", 7, 7, "25", 25, "25", 25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpinEdit, ValueSetIsHeldToTheRangeTextSetIsNot)
+{
+    SpinEdit spin;
+    spin.setRange(2, 20);
+    spin.setValue(25);
+    EXPECT_EQ(spin.text(), "20");
+    spin.setText("25");
+    EXPECT_EQ(spin.text(), "25");
+    EXPECT_EQ(spin.value(), 25) << "a number put in as text goes back as it is";
+    spin.setText("1");
+    EXPECT_EQ(spin.value(), 1);
+    spin.stepUp();
+    EXPECT_EQ(spin.text(), "2") << "a step sets a value";
+}
 
 } // namespace
