@@ -4,8 +4,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 namespace rz
 {
@@ -58,7 +61,7 @@ int SpinEdit::value() const
 {
     bool ok = false;
     const int v = edit_->text().trimmed().toInt(&ok);
-    return ok ? held(v) : min_;
+    return ok ? v : min_;
 }
 
 void SpinEdit::setValue(int value)
@@ -66,13 +69,21 @@ void SpinEdit::setValue(int value)
     setText(QString::number(held(value)));
 }
 
-// A text that is no number reads as the minimum already and is kept.
+void SpinEdit::step(qint64 by)
+{
+    setValue(int(std::clamp<qint64>(value() + by, INT_MIN, INT_MAX)));
+}
+
+// A number too long for an int reads as the minimum and is shown as it;
+// a text that is no number reads as the minimum as well and is kept.
 void SpinEdit::bringIntoRange()
 {
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString text = edit_->text().trimmed();
     bool ok = false;
-    const int v = edit_->text().trimmed().toInt(&ok);
-    if (ok && held(v) != v)
-        setValue(v);
+    const int v = text.toInt(&ok);
+    if (ok ? held(v) != v : wholeNumber.match(text).hasMatch())
+        setValue(ok ? v : min_);
 }
 
 QString SpinEdit::text() const

@@ -9,11 +9,14 @@ namespace rz
 {
 
 // The spin edit of the pages: an edit with up/down buttons, minimum, maximum
-// and increment. It holds any text (some pages write list items into it);
-// a text that is not a number reads as the minimum, and a number is read
-// within the range. Leaving the field brings a number typed beyond the
-// range to the nearest limit; any other text stays. textChanged fires for
-// changes made by code as well, like the edits' change handlers expect.
+// and increment. It holds any text (some pages write list items or listed
+// numbers into it) and reads the number its text holds, or the minimum when
+// the text holds no number an int can hold. A value set is held to the
+// range, a text set is not, so a number put in as text goes back unchanged.
+// Leaving the field brings a number typed beyond the range to the nearest
+// limit and one too long to hold to the minimum, so that what is shown is
+// what is read; any other text stays. textChanged fires for changes made by
+// code as well, like the edits' change handlers expect.
 class SpinEdit : public QWidget
 {
     Q_OBJECT
@@ -28,8 +31,7 @@ class SpinEdit : public QWidget
     int increment() const { return increment_; }
     void setIncrement(int step) { increment_ = step; }
 
-    // The text as a number held within minimum and maximum (unless both
-    // are equal), or the minimum when the text is no number.
+    // The number the text holds, or the minimum when it holds none.
     int value() const;
     // Writes the value, held within minimum and maximum (unless both are equal).
     void setValue(int value);
@@ -41,8 +43,8 @@ class SpinEdit : public QWidget
     void setDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly; }
 
     QLineEdit* lineEdit() const { return edit_; }
-    void stepUp() { setValue(value() + increment_); }
-    void stepDown() { setValue(value() - increment_); }
+    void stepUp() { step(increment_); }
+    void stepDown() { step(-qint64(increment_)); }
 
   signals:
     void textChanged(const QString& text);
@@ -53,6 +55,8 @@ class SpinEdit : public QWidget
 
   private:
     int held(int value) const;
+    // The value moved by `by`; a text beyond the range may hold any int.
+    void step(qint64 by);
     void bringIntoRange();
 
     QLineEdit* edit_;

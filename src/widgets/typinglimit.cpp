@@ -19,6 +19,43 @@ namespace rz
 namespace
 {
 
+// Characters as the operator sees them: one outside the basic plane takes
+// two UTF-16 units and counts as one.
+bool pairAt(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
+
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); i += pairAt(text, i) ? 2 : 1)
+        ++count;
+    return count;
+}
+
+QString firstCharacters(const QString& text, qsizetype count)
+{
+    qsizetype i = 0;
+    for (; count > 0 && i < text.size(); --count)
+        i += pairAt(text, i) ? 2 : 1;
+    return text.left(i);
+}
+
+bool bringsText(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Stands between the operator and the edit: every road by which the
 // operator puts text in (keys, pasting by key, menu or middle button,
 // dropping, input methods) is cut to what fits; setText is left alone.
@@ -32,7 +69,10 @@ class TypingLimit : public QObject
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != edit_ || length_ <= 0 || edit_->isReadOnly() || inserting_)
+        // The event's type first: an edit being destroyed with the focus
+        // still gets focus events when only its QWidget part is left.
+        if (!bringsText(event->type()) || watched != edit_ || length_ <= 0 || edit_->isReadOnly() ||
+            inserting_)
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -54,16 +94,17 @@ class TypingLimit : public QObject
     // Characters an insertion in place of the selection may bring.
     qsizetype room() const
     {
-        return qMax<qsizetype>(0, length_ - (edit_->text().size() - edit_->selectedText().size()));
+        return qMax<qsizetype>(
+            0, length_ - (characterCount(edit_->text()) - characterCount(edit_->selectedText())));
     }
-    bool fits(const QString& text) const { return text.size() <= room(); }
+    bool fits(const QString& text) const { return characterCount(text) <= room(); }
 
     // Inserts what fits of `text` as the operator's own edit; with no room
     // left the selection still goes, as typing over it would remove it.
     void insertFitting(const QString& text)
     {
         QScopedValueRollback<bool> guard(inserting_, true);
-        const QString part = text.left(room());
+        const QString part = firstCharacters(text, room());
         if (!part.isEmpty())
             edit_->insert(part);
         else if (edit_->hasSelectedText())
@@ -79,10 +120,10 @@ class TypingLimit : public QObject
             insertFitting(clip);
             return true;
         }
-        const QString typed = key->text();
-        if (typed.isEmpty() || !typed.at(0).isPrint() || fits(typed))
+        const QList<uint> typed = key->text().toUcs4();
+        if (typed.isEmpty() || !QChar::isPrint(char32_t(typed.first())) || fits(key->text()))
             return false;
-        insertFitting(typed);
+        insertFitting(key->text());
         return true;
     }
 
@@ -92,7 +133,8 @@ class TypingLimit : public QObject
         if (fits(commit))
             return false;
         QInputMethodEvent cut(event->preeditString(), event->attributes());
-        cut.setCommitString(commit.left(room()), event->replacementStart(), event->replacementLength());
+        cut.setCommitString(firstCharacters(commit, room()), event->replacementStart(),
+                            event->replacementLength());
         QScopedValueRollback<bool> guard(inserting_, true);
         QCoreApplication::sendEvent(edit_, &cut);
         return true;
@@ -136,7 +178,7 @@ class TypingLimit : public QObject
     {
         const QMimeData* data = event->mimeData();
         if (!data || !data->hasText() || event->source() == edit_ ||
-            edit_->text().size() + data->text().size() <= length_)
+            characterCount(edit_->text()) + characterCount(data->text()) <= length_)
             return false;
         event->ignore();
         return true;

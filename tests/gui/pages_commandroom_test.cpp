@@ -6,6 +6,7 @@
 
 #include "pages/gsm/basicpage.h"
 #include "pages/interface/configpage.h"
+#include "pages/interface/systempage.h"
 #include "pages/interface/voippage.h"
 #include "platform/inifile.h"
 
@@ -111,6 +112,14 @@ const CommandOnlyCase commandOnlyCases[] = {
      "S85",
      QByteArray(118, 's') + "t",
      "\n" + L(1060)},
+    {"RemoteNumberWithTheCommandsComma",
+     pageOn<SystemPage>,
+     "System",
+     {{"edSystemPin", "4321"}, {"edSystemNumber1", "+420,77"}, {"edSystemNumber2", "0,800"}},
+     "System parametres",
+     "I21",
+     "0,800",
+     "\n" + L(1072) + "\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, CommandOnlyChecks, ::testing::ValuesIn(commandOnlyCases), CaseName());

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <array>
 #include <functional>
 #include <ostream>
 
@@ -371,6 +372,17 @@ const TypedCase typedCases[] = {
      .mask = MaskIsdn,
      .stored = [](const TParametres& p) { return p.isdn.tei; },
      .sent = "63,1"},
+    {.name = "IsdnTeiBeyondTheIntegerRange",
+     .page = isdnPage,
+     .reg = "I01",
+     .listed = "17,1",
+     .spin = "seIsdnTei",
+     .loaded = "17",
+     .typed = "99999999999",
+     .shown = "0",
+     .mask = MaskIsdn,
+     .stored = [](const TParametres& p) { return p.isdn.tei; },
+     .sent = "0,1"},
     {.name = "IsdnTeiAtItsMaximum",
      .page = isdnPage,
      .reg = "I01",
@@ -549,5 +561,70 @@ const ShownCase shownCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Numbers, OutgoingShown, ::testing::ValuesIn(shownCases), caseName);
+
+// --- a number listed by the gateway goes back as listed ------------------------------------
+
+// G08 items 0 to 3 are put into their spin edits as text, so a number
+// beyond a spin edit's range is shown, sent and stored as listed; item 4 is
+// set as a number and held to its range.
+struct ListedCase {
+    const char* name;
+    QByteArray listed; // G08
+    std::array<const char*, 4> shown;
+    QByteArray sent;
+    std::array<qint32, 5> stored; // call delay, digits min and max, wait, time-out
+};
+
+void PrintTo(const ListedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListedNumbers : public PageValuesTest, public ::testing::WithParamInterface<ListedCase>
+{
+};
+
+TEST_P(ListedNumbers, GoBackAsListed)
+{
+    const ListedCase& c = GetParam();
+    ConfigPage* page = loadPage(basicPage, {{"G08", c.listed}});
+    const char* spins[] = {"seBasicCall", "seBasicMin", "seBasicMax", "seBasicWait"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(page->findChild<SpinEdit*>(QString::fromLatin1(spins[i]))->text().toStdString(), c.shown[i])
+            << spins[i];
+
+    emulator.setRegister("G08", "lost");
+    press(page, "Save");
+    EXPECT_EQ(reg("G08"), c.sent.toStdString()) << "at the gateway";
+    press(page, "SaveFile");
+    EXPECT_EQ(lastMessage(), label(75));
+    const TBasic stored = storedFile(MaskBasic).basic;
+    EXPECT_EQ((std::array<qint32, 5>{stored.callDelay, stored.minDigits, stored.maxDigits, stored.digitWait,
+                                     stored.ringTimeoutToGsm}),
+              c.stored)
+        << "in the parameter file";
+}
+
+const ListedCase listedCases[] = {
+    {.name = "DelayDigitsAndWaitBeyondTheirRanges",
+     .listed = "15,1,30,27,70",
+     .shown = {"15", "1", "30", "27"},
+     .sent = "15,1,30,27,70",
+     .stored = {15, 1, 30, 27, 70}},
+    // The minimum's rule raises the maximum by setting its value, held to
+    // 20, and the maximum's rule then lowers the minimum to it.
+    {.name = "MinimumDigitsAboveTheRangeOfTheMaximum",
+     .listed = "15,25,30,5,70",
+     .shown = {"15", "20", "30", "5"},
+     .sent = "15,20,30,5,70",
+     .stored = {15, 20, 30, 5, 70}},
+    {.name = "TimeoutToGsmIsSetAsANumber",
+     .listed = "7,4,12,5,150",
+     .shown = {"7", "4", "12", "5"},
+     .sent = "7,4,12,5,120",
+     .stored = {7, 4, 12, 5, 120}},
+};
+
+INSTANTIATE_TEST_SUITE_P(BasicGsm, ListedNumbers, ::testing::ValuesIn(listedCases), caseName);
 
 } // namespace

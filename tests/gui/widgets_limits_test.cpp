@@ -1,6 +1,6 @@
 // The limits of the shared edits: an edit's length binds what the operator
-// puts in, never what the program sets; a spin edit's range binds what it
-// reads and, once the field is left, what it shows.
+// puts in, never what the program sets; a spin edit's range binds the
+// values set and, once the field is left, the number typed.
 
 #include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"
@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -19,8 +21,12 @@ using namespace rz;
 namespace
 {
 
+const QString kGrin = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
+
 // The operator's road into an edit.
-enum class Road { Typing, PasteKey, PasteFromTheMenu, TypingOverSelection };
+// KeyText is one key whose text is the whole input (a character outside
+// the basic plane comes as two UTF-16 units); InputMethod commits it.
+enum class Road { Typing, KeyText, InputMethod, PasteKey, PasteFromTheMenu, TypingOverSelection };
 
 struct TypingCase {
     const char* name;
@@ -65,6 +71,17 @@ TEST_P(TypingLimitCases, OnlyTheOperatorIsLimited)
     case Road::Typing:
         QTest::keyClicks(&edit, c.input);
         break;
+    case Road::KeyText: {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, c.input);
+        QCoreApplication::sendEvent(&edit, &key);
+        break;
+    }
+    case Road::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(c.input);
+        QCoreApplication::sendEvent(&edit, &commit);
+        break;
+    }
     case Road::PasteKey:
         QGuiApplication::clipboard()->setText(c.input);
         QTest::keySequence(&edit, QKeySequence::Paste);
@@ -80,10 +97,11 @@ TEST_P(TypingLimitCases, OnlyTheOperatorIsLimited)
         break;
     }
     EXPECT_EQ(edit.text(), c.shown);
+    auto characters = [](const QString& t) { return t.toUcs4().size(); };
     const qsizetype longest =
-        c.limit > 0 ? qMax<qsizetype>(c.limit, c.set.size()) : c.set.size() + c.input.size();
+        c.limit > 0 ? qMax<qsizetype>(c.limit, characters(c.set)) : characters(c.set) + characters(c.input);
     for (const QString& t : changes)
-        EXPECT_LE(t.size(), longest) << "not even for a moment: " << t.toStdString();
+        EXPECT_LE(characters(t), longest) << "not even for a moment: " << t.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"MenuPasteKeepsWhatFits", 5, "31", Road::PasteFromTheMenu, "02699", "31026"},
         TypingCase{"TypingOverASelectionOfALongText", 5, "3102601", Road::TypingOverSelection, "9", "02601"},
         TypingCase{"TypingOverASelectionWithRoom", 5, "3102", Road::TypingOverSelection, "9", "902"},
-        TypingCase{"NoLimit", 0, "", Road::Typing, "1234567", "1234567"}),
+        TypingCase{"NoLimit", 0, "", Road::Typing, "1234567", "1234567"},
+        // A character outside the basic plane counts as one and is never cut in two.
+        TypingCase{"KeyOutsideTheBasicPlaneOnAFullEdit", 5, "31026", Road::KeyText, kGrin, "31026"},
+        TypingCase{"KeyOutsideTheBasicPlaneFillsTheLastPlace", 5, "3102", Road::KeyText, kGrin,
+                   "3102" + kGrin},
+        TypingCase{"PasteKeepsWholeCharacters", 5, "3102", Road::PasteKey, kGrin + kGrin, "3102" + kGrin},
+        TypingCase{"PasteCountsWholeCharacters", 3, kGrin + kGrin, Road::PasteKey, "ab", kGrin + kGrin + "a"},
+        TypingCase{"InputMethodKeepsWholeCharacters", 5, "3102", Road::InputMethod, kGrin + "9",
+                   "3102" + kGrin}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypingLimit, ASecondLimitReplacesTheFirst)
@@ -113,6 +139,30 @@ TEST(TypingLimit, ASecondLimitReplacesTheFirst)
     EXPECT_EQ(edit.text(), "1234");
 }
 
+// Destroying an edit that has the focus sends it focus events while only
+// its QWidget part is left; the limit must not treat it as a line edit then
+// (the sanitizer build reports any such call).
+TEST(TypingLimit, AFocusedLimitedEditIsDestroyedCleanly)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    limitTyping(edit, 5);
+    limitTyping(other, 5);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+
+    delete edit;
+
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    other->setFocus();
+    QTest::keyClicks(other, "1234567");
+    EXPECT_EQ(other->text(), "12345") << "the other edit keeps its limit";
+}
+
 // --- the spin edit ------------------------------------------------------------------------
 
 void leave(SpinEdit& spin)
@@ -125,40 +175,60 @@ struct SpinCase {
     const char* name;
     int minimum, maximum;
     QString text; // typed (a page may also write list items)
-    int value;    // read before and after leaving
+    int typed;    // read before leaving: the number the text holds
     QString left; // shown after leaving
+    int kept;     // read after leaving
 };
 
 class SpinEditCases : public ::testing::TestWithParam<SpinCase>
 {
 };
 
-TEST_P(SpinEditCases, ReadInRangeAndBroughtIntoItWhenLeft)
+TEST_P(SpinEditCases, ReadAsShownAndBroughtIntoRangeWhenLeft)
 {
     const SpinCase& c = GetParam();
     SpinEdit spin;
     spin.setRange(c.minimum, c.maximum);
     spin.setText(QString());
     QTest::keyClicks(spin.lineEdit(), c.text);
-    EXPECT_EQ(spin.value(), c.value) << "read before the field is left";
+    EXPECT_EQ(spin.value(), c.typed) << "read before the field is left";
     QStringList changes;
     QObject::connect(&spin, &SpinEdit::textChanged, [&changes](const QString& t) { changes << t; });
     leave(spin);
     EXPECT_EQ(spin.text(), c.left);
-    EXPECT_EQ(spin.value(), c.value);
+    EXPECT_EQ(spin.value(), c.kept);
     EXPECT_EQ(changes, c.left == c.text ? QStringList() : QStringList{c.left})
         << "a change on leaving reaches the page's changed flag";
 }
 
-INSTANTIATE_TEST_SUITE_P(Spins, SpinEditCases,
-                         ::testing::Values(SpinCase{"AboveTheMaximum", 0, 63, "99", 63, "63"},
-                                           SpinCase{"AtTheMaximum", 0, 63, "63", 63, "63"},
-                                           SpinCase{"BelowTheMinimum", 2, 20, "1", 2, "2"},
-                                           SpinCase{"AtTheMinimum", 2, 20, "2", 2, "2"},
-                                           SpinCase{"NegativeBelowTheMinimum", 0, 31, "-5", 0, "0"},
-                                           SpinCase{"ListItemStays", 1, 49, "Monday", 1, "Monday"},
-                                           SpinCase{"EmptyStays", 1, 49, "", 1, ""},
-                                           SpinCase{"NoRangeWhenMinimumEqualsMaximum", 7, 7, "25", 25, "25"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Spins, SpinEditCases,
+    ::testing::Values(SpinCase{"AboveTheMaximum", 0, 63, "99", 99, "63", 63},
+                      SpinCase{"AtTheMaximum", 0, 63, "63", 63, "63", 63},
+                      SpinCase{"BelowTheMinimum", 2, 20, "1", 1, "2", 2},
+                      SpinCase{"AtTheMinimum", 2, 20, "2", 2, "2", 2},
+                      SpinCase{"NegativeBelowTheMinimum", 0, 31, "-5", -5, "0", 0},
+                      SpinCase{"BeyondTheIntegerRange", 7, 63, "99999999999", 7, "7", 7},
+                      SpinCase{"NegativeBeyondTheIntegerRange", 7, 63, "-99999999999", 7, "7", 7},
+                      SpinCase{"BeyondTheIntegerRangeWithoutARange", 4, 4, "99999999999", 4, "4", 4},
+                      SpinCase{"ListItemStays", 1, 49, "Monday", 1, "Monday", 1},
+                      SpinCase{"EmptyStays", 1, 49, "", 1, "", 1},
+                      SpinCase{"NoRangeWhenMinimumEqualsMaximum", 7, 7, "25", 25, "25", 25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpinEdit, ValueSetIsHeldToTheRangeTextSetIsNot)
+{
+    SpinEdit spin;
+    spin.setRange(2, 20);
+    spin.setValue(25);
+    EXPECT_EQ(spin.text(), "20");
+    spin.setText("25");
+    EXPECT_EQ(spin.text(), "25");
+    EXPECT_EQ(spin.value(), 25) << "a number put in as text goes back as it is";
+    spin.setText("1");
+    EXPECT_EQ(spin.value(), 1);
+    spin.stepUp();
+    EXPECT_EQ(spin.text(), "2") << "a step sets a value";
+}
 
 } // namespace

@@ -409,14 +409,25 @@ bool SystemPage::systemValid()
             valid = false;
         }
     }
+    // A line break would break the file as well as the command.
     for (QLineEdit* number : {edSystemNumber1_, edSystemNumber2_}) {
-        const CommandTextProblem problem = commandTextProblem(bytesOf(number), ",");
-        if (problem != CommandTextProblem::None) {
+        if (!fitsCommand(bytesOf(number), {})) {
             paintRed(number);
-            addCheckProblem(
-                host_.labels()[problem == CommandTextProblem::ControlCharacter ? pagelabel::ControlCharacter
-                                                                               : pagelabel::ValueSeparator] +
-                "\n");
+            addCheckProblem(host_.labels()[pagelabel::ControlCharacter] + "\n");
+            valid = false;
+        }
+    }
+    return valid;
+}
+
+bool SystemPage::systemGateValid()
+{
+    // A "," splits the command's value only; the file holds the number whole.
+    bool valid = true;
+    for (QLineEdit* number : {edSystemNumber1_, edSystemNumber2_}) {
+        if (commandTextProblem(bytesOf(number), ",") == CommandTextProblem::Separator) {
+            paintRed(number);
+            addCheckProblem(host_.labels()[pagelabel::ValueSeparator] + "\n");
             valid = false;
         }
     }

@@ -28,12 +28,14 @@ class SystemPage : public ConfigPage
     bool systemLoad();
     bool systemSave();
     bool systemValid();
+    bool systemGateValid();
     void systemSaveFile();
     void systemLoadFile();
 
     bool pageLoad() override { return systemLoad(); }
     bool pageSave() override { return systemSave(); }
     bool pageValid() override { return systemValid(); }
+    bool gateValid() override { return systemGateValid(); }
     void pageSaveFile() override { systemSaveFile(); }
     void pageLoadFile() override { systemLoadFile(); }
     void applyLabels(const Tlabels& labels) override;
