@@ -10,7 +10,7 @@ what the table gives (the test suite runs it so).
 import pathlib
 import sys
 
-LABEL_COUNT = 1100  # label numbers in use are below this
+LABEL_COUNT = 1150  # label numbers in use are below this
 
 here = pathlib.Path(__file__).resolve().parent
 source = here / "labels.tsv"
