@@ -3,6 +3,11 @@
 // that drops mid-stream, what a Disconnect leaves for the next login, and
 // the Terminal over Telnet and over the port.
 
+#include "emulator/emulatorstate.h"
+#include "emulator/recordstore.h"
+#include "monitor/core/diagpoller.h"
+#include "monitor/diagnosticspage.h"
+#include "monitor/listingmemo.h"
 #include "monitor_fixture.h"
 
 #include <QApplication>
@@ -11,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace rz;
@@ -149,6 +155,45 @@ TEST_F(RoutingTest, ConnectionDroppedMidStreamRunsTheDisconnect)
     ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
     EXPECT_FALSE(program->monitor.tracing->tracingMode);
     EXPECT_FALSE(program->monitor.tracing->traceFile.isOpen());
+    EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
+}
+
+// A Telnet connection that drops while a LOG load or the diagnostics poll
+// reads ends that reader and runs the Disconnect at once, as it does under a
+// streaming page: the keep-alive need not find it out first.
+TEST_F(RoutingTest, ConnectionDroppedDuringALogLoadEndsItAndRunsTheDisconnect)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines.append("05.06.26 12:00:00 dropped event " + QByteArray::number(i));
+    emulator.state().records().setLogLines(lines);
+    emulator.state().records().setLinesPerPage(5);
+    program->mainWindow().jumpToTopic(22);
+    auto* log = child<ListingMemo>("mLog");
+    QTimer drop;
+    QObject::connect(&drop, &QTimer::timeout, [&] {
+        if (log->lines().size() > 20) {
+            drop.stop();
+            emulator.restart(3000);
+        }
+    });
+    drop.start(1);
+    child<QPushButton>("sbLogLoad")->click();
+    // The load is over and the Disconnect has run by the time the click returns.
+    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
+    EXPECT_LT(log->lines().size(), lines.size() + 1);
+}
+
+TEST_F(RoutingTest, ConnectionDroppedDuringTheDiagnosticsPollEndsItAndRunsTheDisconnect)
+{
+    program->mainWindow().jumpToTopic(26);
+    DiagPoller& poller = child<DiagnosticsPage>("pDiag")->poller();
+    ASSERT_TRUE(poller.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
+    emulator.restart(3000);
+    ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
+    EXPECT_TRUE(waitUntil([&] { return poller.isFinished(); }));
     EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
 }
 

@@ -121,7 +121,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
         while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
-               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !bound.blockReached()) {
+               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !bound.blockReached() &&
+               !link.transport().lost()) {
             hooks.pump();
             QByteArray piece = link.commRead(readSize);
             bound.take(piece);
@@ -153,7 +154,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         }
         if (const std::optional<ListingEnd> end = stopping())
             return leave(*end);
-        if (silent) {
+        // A gateway that hung up says no more: nothing is asked of it.
+        if (silent || link.transport().lost()) {
             if (!collected.isEmpty())
                 flush();
             return ListingEnd::Silent;
