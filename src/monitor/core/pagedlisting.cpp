@@ -110,6 +110,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         return end;
     };
 
+    // A block is one page of the gateway, however many passes read it.
+    bound.beginBlock();
     for (;;) {
         // Checked before the pass, ended after it: a page that arrives in
         // the last pass is still shown.
@@ -117,7 +119,6 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         if (lan)
             link.pause(100);
 
-        bound.beginBlock();
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
         while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
@@ -143,6 +144,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
                     return leave(*end);
                 if (link.commWrite(link.comm, " ") < 1)
                     return ListingEnd::WriteFailed;
+                bound.beginBlock();
             } else if (last) {
                 collected += stripOk(QByteArrayView(page));
                 flush();
