@@ -72,8 +72,10 @@ void CallRecordPage::reportCallLoad(ListingEnd end)
         return;
     case ListingEnd::Silent:
     case ListingEnd::ErrorAnswer:
-    case ListingEnd::Incomplete:
         message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Incomplete:
+        message(listinglabel::boundReached, listinglabel::captionError, mb::IconError);
         return;
     case ListingEnd::Cancelled:
     case ListingEnd::NotConnected:

@@ -12,8 +12,9 @@ namespace rz
 // A memo of gateway text: each added text gives one line per line it holds
 // (an empty text one empty line); the lines keep the gateway's bytes for the
 // export. The text is always plain, never markup. It holds whole lines up to
-// the stream memos' limit in bytes: a listing keeps its head, so the first
-// line that would pass the limit and every line after it are left out.
+// a limit in bytes (the stream memos' one unless set): a listing keeps its
+// head, so the first line that would pass the limit and every line after it
+// are left out.
 class ListingMemo : public QPlainTextEdit
 {
     Q_OBJECT

@@ -57,6 +57,13 @@ ListingPage::ListingPage(PageHost& host, const ListingPageNames& names, QWidget*
 
     connect(fileButton_, &QPushButton::clicked, this, &ListingPage::fileClick);
     connect(saveButton_, &QPushButton::clicked, this, &ListingPage::saveClick);
+    setDownloadLimits(limits_);
+}
+
+void ListingPage::setDownloadLimits(const DownloadLimits& limits)
+{
+    limits_ = limits;
+    memo_->setLimit(limits.bytes);
 }
 
 QPushButton* ListingPage::addButton(const char* name, const QString& text)

@@ -23,6 +23,8 @@ constexpr int failed = 56;
 constexpr int notSaved = 60;
 constexpr int loaded = 61;
 constexpr int notComplete = 62;
+// The load reached a bound of its own, not a fault of the gateway.
+constexpr int boundReached = 1140;
 constexpr int saved = 75;
 constexpr int loadFromGate = 128;
 constexpr int saveToFile = 156;
@@ -62,8 +64,10 @@ class ListingPage : public QWidget
     // "...": the export file name through the save dialog.
     void fileClick();
     void applyListingLabels(const Tlabels& labels);
-    // How far each load of the page may read; the defaults unless a test sets them.
-    void setDownloadLimits(const DownloadLimits& limits) { limits_ = limits; }
+    // How far each load of the page may read; the defaults unless a test
+    // sets them. The memo holds what the bound lets a load read: a full memo
+    // would end the load before the bound does.
+    void setDownloadLimits(const DownloadLimits& limits);
 
   protected:
     QPushButton* addButton(const char* name, const QString& text);

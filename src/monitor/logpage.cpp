@@ -47,7 +47,7 @@ void LogPage::sbLogLoadClick()
     if (end == ListingEnd::Loaded)
         message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
     else if (end == ListingEnd::Incomplete)
-        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+        message(listinglabel::boundReached, listinglabel::captionError, mb::IconError);
     else
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
 }
@@ -86,10 +86,12 @@ void DynamicClipPage::dynamicClipLoad()
     case ListingEnd::WriteFailed:
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return;
+    // A table cut short must not pass for the whole one.
     case ListingEnd::Silent:
-    case ListingEnd::Incomplete:
-        // A table cut short must not pass for the whole one.
         message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::Incomplete:
+        message(listinglabel::boundReached, listinglabel::captionError, mb::IconError);
         return;
     case ListingEnd::Loaded: // a whole table is shown without a message
     case ListingEnd::Cancelled:

@@ -36,10 +36,8 @@ MonitorMemo* TelnetRouting::target() const
     return &terminal_;
 }
 
-bool TelnetRouting::route(const QByteArray& chunk)
+void TelnetRouting::disconnectWhenDropped()
 {
-    if (!anyMode())
-        return false;
     const TelnetClient* client = host_.link().telnetClient();
     if ((!client || !client->isConnected()) && host_.link().comm.connected && !disconnectQueued_) {
         // The Disconnect closes the client whose signal brought this chunk:
@@ -50,6 +48,18 @@ bool TelnetRouting::route(const QByteArray& chunk)
             host_.disconnect();
         });
     }
+}
+
+bool TelnetRouting::route(const QByteArray& chunk)
+{
+    if (!anyMode()) {
+        // The drop comes as an empty chunk; a reader that waits for the
+        // gateway must not wait for the keep-alive to find it out.
+        if (chunk.isEmpty() && readersRunning_ && readersRunning_())
+            disconnectWhenDropped();
+        return false;
+    }
+    disconnectWhenDropped();
     MonitorMemo* memo = target();
     // The erase echo is dropped, but not the gateway's output that arrived
     // right behind it in the same chunk (a quick Return after a Backspace

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace rz
 {
 
@@ -25,15 +27,21 @@ class TelnetRouting
     bool anyMode() const;
     // False when no mode is set: the text belongs to the receive buffer.
     bool route(const QByteArray& chunk);
+    // Readers besides the streams that end with the link when the Telnet
+    // connection drops (a LOG load, the diagnostics poll).
+    void setReadersRunning(std::function<bool()> running) { readersRunning_ = std::move(running); }
 
   private:
     MonitorMemo* target() const;
+    // A dropped connection runs the Disconnect once.
+    void disconnectWhenDropped();
 
     MonitorHost& host_;
     CommandsPage& commands_;
     TestCallsPage& testCalls_;
     TracingPage& tracing_;
     TerminalPage& terminal_;
+    std::function<bool()> readersRunning_;
     bool disconnectQueued_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "monitor/monitorlabels.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
+#include "platform/waits.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
 #include "windows/filedialogs.h"
@@ -263,7 +264,9 @@ void TestCallsPage::enter()
 
 bool TestCallsPage::leave()
 {
-    if (!testCallThread.isSet())
+    // Over Telnet too: a call left running would keep every answer from the
+    // topic chosen next.
+    if (!running())
         return true;
     if (!written(" ") || !written("AT!D\r") || !written("\r\n")) {
         communicationFailed();
@@ -274,6 +277,14 @@ bool TestCallsPage::leave()
     if (!written("\r\n"))
         return false;
     testCallThread.stop();
+    if (testCallOverTelnet) {
+        // The gateway's answers to the hang-up are the call's last output:
+        // they go to the memo up to the end answer, so that none of them is
+        // taken for the answer of the chosen topic's first command.
+        waitFor([this] { return !testCallOverTelnet || link().waitCancelled(); },
+                int(link().comm.lanTimeout));
+        testCallOverTelnet = false;
+    }
     return true;
 }
 

@@ -145,6 +145,11 @@ void MonitorPages::stopAllWorkers()
     commands->stopActivity();
 }
 
+void MonitorPages::setReadersRunning(std::function<bool()> running)
+{
+    routing_->setReadersRunning(std::move(running));
+}
+
 bool MonitorPages::streamRunning() const
 {
     return activityRunning() || terminal->terminalMode || terminal->terminalThread.isSet();

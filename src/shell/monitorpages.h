@@ -2,6 +2,7 @@
 
 #include "monitor/monitorhost.h"
 
+#include <functional>
 #include <memory>
 
 namespace rz
@@ -49,6 +50,8 @@ class MonitorPages : public MonitorHost
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void setLoadSaveEnabled(bool enabled, bool menusToo) override;
     bool streamRunning() const override;
+    // Readers that end with the link on a Telnet drop, as the streams do.
+    void setReadersRunning(std::function<bool()> running);
 
   private:
     void stopAllWorkers();

@@ -5,6 +5,8 @@
 #include "link/identification.h"
 #include "link/ui/connectwindows.h"
 #include "monitor/actualcallspage.h"
+#include "monitor/core/diagpoller.h"
+#include "monitor/core/pagedlisting.h"
 #include "monitor/diagnosticspage.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
@@ -56,6 +58,8 @@ Radozir::Radozir(const QString& programFolder)
     installPages(mainWindow(), registry);
     whole.install();
     monitor.install();
+    monitor.setReadersRunning(
+        [this] { return pagedListingRunning(link) || diagnostics->poller().isRunning(); });
     // The keep-alive stays quiet while a reader runs or a recording counts
     // down; both end before the link closes.
     connect.setActivityRunning([this] { return monitor.activityRunning() || voicePage->recording(); });

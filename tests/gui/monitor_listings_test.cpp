@@ -155,20 +155,25 @@ struct EndlessCase {
     QByteArray flood;
     int pauseMs;
     bool oneBlock; // all of it is one block: the memo gets no more than one block's bytes
+    // The program's own bound ended the load (1140); a statistics block cut
+    // short is reported as any block the gateway did not end (62).
+    int message;
 };
 
 const EndlessCase endlessCases[] = {
     {"statistics block", 24, "sbStatLoad", "mStatistic", "AT&T", "group  1  calls 17  minutes 42\r\n", 2,
-     true},
-    {"LOG page without end", 22, "sbLogLoad", "mLog", "AT&L", "   date     time     event\r\nx\r\n", 2, true},
+     true, 62},
+    {"LOG page without end", 22, "sbLogLoad", "mLog", "AT&L", "   date     time     event\r\nx\r\n", 2, true,
+     1140},
     {"LOG pages without end", 22, "sbLogLoad", "mLog", "AT&L",
-     "   date     time     event\r\n05.06.26 flood\r\n\r\n<SPACE>\r\n", 2, false},
+     "   date     time     event\r\n05.06.26 flood\r\n\r\n<SPACE>\r\n", 2, false, 1140},
     {"call data pages", 23, "sbCallLoad", "mCall", "AT&C",
-     "   date     time     type\r\n05.06.26 out 16\r\n\r\n<SPACE>\r\n", 2, false},
+     "   date     time     type\r\n05.06.26 out 16\r\n\r\n<SPACE>\r\n", 2, false, 1140},
     // Slow enough to stay far below the bytes: only time ends it.
-    {"call data trickling", 23, "sbCallLoad", "mCall", "AT&C", "   date 05.06.26 out 16\r\n", 150, false},
+    {"call data trickling", 23, "sbCallLoad", "mCall", "AT&C", "   date 05.06.26 out 16\r\n", 150, false,
+     1140},
     {"call records to delete", 23, "sbCallLoadDelete", "mCall", "AT&CR", "05.06.26 10:00:01 out 16 0:21\r\n",
-     2, false},
+     2, false, 1140},
 };
 
 } // namespace
@@ -209,7 +214,7 @@ TEST_P(ListingRoadTest, EveryDownloadEndsIncompleteAtItsBoundsWhenTheGatewayNeve
         press(c.button);
         watchdog.stop();
         EXPECT_FALSE(stoppedByHand);
-        EXPECT_EQ(prompts->lastText(), label(62));
+        EXPECT_EQ(prompts->lastText(), label(c.message)) << prompts->lastText().toStdString();
         const QList<QByteArray> shown = listing(c.memo)->lines();
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_LE(shownBytes(shown), limits.bytes);
@@ -239,9 +244,85 @@ TEST_P(ListingRoadTest, AListingMemoKeepsWholeLinesUpToItsCapAndTheLoadSaysItIsI
         emu::RecordStore::logHeader.size() + shownBytes(lines.mid(0, 9)) + lines[9].size() / 2;
     log->setLimit(cap);
     press("sbLogLoad");
-    EXPECT_EQ(prompts->lastText(), label(62));
+    EXPECT_EQ(prompts->lastText(), label(1140));
     EXPECT_EQ(log->lines(), QList<QByteArray>{emu::RecordStore::logHeader} + lines.mid(0, 9));
     EXPECT_EQ(log->document()->blockCount(), 10);
+}
+
+namespace
+{
+
+// A listing far larger than a stream memo keeps, loaded whole and then under
+// a download bound smaller than itself.
+struct LargeListingCase {
+    const char* name;
+    int topic;
+    const char* button;
+    const char* memo;
+    const char* page;
+    bool log; // the LOG, else the call data records
+};
+
+const LargeListingCase largeListingCases[] = {
+    {"LOG", 22, "sbLogLoad", "mLog", "pLog", true},
+    {"call data", 23, "sbCallLoad", "mCall", "pCall", false},
+};
+
+// Lines of some sixty bytes, each one its own.
+QList<QByteArray> largeListing(qsizetype bytes)
+{
+    QList<QByteArray> lines;
+    for (qsizetype total = 0; total < bytes;) {
+        const QByteArray n = QByteArray::number(lines.size() + 1).rightJustified(6, '0');
+        lines.append("05.06.26 12:00:00 out 16 large listing line " + n + " end " + n);
+        total += lines.last().size();
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_P(ListingRoadTest, AListingLoadsWholeUpToTheDownloadBoundAndSaysWhenTheBoundEndsIt)
+{
+    connectByRoad();
+    const QList<QByteArray> lines = largeListing(qsizetype(1.25 * (1 << 20)));
+    records().setLinesPerPage(1000);
+    for (const LargeListingCase& c : largeListingCases) {
+        SCOPED_TRACE(c.name);
+        if (c.log)
+            records().setLogLines(lines);
+        else
+            records().setCallRecords(lines);
+        const QByteArray header = c.log ? emu::RecordStore::logHeader : emu::RecordStore::callHeader;
+        jump(c.topic);
+        press(c.button);
+        EXPECT_EQ(prompts->lastText(), label(61)) << prompts->lastText().toStdString();
+        const QList<QByteArray> whole = listing(c.memo)->lines();
+        EXPECT_EQ(whole.size(), lines.size() + 1);
+        EXPECT_TRUE(whole == QList<QByteArray>{header} + lines) << "the listing was not shown as sent";
+
+        // A bound of half a MiB: the head of the listing in whole lines up to
+        // the cut, and a message that names the program's bound, not the
+        // gateway.
+        DownloadLimits limits;
+        limits.bytes = 512 * 1024;
+        child<ListingPage>(c.page)->setDownloadLimits(limits);
+        press(c.button);
+        EXPECT_EQ(prompts->lastText(), label(1140)) << prompts->lastText().toStdString();
+        EXPECT_NE(label(1140), label(62));
+        const QList<QByteArray> cut = listing(c.memo)->lines();
+        ASSERT_GT(cut.size(), 2);
+        EXPECT_LT(cut.size(), whole.size());
+        EXPECT_LE(shownBytes(cut), limits.bytes);
+        // All but the last line as sent; the last may be cut inside.
+        EXPECT_TRUE(cut.mid(0, cut.size() - 1) == whole.mid(0, cut.size() - 1));
+        EXPECT_TRUE(whole[cut.size() - 1].startsWith(cut.last()));
+        child<ListingPage>(c.page)->setDownloadLimits(DownloadLimits{});
+        // What the gateway still sends of the listing is read off.
+        const QDeadlineTimer drained(30000);
+        while (!program->link.commReadTimeout(4096, 0.1).isEmpty() && !drained.hasExpired()) {
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ListingRoadTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);

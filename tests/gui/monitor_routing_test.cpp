@@ -3,6 +3,11 @@
 // that drops mid-stream, what a Disconnect leaves for the next login, and
 // the Terminal over Telnet and over the port.
 
+#include "emulator/emulatorstate.h"
+#include "emulator/recordstore.h"
+#include "monitor/core/diagpoller.h"
+#include "monitor/diagnosticspage.h"
+#include "monitor/listingmemo.h"
 #include "monitor_fixture.h"
 
 #include <QApplication>
@@ -11,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace rz;
@@ -41,20 +47,15 @@ class RoutingTest : public ProgramTest
     }
 };
 
-TEST_F(RoutingTest, RunningTestCallTakesTheTerminalsTextUntilItsEnd)
+TEST_F(RoutingTest, RunningTestCallTakesTheTextUntilItsEnd)
 {
     TfMain& main = program->mainWindow();
     main.jumpToTopic(TestCallsPage::topic);
     child<QLineEdit>("edFile")->setText(file("calls.txt"));
     child<QPushButton>("sbConnect")->click();
     ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
-    // The page is left: over Telnet the call goes on, above the terminal.
-    main.jumpToTopic(topicTerminal);
-    ASSERT_TRUE(program->monitor.testCalls->testCallOverTelnet);
-    ASSERT_TRUE(program->monitor.terminal->terminalMode);
 
     ASSERT_TRUE(pushAndWait("text one\r\n", memo("mmTest"), "text one"));
-    EXPECT_FALSE(memo("mTerminal")->text().contains("text one"));
     // Erase echoes at the start of a chunk are dropped, from the memo and the
     // file; the text behind them in the same chunk is not.
     ASSERT_TRUE(pushAndWait("\b \b\b \btext two\r\n", memo("mmTest"), "text two"));
@@ -64,73 +65,31 @@ TEST_F(RoutingTest, RunningTestCallTakesTheTerminalsTextUntilItsEnd)
     ASSERT_TRUE(pushAndWait("\r\nERROR\r\n", memo("mmTest"), "ERROR"));
     EXPECT_FALSE(memo("mmTest")->text().contains('\b'));
     EXPECT_FALSE(program->monitor.testCalls->testCallOverTelnet);
-    ASSERT_TRUE(pushAndWait("text three\r\n", memo("mTerminal"), "text three"));
+    // After the end answer the text is the link's again.
+    emulator.push("text three\r\n");
+    EXPECT_EQ(program->link.commReadTimeout(512, 1), "text three\r\n");
     EXPECT_FALSE(memo("mmTest")->text().contains("text three"));
 
     const QByteArray written = read(file("calls.txt"));
     EXPECT_TRUE(written.contains("text one\r\ntext two\r\n\r\nERROR\r\n")) << written.constData();
     EXPECT_FALSE(written.contains('\b'));
-    // The file stays open after the end answer and takes every routed chunk.
-    EXPECT_TRUE(written.contains("text three"));
+    EXPECT_TRUE(program->monitor.testCalls->testCallFile.isOpen()) << "the end answer leaves the file open";
 }
 
-TEST_F(RoutingTest, TracingStartedDuringATelnetTestCallStartsAndFeedsBothFiles)
+// Leaving the page hangs a waiting call up: what the gateway answers to the
+// hang-up is the call's, and nothing of it waits for the next exchange.
+TEST_F(RoutingTest, LeavingAWaitingCallLeavesNothingForTheNextExchange)
 {
     TfMain& main = program->mainWindow();
     main.jumpToTopic(TestCallsPage::topic);
-    child<QLineEdit>("edFile")->setText(file("calls.txt"));
     child<QPushButton>("sbConnect")->click();
     ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
     main.jumpToTopic(TracingPage::topic);
-    ASSERT_TRUE(program->monitor.testCalls->testCallOverTelnet);
-
-    emulator.state().monitor().setTrace({"TRACE ONE\r\nTRACE TWO\r\n", 5, 5});
-    child<QLineEdit>("edTracFile")->setText(file("trace.txt"));
-    const int messages = prompts->count(PromptScript::Prompt::Message);
-    child<QPushButton>("sbTracStart")->click();
-    // The mask's OK and the start's echo reached the start exchange, though
-    // the running call's memo shows them.
-    EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages) << prompts->lastText().toStdString();
-    ASSERT_TRUE(program->monitor.tracing->tracingMode);
-    EXPECT_EQ(child<QPushButton>("sbTracStart")->text(), "Stop");
-    EXPECT_TRUE(memo("mmTest")->text().contains("OK"));
-
-    // The call keeps the memo; both files take the trace.
-    ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->lines().contains("TRACE TWO\r"); }));
-    EXPECT_FALSE(memo("mTracing")->text().contains("TRACE"));
-    for (const char* name : {"calls.txt", "trace.txt"})
-        EXPECT_TRUE(read(file(name)).contains("TRACE ONE\r\nTRACE TWO\r\n"))
-            << name << read(file(name)).toPercentEncoding().constData();
-    child<QPushButton>("sbTracStart")->click();
-    EXPECT_FALSE(program->monitor.tracing->tracingMode);
-
-    // When the call is over, no copy made for the start waits for a later
-    // exchange.
-    ASSERT_TRUE(pushAndWait("\r\nBUSY\r\n", memo("mmTest"), "BUSY"));
-    ASSERT_FALSE(program->monitor.testCalls->testCallOverTelnet);
+    EXPECT_FALSE(program->monitor.testCalls->testCallOverTelnet);
+    EXPECT_TRUE(memo("mmTest")->text().contains("BUSY"));
     EXPECT_TRUE(program->link.commReadTimeout(512, 0.3).isEmpty());
     QByteArray answer;
     EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
-}
-
-TEST_F(RoutingTest, ACallEndedByTheGatewayGivesTheLoadCommandsBackOnlyWhenNothingElseStreams)
-{
-    TfMain& main = program->mainWindow();
-    QToolButton* load = main.toolButton("tbLoadGate");
-    main.jumpToTopic(TestCallsPage::topic);
-    child<QLineEdit>("edFile")->setText(file("calls.txt"));
-    child<QPushButton>("sbConnect")->click();
-    ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
-    main.jumpToTopic(TracingPage::topic);
-    child<QLineEdit>("edTracFile")->setText(file("trace.txt"));
-    child<QPushButton>("sbTracStart")->click();
-    ASSERT_TRUE(program->monitor.tracing->tracingMode);
-
-    ASSERT_TRUE(pushAndWait("\r\nBUSY\r\n", memo("mmTest"), "BUSY"));
-    ASSERT_FALSE(program->monitor.testCalls->testCallOverTelnet);
-    EXPECT_FALSE(load->isEnabled()) << "the trace still runs";
-    child<QPushButton>("sbTracStart")->click();
-    EXPECT_TRUE(load->isEnabled());
 }
 
 TEST_F(RoutingTest, ChunksBecomeTheMemosLinesByTheDisplayRule)
@@ -196,6 +155,45 @@ TEST_F(RoutingTest, ConnectionDroppedMidStreamRunsTheDisconnect)
     ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
     EXPECT_FALSE(program->monitor.tracing->tracingMode);
     EXPECT_FALSE(program->monitor.tracing->traceFile.isOpen());
+    EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
+}
+
+// A Telnet connection that drops while a LOG load or the diagnostics poll
+// reads ends that reader and runs the Disconnect at once, as it does under a
+// streaming page: the keep-alive need not find it out first.
+TEST_F(RoutingTest, ConnectionDroppedDuringALogLoadEndsItAndRunsTheDisconnect)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines.append("05.06.26 12:00:00 dropped event " + QByteArray::number(i));
+    emulator.state().records().setLogLines(lines);
+    emulator.state().records().setLinesPerPage(5);
+    program->mainWindow().jumpToTopic(22);
+    auto* log = child<ListingMemo>("mLog");
+    QTimer drop;
+    QObject::connect(&drop, &QTimer::timeout, [&] {
+        if (log->lines().size() > 20) {
+            drop.stop();
+            emulator.restart(3000);
+        }
+    });
+    drop.start(1);
+    child<QPushButton>("sbLogLoad")->click();
+    // The load is over and the Disconnect has run by the time the click returns.
+    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
+    EXPECT_LT(log->lines().size(), lines.size() + 1);
+}
+
+TEST_F(RoutingTest, ConnectionDroppedDuringTheDiagnosticsPollEndsItAndRunsTheDisconnect)
+{
+    program->mainWindow().jumpToTopic(26);
+    DiagPoller& poller = child<DiagnosticsPage>("pDiag")->poller();
+    ASSERT_TRUE(poller.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
+    emulator.restart(3000);
+    ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
+    EXPECT_TRUE(waitUntil([&] { return poller.isFinished(); }));
     EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,23 +125,32 @@ TEST_P(TestCallsTest, SecondDialAsksAndSendsTheLineEndFirst)
     ASSERT_TRUE(until([&] { return !page().running(); }));
 }
 
-TEST_P(TestCallsTest, LeavingThePageHangsUpARunningReader)
+// Leaving the page ends a waiting call on either road: the hang-up reaches
+// the gateway, and the chosen topic hears the gateway from its first
+// exchange on (Diagnostics: the wake, then the PRI panel's query).
+TEST_P(TestCallsTest, LeavingThePageHangsUpAndTheChosenTopicGetsItsAnswers)
 {
+    constexpr int topicDiagnostics = 26;
     connectByRoad();
     openPage();
     press("sbConnect");
     ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
-    jump(TracingPage::topic);
-    if (telnet()) {
-        // Over Telnet nothing is sent: the routing goes on until the end answer.
-        EXPECT_TRUE(page().testCallOverTelnet);
-        EXPECT_FALSE(emulator.waitForCommand(" AT!D", 300));
-    } else {
-        EXPECT_TRUE(sent(" AT!D"));
-        EXPECT_FALSE(page().running());
-        EXPECT_FALSE(page().testCallThread.worker()->isRunning());
-        EXPECT_FALSE(page().testCallFile.isOpen());
-    }
+    emulator.clearReceived();
+    child<QLabel>("lbl1")->setText("-");
+    const int messages = prompts->count(PromptScript::Prompt::Message);
+    jump(topicDiagnostics);
+    ASSERT_TRUE(until([&] { return emulator.receivedCommands().size() >= 3; }));
+    // " " and "AT!D\r" make one line; each "\r\n" an empty one.
+    EXPECT_EQ(emulator.receivedCommands().mid(0, 3), (QList<QByteArray>{" AT!D", "", ""}));
+    EXPECT_FALSE(page().running());
+    EXPECT_FALSE(page().testCallOverTelnet);
+    EXPECT_FALSE(page().testCallThread.worker()->isRunning());
+    EXPECT_FALSE(page().testCallFile.isOpen());
+    EXPECT_FALSE(child<QPushButton>("sbStop")->isEnabled());
+
+    EXPECT_TRUE(until([&] { return child<QLabel>("lbl1")->text() == "L1P1"; }, 20000));
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::Message), messages) << prompts->lastText().toStdString();
+    EXPECT_FALSE(memo("mmTest")->text().contains("L1P1"));
 }
 
 TEST_P(TestCallsTest, DisconnectStopsTheReaderAndKeepsTheFile)

@@ -8,6 +8,7 @@
 #include "monitor_fixture.h"
 #include "widgets/spinedit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,5 +174,77 @@ TEST_F(TopicSwitchTest, EnteringTestCallsDisablesStopEveryTime)
         EXPECT_FALSE(stop->isEnabled());
     }
 }
+
+// A chosen topic whose entry fails (Date/time: the gateway's clock read
+// answers ERROR) ends the switch there: the streams of the topics left are
+// stopped all the same, a page later in the order keeps its visibility, one
+// earlier is hidden, and the next choice goes through.
+struct FailedEntryCase {
+    const char* name;
+    int topic;
+    const char* page;
+    bool pageAfterTheChosen;
+};
+
+class FailedEntry : public TopicSwitchTest, public ::testing::WithParamInterface<FailedEntryCase>
+{
+  protected:
+    void startStream(int topic)
+    {
+        jump(topic);
+        if (topic == TracingPage::topic) {
+            child<QLineEdit>("edTracFile")->setText(programFolder + "trace.txt");
+            press("sbTracStart");
+        } else if (topic == TestCallsPage::topic) {
+            press("sbConnect");
+            ASSERT_TRUE(until([&] { return memoText("mmTest").contains("WAITING"); }));
+        }
+    }
+    bool streamRunning(int topic)
+    {
+        if (topic == TracingPage::topic)
+            return program->monitor.tracing->running();
+        if (topic == TestCallsPage::topic)
+            return testCalls().running();
+        return poller().isRunning();
+    }
+};
+
+TEST_P(FailedEntry, StopsTheStreamsLeftAndTheNextChoiceWorks)
+{
+    constexpr int topicDateTime = 18;
+    const FailedEntryCase& c = GetParam();
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.comm.connected);
+    startStream(c.topic);
+    ASSERT_TRUE(streamRunning(c.topic));
+    ASSERT_EQ(shownPages(), QStringList{QString::fromLatin1(c.page)});
+
+    auto* sync = child<QCheckBox>("cbSynDateTime");
+    sync->blockSignals(true);
+    sync->setChecked(false);
+    sync->blockSignals(false);
+    emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT&V"));
+    jump(topicDateTime);
+    EXPECT_EQ(failureBoxes(), 1);
+    EXPECT_FALSE(streamRunning(c.topic));
+    EXPECT_EQ(shownPages(), c.pageAfterTheChosen ? QStringList{QString::fromLatin1(c.page)} : QStringList{});
+
+    emulator.clearFaults();
+    jump(topicDateTime);
+    EXPECT_EQ(shownPages(), QStringList{"pDateTime"});
+    EXPECT_EQ(failureBoxes(), 1);
+    EXPECT_FALSE(streamRunning(c.topic));
+    jump(topicSystem);
+    EXPECT_EQ(shownPages(), QStringList{"pSystem"});
+    EXPECT_EQ(failureBoxes(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, FailedEntry,
+    ::testing::Values(FailedEntryCase{"TracingBefore", TracingPage::topic, "pTracing", false},
+                      FailedEntryCase{"TestCallAfter", TestCallsPage::topic, "pTest", true},
+                      FailedEntryCase{"DiagnosticsAfter", topicDiagnostics, "pDiag", true}),
+    [](const ::testing::TestParamInfo<FailedEntryCase>& info) { return info.param.name; });
 
 } // namespace

@@ -171,3 +171,30 @@ TEST(PagedListing, TheEmulatorsLogIsListedWholeOverSeveralPages)
         EXPECT_TRUE(run.shown.contains(lines[i])) << lines[i].constData();
     EXPECT_TRUE(run.shown.startsWith(rz::emu::RecordStore::logHeader));
 }
+
+// A page that never ends is one block however many passes read it: the
+// block's bound holds over the text collected for it, not pass by pass.
+TEST(PagedListing, APageThatNeverEndsIsBoundAsOneBlockAcrossPasses)
+{
+    EmulatorLink fixture;
+    ASSERT_TRUE(fixture.connectTelnet());
+    rz::emu::FaultRule flood;
+    flood.kind = rz::emu::FaultKind::Endless;
+    flood.pattern = rz::emu::CommandPattern::exact("AT&L");
+    flood.pauseMs = 2;
+    flood.times = 1;
+    flood.text = "   date     time     event " + QByteArray(170, 'x') + "\r\n";
+    fixture.emulator.addFault(flood);
+    // A pass takes five reads of the clock that moves a second a read, a
+    // small part of the block's bytes; the block's time ends the hand-over
+    // of the flood after the load too.
+    PagedListingHooks hooks = fastClock(fixture);
+    hooks.limits.bytes = 2 << 20;
+    hooks.limits.seconds = 60;
+    hooks.limits.blockBytes = 256 * 1024;
+    hooks.limits.blockSeconds = 4;
+    const ListingRun run = runListing(fixture, logListing, hooks);
+    fixture.emulator.clearFaults();
+    EXPECT_EQ(run.end, ListingEnd::Incomplete);
+    EXPECT_LE(run.shown.size() - run.shown.count('|'), hooks.limits.blockBytes);
+}

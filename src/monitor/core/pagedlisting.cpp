@@ -110,6 +110,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         return end;
     };
 
+    // A block is one page of the gateway, however many passes read it.
+    bound.beginBlock();
     for (;;) {
         // Checked before the pass, ended after it: a page that arrives in
         // the last pass is still shown.
@@ -117,11 +119,11 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         if (lan)
             link.pause(100);
 
-        bound.beginBlock();
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
         while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
-               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !bound.blockReached()) {
+               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !bound.blockReached() &&
+               !link.transport().lost()) {
             hooks.pump();
             QByteArray piece = link.commRead(readSize);
             bound.take(piece);
@@ -142,6 +144,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
                     return leave(*end);
                 if (link.commWrite(link.comm, " ") < 1)
                     return ListingEnd::WriteFailed;
+                bound.beginBlock();
             } else if (last) {
                 collected += stripOk(QByteArrayView(page));
                 flush();
@@ -153,7 +156,8 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
         }
         if (const std::optional<ListingEnd> end = stopping())
             return leave(*end);
-        if (silent) {
+        // A gateway that hung up says no more: nothing is asked of it.
+        if (silent || link.transport().lost()) {
             if (!collected.isEmpty())
                 flush();
             return ListingEnd::Silent;

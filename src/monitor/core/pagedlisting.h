@@ -15,7 +15,7 @@ class Link;
 // listing; a silent gateway or a cancel leaves what was shown so far.
 enum class ListingEnd {
     Loaded,
-    Silent,      // no page of more than two characters for more than 10 s
+    Silent,      // no page of more than two characters for more than 10 s, or the link was lost
     WriteFailed, // the command or a page blank was not written
     Cancelled,
     NotConnected,
