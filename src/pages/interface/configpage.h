@@ -95,10 +95,7 @@ class ConfigPage : public QWidget
     PageFields& fields() { return fields_; }
     const PageFields& fields() const { return fields_; }
 
-    QPushButton* saveToGateButton() const { return saveButton_; }
-    QPushButton* loadFromGateButton() const { return loadButton_; }
     QPushButton* defaultsButton() const { return defaultButton_; }
-    QPushButton* saveToFileButton() const { return saveFileButton_; }
 
   protected:
     // The row of the four buttons, to be placed under the page's controls.
