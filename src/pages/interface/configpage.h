@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/errorlines.h"
 #include "pages/interface/pagefields.h"
 #include "pages/interface/pageregistry.h"
 
@@ -133,8 +134,8 @@ class ConfigPage : public QWidget
 // not fit its command.
 inline void refuseUnfit(QList<QByteArray>& lines, bool fits, const QByteArray& line)
 {
-    if (!fits && !lines.contains(line))
-        lines.append(line);
+    if (!fits)
+        appendOnce(lines, line);
 }
 
 // The colours of required fields: red after a failed check, the window

@@ -1,6 +1,7 @@
 #include "pages/routing/lcrpage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
@@ -172,7 +173,7 @@ QList<QByteArray> LcrPage::readNetworkIds()
     PageExchange exchange(host_);
     for (int n = 1; n <= 8; ++n) {
         const QByteArray command = "AT&N" + QByteArray::number(n) + "\r\n";
-        if (!exchange.writeAndRead(command) || !Link::isOkAnswer(exchange.answer()))
+        if (!exchange.writeAndRead(command) || !isOkAnswer(exchange.answer()))
             exchange.appendError(kNetworkId);
         const QList<QByteArray> values =
             listAfterKey("N" + QByteArray::number(n) + "9=", exchange.answer(), ',');
