@@ -1,6 +1,6 @@
 #include "pages_fixture.h"
-#include "link/okanswer.h"
 
+#include "link/okanswer.h"
 #include "pages/interface/configpage.h"
 #include "params/paramfile.h"
 #include "platform/waits.h"
