@@ -2,6 +2,8 @@
 #include "link/link.h"
 
 #include "link/commlog.h"
+#include "link/errorlines.h"
+#include "link/okanswer.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
@@ -24,21 +26,6 @@ bool Link::isAnswerComplete(const QByteArray& answer)
     return wordBeforeLastTwo(answer, "OK") || wordBeforeLastTwo(answer, "BUSY") ||
            wordBeforeLastTwo(answer, "ERROR") || wordBeforeLastTwo(answer, "<SPACE>") ||
            answer.contains("ZQ login:") || answer.contains("ZW login:") || answer.contains("ZX login:");
-}
-
-bool Link::isOkAnswer(const QByteArray& answer)
-{
-    // A line that is exactly "OK", not undone by an "ERROR" or "BUSY" line
-    // after it. Unsolicited lines after it ("Init: OK") do not matter.
-    bool ok = false;
-    for (QByteArray line : answer.split('\n')) {
-        line = line.trimmed();
-        if (line == "OK")
-            ok = true;
-        else if (line == "ERROR" || line == "BUSY")
-            ok = false;
-    }
-    return ok;
 }
 
 QByteArray Link::readAnswer(int size)
@@ -114,8 +101,7 @@ bool Link::sendWithRetry(const QByteArray& command, QByteArray& answer, int size
         if (isOkAnswer(answer))
             return true;
     }
-    if (!errorList.contains(errorText))
-        errorList += errorText;
+    appendOnce(errorList, errorText);
     return false;
 }
 

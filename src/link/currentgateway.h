@@ -16,11 +16,9 @@ class CurrentGateway
 {
   public:
     // Folders as the start-up sets them up; gtws.ini and settings.ini lie in
-    // the application-data folder. `host` may be set later, before any change.
+    // the application-data folder.
     CurrentGateway(const QString& documentsFolder, const QString& appDataFolder, SecretStore& secrets,
                    GatewayHost* host = nullptr);
-
-    void setHost(GatewayHost* host) { host_ = host; }
 
     TGateway currentGateway; // as the main window's creation sets it
     TGateway savedGateway;   // what selectGateway made current; restored by disconnect

@@ -3,6 +3,7 @@
 #include "link/connectui.h"
 #include "link/link.h"
 #include "link/modemui.h"
+#include "link/okanswer.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
@@ -81,7 +82,7 @@ QByteArray hayesProbeModem(const QString& portName, int answerMs)
     port.clearInput();
     if (port.write("ATI\r") == 4) {
         const QByteArray answer = collect(port, {"OK", "ERROR"}, answerMs);
-        if (answer.contains("OK"))
+        if (holdsOk(answer))
             identification = firstInformationLine(answer);
     }
     port.close();
@@ -141,7 +142,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
     }
     // A modem that does not take commands cannot place the call.
     port_->clearInput();
-    if (port_->write("AT\r") != 3 || !collect(*port_, {"OK", "ERROR"}, 2000).contains("OK")) {
+    if (port_->write("AT\r") != 3 || !holdsOk(collect(*port_, {"OK", "ERROR"}, 2000))) {
         port_->close();
         port_.reset();
         return LineUnusable;
@@ -293,7 +294,7 @@ void HayesModem::hangUpCall(SerialPort& port)
     if (port.setDataTerminalReady(false)) {
         const QByteArray answer = collect(port, {"NO CARRIER", "OK"}, 2 * guardMs_);
         port.setDataTerminalReady(true);
-        if (answer.contains("NO CARRIER") || answer.contains("OK")) {
+        if (answer.contains("NO CARRIER") || holdsOk(answer)) {
             port.close();
             return;
         }
@@ -301,7 +302,7 @@ void HayesModem::hangUpCall(SerialPort& port)
     // The escape needs silence on both sides of "+++".
     sleepProcessing(guardMs_ + guardMs_ / 10);
     port.clearInput();
-    if (port.write("+++") == 3 && collect(port, {"OK"}, guardMs_ + 1500).contains("OK")) {
+    if (port.write("+++") == 3 && holdsOk(collect(port, {"OK"}, guardMs_ + 1500))) {
         port.write("ATH\r");
         collect(port, {"OK", "NO CARRIER"}, 2000);
     }

@@ -81,7 +81,6 @@ class HayesModem : public QObject
     void callEnded();
     void abortDial();
     void hangUpCall(SerialPort& port);
-    bool waitForAnswer(const QList<QByteArray>& words, int ms);
 
     Link& link_;
     ConnectUi& ui_;

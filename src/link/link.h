@@ -126,9 +126,6 @@ class Link : public QObject
 
     // --- answers and commands ------------------------------------------------
     static bool isAnswerComplete(const QByteArray& answer);
-    // The answer closes with the result line "OK" (an echoed command or a
-    // value that merely contains "OK" does not count).
-    static bool isOkAnswer(const QByteArray& answer);
 
     QByteArray readAnswer(int size);
     // Appends CR LF, writes, waits `ms` on the seconds clock, reads once.

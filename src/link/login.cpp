@@ -1,6 +1,7 @@
 #include "link/login.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "platform/waits.h"
 
 #include <QDeadlineTimer>
@@ -89,7 +90,7 @@ LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway)
         return LoginResult::Refused;
     if (!link.pause(100))
         return LoginResult::Cancelled;
-    return Link::isOkAnswer(link.commRead(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
+    return isOkAnswer(link.commRead(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
 }
 
 LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const QByteArray& firstAnswer,
@@ -121,7 +122,7 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
             return LoginResult::Refused;
         if (!link.pause(100))
             return LoginResult::Cancelled;
-        return Link::isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
+        return isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
     }
 
     if (gateway.name == unnamedGatewayName && gateway.username.isEmpty()) {
@@ -145,7 +146,7 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     const QByteArray answer = link.readAnswer(kReadSize);
     if (link.waitCancelled())
         return LoginResult::Cancelled;
-    return Link::isOkAnswer(answer) ? LoginResult::LoggedIn : LoginResult::Refused;
+    return isOkAnswer(answer) ? LoginResult::LoggedIn : LoginResult::Refused;
 }
 
 } // namespace rz

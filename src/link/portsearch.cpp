@@ -3,6 +3,7 @@
 #include "link/connectui.h"
 #include "link/identification.h"
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
@@ -172,7 +173,7 @@ TComm searchSerialPortsVoice(Link& link, TComm comm, SearchFlags& flags, Connect
                              QByteArray& sectionErrors)
 {
     return search(link, std::move(comm), flags, ui, caller, sectionErrors,
-                  {"AT\r\n", [](const QByteArray& text) { return text.contains("OK"); }, false});
+                  {"AT\r\n", [](const QByteArray& text) { return holdsOk(text); }, false});
 }
 
 } // namespace rz

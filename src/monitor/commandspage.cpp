@@ -1,6 +1,7 @@
 #include "monitor/commandspage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "monitor/monitorlabels.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
@@ -115,7 +116,7 @@ void CommandsPage::onlineCommandsRead(quint64 generation, const QByteArray& read
     } else {
         memo_->addLine(text);
     }
-    if (!text.contains("OK"))
+    if (!holdsOk(text))
         return;
     // The reader's own end test, after the memo's (which may have ended the
     // command already).
@@ -132,7 +133,7 @@ void CommandsPage::m1Change()
     if (consoleClearing_)
         return;
     const QByteArray text = memo_->text();
-    if (!text.contains("OK\r\n") && !text.contains("BUSY\r\n") && !text.contains("ERROR\r\n"))
+    if (!holdsResultLine(text))
         return;
     if (!written("\r\n")) {
         communicationFailed();

@@ -1,6 +1,7 @@
 #include "monitor/connectionstatepage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "monitor/core/livestate.h"
 #include "pages/interface/pagehost.h"
 #include "platform/textcodec.h"
@@ -81,7 +82,7 @@ void ConnectionStatePage::lbPortClick()
         return;
     link.pause(kAnswerWaitMs);
     const QByteArray answer = link.readAnswer(kAnswerSize);
-    if (!answer.contains("OK"))
+    if (!holdsOk(answer))
         return;
     const PortStates states = portStates(answer, lbPort_->currentRow());
     const Tlabels& labels = host_.labels();

@@ -2,6 +2,7 @@
 
 #include "link/comm.h"
 #include "link/link.h"
+#include "link/okanswer.h"
 
 namespace rz
 {
@@ -52,7 +53,7 @@ bool TOnlineCommands::step()
     report(text);
     if (text.startsWith("\r\n"))
         text.remove(0, 2);
-    return !text.contains("OK");
+    return !holdsOk(text);
 }
 
 bool TTestCall::endsCall(const QByteArray& text)

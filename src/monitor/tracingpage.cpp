@@ -1,6 +1,7 @@
 #include "monitor/tracingpage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -153,7 +154,7 @@ bool TracingPage::startTrace()
         communicationFailed();
         return false;
     }
-    if (!l.readAnswer(128).contains("OK")) {
+    if (!holdsOk(l.readAnswer(128))) {
         communicationFailed();
         return false;
     }

@@ -144,8 +144,6 @@ void ConnectCommands::connectGateway()
         if (widget && widget->isVisible())
             return;
     }
-    if (questionSuppressed_ && questionSuppressed_())
-        return;
     const bool load =
         shell_.windows().fDialog->askYesNo(toUi(loadQuestion(labels[53], kindName)), toUi(kindName),
                                            uiLabel(labels, 784, "Yes"), uiLabel(labels, 785, "No"), 0);

@@ -60,11 +60,6 @@ class ConnectCommands : public QObject
 
     // The whole-configuration load offered after a connect.
     void setLoadAll(std::function<void()> loadAll) { loadAll_ = std::move(loadAll); }
-    // True while a page on show wants no question (the terminal, diagnostics).
-    void setQuestionSuppressed(std::function<bool()> suppressed)
-    {
-        questionSuppressed_ = std::move(suppressed);
-    }
     // Ends the streaming activities of the pages (tracing, voice recording ...).
     void setStopActivities(std::function<void()> stop) { stopActivities_ = std::move(stop); }
     // True while a page activity uses the link: the keep-alive waits.
@@ -83,7 +78,6 @@ class ConnectCommands : public QObject
     ConnectRoutine* routine_;
     KeepAlive* keepAlive_;
     std::function<void()> loadAll_;
-    std::function<bool()> questionSuppressed_;
     std::function<void()> stopActivities_;
     std::function<bool()> activityRunning_;
     std::function<bool()> terminalMode_;

@@ -92,7 +92,6 @@ class TfMain : public QMainWindow, public MainFrame
     void buildStatusBar();
     void runFirstActivation();
     void showLanguage(int language);
-    void storeLanguage(int language);
     void runSwitchForSelection();
     void glossaryChosen();
     void selectTopicNodes(int identity);

@@ -39,7 +39,6 @@ void Shell::prepareFolders(const QString& programFiles)
     const auto programFile = [&programFiles](const QString& name) {
         return programFiles.isEmpty() ? programDataFile(name) : programFiles + name;
     };
-    state_.programFolder = programFiles.isEmpty() ? programFolder() : programFiles;
     state_.languageFile = programFile("languages.ini");
     state_.defaultsFile = programFile("defaults.ini");
     state_.documentsFolder = documentsFolder();

@@ -1,5 +1,6 @@
 #include "shell/wholeconfig.h"
 
+#include "link/errorlines.h"
 #include "pages/interface/configpage.h"
 #include "platform/inifile.h"
 #include "platform/textcodec.h"
@@ -135,8 +136,7 @@ void WholeConfiguration::savePage(ConfigPage* page)
     for (QByteArray line : refused) {
         if (line.isEmpty())
             line = page->description().sectionLine;
-        if (!errors.contains(line))
-            errors += line;
+        appendOnce(errors, line);
     }
 }
 

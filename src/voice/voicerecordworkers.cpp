@@ -1,6 +1,7 @@
 #include "voice/voicerecordworkers.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 
 namespace rz
 {
@@ -14,7 +15,7 @@ int voiceRecordSeconds(int item)
 
 bool TDeleteVoice::step()
 {
-    if (!link().commReadTimeout(voiceRecordAnswerSize, 0.05).contains("OK"))
+    if (!holdsOk(link().commReadTimeout(voiceRecordAnswerSize, 0.05)))
         return true;
     eraseDone_ = true;
     return false;
@@ -33,7 +34,7 @@ bool TRecordVoice::step()
     const qint64 left = seconds_ - (clock_() - start_);
     if (!isInterruptionRequested())
         emit remaining(run, left);
-    const bool confirmed = link().commReadTimeout(voiceRecordAnswerSize, 0.05).contains("OK");
+    const bool confirmed = holdsOk(link().commReadTimeout(voiceRecordAnswerSize, 0.05));
     if (!confirmed && left > 0)
         return true;
     if (!isInterruptionRequested())

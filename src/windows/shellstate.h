@@ -11,10 +11,9 @@ namespace rz
 // The shell's shared records, handed to whoever needs them (no globals, so a
 // test builds a fresh one).
 struct ShellState {
-    // Per-user folders and the program's own folder, each ending with "/".
+    // Per-user folders, each ending with "/".
     QString documentsFolder;
     QString appDataFolder;
-    QString programFolder;
     // languages.ini and defaults.ini, beside the program or in its installed data folder.
     QString languageFile;
     QString defaultsFile;

@@ -1,5 +1,6 @@
 #include "pages_fixture.h"
 
+#include "link/okanswer.h"
 #include "pages/interface/configpage.h"
 #include "params/paramfile.h"
 #include "platform/waits.h"
@@ -152,7 +153,7 @@ bool TestPageHost::loginAgain(const QByteArray& answerSoFar)
     link.commWrite(link.comm, "admin\r");
     rz::waitFor([&] { return link.commRead(1024).contains("Password:"); }, 3000);
     link.commWrite(link.comm, "test-only\r", true);
-    return rz::Link::isOkAnswer(link.readAnswer(1024));
+    return rz::isOkAnswer(link.readAnswer(1024));
 }
 
 // Closes the Telnet link and opens it again once the gateway listens; the

@@ -1,4 +1,5 @@
 #include "link/link.h"
+#include "link/okanswer.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -54,7 +55,7 @@ TEST(AnswerSuccess, AnOkLineNotUndoneByAnErrorOrBusyLineIsSuccess)
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Link::isOkAnswer(c.answer), c.complete) << c.answer;
+        EXPECT_EQ(rz::isOkAnswer(c.answer), c.complete) << c.answer;
 }
 
 TEST(TelnetReceiveBuffer, TakeEmptiesAndTheOldestTextGoesPastTheBound)

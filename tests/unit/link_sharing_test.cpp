@@ -5,6 +5,7 @@
 
 #include "link/keepalive.h"
 #include "link/linkworker.h"
+#include "link/okanswer.h"
 #include "platform/serialport.h"
 
 #include <QElapsedTimer>
@@ -159,7 +160,7 @@ TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
         // A worker stopped while it was between two reads: nobody took the wake.
         link.wakeWaiters();
         QByteArray answer;
-        EXPECT_TRUE(Link::isOkAnswer(link.sendCommand("AT\r\n", answer, 128))) << answer.constData();
+        EXPECT_TRUE(isOkAnswer(link.sendCommand("AT\r\n", answer, 128))) << answer.constData();
     }
 }
 

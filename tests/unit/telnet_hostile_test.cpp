@@ -2,6 +2,7 @@
 // and memory stays bounded.
 #include "link/commlog.h"
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
 
@@ -51,7 +52,7 @@ TEST(TelnetHostilePeer, SubnegotiationNeverReachesTheAnswerAlsoPastTheLibrarysLi
         p.peer->write(hostile);
         const QByteArray answer = p.link.readAnswer(1024);
         EXPECT_EQ(answer, "\r\nERROR\r\n");
-        EXPECT_FALSE(rz::Link::isOkAnswer(answer));
+        EXPECT_FALSE(rz::isOkAnswer(answer));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "monitor/core/diagpanels.h"
 
+#include "link/okanswer.h"
 #include "link/parsers.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ std::optional<ButtonCommand> buttonCommand(int code, int tab)
 
 std::optional<PriPanel> readPriAnswer(const QByteArray& answer)
 {
-    if (!answer.contains("OK"))
+    if (!holdsOk(answer))
         return std::nullopt;
     PriPanel panel;
     const QByteArray b = wordAfterKey("#pr", answer);
@@ -131,7 +132,7 @@ std::optional<PriPanel> readPriAnswer(const QByteArray& answer)
 
 std::optional<VoipPanel> readVoipAnswer(const QByteArray& answer)
 {
-    if (!answer.contains("\r\nOK\r\n"))
+    if (!holdsOkLine(answer))
         return std::nullopt;
     VoipPanel panel;
     panel.boardWord = wordAfterKey("#vi", answer);
@@ -186,8 +187,8 @@ QByteArray activeSimOf(const QByteArray& networkId)
 
 std::optional<GsmPanel> readGsmAnswers(int board, const GsmAnswers& a)
 {
-    if (!a.v0.contains("\r\nOK\r\n") || !a.v9.contains("OK") || a.board.isEmpty() ||
-        !a.moduleA.contains("OK") || !a.moduleB.contains("OK"))
+    if (!holdsOkLine(a.v0) || !holdsOk(a.v9) || a.board.isEmpty() || !holdsOk(a.moduleA) ||
+        !holdsOk(a.moduleB))
         return std::nullopt;
     const QByteArray& s = a.board;
     const int moduleA = 2 * board;

@@ -1,6 +1,7 @@
 #include "monitor/core/diagpoller.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 
 namespace rz
 {
@@ -110,17 +111,17 @@ bool DiagPoller::pollGsm(int board)
     if (!query("AT&V0\r\n"))
         return false;
     a.v0 = link().readAnswer(answerSize);
-    if (!a.v0.contains("\r\nOK\r\n") || !query("AT&V9\r\n"))
+    if (!holdsOkLine(a.v0) || !query("AT&V9\r\n"))
         return false;
     a.v9 = link().readAnswer(answerSize);
-    if (!a.v9.contains("OK") || stopAsked())
+    if (!holdsOk(a.v9) || stopAsked())
         return false;
     QByteArray scratch;
     a.board = link().sendCommand(diag::boardQuery(board), scratch, answerSize);
     if (a.board.isEmpty() || stopAsked())
         return false;
     link().sendCommand(diag::moduleQuery(2 * board), a.moduleA, answerSize);
-    if (!a.moduleA.contains("OK") || stopAsked())
+    if (!holdsOk(a.moduleA) || stopAsked())
         return false;
     link().sendCommand(diag::moduleQuery(2 * board + 1), a.moduleB, answerSize);
     const auto panel = diag::readGsmAnswers(board, a);

@@ -26,7 +26,6 @@ class DiagPoller : public LinkWorker
     void setTopicChosen(bool chosen) { topicChosen_ = chosen; }
     // A count of early passes starts again (entering the page).
     void resetFailCount() { failCount_ = 0; }
-    int failCount() const { return failCount_; }
 
     // A button pressed on `tab`: its command waits for the next pass. False
     // (and nothing changes) while another command waits or was just sent.

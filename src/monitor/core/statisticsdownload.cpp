@@ -1,6 +1,7 @@
 #include "monitor/core/statisticsdownload.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "monitor/core/listinghooks.h"
 
@@ -98,8 +99,8 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
             if (block.clockPerAnswer)
                 lastText = h.nowSeconds();
             cutBeforeKey(answer, block.key, keySeen);
-            if (answer.contains("OK")) {
-                ended = answer.contains("\r\nOK\r\n");
+            if (holdsOk(answer)) {
+                ended = holdsOkLine(answer);
                 stripOk(answer);
                 done = true;
             }
@@ -145,7 +146,7 @@ bool runStatisticsResets(Link& link, const std::function<void()>& afterFirst)
         // The module counters take the gateway a while.
         if (i >= 3)
             link.pause(2000);
-        if (!link.readAnswer(resetAnswerSize).contains("OK"))
+        if (!holdsOk(link.readAnswer(resetAnswerSize)))
             return false;
     }
     return true;

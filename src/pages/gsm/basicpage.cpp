@@ -1,6 +1,7 @@
 #include "pages/gsm/basicpage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/pageexchange.h"
@@ -304,7 +305,7 @@ bool BasicPage::basicSave()
                                       const QByteArray& noOk) {
         if (!exchange.writeAndRead(command))
             exchange.appendError(shortWrite);
-        else if (!Link::isOkAnswer(exchange.answer()))
+        else if (!isOkAnswer(exchange.answer()))
             exchange.appendError(noOk);
     };
     auto number = [](int value) { return QByteArray::number(value); };

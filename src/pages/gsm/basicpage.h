@@ -88,7 +88,6 @@ class BasicPage : public ConfigPage
     void setOptionBits(int bits);
     int optionBits() const;
     QList<QByteArray> holidayTexts() const;
-    void addHoliday(const QByteArray& text);
     QByteArray sequenceLetters() const;
     void appendSequenceEntry(int frequency, char letter);
 

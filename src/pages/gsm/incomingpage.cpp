@@ -1,6 +1,8 @@
 #include "pages/gsm/incomingpage.h"
 
+#include "link/errorlines.h"
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "pages/gsm/incomingregisters.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pageexchange.h"
@@ -408,7 +410,7 @@ bool IncomingPage::incomingLoad()
     }
     sleepProcessing(10);
     const QByteArray answer = link.readAnswer(PageExchange::listingSize);
-    if (!answer.contains("OK")) {
+    if (!holdsOk(answer)) {
         state.sectionErrors += incomingline::all;
         return false;
     }
@@ -439,22 +441,21 @@ bool IncomingPage::incomingSave()
     ParamState& state = host_.params();
     PageExchange exchange(host_);
     bool allSaved = true;
-    auto appendOnce = [&](const QByteArray& line, const QByteArray& seen) {
-        if (!state.sectionErrors.contains(seen))
-            state.sectionErrors += line;
+    auto fail = [&](const QByteArray& line, const QByteArray& seen) {
+        appendOnce(state.sectionErrors, line, seen);
         allSaved = false;
     };
     // A command is sent only when its texts cannot break it or shift its values.
     auto send = [&](const QByteArray& command, bool fits, const QByteArray& shortLine,
                     const QByteArray& noOkLine, const QByteArray& seen) {
         if (!fits) {
-            appendOnce(noOkLine, seen);
+            fail(noOkLine, seen);
             return;
         }
         if (!exchange.writeAndRead(command))
-            appendOnce(shortLine, seen);
-        else if (!exchange.answer().contains("OK"))
-            appendOnce(noOkLine, seen);
+            fail(shortLine, seen);
+        else if (!holdsOk(exchange.answer()))
+            fail(noOkLine, seen);
     };
     for (int n = 1; n <= kIncomingGroups; ++n) {
         const TIncoming& g = state.incomingWork[std::size_t(n - 1)];
@@ -479,7 +480,7 @@ bool IncomingPage::incomingSave()
             state.sectionErrors += incomingline::common;
             allSaved = false;
         }
-        if (!link.readAnswer(PageExchange::answerSize).contains("OK")) {
+        if (!holdsOk(link.readAnswer(PageExchange::answerSize))) {
             state.sectionErrors += incomingline::common;
             allSaved = false;
         }

@@ -1,5 +1,6 @@
 #include "pages/gsm/incomingregisters.h"
 
+#include "link/errorlines.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 #include "params/replyitems.h"
@@ -24,12 +25,6 @@ std::optional<qint32> decimal(const QList<QByteArray>& values, int index)
     bool ok = false;
     const qint32 value = values.at(index).trimmed().toInt(&ok, 10);
     return ok ? std::optional<qint32>(value) : std::nullopt;
-}
-
-void appendOnce(QByteArray& errors, const QByteArray& line)
-{
-    if (!errors.contains(line))
-        errors += line;
 }
 
 qint32 numberOr(const QList<QByteArray>& values, int index, qint32 fallback, const QByteArray& line,

@@ -1,3 +1,4 @@
+#include "link/errorlines.h"
 #include "pages/gsm/outgoingpage.h"
 
 #include "link/link.h"
@@ -41,8 +42,7 @@ bool OutgoingPage::outgoingSave()
     // its line tells what was not saved.
     auto send = [&](const QByteArray& command, bool fits, const QByteArray& line) {
         if (!fits) {
-            if (!state.sectionErrors.contains(line))
-                state.sectionErrors += line;
+            appendOnce(state.sectionErrors, line);
             return last = false;
         }
         return last =

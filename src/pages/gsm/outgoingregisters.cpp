@@ -1,5 +1,6 @@
 #include "pages/gsm/outgoingregisters.h"
 
+#include "link/errorlines.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 
@@ -39,10 +40,10 @@ std::optional<qint32> decimal(const QList<QByteArray>& values, int index)
     return decimal(values.at(index));
 }
 
-void appendOnce(QByteArray& errors, const QByteArray& line)
+// A line counts as held when the list holds it without its closing break.
+void recordLine(QByteArray& errors, const QByteArray& line)
 {
-    if (!errors.contains(line.chopped(1)))
-        errors += line;
+    appendOnce(errors, line, line.chopped(1));
 }
 
 qint32 numberOr(const QList<QByteArray>& values, int index, qint32 fallback, const QByteArray& line,
@@ -50,7 +51,7 @@ qint32 numberOr(const QList<QByteArray>& values, int index, qint32 fallback, con
 {
     if (const std::optional<qint32> value = decimal(values, index))
         return *value;
-    appendOnce(errors, line);
+    recordLine(errors, line);
     return fallback;
 }
 
@@ -77,7 +78,7 @@ void readSim(const QByteArray& answer, int n, int k, TSim& sim, QByteArray& erro
     const QList<QByteArray> v = listAfterKey(keyOf('G', n, k), answer, ',');
     if (v.isEmpty()) {
         sim.roamingNetwork = "0";
-        appendOnce(errors, outgoingline::roaming);
+        recordLine(errors, outgoingline::roaming);
     } else {
         sim.roamingNetwork = v[0];
     }
@@ -97,7 +98,7 @@ void readSim(const QByteArray& answer, int n, int k, TSim& sim, QByteArray& erro
     if (w.isEmpty()) {
         // No windows listed: the SIM may switch all day.
         sim.window1 = kWholeDay;
-        appendOnce(errors, outgoingline::windows);
+        recordLine(errors, outgoingline::windows);
     } else {
         sim.window1 = w[0];
     }
@@ -114,7 +115,7 @@ void readFreeMinutes(const QByteArray& answer, int n, int k, TFreeMinutes& m, QB
         return;
     for (int t = 0; t < 4; ++t) {
         if (items[t].size() > kLongestTariffItem) {
-            appendOnce(errors, outgoingline::freeMinutes);
+            recordLine(errors, outgoingline::freeMinutes);
             return;
         }
         const QList<QByteArray> parts = listAfterKey("i=", "i=" + items[t] + '\r', '/');
@@ -124,7 +125,7 @@ void readFreeMinutes(const QByteArray& answer, int n, int k, TFreeMinutes& m, QB
                 break;
             const std::optional<qint32> value = decimal(parts[part]);
             if (!value) {
-                appendOnce(errors, outgoingline::freeMinutes);
+                recordLine(errors, outgoingline::freeMinutes);
                 return;
             }
             if (part == 0)
@@ -137,13 +138,13 @@ void readFreeMinutes(const QByteArray& answer, int n, int k, TFreeMinutes& m, QB
     }
     const std::optional<qint32> day = decimal(items, 4);
     if (!day) {
-        appendOnce(errors, outgoingline::freeMinutes);
+        recordLine(errors, outgoingline::freeMinutes);
         return;
     }
     m.restoreDay = *day;
     const std::optional<qint32> week = decimal(items, 5);
     if (!week) {
-        appendOnce(errors, outgoingline::freeMinutes);
+        recordLine(errors, outgoingline::freeMinutes);
         return;
     }
     m.restoreWeek = *week;

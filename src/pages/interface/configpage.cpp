@@ -1,5 +1,6 @@
 #include "pages/interface/configpage.h"
 
+#include "link/errorlines.h"
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
 #include "texts/labels.h"
@@ -93,11 +94,7 @@ void ConfigPage::applyLabels(const Tlabels& labels)
 
 ErrorSink ConfigPage::errorSink()
 {
-    return [this](const QByteArray& line) {
-        QByteArray& errors = host_.params().sectionErrors;
-        if (!errors.contains(line))
-            errors += line;
-    };
+    return [this](const QByteArray& line) { appendOnce(host_.params().sectionErrors, line); };
 }
 
 void ConfigPage::markDirty()
@@ -112,8 +109,7 @@ bool ConfigPage::isDirty() const
 
 void ConfigPage::addCheckProblem(const QByteArray& line)
 {
-    if (!checkProblems_.contains(line))
-        checkProblems_ += line;
+    appendOnce(checkProblems_, line);
 }
 
 void ConfigPage::message(int textLabel, int captionLabel, int flags, const QByteArray& tail)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/errorlines.h"
 #include "pages/interface/pagefields.h"
 #include "pages/interface/pageregistry.h"
 
@@ -95,10 +96,7 @@ class ConfigPage : public QWidget
     PageFields& fields() { return fields_; }
     const PageFields& fields() const { return fields_; }
 
-    QPushButton* saveToGateButton() const { return saveButton_; }
-    QPushButton* loadFromGateButton() const { return loadButton_; }
     QPushButton* defaultsButton() const { return defaultButton_; }
-    QPushButton* saveToFileButton() const { return saveFileButton_; }
 
   protected:
     // The row of the four buttons, to be placed under the page's controls.
@@ -136,8 +134,8 @@ class ConfigPage : public QWidget
 // not fit its command.
 inline void refuseUnfit(QList<QByteArray>& lines, bool fits, const QByteArray& line)
 {
-    if (!fits && !lines.contains(line))
-        lines.append(line);
+    if (!fits)
+        appendOnce(lines, line);
 }
 
 // The colours of required fields: red after a failed check, the window

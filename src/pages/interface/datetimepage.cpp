@@ -1,6 +1,7 @@
 #include "pages/interface/datetimepage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/datetimemask.h"
@@ -216,7 +217,7 @@ void DateTimePage::cbSynDateTimeClick()
     QByteArray answer;
     if (link.commWrite(link.comm, command) >= command.size())
         answer = link.readAnswer(4096);
-    if (!answer.contains("\r\nOK\r\n")) {
+    if (!holdsOkLine(answer)) {
         errorBox();
         return;
     }
@@ -258,7 +259,7 @@ PageEntry DateTimePage::enterPage()
         return PageEntry::EndSwitch;
     }
     const QByteArray answer = link.readAnswer(4096);
-    if (!Link::isOkAnswer(answer)) {
+    if (!isOkAnswer(answer)) {
         errorBox();
         return PageEntry::EndSwitch;
     }
@@ -292,7 +293,7 @@ void DateTimePage::sbDateTimeSaveClick()
     Link& link = host_.link();
     bool saved = false;
     if (link.commWrite(link.comm, command) >= command.size())
-        saved = Link::isOkAnswer(link.readAnswer(256));
+        saved = isOkAnswer(link.readAnswer(256));
     if (saved)
         host_.msgBox(labels[pagelabel::Saved], labels[pagelabel::CaptionInformation],
                      mb::Ok | mb::IconInformation);

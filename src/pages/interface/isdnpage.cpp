@@ -1,6 +1,7 @@
 #include "pages/interface/isdnpage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/fieldfilters.h"
 #include "pages/interface/pagecontrols.h"
@@ -747,7 +748,7 @@ bool IsdnPage::changePortType(PageExchange& exchange)
         return false;
     }
     // Only a change the gateway took restarts it; a refusal is reported.
-    if (!Link::isOkAnswer(exchange.answer())) {
+    if (!isOkAnswer(exchange.answer())) {
         exchange.appendError(kPortType);
         return true;
     }

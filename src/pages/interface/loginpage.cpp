@@ -1,6 +1,7 @@
 #include "pages/interface/loginpage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagehost.h"
@@ -125,7 +126,7 @@ bool LoginPage::sendAccountCommand(const QByteArray& command)
     // The command carries the password: it stays out of the LOG.
     if (link.comWrite(port, command, true) < command.size())
         return false;
-    return Link::isOkAnswer(link.comReadText(port, kReplySize));
+    return isOkAnswer(link.comReadText(port, kReplySize));
 }
 
 void LoginPage::sbLoginSaveClick()

@@ -68,19 +68,6 @@ inline QGroupBox* group(const char* name, QWidget* parent)
     return named<QGroupBox>(name, parent);
 }
 
-// Replaces a list's items in place, keeping the chosen index.
-inline void setItemTexts(QComboBox* combo, const QStringList& texts)
-{
-    const int chosen = combo->currentIndex();
-    for (int i = 0; i < texts.size(); ++i) {
-        if (i < combo->count())
-            combo->setItemText(i, texts[i]);
-        else
-            combo->addItem(texts[i]);
-    }
-    combo->setCurrentIndex(chosen);
-}
-
 // The caption a label, button or group box shows; empty for other widgets
 // and for none.
 inline QString caption(const QWidget* w)

@@ -3,6 +3,7 @@
 #include "link/commlog.h"
 #include "link/link.h"
 #include "link/login.h"
+#include "link/okanswer.h"
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
 #include "platform/waits.h"
@@ -46,7 +47,7 @@ bool PageExchange::listing(const QByteArray& command, const QByteArray& errorLin
     }
     sleepProcessing(10);
     answer_ = link.readAnswer(listingSize);
-    if (!Link::isOkAnswer(answer_)) {
+    if (!isOkAnswer(answer_)) {
         appendError(errorLine);
         return false;
     }
@@ -77,7 +78,7 @@ bool PageExchange::send(const QByteArray& command, const FailureLines& lines, Pr
         appendError(lines.shortWrite);
     sleepProcessing(10);
     answer_ = link.readAnswer(size);
-    const bool ok = Link::isOkAnswer(answer_);
+    const bool ok = isOkAnswer(answer_);
     if (!ok && !lines.noOk.isEmpty())
         appendError(lines.noOk);
     return written && ok;
@@ -86,7 +87,7 @@ bool PageExchange::send(const QByteArray& command, const FailureLines& lines, Pr
 bool PageExchange::inlineCommand(const QByteArray& command, const QByteArray& errorLine, bool secret)
 {
     // A command that did not go out whole gets no answer worth waiting for.
-    if (!writeAndRead(command, secret) || !Link::isOkAnswer(answer_)) {
+    if (!writeAndRead(command, secret) || !isOkAnswer(answer_)) {
         appendError(errorLine);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "pages/interface/pagefields.h"
 
+#include "link/errorlines.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
@@ -615,8 +616,7 @@ QList<QByteArray> PageFields::unsendable() const
         const RegisterPlace& place = e.field.place;
         if (place.key.isEmpty() || fitsCommand(listedFormOf(e), QByteArray(1, place.separator)))
             continue;
-        if (!lines.contains(e.field.errorLine))
-            lines.append(e.field.errorLine);
+        appendOnce(lines, e.field.errorLine);
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/login.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/fieldfilters.h"
@@ -365,7 +366,7 @@ bool SystemPage::changeProtocol(PageExchange& exchange)
         return true;
     }
     // Only a change the gateway took restarts it.
-    if (!Link::isOkAnswer(exchange.answer())) {
+    if (!isOkAnswer(exchange.answer())) {
         exchange.appendError(kProtocol);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "link/commlog.h"
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/fieldfilters.h"
@@ -794,7 +795,7 @@ bool VoipPage::ethernetSave()
     const QByteArray bits = QByteArray::number(optionBits());
     exchange.send("AT%E08=" + bits + "," + QByteArray::number(cbEthernetDialToVoip_->currentIndex()) + "\r\n",
                   {kOptionsAndDialTone, {}});
-    if (!Link::isOkAnswer(exchange.answer()))
+    if (!isOkAnswer(exchange.answer()))
         exchange.send("AT%E08=" + bits + "\r\n", {kOptionsAndDialTone, kOptions});
 
     for (const Endpoint& e : endpoints()) {

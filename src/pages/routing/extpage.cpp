@@ -2,10 +2,6 @@
 
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
-#include "pages/routing/extdialog.h"
-#include "pages/routing/routinglabels.h"
-#include "pages/routing/rowchecks.h"
-#include "pages/routing/tablelisting.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -13,8 +9,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace rz
 {
@@ -38,147 +32,89 @@ const PageDescription kExtPage{.topic = 0,
                                .order = pageorder::extensions,
                                .fileFailureCaptionError = true};
 
-ExtPage::ExtPage(PageHost& host, QWidget* parent) : ConfigPage(host, kExtPage, parent)
+ExtPage::ExtPage(PageHost& host, QWidget* parent)
+    : RowTablePage(host, kExtPage,
+                   {"Ext",
+                    {{450, "Name"},
+                     {451, "User"},
+                     {452, "Heslo"},
+                     {379, "CLIP (GSM number)"},
+                     {380, "Follow me function"},
+                     {381, "SMS at no answer function"},
+                     {453, "Registered"}},
+                    extRows},
+                   parent)
 {
     setObjectName(QStringLiteral("pExt"));
-    lvExt_ = new QTreeWidget(this);
-    lvExt_->setObjectName(QStringLiteral("lvExt"));
-    lvExt_->setColumnCount(7);
-    lvExt_->setRootIsDecorated(false);
-    lvExt_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fExt_ = new ExtDialog(host_, this);
-    QBoxLayout* row = rowButtons(this, "Ext",
-                                 {[this] { sbExtNewClick(); }, [this] { sbExtEditClick(); },
-                                  [this] { sbExtRemoveClick(); }, [this] { sbExtRemoveAllClick(); }});
-    openRowsOnDoubleClick(lvExt_, [this] { sbExtEditClick(); });
     // The page has no Defaults.
     defaultsButton()->hide();
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(lvExt_, 1);
-    page->addLayout(row);
-    page->addWidget(buttonRow());
     applyLabels(host_.labels());
 }
 
 void ExtPage::applyLabels(const Tlabels& labels)
 {
-    ConfigPage::applyLabels(labels);
-    const QList<ExtRow> kept = rows();
-    lvExt_->setHeaderLabels({uiLabel(labels, 450, QStringLiteral("Name")),
-                             uiLabel(labels, 451, QStringLiteral("User")),
-                             uiLabel(labels, 452, QStringLiteral("Heslo")),
-                             uiLabel(labels, 379, QStringLiteral("CLIP (GSM number)")),
-                             uiLabel(labels, 380, QStringLiteral("Follow me function")),
-                             uiLabel(labels, 381, QStringLiteral("SMS at no answer function")),
-                             uiLabel(labels, 453, QStringLiteral("Registered"))});
-    applyRowButtonLabels(this, "Ext", labels);
-    fExt_->applyLabels(labels);
-    // The on/off texts follow the language.
-    setRows(kept);
+    RowTablePage::applyLabels(labels);
+    setRows(rows());
 }
 
-QList<ExtRow> ExtPage::rows() const
-{
-    QList<ExtRow> result;
-    for (int i = 0; i < lvExt_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lvExt_->topLevelItem(i);
-        result.append({fromUi(item->text(0)), fromUi(item->text(1)),
-                       item->data(2, kPasswordRole).toByteArray(), fromUi(item->text(3)),
-                       item->data(4, kPasswordRole).toBool(), item->data(5, kPasswordRole).toBool(),
-                       item->data(6, kPasswordRole).toBool()});
-    }
-    return result;
-}
-
-void ExtPage::setRows(const QList<ExtRow>& rows)
+void ExtPage::showRow(QTreeWidgetItem& item, const ExtRow& row) const
 {
     const Tlabels& labels = host_.labels();
     const QString on = uiLabel(labels, 404, QStringLiteral("On"));
     const QString off = uiLabel(labels, 405, QStringLiteral("Off"));
-    lvExt_->clear();
-    for (const ExtRow& row : rows) {
-        auto* item = new QTreeWidgetItem(
-            {toUi(row.name), toUi(row.user), QString(row.password.size(), QLatin1Char('*')), toUi(row.clip),
-             row.follow ? on : off, row.sms ? on : off,
-             row.registered ? uiLabel(labels, 453, QStringLiteral("Registered"))
-                            : uiLabel(labels, 454, QStringLiteral("Unregistered"))});
-        // The flags and the password are kept beside the shown texts.
-        item->setData(2, kPasswordRole, row.password);
-        item->setData(4, kPasswordRole, row.follow);
-        item->setData(5, kPasswordRole, row.sms);
-        item->setData(6, kPasswordRole, row.registered);
-        lvExt_->addTopLevelItem(item);
-    }
+    const QStringList texts = {toUi(row.name),
+                               toUi(row.user),
+                               QString(row.password.size(), QLatin1Char('*')),
+                               toUi(row.clip),
+                               row.follow ? on : off,
+                               row.sms ? on : off,
+                               row.registered ? uiLabel(labels, 453, QStringLiteral("Registered"))
+                                              : uiLabel(labels, 454, QStringLiteral("Unregistered"))};
+    for (int c = 0; c < texts.size(); ++c)
+        item.setText(c, texts[c]);
+    // The flags and the password are kept beside the shown texts.
+    item.setData(2, kPasswordRole, row.password);
+    item.setData(4, kPasswordRole, row.follow);
+    item.setData(5, kPasswordRole, row.sms);
+    item.setData(6, kPasswordRole, row.registered);
 }
 
-void ExtPage::defaultsClick()
+ExtRow ExtPage::rowOf(const QTreeWidgetItem& item) const
 {
-    lvExt_->clear();
+    return {fromUi(item.text(0)),
+            fromUi(item.text(1)),
+            item.data(2, kPasswordRole).toByteArray(),
+            fromUi(item.text(3)),
+            item.data(4, kPasswordRole).toBool(),
+            item.data(5, kPasswordRole).toBool(),
+            item.data(6, kPasswordRole).toBool()};
 }
 
-void ExtPage::openDialog(const ExtRow& row)
+void ExtPage::prepareRowDialog(const std::optional<ExtRow>& row)
 {
-    fExt_->edName()->setText(toUi(row.name));
-    fExt_->edUser()->setText(toUi(row.user));
-    fExt_->edPass()->setText(toUi(row.password));
-    fExt_->edGsm()->setText(toUi(row.clip));
-    fExt_->cbFollow()->setChecked(row.follow);
-    fExt_->cbSms()->setChecked(row.sms);
-    fExt_->formActivate([this](const ExtRow& changed, bool adding) { storeRow(changed, adding); });
-    host_.execDialog(*fExt_);
-}
-
-void ExtPage::sbExtNewClick()
-{
-    if (lvExt_->topLevelItemCount() >= extRows) {
-        refuseRow(host_, routinglabel::TableFull);
-        return;
-    }
-    openDialog({});
-}
-
-void ExtPage::sbExtEditClick()
-{
-    QTreeWidgetItem* item = lvExt_->currentItem();
-    if (item == nullptr || !item->isSelected())
-        return;
-    openDialog(rows().value(lvExt_->indexOfTopLevelItem(item)));
+    const ExtRow shown = row.value_or(ExtRow{});
+    ExtDialog* dialog = rowDialog();
+    dialog->edName()->setText(toUi(shown.name));
+    dialog->edUser()->setText(toUi(shown.user));
+    dialog->edPass()->setText(toUi(shown.password));
+    dialog->edGsm()->setText(toUi(shown.clip));
+    dialog->cbFollow()->setChecked(shown.follow);
+    dialog->cbSms()->setChecked(shown.sms);
+    dialog->formActivate([this](const ExtRow& changed, bool adding) { storeExtRow(changed, adding); });
 }
 
 // A new row shows unregistered; a changed row keeps its registration.
-void ExtPage::storeRow(const ExtRow& row, bool adding)
+void ExtPage::storeExtRow(const ExtRow& row, bool adding)
 {
-    QList<ExtRow> table = rows();
-    QTreeWidgetItem* item = lvExt_->currentItem();
-    const int selected = item ? lvExt_->indexOfTopLevelItem(item) : -1;
-    if (adding || selected < 0) {
-        table.append(row);
-    } else {
-        ExtRow changed = row;
-        changed.registered = table[selected].registered;
-        table[selected] = changed;
-    }
-    setRows(table);
-    if (selected >= 0 && selected < lvExt_->topLevelItemCount())
-        lvExt_->setCurrentItem(lvExt_->topLevelItem(selected));
-    markDirty();
-}
-
-void ExtPage::sbExtRemoveClick()
-{
-    if (removeSelectedRow(lvExt_))
-        markDirty();
+    ExtRow stored = row;
+    if (const QTreeWidgetItem* current = list()->currentItem(); !adding && current != nullptr)
+        stored.registered = rowOf(*current).registered;
+    storeRow(stored, adding);
 }
 
 void ExtPage::emptyRows()
 {
-    lvExt_->clear();
-}
-
-void ExtPage::sbExtRemoveAllClick()
-{
-    lvExt_->clear();
-    markDirty();
+    list()->clear();
 }
 
 bool ExtPage::extLoad()
@@ -187,11 +123,8 @@ bool ExtPage::extLoad()
     if (!exchange.listing("AT&M\r\n", kAll))
         return false;
     const std::optional<QList<ExtRow>> listed = parseExtListing(exchange.answer());
-    if (!listed) {
-        exchange.appendError(kAll);
+    if (!showListed(listed, kAll))
         return false;
-    }
-    setRows(*listed);
     extRowsLoaded_ = int(listed->size());
     return true;
 }
@@ -199,20 +132,16 @@ bool ExtPage::extLoad()
 bool ExtPage::extSave()
 {
     const QList<ExtRow> table = rows();
-    PageExchange exchange(host_);
-    bool result = true;
-    const int count = qMax(int(table.size()), extRowsLoaded_);
-    for (int r = 0; r < count; ++r) {
-        if (r < table.size() && !extRowFitsCommand(table[r])) {
-            exchange.appendError(kRow);
-            result = false;
-            continue;
-        }
-        // The password is masked in the LOG and on the progress line.
-        result =
-            exchange.inlineCommand(r < table.size() ? extRowCommand(r, table[r]) : extClearCommand(r), kRow);
-    }
-    return result;
+    // A row past the table's end is cleared, up to the rows the gateway held.
+    // The password is masked in the LOG and on the progress line.
+    return sendRows(
+        qMax(int(table.size()), extRowsLoaded_),
+        [&table](int r) {
+            if (r >= table.size())
+                return extClearCommand(r);
+            return extRowFitsCommand(table[r]) ? extRowCommand(r, table[r]) : QByteArray();
+        },
+        kRow);
 }
 
 void ExtPage::extSaveFile()

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "pages/interface/configpage.h"
+#include "pages/routing/extdialog.h"
 #include "pages/routing/extrows.h"
-
-#include <QList>
-
-class QTreeWidget;
+#include "pages/routing/tablepage.h"
 
 namespace rz
 {
 
-class ExtDialog;
-
 // The Mobility extension page (pExt): the list view's rows are the working
 // table; the passwords show masked and are kept beside the shown text. The
 // table is loaded from and saved to the gateway only by this page.
-class ExtPage : public ConfigPage
+class ExtPage : public RowTablePage<ExtRow, ExtDialog>
 {
     Q_OBJECT
   public:
@@ -31,26 +26,18 @@ class ExtPage : public ConfigPage
     void pageSaveFile() override { extSaveFile(); }
     void pageLoadFile() override { extLoadFile(); }
     void emptyRows() override;
+    // The on/off texts follow the language.
     void applyLabels(const Tlabels& labels) override;
-    // The whole-configuration Defaults empties the list.
-    void defaultsClick() override;
+    // The whole-configuration Defaults empties the list (TablePage's).
 
-    QList<ExtRow> rows() const;
-    void setRows(const QList<ExtRow>& rows);
     int rowsLoaded() const { return extRowsLoaded_; }
-    ExtDialog* rowDialog() const { return fExt_; }
-
-    void sbExtNewClick();
-    void sbExtEditClick();
-    void sbExtRemoveClick();
-    void sbExtRemoveAllClick();
 
   private:
-    void storeRow(const ExtRow& row, bool adding);
-    void openDialog(const ExtRow& row);
+    void showRow(QTreeWidgetItem& item, const ExtRow& row) const override;
+    ExtRow rowOf(const QTreeWidgetItem& item) const override;
+    void prepareRowDialog(const std::optional<ExtRow>& row) override;
+    void storeExtRow(const ExtRow& row, bool adding);
 
-    QTreeWidget* lvExt_;
-    ExtDialog* fExt_;
     int extRowsLoaded_ = 0;
 };
 

@@ -1,21 +1,13 @@
 #include "pages/routing/lcrpage.h"
 
-#include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
-#include "pages/routing/lcrdialog.h"
-#include "pages/routing/pagedlisting.h"
-#include "pages/routing/routinglabels.h"
-#include "pages/routing/rowchecks.h"
-#include "pages/routing/tablelisting.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
-#include "texts/labels.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace rz
 {
@@ -39,60 +31,34 @@ const PageDescription kLcrPage{.topic = 37,
                                .order = pageorder::lcr,
                                .fileFailureCaptionError = true};
 
-LcrPage::LcrPage(PageHost& host, QWidget* parent) : ConfigPage(host, kLcrPage, parent)
+LcrPage::LcrPage(PageHost& host, QWidget* parent)
+    : RowTablePage(host, kLcrPage,
+                   {"Lcr",
+                    {{370, "Network"}, {371, "Using time"}, {372, "Groups"}, {841, "Tarifs"}, {373, "Limit"}},
+                    lcrGatewayRows},
+                   parent)
 {
     setObjectName(QStringLiteral("pLcr"));
-    lvLcr_ = new QTreeWidget(this);
-    lvLcr_->setObjectName(QStringLiteral("lvLcr"));
-    lvLcr_->setColumnCount(5);
-    lvLcr_->setRootIsDecorated(false);
-    lvLcr_->setSelectionBehavior(QAbstractItemView::SelectRows);
     defaultsButton()->setObjectName(QStringLiteral("sbLcrDefaultLcr"));
-    fLcr_ = new LcrDialog(host_, this);
-    QBoxLayout* row = rowButtons(this, "Lcr",
-                                 {[this] { sbLcrNewClick(); }, [this] { sbLcrEditClick(); },
-                                  [this] { sbLcrRemoveClick(); }, [this] { sbLcrRemoveAllClick(); }});
-    openRowsOnDoubleClick(lvLcr_, [this] { sbLcrEditClick(); });
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(lvLcr_, 1);
-    page->addLayout(row);
-    page->addWidget(buttonRow());
     applyLabels(host_.labels());
 }
 
-void LcrPage::applyLabels(const Tlabels& labels)
+void LcrPage::showRow(QTreeWidgetItem& item, const LcrRow& row) const
 {
-    ConfigPage::applyLabels(labels);
-    lvLcr_->setHeaderLabels(
-        {uiLabel(labels, 370, QStringLiteral("Network")), uiLabel(labels, 371, QStringLiteral("Using time")),
-         uiLabel(labels, 372, QStringLiteral("Groups")), uiLabel(labels, 841, QStringLiteral("Tarifs")),
-         uiLabel(labels, 373, QStringLiteral("Limit"))});
-    applyRowButtonLabels(this, "Lcr", labels);
-    fLcr_->applyLabels(labels);
+    const QList<QByteArray> cells = {row.caption, row.time, row.groups, row.tarifs, row.limit};
+    for (int c = 0; c < cells.size(); ++c)
+        item.setText(c, toUi(cells[c]));
 }
 
-QList<LcrRow> LcrPage::rows() const
+LcrRow LcrPage::rowOf(const QTreeWidgetItem& item) const
 {
-    QList<LcrRow> result;
-    for (int i = 0; i < lvLcr_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lvLcr_->topLevelItem(i);
-        result.append({fromUi(item->text(0)), fromUi(item->text(1)), fromUi(item->text(2)),
-                       fromUi(item->text(3)), fromUi(item->text(4))});
-    }
-    return result;
-}
-
-void LcrPage::setRows(const QList<LcrRow>& rows)
-{
-    lvLcr_->clear();
-    for (const LcrRow& row : rows)
-        lvLcr_->addTopLevelItem(new QTreeWidgetItem(
-            {toUi(row.caption), toUi(row.time), toUi(row.groups), toUi(row.tarifs), toUi(row.limit)}));
+    return {fromUi(item.text(0)), fromUi(item.text(1)), fromUi(item.text(2)), fromUi(item.text(3)),
+            fromUi(item.text(4))};
 }
 
 void LcrPage::defaultsClick()
 {
-    lvLcr_->clear();
+    RowTablePage::defaultsClick();
     host_.loadFromFile(host_.defaultsFile(), description().mask);
     lcrLoadFile();
 }
@@ -105,64 +71,22 @@ QList<QByteArray> LcrPage::recordNetworkIds() const
     return ids;
 }
 
-void LcrPage::openDialog(bool adding)
+void LcrPage::prepareRowDialog(const std::optional<LcrRow>& row)
 {
-    fLcr_->setNetworkIds(recordNetworkIds());
-    if (adding)
-        fLcr_->prepareNew();
+    LcrDialog* dialog = rowDialog();
+    dialog->setNetworkIds(recordNetworkIds());
+    if (row)
+        dialog->prepareEdit(*row);
     else
-        fLcr_->prepareEdit(rows().value(lvLcr_->indexOfTopLevelItem(lvLcr_->currentItem())));
+        dialog->prepareNew();
     // The caption takes the gateway's network IDs after a gateway load,
     // the record's otherwise.
-    fLcr_->formActivate(
-        adding,
+    dialog->formActivate(
+        !row,
         [this](int k) {
             return lcrNetworkIds_.isEmpty() ? recordNetworkIds().value(k) : lcrNetworkIds_.value(k);
         },
-        [this](const LcrRow& row, bool add) { storeRow(row, add); });
-    host_.execDialog(*fLcr_);
-}
-
-void LcrPage::sbLcrNewClick()
-{
-    if (lvLcr_->topLevelItemCount() >= lcrGatewayRows) {
-        refuseRow(host_, routinglabel::TableFull);
-        return;
-    }
-    openDialog(true);
-}
-
-void LcrPage::sbLcrEditClick()
-{
-    QTreeWidgetItem* item = lvLcr_->currentItem();
-    if (item == nullptr || !item->isSelected())
-        return;
-    openDialog(false);
-}
-
-void LcrPage::storeRow(const LcrRow& row, bool adding)
-{
-    QTreeWidgetItem* item = adding ? nullptr : lvLcr_->currentItem();
-    if (item == nullptr) {
-        item = new QTreeWidgetItem;
-        lvLcr_->addTopLevelItem(item);
-    }
-    const QList<QByteArray> cells = {row.caption, row.time, row.groups, row.tarifs, row.limit};
-    for (int c = 0; c < cells.size(); ++c)
-        item->setText(c, toUi(cells[c]));
-    markDirty();
-}
-
-void LcrPage::sbLcrRemoveClick()
-{
-    if (removeSelectedRow(lvLcr_))
-        markDirty();
-}
-
-void LcrPage::sbLcrRemoveAllClick()
-{
-    lvLcr_->clear();
-    markDirty();
+        [this](const LcrRow& changed, bool adding) { storeRow(changed, adding); });
 }
 
 // The network IDs in list order; a list without its value keeps its place.
@@ -172,7 +96,7 @@ QList<QByteArray> LcrPage::readNetworkIds()
     PageExchange exchange(host_);
     for (int n = 1; n <= 8; ++n) {
         const QByteArray command = "AT&N" + QByteArray::number(n) + "\r\n";
-        if (!exchange.writeAndRead(command) || !Link::isOkAnswer(exchange.answer()))
+        if (!exchange.writeAndRead(command) || !isOkAnswer(exchange.answer()))
             exchange.appendError(kNetworkId);
         const QList<QByteArray> values =
             listAfterKey("N" + QByteArray::number(n) + "9=", exchange.answer(), ',');
@@ -184,29 +108,21 @@ QList<QByteArray> LcrPage::readNetworkIds()
 bool LcrPage::lcrLoad()
 {
     lcrNetworkIds_ = readNetworkIds();
-    PageExchange exchange(host_);
-    const PagedListing listing = readPagedListing(host_, "AT&R\r", {}, cancelled_);
-    if (!listing.complete()) {
-        exchange.appendError(kAll);
+    const std::optional<QByteArray> listing = pagedListing("AT&R\r");
+    if (!listing)
         return false;
-    }
-    const LcrListing parsed = parseLcrListing(listing.text, lcrNetworkIds_);
-    if (!parsed.rows) {
-        exchange.appendError(parsed.limitMissing ? kLimitMissing : kAll);
+    const LcrListing parsed = parseLcrListing(*listing, lcrNetworkIds_);
+    if (!showListed(parsed.rows, parsed.limitMissing ? kLimitMissing : kAll))
         return false;
-    }
-    setRows(*parsed.rows);
     lcrSaveFile();
     return true;
 }
 
 PageEntry LcrPage::enterPage()
 {
-    QList<QByteArray> ids;
-    for (const TNetwork& list : host_.params().parametres.network)
-        ids.append(list.networkId);
-    for (int i = 0; i < lvLcr_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvLcr_->topLevelItem(i);
+    const QList<QByteArray> ids = recordNetworkIds();
+    for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list()->topLevelItem(i);
         item->setText(0, toUi(lcrCaptionOnEntry(fromUi(item->text(0)), ids)));
     }
     return PageEntry::Show;
@@ -214,7 +130,7 @@ PageEntry LcrPage::enterPage()
 
 QList<QByteArray> LcrPage::unsendableValues() const
 {
-    QList<QByteArray> lines = ConfigPage::unsendableValues();
+    QList<QByteArray> lines = RowTablePage::unsendableValues();
     for (const LcrRow& row : rows())
         if (!lcrRowFitsCommand(row)) {
             lines.append(kRow);
@@ -225,12 +141,8 @@ QList<QByteArray> LcrPage::unsendableValues() const
 
 bool LcrPage::lcrSave()
 {
-    const QList<LcrRow> table = rows();
     // A value that would break the command is not sent at all.
-    return saveTableRows(
-        host_, 'R', int(table.size()), lcrGatewayRows,
-        [&table](int i) { return lcrRowFitsCommand(table[i]) ? lcrRowCommand(i, table[i]) : QByteArray(); },
-        kRow);
+    return saveRowsAs('R', lcrRowFitsCommand, lcrRowCommand, kRow);
 }
 
 void LcrPage::lcrSaveFile()

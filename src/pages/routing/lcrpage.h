@@ -1,22 +1,18 @@
 #pragma once
 
-#include "pages/interface/configpage.h"
+#include "pages/routing/lcrdialog.h"
 #include "pages/routing/lcrrows.h"
+#include "pages/routing/tablepage.h"
 
 #include <QList>
-#include <functional>
-
-class QTreeWidget;
 
 namespace rz
 {
 
-class LcrDialog;
-
 // The LCR table page (pLcr): the rows of the list view are the page's
 // working data; the network IDs read from the gateway show beside the
 // network numbers.
-class LcrPage : public ConfigPage
+class LcrPage : public RowTablePage<LcrRow, LcrDialog>
 {
     Q_OBJECT
   public:
@@ -31,35 +27,22 @@ class LcrPage : public ConfigPage
     bool pageSave() override { return lcrSave(); }
     void pageSaveFile() override { lcrSaveFile(); }
     void pageLoadFile() override { lcrLoadFile(); }
-    void applyLabels(const Tlabels& labels) override;
     // Refills the list from defaults.ini; the changed flag stays as it is.
     void defaultsClick() override;
 
     QList<QByteArray> unsendableValues() const override;
     // Entering the topic shows each row's network with its current ID.
     PageEntry enterPage() override;
-    QList<LcrRow> rows() const;
-    void setRows(const QList<LcrRow>& rows);
     const QList<QByteArray>& networkIds() const { return lcrNetworkIds_; }
-    LcrDialog* rowDialog() const { return fLcr_; }
-
-    void sbLcrNewClick();
-    void sbLcrEditClick();
-    void sbLcrRemoveClick();
-    void sbLcrRemoveAllClick();
-    // Asked between the pages of the listing: true stops it.
-    void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
 
   private:
+    void showRow(QTreeWidgetItem& item, const LcrRow& row) const override;
+    LcrRow rowOf(const QTreeWidgetItem& item) const override;
+    void prepareRowDialog(const std::optional<LcrRow>& row) override;
     QList<QByteArray> readNetworkIds();
     QList<QByteArray> recordNetworkIds() const;
-    void openDialog(bool adding);
-    void storeRow(const LcrRow& row, bool adding);
 
-    QTreeWidget* lvLcr_;
-    LcrDialog* fLcr_;
     QList<QByteArray> lcrNetworkIds_;
-    std::function<bool()> cancelled_;
 };
 
 } // namespace rz

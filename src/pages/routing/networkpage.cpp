@@ -1,6 +1,7 @@
 #include "pages/routing/networkpage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/pagecontrols.h"
@@ -449,7 +450,7 @@ void NetworkPage::savePriPrefixes(PageExchange& exchange, bool& result)
     }
     host_.showProgress(command.chopped(2));
     sleepProcessing(10);
-    if (!Link::isOkAnswer(link.readAnswer(PageExchange::answerSize))) {
+    if (!isOkAnswer(link.readAnswer(PageExchange::answerSize))) {
         exchange.appendError(kPri);
         result = false;
     }
@@ -457,7 +458,7 @@ void NetworkPage::savePriPrefixes(PageExchange& exchange, bool& result)
 
 bool NetworkPage::sendGroup(PageExchange& exchange, const QByteArray& command, const QByteArray& errorLine)
 {
-    if (exchange.writeAndRead(command) && Link::isOkAnswer(exchange.answer()))
+    if (exchange.writeAndRead(command) && isOkAnswer(exchange.answer()))
         return true;
     errorSink()(errorLine);
     return false;

@@ -1,6 +1,7 @@
 #include "pages/routing/pagedlisting.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "pages/interface/pagehost.h"
 #include "platform/waits.h"
 
@@ -68,9 +69,8 @@ PagedListing readPagedListing(PageHost& host, const QByteArray& command, const P
             return listing;
         }
         listing.text += text;
-        if (Link::isOkAnswer(text) || !text.contains("<SPACE>")) {
-            listing.end =
-                Link::isOkAnswer(listing.text) ? PagedListingEnd::Complete : PagedListingEnd::NoAnswer;
+        if (isOkAnswer(text) || !text.contains("<SPACE>")) {
+            listing.end = isOkAnswer(listing.text) ? PagedListingEnd::Complete : PagedListingEnd::NoAnswer;
             return listing;
         }
         if (listing.text.size() > limits.maxBytes || page + 1 >= limits.maxPages ||

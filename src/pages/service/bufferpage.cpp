@@ -1,6 +1,7 @@
 #include "pages/service/bufferpage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagehost.h"
@@ -89,7 +90,7 @@ PageEntry BufferPage::enterPage()
     }
     sleepProcessing(100);
     const QByteArray answer = link.readAnswer(kAnswerSize);
-    if (!answer.contains("OK")) {
+    if (!holdsOk(answer)) {
         errorBox();
         return PageEntry::EndSwitch;
     }

@@ -1,6 +1,7 @@
 #include "pages/voice/voicepage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pagehost.h"
 #include "pages/voice/voicefilename.h"
@@ -507,7 +508,7 @@ void VoicePage::writeMessage(int number)
         QCoreApplication::processEvents();
         if (moreThan(start, 20))
             return fail();
-        if (text.contains("OK"))
+        if (holdsOk(text))
             break;
     }
     window.lbFirmStatus()->setText(uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
@@ -583,7 +584,7 @@ void VoicePage::sbVoiceDeleteClick()
             QCoreApplication::processEvents();
             if (moreThan(start, 20))
                 return errorBox(kCommunicationFailed);
-            if (text.contains("\r\nOK\r\n"))
+            if (holdsOkLine(text))
                 return line(802);
         }
     }();
@@ -660,7 +661,7 @@ bool VoicePage::waitForErase()
             link.pause(100);
             const QByteArray text = link.commReadTimeout(voiceRecordAnswerSize, 0.01);
             QCoreApplication::processEvents();
-            if (text.contains("OK"))
+            if (holdsOk(text))
                 return true;
         }
         if (recordClock() - start > kEraseLimitSeconds) {
@@ -682,7 +683,7 @@ void VoicePage::voiceRecordTick()
     bool confirmed = false;
     {
         const QScopedValueRollback reading(tickReading_, true);
-        confirmed = host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05).contains("OK");
+        confirmed = holdsOk(host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05));
     }
     if (!confirmed && remaining > 0) {
         if (std::exchange(stopPending_, false))

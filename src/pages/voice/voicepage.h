@@ -87,7 +87,6 @@ class VoicePage : public QWidget
     QByteArray readAnswerFor5s();
     // Runs the transfer in its worker with the transfer window showing.
     XmodemResult runTransfer(bool receiving, const QString& path, const QByteArray& data);
-    void endTransferWindow();
     void errorBox(int label);
     void infoBox(int label);
     void memoLine(const QString& line);

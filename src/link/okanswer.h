@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace rz
+{
+
+// The ways an answer counts as "OK". Each caller takes the rule its reading
+// needs; the rules differ on purpose.
+
+// The answer's result is "OK": a line that is exactly "OK", not undone by an
+// "ERROR" or "BUSY" line after it. An echoed command or a value that merely
+// contains "OK" does not count; unsolicited lines after it ("Init: OK") do
+// not matter.
+bool isOkAnswer(const QByteArray& answer);
+
+// "OK" stands anywhere in the text: for reads that may end inside a line
+// and for a modem's answer collected up to its result word.
+bool holdsOk(const QByteArray& text);
+
+// The result line "\r\nOK\r\n", with the line breaks on both sides.
+bool holdsOkLine(const QByteArray& text);
+
+// A result word that ends a line: "OK", "BUSY" or "ERROR" before CR LF.
+bool holdsResultLine(const QByteArray& text);
+
+} // namespace rz

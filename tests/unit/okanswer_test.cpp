@@ -1,0 +1,53 @@
+#include "link/okanswer.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace
+{
+
+// One text judged by every rule, so a rule that is swapped for another
+// shows on the texts where they part.
+struct OkCase {
+    const char* name;
+    const char* text;
+    bool okAnswer;
+    bool holdsOk;
+    bool okLine;
+    bool resultLine;
+};
+
+void PrintTo(const OkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OkRules : public ::testing::TestWithParam<OkCase>
+{
+};
+
+TEST_P(OkRules, EachRuleJudgesTheTextItsOwnWay)
+{
+    const OkCase& c = GetParam();
+    EXPECT_EQ(rz::isOkAnswer(c.text), c.okAnswer);
+    EXPECT_EQ(rz::holdsOk(c.text), c.holdsOk);
+    EXPECT_EQ(rz::holdsOkLine(c.text), c.okLine);
+    EXPECT_EQ(rz::holdsResultLine(c.text), c.resultLine);
+}
+
+const OkCase kOkCases[] = {
+    {"ClosingOkLine", "AT\r\n\r\nOK\r\n", true, true, true, true},
+    {"OkWithoutLeadingBreak", "OK\r\n", true, true, false, true},
+    {"OkNotYetEnded", "\r\nOK", true, true, false, false},
+    {"EchoedValueHoldingOk", "AT%S00=BOOK\r\n\r\nERROR\r\n", false, true, false, true},
+    {"OkUndoneByBusy", "\r\nOK\r\n\r\nBUSY\r\n", false, true, true, true},
+    {"UnsolicitedOkWordOnly", "Init: OK\r\n", false, true, false, true},
+    {"BusyAlone", "\r\nBUSY\r\n", false, false, false, true},
+    {"ValuesWithoutResult", "S70=1\r\n", false, false, false, false},
+    {"Empty", "", false, false, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, OkRules, ::testing::ValuesIn(kOkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
