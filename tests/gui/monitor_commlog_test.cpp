@@ -30,6 +30,7 @@ const SecretCommand kSecretCommands[] = {
     {"PinAsRegister", "ATS98=", "7531864", ""},
     {"LoginAccount", "AT%X80=oper/", "Acct5Pw", ""},
     {"ExtensionRow", "AT%M03=office/o1/", "Ext3Pw", ",123,1,0"},
+    {"SimPin", "AT+CPIN=", "5739", ""},
 };
 
 enum class Spelling { Upper, Lower, Mixed };
