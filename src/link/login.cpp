@@ -12,6 +12,10 @@ namespace
 {
 const int kReadSize = 1024;
 const int kPokes = 10;
+const QByteArray kInitDone = "Init: OK";
+// Of the boot text the wait keeps this much of its end: enough for the
+// start of the report or a login prompt, on which the gateway waits.
+const qsizetype kBootTailKept = 16;
 
 bool write(Link& link, const TComm& comm, const QByteArray& line, bool secret = false)
 {
@@ -41,9 +45,14 @@ bool readUntilInitDone(Link& link, QByteArray& received, int ms)
     while (!deadline.hasExpired()) {
         received += link.commRead(kReadSize);
         sleepProcessing(100);
-        // The report may come split over reads: all since the restart counts.
-        if (received.contains("Init: OK"))
+        // The report may come split over reads: the end of one read is kept
+        // for the next.
+        const qsizetype report = received.indexOf(kInitDone);
+        if (report >= 0) {
+            received.remove(0, report);
             return true;
+        }
+        received = received.right(kBootTailKept);
     }
     return false;
 }
