@@ -8,9 +8,9 @@
 // the LOG, however little, is a leak.
 
 #include "link/commlog.h"
+#include "support/logstreams.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -211,38 +211,6 @@ std::vector<LogCall> logCalls(const std::vector<Step>& events, std::vector<qsize
     }
     handOver(text.size());
     return calls;
-}
-
-// The LOG taken apart into what was written and what was read.
-struct LogStreams {
-    QByteArray written;
-    QByteArray read;
-};
-
-LogStreams streamsOf(const QByteArray& log)
-{
-    static const QRegularExpression header(
-        QStringLiteral("->\\[[^\\]\\r\\n]*\\]\\r\\n|<-|!!\\[[^\\]]*\\]\\r\\n"));
-    LogStreams streams;
-    const QString text = QString::fromLatin1(log);
-    QRegularExpressionMatch current;
-    auto take = [&](qsizetype end) {
-        if (!current.hasMatch())
-            return;
-        const QByteArray data = text.mid(current.capturedEnd(), end - current.capturedEnd()).toLatin1();
-        if (current.captured().startsWith(QLatin1String("->")))
-            streams.written += data;
-        else if (current.captured().startsWith(QLatin1String("<-")))
-            streams.read += data;
-    };
-    QRegularExpressionMatchIterator it = header.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch next = it.next();
-        take(next.capturedStart());
-        current = next;
-    }
-    take(text.size());
-    return streams;
 }
 
 QByteArray runLog(const QString& path, const std::vector<LogCall>& calls)
