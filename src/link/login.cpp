@@ -17,9 +17,9 @@ const QByteArray kInitDone = "Init: OK";
 // start of the report or a login prompt, on which the gateway waits.
 const qsizetype kBootTailKept = 16;
 
-bool write(Link& link, const TComm& comm, const QByteArray& line, bool secret = false)
+bool write(Link& link, const QByteArray& line, bool secret = false)
 {
-    return link.commWrite(comm, line, secret) >= line.size();
+    return link.commWrite(line, secret) >= line.size();
 }
 
 // A port text as the dialog holds it: a whole number that fits a port.
@@ -87,14 +87,14 @@ LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway)
     if (!holdsLoginPrompt(greeting))
         return LoginResult::LoggedIn;
 
-    if (!write(link, comm, gateway.username + "\r\n"))
+    if (!write(link, gateway.username + "\r\n"))
         return LoginResult::Refused;
     if (!link.pause(2000))
         return LoginResult::Cancelled;
     // Without the password prompt the gateway did not take the user name.
     if (!link.commRead(kReadSize).contains("Password:"))
         return LoginResult::Refused;
-    if (!write(link, comm, gateway.password + "\r\n", true))
+    if (!write(link, gateway.password + "\r\n", true))
         return LoginResult::Refused;
     if (!link.pause(100))
         return LoginResult::Cancelled;
@@ -110,14 +110,14 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     bool prompted = false;
     if (firstAnswer.contains("Password:")) {
         // A login already half done: finish it, the prompt for a new one follows.
-        if (!write(link, comm, "\r"))
+        if (!write(link, "\r"))
             return LoginResult::Refused;
         prompted = true;
     } else if (holdsLoginPrompt(firstAnswer)) {
         prompted = true;
     } else {
         for (int poke = 0; poke < kPokes && !prompted; ++poke) {
-            if (!write(link, comm, "\r\n"))
+            if (!write(link, "\r\n"))
                 return LoginResult::Refused;
             if (!link.pause(200))
                 return LoginResult::Cancelled;
@@ -126,7 +126,7 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     }
     if (!prompted) {
         // No prompt at all: the gateway takes commands without a login.
-        if (!write(link, comm, "AT\r\n"))
+        if (!write(link, "AT\r\n"))
             return LoginResult::Refused;
         if (!link.pause(100))
             return LoginResult::Cancelled;
@@ -142,12 +142,12 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     }
 
     const int answerWait = comm.linkType == LinkModem ? 3000 : 1000;
-    if (!write(link, comm, gateway.username + "\r"))
+    if (!write(link, gateway.username + "\r"))
         return LoginResult::Refused;
     if (!link.pause(answerWait))
         return LoginResult::Cancelled;
     link.commRead(kReadSize);
-    if (!write(link, comm, gateway.password + "\r", true))
+    if (!write(link, gateway.password + "\r", true))
         return LoginResult::Refused;
     if (!link.pause(answerWait))
         return LoginResult::Cancelled;

@@ -27,7 +27,7 @@ QByteArray openAndGreet(Link& link, TelnetConnector& connector, RecordingUi& ui,
 {
     if (!openTelnet(link, connector, ui, emulator.telnetPort()))
         return "no connection";
-    link.commWrite(link.comm, "\r\n");
+    link.commWrite("\r\n");
     sleepProcessing(300);
     return link.commRead(1024);
 }

@@ -214,7 +214,7 @@ void DateTimePage::cbSynDateTimeClick()
     BusyScope busy(host_);
     const QByteArray command = "AT&V\r";
     QByteArray answer;
-    if (link.commWrite(link.comm, command) >= command.size())
+    if (link.commWrite(command) >= command.size())
         answer = link.readAnswer(4096);
     if (!answer.contains("\r\nOK\r\n")) {
         errorBox();
@@ -243,9 +243,7 @@ PageEntry DateTimePage::enterPage()
         return PageEntry::KeepHidden;
     Link& link = host_.link();
     BusyScope busy(host_);
-    auto write = [&](const QByteArray& command) {
-        return link.commWrite(link.comm, command) >= command.size();
-    };
+    auto write = [&](const QByteArray& command) { return link.commWrite(command) >= command.size(); };
     if (!write("AT\r\n")) {
         errorBox();
         return PageEntry::EndSwitch;
@@ -291,7 +289,7 @@ void DateTimePage::sbDateTimeSaveClick()
     const QByteArray command = clockCommand(*date, weekday, *time);
     Link& link = host_.link();
     bool saved = false;
-    if (link.commWrite(link.comm, command) >= command.size())
+    if (link.commWrite(command) >= command.size())
         saved = Link::isOkAnswer(link.readAnswer(256));
     if (saved)
         host_.msgBox(labels[pagelabel::Saved], labels[pagelabel::CaptionInformation],
