@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         rz::waitFor([&] { return telnet.isConnected(); }, 3000);
         QByteArray answer;
         link.readAnswer(1024);
-        link.commWrite(link.comm, "bench\r\n");
+        link.commWrite("bench\r\n");
         rz::waitFor([&] { return link.comm.telnetDataReceived(); }, 2000);
         link.commRead(1024);
         link.sendCommand("bench-only\r\n", answer, 1024, true);

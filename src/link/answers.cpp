@@ -42,7 +42,7 @@ QByteArray Link::sendAndWait(QByteArray command, QByteArray& answer, int size, i
     if (!hold)
         return {};
     command += "\r\n";
-    if (commWrite(comm, command, noLog) < command.size())
+    if (commWrite(command, noLog) < command.size())
         return {};
     const qint64 start = secondsClock();
     while (secondsClock() - start < ms / 1000)
@@ -57,7 +57,7 @@ QByteArray Link::sendAndReadAnswer(const QByteArray& command, QByteArray& answer
 {
     const Hold hold(*this);
     error = false;
-    if (!hold || commWrite(comm, command, noLog) < command.size()) {
+    if (!hold || commWrite(command, noLog) < command.size()) {
         error = true;
         return {};
     }
@@ -92,7 +92,7 @@ bool Link::sendWithRetry(const QByteArray& command, QByteArray& answer, int size
         ui_->showProgress(maskSecretRegisters(line));
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (commWrite(comm, command, noLog) < command.size()) {
+        if (commWrite(command, noLog) < command.size()) {
             errorList += errorText;
             return false;
         }

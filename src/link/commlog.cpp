@@ -12,19 +12,16 @@ namespace
 {
 const QByteArray kMask = "****";
 
-// Registers whose whole value is secret: the SIP credentials, the PIN and
-// the login account, in listings, echoes and settings commands.
-const char* const kSecretRegisters[] = {"E80", "S98", "X80"};
-
-// A line is kept this long for finding a secret's start; names and user
-// names before a secret are far shorter.
-const qsizetype kLineKept = 256;
+// What is kept of the reads to see the password prompt in them.
+const QByteArray kPasswordPrompt = "Password:";
+const qsizetype kReadTailKept = 16;
 
 // KEY[ blanks]=[ blanks]value up to the end of the line, the key in any case.
 QByteArray maskLineValues(const QByteArray& text)
 {
-    static const QRegularExpression value(QStringLiteral("(E80|S98|X80)( *= *)([^ \\r\\n][^\\r\\n]*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression value(
+        QStringLiteral("(E80|S98|X80|\\+CPIN)( *= *)([^ \\r\\n][^\\r\\n]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     QString s = QString::fromLatin1(text);
     s.replace(value, QStringLiteral("\\1\\2****"));
     return s.toLatin1();
@@ -49,95 +46,11 @@ QByteArray maskExtensionPasswords(const QByteArray& text)
     return s.toLatin1();
 }
 
-// The line so far ends with the "=" of a secret register.
-bool endsSecretRegister(const QByteArray& line)
-{
-    QByteArray name = line.chopped(1);
-    while (name.endsWith(' '))
-        name.chop(1);
-    for (const char* reg : kSecretRegisters)
-        if (name.endsWith(reg))
-            return true;
-    return false;
-}
-
-// The line so far ends with the "/" before an extension's password.
-bool endsExtensionUser(const QByteArray& line)
-{
-    static const QRegularExpression user(QStringLiteral("%M\\d+=[^/,]*/[^/,]*/$"));
-    return user.match(QString::fromLatin1(line)).hasMatch();
-}
-
-bool endsLine(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-char upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
 } // namespace
 
 QByteArray maskSecretRegisters(const QByteArray& text)
 {
     return maskExtensionPasswords(maskLineValues(text));
-}
-
-void SecretStreamMask::startSecret(char endsAt)
-{
-    secret_ = true;
-    maskShown_ = false;
-    endsAt_ = endsAt;
-}
-
-void SecretStreamMask::secretLineFollows()
-{
-    line_.clear();
-    startSecret(0);
-}
-
-void SecretStreamMask::lineEnded()
-{
-    line_.clear();
-    secret_ = false;
-}
-
-QByteArray SecretStreamMask::pass(const QByteArray& piece)
-{
-    QByteArray shown;
-    shown.reserve(piece.size());
-    for (const char c : piece) {
-        if (endsLine(c) || (secret_ && endsAt_ && c == endsAt_)) {
-            if (endsLine(c))
-                line_.clear();
-            secret_ = false;
-            shown += c;
-            continue;
-        }
-        if (secret_) {
-            // The blanks before the value are no part of it.
-            if (!maskShown_ && c == ' ')
-                shown += c;
-            else if (!maskShown_)
-                shown += kMask;
-            maskShown_ = maskShown_ || c != ' ';
-            continue;
-        }
-        shown += c;
-        if (c == '\b' || c == '\x7f') {
-            line_.chop(1);
-            continue;
-        }
-        line_ += upper(c);
-        if (line_.size() > kLineKept)
-            line_.remove(0, line_.size() - kLineKept);
-        if (c == '=' && endsSecretRegister(line_))
-            startSecret(0);
-        else if (c == '/' && endsExtensionUser(line_))
-            startSecret(',');
-    }
-    return shown;
 }
 
 CommLog::~CommLog()
@@ -181,6 +94,8 @@ void CommLog::expectSecretEcho(const QByteArray& line)
 void CommLog::withholdWrite()
 {
     QMutexLocker lock(&mutex_);
+    // The gateway took a whole line: a line typed at the keys ends too.
+    keys_.lineEnded();
     writes_.lineEnded();
 }
 
@@ -227,9 +142,20 @@ void CommLog::recordWrite(const QByteArray& data)
                                  .toLatin1();
     QMutexLocker lock(&mutex_);
     // A key typed inside a secret whose mask stands already leaves no record.
-    const QByteArray shown = writes_.pass(text);
+    const QByteArray shown = text.size() == 1 ? passKey(text[0]) : writes_.pass(text);
     if (!shown.isEmpty())
         writeRecord("->[" + stamp + "]\r\n" + masked(shown));
+}
+
+QByteArray CommLog::passKey(char key)
+{
+    SecretStreamMask::KeyKind kind = SecretStreamMask::KeyKind::Text;
+    const QByteArray shown = keys_.passKey(key, kind);
+    // The gateway echoes the keys (but not a line typed at its password
+    // prompt); the echo of a secret key is masked wherever it comes.
+    if (kind != SecretStreamMask::KeyKind::PromptLine && key != '\r' && key != '\n')
+        reads_.expectEcho(key, kind == SecretStreamMask::KeyKind::Secret);
+    return shown;
 }
 
 void CommLog::recordRead(const QByteArray& text)
@@ -238,9 +164,13 @@ void CommLog::recordRead(const QByteArray& text)
         return;
     QMutexLocker lock(&mutex_);
     const QByteArray shown = reads_.pass(maskEcho(text));
-    // What is typed at the gateway's password prompt is the password.
-    if (text.trimmed().endsWith("Password:"))
+    // What is typed at the gateway's password prompt is the password, also
+    // when the prompt came over two reads.
+    readTail_ = (readTail_ + text).right(kReadTailKept);
+    if (!text.trimmed().isEmpty() && readTail_.trimmed().endsWith(kPasswordPrompt)) {
+        keys_.secretLineFollows();
         writes_.secretLineFollows();
+    }
     if (!shown.isEmpty())
         writeRecord("<-" + masked(shown));
 }

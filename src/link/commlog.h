@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/secretstreammask.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QMutex>
@@ -7,31 +9,6 @@
 
 namespace rz
 {
-
-// Finds the secrets in one direction of the link's text as it comes, in
-// pieces of any size (a typed key, an answer in several reads): the value of
-// a secret register from its "=" to the line end, an extension's password up
-// to its comma, and a line typed at a password prompt. Each secret shows as
-// one mask; the register names match in any case, as the gateway takes them.
-class SecretStreamMask
-{
-  public:
-    // The next piece of the stream with its secrets masked; empty when the
-    // whole piece belongs to a secret whose mask was shown already.
-    QByteArray pass(const QByteArray& piece);
-    // What follows up to the line end is secret (typed at a password prompt).
-    void secretLineFollows();
-    // The line went out unseen (a password line): a new line starts.
-    void lineEnded();
-
-  private:
-    void startSecret(char endsAt);
-
-    QByteArray line_; // the line so far, in upper case, up to the secret
-    bool secret_ = false;
-    bool maskShown_ = false;
-    char endsAt_ = 0; // a character that ends the secret before the line end
-};
 
 // The communication LOG of one connection. A write is recorded as
 // "->[" date time "]\r\n" and the data, a read as "<-" and the text; each
@@ -70,15 +47,22 @@ class CommLog
     // Both with the mutex held.
     void writeRecord(const QByteArray& record);
     QByteArray maskEcho(const QByteArray& text);
+    QByteArray passKey(char key);
 
     mutable QMutex mutex_;
     QFile file_;
 
     // What is still to come of the secret's echo.
     QByteArray pendingEcho_;
-    // Typed keys and the gateway's echo of them come a character at a time.
+    // Keys typed in the terminal (one-character writes) and whole writes
+    // have a line each: another writer's command between two keys of a
+    // secret does not end it. The gateway's echo of the keys comes a
+    // character at a time.
+    SecretStreamMask keys_;
     SecretStreamMask writes_;
     SecretStreamMask reads_;
+    // The end of what was read, to see a prompt that came over two reads.
+    QByteArray readTail_;
 };
 
 // Masks the values of registers and fields that hold passwords or PINs.

@@ -173,11 +173,11 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     const Link::Hold hold(link);
     const int isdnPause = link.comm.linkType == LinkIsdnModem ? 200 : 0;
 
-    link.commWrite(link.comm, "AT\r\n");
+    link.commWrite("AT\r\n");
     link.readAnswer(400);
     pause(100 + isdnPause);
 
-    link.commWrite(link.comm, "ATI4\r\n");
+    link.commWrite("ATI4\r\n");
     pause(100 + isdnPause);
     id.ati4Reply = link.readAnswer(400);
     id.ati4Answer = storedAnswerForm(id.ati4Reply, 5);
@@ -191,7 +191,7 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
         return id;
     }
 
-    link.commWrite(link.comm, "ATI3\r\n");
+    link.commWrite("ATI3\r\n");
     pause(100 + isdnPause);
     const QByteArray ati3 = link.readAnswer(400);
     id.ati3Reply = ati3;

@@ -78,7 +78,7 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
     TIsdnModemRecord record;
     if (isdnModemFind(modemFile, name, record) && link.comm.handle) {
         const QByteArray escape = record.command(Command::CommandLine);
-        if (!escape.isEmpty() && link.commWrite(link.comm, escape) == escape.size()) {
+        if (!escape.isEmpty() && link.commWrite(escape) == escape.size()) {
             // Wait until the seconds clock turns, keeping the window alive.
             const qint64 start = secondsClock();
             while (secondsClock() == start)
@@ -125,7 +125,7 @@ IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, cons
         return refuse(717);
 
     const QByteArray dial = record.command(Command::Dial) + number + "\r";
-    if (link.commWrite(link.comm, dial) < dial.size())
+    if (link.commWrite(dial) < dial.size())
         return IsdnDialResult::WriteFailed;
     const QList<QByteArray> okList = answerList(record.okList(Command::Dial));
     const QList<QByteArray> errorList = answerList(record.errorList(Command::Dial));

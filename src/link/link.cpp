@@ -285,8 +285,7 @@ void Link::logNote(const QByteArray& note)
     comm.logFile->recordNote(note);
 }
 
-// Every caller passes the link's own record, so the current transport serves.
-qint32 Link::commWrite(const TComm& /*link*/, const QByteArray& data, bool noLog)
+qint32 Link::commWrite(const QByteArray& data, bool noLog)
 {
     touch();
     const Hold hold(*this);

@@ -105,7 +105,8 @@ class Link : public QObject
     LinkTransport& transport() const;
 
     // --- operations on the current link --------------------------------------
-    qint32 commWrite(const TComm& link, const QByteArray& data, bool noLog = false);
+    // Writes to the current link through its transport.
+    qint32 commWrite(const QByteArray& data, bool noLog = false);
     QByteArray commRead(int size);
     QByteArray commReadTimeout(int size, double seconds);
 

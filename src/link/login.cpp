@@ -13,10 +13,14 @@ namespace
 {
 const int kReadSize = 1024;
 const int kPokes = 10;
+const QByteArray kInitDone = "Init: OK";
+// Of the boot text the wait keeps this much of its end: enough for the
+// start of the report or a login prompt, on which the gateway waits.
+const qsizetype kBootTailKept = 16;
 
-bool write(Link& link, const TComm& comm, const QByteArray& line, bool secret = false)
+bool write(Link& link, const QByteArray& line, bool secret = false)
 {
-    return link.commWrite(comm, line, secret) >= line.size();
+    return link.commWrite(line, secret) >= line.size();
 }
 
 // A port text as the dialog holds it: a whole number that fits a port.
@@ -42,9 +46,14 @@ bool readUntilInitDone(Link& link, QByteArray& received, int ms)
     while (!deadline.hasExpired()) {
         received += link.commRead(kReadSize);
         sleepProcessing(100);
-        // The report may come split over reads: all since the restart counts.
-        if (received.contains("Init: OK"))
+        // The report may come split over reads: the end of one read is kept
+        // for the next.
+        const qsizetype report = received.indexOf(kInitDone);
+        if (report >= 0) {
+            received.remove(0, report);
             return true;
+        }
+        received = received.right(kBootTailKept);
     }
     return false;
 }
@@ -79,14 +88,14 @@ LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway)
     if (!holdsLoginPrompt(greeting))
         return LoginResult::LoggedIn;
 
-    if (!write(link, comm, gateway.username + "\r\n"))
+    if (!write(link, gateway.username + "\r\n"))
         return LoginResult::Refused;
     if (!link.pause(2000))
         return LoginResult::Cancelled;
     // Without the password prompt the gateway did not take the user name.
     if (!link.commRead(kReadSize).contains("Password:"))
         return LoginResult::Refused;
-    if (!write(link, comm, gateway.password + "\r\n", true))
+    if (!write(link, gateway.password + "\r\n", true))
         return LoginResult::Refused;
     if (!link.pause(100))
         return LoginResult::Cancelled;
@@ -102,14 +111,14 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     bool prompted = false;
     if (firstAnswer.contains("Password:")) {
         // A login already half done: finish it, the prompt for a new one follows.
-        if (!write(link, comm, "\r"))
+        if (!write(link, "\r"))
             return LoginResult::Refused;
         prompted = true;
     } else if (holdsLoginPrompt(firstAnswer)) {
         prompted = true;
     } else {
         for (int poke = 0; poke < kPokes && !prompted; ++poke) {
-            if (!write(link, comm, "\r\n"))
+            if (!write(link, "\r\n"))
                 return LoginResult::Refused;
             if (!link.pause(200))
                 return LoginResult::Cancelled;
@@ -118,7 +127,7 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     }
     if (!prompted) {
         // No prompt at all: the gateway takes commands without a login.
-        if (!write(link, comm, "AT\r\n"))
+        if (!write(link, "AT\r\n"))
             return LoginResult::Refused;
         if (!link.pause(100))
             return LoginResult::Cancelled;
@@ -134,12 +143,12 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
     }
 
     const int answerWait = comm.linkType == LinkModem ? 3000 : 1000;
-    if (!write(link, comm, gateway.username + "\r"))
+    if (!write(link, gateway.username + "\r"))
         return LoginResult::Refused;
     if (!link.pause(answerWait))
         return LoginResult::Cancelled;
     link.commRead(kReadSize);
-    if (!write(link, comm, gateway.password + "\r", true))
+    if (!write(link, gateway.password + "\r", true))
         return LoginResult::Refused;
     if (!link.pause(answerWait))
         return LoginResult::Cancelled;

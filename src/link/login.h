@@ -34,8 +34,9 @@ LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const 
                         ConnectUi& ui);
 
 // After a command that restarted the gateway: reads what it sends until it
-// reports "Init: OK" or `ms` have passed; `received` gathers all of it (the
-// login prompt that may follow the report included). True when it came.
+// reports "Init: OK" or `ms` have passed. True when it came; `received`
+// then holds the report and what followed it in its read (the login prompt
+// that may follow), otherwise the last few bytes the gateway sent.
 bool readUntilInitDone(Link& link, QByteArray& received, int ms);
 
 // The address dialog's texts into a gateway record: ports that are not

@@ -46,7 +46,7 @@ BranchOutcome dropClient(ConnectRoutine& r, QObject* caller)
 // What the gateway says once the connection is open.
 QByteArray firstAnswer(Link& link)
 {
-    link.commWrite(link.comm, "\r\n");
+    link.commWrite("\r\n");
     if (!link.pause(1000))
         return {};
     const qint64 start = secondsClock();

@@ -123,7 +123,7 @@ void ActualCallsPage::actualCallsPoll()
     if (!hold)
         return;
     const ArrangementQuery query = arrangementQuery(arrangement());
-    if (link.commWrite(link.comm, query.command) < query.command.size())
+    if (link.commWrite(query.command) < query.command.size())
         return;
     link.pause(kAnswerWaitMs);
     const QByteArray answer = link.readAnswer(kAnswerSize);

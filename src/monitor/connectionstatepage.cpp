@@ -78,7 +78,7 @@ void ConnectionStatePage::lbPortClick()
     const Link::Hold hold(link);
     if (!hold)
         return;
-    if (link.commWrite(link.comm, "AT&U\r\n") < 6)
+    if (link.commWrite("AT&U\r\n") < 6)
         return;
     link.pause(kAnswerWaitMs);
     const QByteArray answer = link.readAnswer(kAnswerSize);

@@ -64,7 +64,7 @@ void ModuleInfoPage::sbSendClick()
     if (!hold)
         return;
     const QByteArray command = moduleInfoCommand(ed1_->value());
-    if (link.commWrite(link.comm, command) < command.size())
+    if (link.commWrite(command) < command.size())
         return;
     link.pause(kAnswerWaitMs);
     const QByteArray answer = link.readAnswer(kAnswerSize);

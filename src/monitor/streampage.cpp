@@ -34,7 +34,7 @@ QByteArray StreamPage::labelOrDefault(int n, const QByteArray& builtIn) const
 bool StreamPage::written(const QByteArray& data)
 {
     Link& l = link();
-    return l.commWrite(l.comm, data) >= data.size();
+    return l.commWrite(data) >= data.size();
 }
 
 void StreamPage::communicationFailed()

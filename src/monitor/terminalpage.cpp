@@ -70,10 +70,10 @@ void TerminalPage::leave()
 {
     Link& link = host_.link();
     if (terminalMode) {
-        link.commWrite(link.comm, "\r\n");
+        link.commWrite("\r\n");
         terminalMode = false;
     } else if (terminalThread.isSet()) {
-        link.commWrite(link.comm, "\r\n");
+        link.commWrite("\r\n");
         terminalThread.stop();
     }
     host_.setLoadSaveEnabled(true, true);
@@ -84,7 +84,7 @@ bool TerminalPage::sendKey(char c)
 {
     Link& link = host_.link();
     if (link.comm.linkType != LinkLan) {
-        link.commWrite(link.comm, QByteArray(1, c));
+        link.commWrite(QByteArray(1, c));
         return true;
     }
     if (link.telnetSendChar(c))

@@ -116,7 +116,7 @@ void ResetTopics::setLine(const QByteArray& line)
 
 bool ResetTopics::write(const QByteArray& command)
 {
-    return link_.commWrite(link_.comm, command) >= command.size();
+    return link_.commWrite(command) >= command.size();
 }
 
 void ResetTopics::bootWait()

@@ -4,10 +4,10 @@
 
 #include "link/commlog.h"
 #include "monitor_fixture.h"
+#include "support/logstreams.h"
 #include "widgets/spinedit.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace rz;
@@ -30,6 +30,7 @@ const SecretCommand kSecretCommands[] = {
     {"PinAsRegister", "ATS98=", "7531864", ""},
     {"LoginAccount", "AT%X80=oper/", "Acct5Pw", ""},
     {"ExtensionRow", "AT%M03=office/o1/", "Ext3Pw", ",123,1,0"},
+    {"SimPin", "AT+CPIN=", "5739", ""},
 };
 
 enum class Spelling { Upper, Lower, Mixed };
@@ -48,39 +49,6 @@ QByteArray spelled(const QByteArray& text, Spelling spelling)
     for (qsizetype i = 1; i < mixed.size(); i += 2)
         mixed[i] = QByteArray(1, mixed[i]).toLower()[0];
     return mixed;
-}
-
-// The LOG file taken apart into what was written and what was read, each
-// as one text: a secret typed key by key stands whole in it again.
-struct LogStreams {
-    QByteArray written;
-    QByteArray read;
-};
-
-LogStreams streamsOf(const QByteArray& log)
-{
-    static const QRegularExpression header(
-        QStringLiteral("->\\[[^\\]\\r\\n]*\\]\\r\\n|<-|!!\\[[^\\]]*\\]\\r\\n"));
-    LogStreams streams;
-    const QString text = QString::fromLatin1(log);
-    QRegularExpressionMatchIterator it = header.globalMatch(text);
-    QRegularExpressionMatch current;
-    auto take = [&](qsizetype end) {
-        if (!current.hasMatch())
-            return;
-        const QByteArray data = text.mid(current.capturedEnd(), end - current.capturedEnd()).toLatin1();
-        if (current.captured().startsWith(QLatin1String("->")))
-            streams.written += data;
-        else if (current.captured().startsWith(QLatin1String("<-")))
-            streams.read += data;
-    };
-    while (it.hasNext()) {
-        const QRegularExpressionMatch next = it.next();
-        take(next.capturedStart());
-        current = next;
-    }
-    take(text.size());
-    return streams;
 }
 
 class CommLogSecrets : public MonitorTest

@@ -146,13 +146,13 @@ bool TestPageHost::loginAgain(const QByteArray& answerSoFar)
         const QByteArray got = link.commRead(1024);
         seen += got;
         if (got.isEmpty())
-            link.commWrite(link.comm, "\r");
+            link.commWrite("\r");
     }
     if (!seen.contains("login:"))
         return false;
-    link.commWrite(link.comm, "admin\r");
+    link.commWrite("admin\r");
     rz::waitFor([&] { return link.commRead(1024).contains("Password:"); }, 3000);
-    link.commWrite(link.comm, "test-only\r", true);
+    link.commWrite("test-only\r", true);
     return rz::isOkAnswer(link.readAnswer(1024));
 }
 

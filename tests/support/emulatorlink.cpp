@@ -29,7 +29,7 @@ bool EmulatorLink::connectTelnet(quint32 lanTimeoutMs)
     if (!link.readAnswer(1024).contains("login:"))
         return false;
     QByteArray answer;
-    link.commWrite(link.comm, "admin\r\n");
+    link.commWrite("admin\r\n");
     rz::waitFor([this] { return link.comm.telnetDataReceived(); }, 2000);
     link.commRead(1024);
     bool error = false;

@@ -106,7 +106,7 @@ TEST(LinkWithoutType, WritesAndReadsNothing)
 {
     Link link;
     link.comm.linkType = 0;
-    EXPECT_EQ(link.commWrite(link.comm, "AT\r\n"), 0);
+    EXPECT_EQ(link.commWrite("AT\r\n"), 0);
     EXPECT_TRUE(link.commRead(128).isEmpty());
     QByteArray answer = "untouched";
     bool error = false;

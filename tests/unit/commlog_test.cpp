@@ -80,7 +80,7 @@ TEST(CommLog, PasswordWriteLeavesNoRecordAndItsEchoIsMasked)
     link.comm.logEnabled = true;
     link.comm.logFile = std::make_shared<rz::CommLog>();
     ASSERT_TRUE(link.comm.logFile->open(dir.filePath("log.txt")));
-    link.commWrite(link.comm, "hunter2\r", true);
+    link.commWrite("hunter2\r", true);
     link.logRead("hunter2\r\n");
     EXPECT_EQ(readAll(dir.filePath("log.txt")), "<-****\r\n");
 }

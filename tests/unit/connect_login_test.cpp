@@ -27,7 +27,7 @@ QByteArray openAndGreet(Link& link, TelnetConnector& connector, RecordingUi& ui,
 {
     if (!openTelnet(link, connector, ui, emulator.telnetPort()))
         return "no connection";
-    link.commWrite(link.comm, "\r\n");
+    link.commWrite("\r\n");
     sleepProcessing(300);
     return link.commRead(1024);
 }
@@ -194,4 +194,33 @@ TEST(ConnectLoginSerial, NoPasswordPromptMeansNoLogin)
     pty.write("\r\nZX login: ");
     EXPECT_EQ(loginSerial(serial.link, serial.link.comm, namedGateway()), LoginResult::Refused);
     EXPECT_EQ(pty.read(200), "admin\r\n") << "the password is not sent";
+}
+
+// The wait for a restarted gateway keeps of its boot text only the end,
+// which may hold the start of the report or a login prompt, and once the
+// report came, the report and what followed it (the login prompt).
+TEST(ConnectLoginSerial, TheRestartWaitKeepsOnlyWhatItLooksFor)
+{
+    const QByteArray noise = QByteArray("boot. ").repeated(170); // 1020 bytes
+    const struct {
+        const char* name;
+        QByteArray boot;
+        bool done;
+        QByteArray kept;
+    } cases[] = {
+        // The report comes over two reads of 1023 bytes.
+        {"report over two reads", noise + "Init: OK\r\nZQ login: ", true, "Init: OK\r\nZQ login: "},
+        {"no report", noise.repeated(3) + "ZQ login: ", false, "boot. ZQ login: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair pty;
+        ASSERT_TRUE(pty.isValid());
+        SerialLink serial;
+        ASSERT_TRUE(serial.open(pty.slavePath()));
+        pty.write(c.boot);
+        QByteArray received = "answer before the restart";
+        EXPECT_EQ(readUntilInitDone(serial.link, received, 1500), c.done);
+        EXPECT_EQ(received.toStdString(), c.kept.toStdString()) << received.size() << " bytes kept";
+    }
 }

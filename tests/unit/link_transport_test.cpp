@@ -10,7 +10,7 @@ TEST(LinkTransportChoice, ALinkWithoutAPortOrTypeIsLostAndSilent)
         rz::Link link;
         link.comm.linkType = type;
         link.comm.logEnabled = false;
-        EXPECT_EQ(link.commWrite(link.comm, "AT\r\n"), 0) << int(type);
+        EXPECT_EQ(link.commWrite("AT\r\n"), 0) << int(type);
         EXPECT_TRUE(link.commRead(64).isEmpty()) << int(type);
         EXPECT_TRUE(link.readAnswer(64).isEmpty()) << int(type);
         EXPECT_TRUE(link.transport().lost()) << int(type);

@@ -92,9 +92,9 @@ TEST_F(HayesDial, ConnectsAndHandsTheCallToTheLinkForTheLogin)
 
     // The gateway at the far end greets and takes a login over the call.
     EXPECT_TRUE(gatewayText("ZQ login:").contains("ZQ login:"));
-    link.commWrite(link.comm, "admin\r\n");
+    link.commWrite("admin\r\n");
     EXPECT_TRUE(gatewayText("Password:").contains("Password:"));
-    link.commWrite(link.comm, "secret\r\n", true);
+    link.commWrite("secret\r\n", true);
     EXPECT_TRUE(gatewayText("OK").contains("OK"));
     QByteArray answer;
     EXPECT_FALSE(link.sendCommand("ATI4\r\n", answer, 1024).isEmpty());

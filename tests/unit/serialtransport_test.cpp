@@ -31,7 +31,7 @@ class SerialTransport : public ::testing::Test
 
 TEST_F(SerialTransport, WritesReachTheLineAndAnswersAreRead)
 {
-    EXPECT_EQ(link.commWrite(link.comm, "AT\r\n"), 4);
+    EXPECT_EQ(link.commWrite("AT\r\n"), 4);
     EXPECT_EQ(pty.read(300), "AT\r\n");
     pty.write("\r\nOK\r\n");
     EXPECT_EQ(link.commRead(128), "\r\nOK\r\n");
@@ -80,7 +80,7 @@ TEST_F(SerialTransport, AWorkerThreadWritesAndReadsThroughThePortsOwnThread)
     QByteArray answer;
     qint32 written = 0;
     std::thread worker([&] {
-        written = link.commWrite(link.comm, "AT\r\n");
+        written = link.commWrite("AT\r\n");
         answer = link.commRead(128);
         done = true;
     });

@@ -95,7 +95,7 @@ TEST_F(TelnetTransport, ADroppedConnectionGivesAPartialAnswerAndThenFailedWrites
     EXPECT_TRUE(error);
     EXPECT_FALSE(answer.endsWith("\r\nOK\r\n"));
     rz::waitFor([this] { return !gw.telnet->isConnected(); }, 2000);
-    EXPECT_EQ(link().commWrite(link().comm, "AT\r\n"), 0);
+    EXPECT_EQ(link().commWrite("AT\r\n"), 0);
 }
 
 TEST(TelnetConnect, ARefusedHostFailsAtOnce)

@@ -110,7 +110,7 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks, Downl
         if (bound.blockReached())
             return endIncomplete();
         hooks.pump();
-        if (space >= 0 && !done && link.commWrite(link.comm, " ") < 1) {
+        if (space >= 0 && !done && link.commWrite(" ") < 1) {
             writeFailed = true;
             done = true;
         }
@@ -190,12 +190,12 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
         // The echo alone, or an empty line, acknowledges nothing.
         if (!shown)
             continue;
-        if (link.commWrite(link.comm, "#") < 1)
+        if (link.commWrite("#") < 1)
             return ListingEnd::WriteFailed;
         hooks.pump();
         link.pause(40);
     }
-    link.commWrite(link.comm, "\r\n");
+    link.commWrite("\r\n");
     link.commRead(10);
     return end;
 }
@@ -211,7 +211,7 @@ ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteAr
     const Link::Hold hold(link);
     if (!hold)
         return ListingEnd::Busy;
-    if (link.commWrite(link.comm, command) < command.size())
+    if (link.commWrite(command) < command.size())
         return ListingEnd::WriteFailed;
     DownloadBound bound(link, hooks.limits, hooks.full);
     return read(link, hooks, bound);

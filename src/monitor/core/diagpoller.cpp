@@ -66,7 +66,7 @@ void DiagPoller::sendPending()
 
 bool DiagPoller::query(const QByteArray& command)
 {
-    if (stopAsked() || link().commWrite(link().comm, command) < command.size())
+    if (stopAsked() || link().commWrite(command) < command.size())
         return false;
     if (link().comm.linkType == LinkModem)
         link().pause(modemPauseMs);

@@ -31,14 +31,14 @@ void leaveListing(Link& link, DownloadBound& bound, bool readWhole)
 {
     constexpr int readSize = 4096;
     bound.beginBlock();
-    link.commWrite(link.comm, "\r\n\r\n");
+    link.commWrite("\r\n\r\n");
     if (!readWhole)
         link.pause(200);
     if (readWhole)
         link.readAnswer(readSize);
     else
         link.commRead(readSize);
-    link.commWrite(link.comm, "\r\n");
+    link.commWrite("\r\n");
     if (link.comm.linkType == LinkLan)
         link.commReadTimeout(128, 0.1);
     else if (readWhole)

@@ -79,7 +79,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
     QByteArray errors;
     link.sendWithRetry("AT\r\n", probeAnswer, 128, errors, QByteArray());
 
-    if (link.commWrite(link.comm, listing.command) < listing.command.size())
+    if (link.commWrite(listing.command) < listing.command.size())
         return ListingEnd::WriteFailed;
 
     DownloadBound bound(link, hooks.limits, hooks.full);
@@ -142,7 +142,7 @@ ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, Paged
                 flush();
                 if (const std::optional<ListingEnd> end = stopping())
                     return leave(*end);
-                if (link.commWrite(link.comm, " ") < 1)
+                if (link.commWrite(" ") < 1)
                     return ListingEnd::WriteFailed;
                 bound.beginBlock();
             } else if (last) {

@@ -67,7 +67,7 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
     QByteArray collected;
     for (const StatisticsBlock& block : statisticsBlocks(selection)) {
         bound.beginBlock();
-        if (link.commWrite(link.comm, block.command) < block.command.size()) {
+        if (link.commWrite(block.command) < block.command.size()) {
             outcome.end = ListingEnd::WriteFailed;
             return outcome;
         }
@@ -139,7 +139,7 @@ bool runStatisticsResets(Link& link, const std::function<void()>& afterFirst)
     for (qsizetype i = 0; i < commands.size(); ++i) {
         if (i > 0)
             link.pause(50);
-        if (link.commWrite(link.comm, commands[i]) < commands[i].size())
+        if (link.commWrite(commands[i]) < commands[i].size())
             return false;
         if (i == 0 && afterFirst)
             afterFirst();

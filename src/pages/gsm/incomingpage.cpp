@@ -404,7 +404,7 @@ bool IncomingPage::incomingLoad()
     Link& link = host_.link();
     const QByteArray listing = "AT&V9\r\n";
     host_.showProgress("AT&V9");
-    if (link.commWrite(link.comm, listing) < listing.size()) {
+    if (link.commWrite(listing) < listing.size()) {
         state.sectionErrors += incomingline::all;
         return false;
     }
@@ -476,7 +476,7 @@ bool IncomingPage::incomingSave()
         common.deleteConnected = cbInDelete_->isChecked();
         const QByteArray command = commonCommand(common);
         host_.showProgress(command.left(command.size() - 2));
-        if (link.commWrite(link.comm, command) < command.size()) {
+        if (link.commWrite(command) < command.size()) {
             state.sectionErrors += incomingline::common;
             allSaved = false;
         }

@@ -215,7 +215,7 @@ void DateTimePage::cbSynDateTimeClick()
     BusyScope busy(host_);
     const QByteArray command = "AT&V\r";
     QByteArray answer;
-    if (link.commWrite(link.comm, command) >= command.size())
+    if (link.commWrite(command) >= command.size())
         answer = link.readAnswer(4096);
     if (!holdsOkLine(answer)) {
         errorBox();
@@ -244,9 +244,7 @@ PageEntry DateTimePage::enterPage()
         return PageEntry::KeepHidden;
     Link& link = host_.link();
     BusyScope busy(host_);
-    auto write = [&](const QByteArray& command) {
-        return link.commWrite(link.comm, command) >= command.size();
-    };
+    auto write = [&](const QByteArray& command) { return link.commWrite(command) >= command.size(); };
     if (!write("AT\r\n")) {
         errorBox();
         return PageEntry::EndSwitch;
@@ -292,7 +290,7 @@ void DateTimePage::sbDateTimeSaveClick()
     const QByteArray command = clockCommand(*date, weekday, *time);
     Link& link = host_.link();
     bool saved = false;
-    if (link.commWrite(link.comm, command) >= command.size())
+    if (link.commWrite(command) >= command.size())
         saved = isOkAnswer(link.readAnswer(256));
     if (saved)
         host_.msgBox(labels[pagelabel::Saved], labels[pagelabel::CaptionInformation],

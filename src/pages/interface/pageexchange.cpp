@@ -41,7 +41,7 @@ bool PageExchange::listing(const QByteArray& command, const QByteArray& errorLin
     if (onProgressLine)
         showOnProgressLine(command);
     answer_.clear();
-    if (link.commWrite(link.comm, command) < command.size()) {
+    if (link.commWrite(command) < command.size()) {
         appendError(errorLine);
         return false;
     }
@@ -58,7 +58,7 @@ bool PageExchange::writeAndRead(const QByteArray& command, bool secret)
 {
     Link& link = host_.link();
     answer_.clear();
-    const bool written = link.commWrite(link.comm, command, secret) >= command.size();
+    const bool written = link.commWrite(command, secret) >= command.size();
     showOnProgressLine(command);
     if (!written)
         return false;
@@ -73,7 +73,7 @@ bool PageExchange::send(const QByteArray& command, const FailureLines& lines, Pr
     if (progress == Progress::Shown)
         showOnProgressLine(command);
     answer_.clear();
-    const bool written = link.commWrite(link.comm, command) >= command.size();
+    const bool written = link.commWrite(command) >= command.size();
     if (!written && !lines.shortWrite.isEmpty())
         appendError(lines.shortWrite);
     sleepProcessing(10);

@@ -444,7 +444,7 @@ void NetworkPage::savePriPrefixes(PageExchange& exchange, bool& result)
     }
     const QByteArray command = "AT%I07=" + pri.join(',') + "\r\n";
     Link& link = host_.link();
-    if (link.commWrite(link.comm, command) < command.size()) {
+    if (link.commWrite(command) < command.size()) {
         exchange.appendError(kPri);
         result = false;
     }

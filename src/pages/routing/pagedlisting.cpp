@@ -18,7 +18,7 @@ constexpr int kPageSize = 4096;
 // Ends a listing the gateway still pages: anything but a blank ends it.
 PagedListing abandon(Link& link, PagedListing listing, PagedListingEnd end)
 {
-    link.commWrite(link.comm, "\r");
+    link.commWrite("\r");
     sleepProcessing(10);
     link.readAnswer(kPageSize);
     listing.end = end;
@@ -54,7 +54,7 @@ PagedListing readPagedListing(PageHost& host, const QByteArray& command, const P
     while (shown.endsWith('\r') || shown.endsWith('\n'))
         shown.chop(1);
     host.showProgress(shown);
-    if (link.commWrite(link.comm, command) < command.size()) {
+    if (link.commWrite(command) < command.size()) {
         listing.end = PagedListingEnd::WriteFailed;
         return listing;
     }
@@ -78,7 +78,7 @@ PagedListing readPagedListing(PageHost& host, const QByteArray& command, const P
             return abandon(link, listing, PagedListingEnd::TooLong);
         if (cancel.pressed || (cancelled && cancelled()))
             return abandon(link, listing, PagedListingEnd::Cancelled);
-        if (link.commWrite(link.comm, " ") < 1) {
+        if (link.commWrite(" ") < 1) {
             listing.end = PagedListingEnd::WriteFailed;
             return listing;
         }

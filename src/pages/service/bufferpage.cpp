@@ -84,7 +84,7 @@ PageEntry BufferPage::enterPage()
     sleepProcessing(100);
 
     const QByteArray command = "AT!Q\r";
-    if (link.commWrite(link.comm, command) < command.size()) {
+    if (link.commWrite(command) < command.size()) {
         errorBox();
         return PageEntry::EndSwitch;
     }

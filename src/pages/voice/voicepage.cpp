@@ -615,13 +615,13 @@ void VoicePage::sbVoiceDialClick()
         const QScopedValueRollback erasing(erasing_, true);
         link.pause(200);
         const QByteArray erase = voiceCommand(number, "ERASE", "\r");
-        if (link.commWrite(link.comm, erase) < erase.size())
+        if (link.commWrite(erase) < erase.size())
             return fail();
         if (!waitForErase())
             return fail();
         lbVoiceStatus_->setText(uiLabel(labels, 682, QStringLiteral("Recording message ... ")));
         const QByteArray record = voiceCommand(number, "RECORD", "\r");
-        if (link.commWrite(link.comm, record) < record.size())
+        if (link.commWrite(record) < record.size())
             return fail();
         voiceRecordSeconds_ = voiceRecordSeconds(item);
         lbVoiceTime_->setText(QString::number(voiceRecordSeconds_));
@@ -736,7 +736,7 @@ void VoicePage::sbVoiceStopClick()
         return;
     }
     Link& link = host_.link();
-    if (link.commWrite(link.comm, "\r\n\r\n") < 4)
+    if (link.commWrite("\r\n\r\n") < 4)
         errorBox(kCommunicationFailed);
 }
 
