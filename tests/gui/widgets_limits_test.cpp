@@ -30,6 +30,10 @@ struct TypingCase {
     QString input; // typed or pasted
     QString shown;
 };
+void PrintTo(const TypingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Opens the edit's context menu and chooses its Paste.
 void pasteFromTheMenu(QLineEdit& edit)
@@ -128,6 +132,10 @@ struct SpinCase {
     int value;    // read before and after leaving
     QString left; // shown after leaving
 };
+void PrintTo(const SpinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SpinEditCases : public ::testing::TestWithParam<SpinCase>
 {
