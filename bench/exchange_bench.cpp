@@ -1,7 +1,9 @@
-// Exchanges per second over Telnet and over the serial line against the
-// gateway emulator, next to the floor that the link's prescribed pauses
-// allow: 100 ms after each write, 10 ms per Telnet chunk, and on the serial
-// line the quarter second of quiet line that ends every read.
+// The time of one exchange over Telnet and over the serial line (paced to
+// 57600 Bd both ways) against the gateway emulator, next to the floor that
+// the link's prescribed pauses allow: 100 ms after each write, 10 ms per
+// Telnet chunk, and on the serial line the 230 ms of quiet line that ends
+// every read; the wire time of command and answer overlaps the pause.
+#include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "link/link.h"
 #include "platform/telnetclient.h"
@@ -9,30 +11,42 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <cstdio>
+#include <algorithm>
 
 namespace
 {
 const int kExchanges = 20;
+constexpr int kBaud = 57600;
+constexpr double kWriteWaitMs = 100;
+constexpr double kTelnetStepMs = 10;
+constexpr double kSerialQuietMs = 160 + 70;
+// "AT" and its answer as the gateway sends it, at 10 bits a byte.
+constexpr double kSerialWireMs =
+    double(sizeof "AT\r\n" - 1 + sizeof "AT\r\n\r\nOK\r\n" - 1) * 10 * 1000 / kBaud;
 
-double exchangesPerSecond(rz::Link& link)
+// The time of one exchange, or -1 when one of them failed.
+double msPerExchange(rz::Link& link)
 {
     QByteArray answer;
     QElapsedTimer timer;
     timer.start();
-    int ok = 0;
     for (int i = 0; i < kExchanges; ++i)
-        ok += link.sendCommand("AT\r\n", answer, 1024).isEmpty() ? 0 : 1;
-    if (ok != kExchanges)
-        std::printf("  warning: %d of %d exchanges failed\n", kExchanges - ok, kExchanges);
-    return kExchanges * 1000.0 / double(timer.elapsed());
+        if (link.sendCommand("AT\r\n", answer, 1024).isEmpty())
+            return -1;
+    return double(timer.elapsed()) / kExchanges;
 }
 
-void report(const char* name, double measured, double floorMs)
+void measure(const char* name, rz::Link& link, double floorMs)
 {
-    const double floorRate = 1000.0 / floorMs;
-    std::printf("%-8s %6.2f exchanges/s, floor %6.2f/s, ratio %.2f\n", name, measured, floorRate,
-                measured / floorRate);
+    bench::BenchRow row(name);
+    for (int run = 0; run < bench::kRuns; ++run) {
+        const double ms = msPerExchange(link);
+        if (ms < 0)
+            row.fail("an exchange got no answer");
+        else
+            row.add(ms, floorMs);
+    }
+    row.print();
 }
 } // namespace
 
@@ -41,6 +55,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     rz::emu::GatewayEmulator emulator;
     emulator.setCredentials("bench", "bench-only");
+    emulator.setSerialPacing(kBaud);
     emulator.start();
 
     {
@@ -57,13 +72,14 @@ int main(int argc, char** argv)
         rz::waitFor([&] { return link.comm.telnetDataReceived(); }, 2000);
         link.commRead(1024);
         link.sendCommand("bench-only\r\n", answer, 1024, true);
-        report("telnet", exchangesPerSecond(link), 110);
+        measure("telnet", link, kWriteWaitMs + kTelnetStepMs);
     }
     {
         rz::Link link;
         link.comm.linkType = rz::LinkSerial;
-        link.comm.handle = link.openComPort(emulator.serialPath(), 57600);
-        report("serial", exchangesPerSecond(link), 100 + 230);
+        link.comm.handle = link.openComPort(emulator.serialPath(), kBaud);
+        // The answer crosses the line while the program waits after its write.
+        measure("serial", link, std::max(kWriteWaitMs, kSerialWireMs) + kSerialQuietMs);
     }
     emulator.stop();
     return 0;

@@ -5,6 +5,7 @@
 // port test, the erase and the restart wait are left out of the measure; they
 // are fixed pauses.
 // Usage: serial_flash_bench [KiB, default 512]
+#include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "firmware/serial/fwupgradethread.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -66,20 +68,14 @@ bool makeHexImage(const QString& folder, int size, QString& hexPath, qint64& wir
     return true;
 }
 
-} // namespace
+struct Flash {
+    double sendingMs = 0;
+    double limitMs = 0;
+    std::string failure;
+};
 
-int main(int argc, char** argv)
+Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wireBytes)
 {
-    QCoreApplication app(argc, argv);
-    const int kib = argc > 1 ? std::atoi(argv[1]) : 512;
-    QTemporaryDir dir;
-    qint64 wireBytes = 0;
-    QString path;
-    if (!makeHexImage(dir.path(), kib * 1024, path, wireBytes)) {
-        std::fprintf(stderr, "serial_flash_bench: srec_cat could not make the HEX file\n");
-        return 1;
-    }
-
     rz::emu::GatewayEmulator emulator;
     emulator.setRestartDelay(100);
     emulator.setSerialPacing(baud);
@@ -94,7 +90,7 @@ int main(int argc, char** argv)
     qint64 answeredBytes = 0;
     rz::CFWUpgradeThread upgrade;
     upgrade.port.timing.scale = 0.05; // shortens the port test and the fixed pauses only
-    upgrade.port.logName = QDir(dir.path()).filePath("port.log").toStdString();
+    upgrade.port.logName = QDir(folder).filePath("port.log").toStdString();
     upgrade.Upgrade(emulator.serialPath().toStdString(), path.toStdString(), [&](unsigned event, int value) {
         std::lock_guard lock(mutex);
         if (event == rz::CFWUpgradeThread::EventPercent && value == 0 && !clock.isValid()) {
@@ -115,16 +111,39 @@ int main(int argc, char** argv)
         ended.wait(lock, [&] { return done; });
     }
     upgrade.Wait();
-    const bool same = emulator.flash().writtenBytes() == kib * 1024;
-    const double limitMs = double(wireBytes + answeredBytes) * 10 * 1000 / baud;
-    std::printf("flash %d KiB: result %d, image %s\n", kib, upgrade.result(),
-                same ? "complete" : "INCOMPLETE");
-    if (upgrade.fileError())
-        std::printf("file: %s\n", rz::describeHexError(*upgrade.fileError()).c_str());
-    std::printf(
-        "sending %.1f s, wire limit %.1f s (%lld bytes sent and %lld answered at %d Bd), ratio %.2f\n",
-        sendingMs / 1000.0, limitMs / 1000.0, static_cast<long long>(wireBytes),
-        static_cast<long long>(answeredBytes), baud, sendingMs / limitMs);
+    Flash flash;
+    flash.sendingMs = double(sendingMs);
+    flash.limitMs = double(wireBytes + answeredBytes) * 10 * 1000 / baud;
+    if (upgrade.result() != 0 || emulator.flash().writtenBytes() != kib * 1024)
+        flash.failure =
+            "result " + std::to_string(upgrade.result()) + ", " +
+            std::to_string(emulator.flash().writtenBytes()) + " of " + std::to_string(kib * 1024) +
+            " bytes written" +
+            (upgrade.fileError() ? ": " + rz::describeHexError(*upgrade.fileError()) : std::string());
     emulator.stop();
-    return upgrade.result() == 0 && same ? 0 : 1;
+    return flash;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int kib = argc > 1 ? std::atoi(argv[1]) : 512;
+    QTemporaryDir dir;
+    qint64 wireBytes = 0;
+    QString path;
+    if (!makeHexImage(dir.path(), kib * 1024, path, wireBytes)) {
+        std::fprintf(stderr, "serial_flash_bench: srec_cat could not make the HEX file\n");
+        return 1;
+    }
+    bench::BenchRow row("flash " + std::to_string(kib) + " KiB");
+    for (int run = 0; run < bench::kRuns; ++run) {
+        const Flash flash = flashOnce(dir.path(), path, kib, wireBytes);
+        if (!flash.failure.empty())
+            row.fail(flash.failure);
+        row.add(flash.sendingMs, flash.limitMs);
+    }
+    row.print();
+    return row.failed() ? 1 : 0;
 }

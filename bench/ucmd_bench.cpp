@@ -1,12 +1,15 @@
-// A 1 MiB board upgrade over loopback against the emulated UDP board, with
-// and without 1 % of datagrams lost in each direction, next to the floor that
-// the write window and the loader's timers allow: one round trip per window
-// of blocks and per MODE and ERASE exchange, the second of listening after
-// the reset, and for every datagram the board lost the repeat interval of its
-// exchange (a lost WRITE or WROK costs nothing by itself: the WRITE goes again
-// as soon as a later WROK shows the board lacks it, and a later WROK stands
-// for a lost one). A lost WRITE or WROK of the last block of a loop cannot be
-// told apart and ends the upgrade; the run then warns.
+// A 1 MiB board upgrade over loopback against the emulated UDP board. The
+// block phase, up to the reset the board takes, is timed apart from the
+// fixed drain of replies after the reset. Without loss it stands next to the
+// floor of the write window: one round trip per window of blocks and per
+// MODE and ERASE exchange. With 1 % of datagrams lost in each direction,
+// over several seeds, it stands next to an ideal that is no lower bound: the
+// floor plus the repeat interval of every lost exchange (a lost WRITE or
+// WROK costs nothing by itself: the WRITE goes again as soon as a later WROK
+// shows the board lacks it, and a later WROK stands for a lost one). A lost
+// WRITE or WROK of the last block of a loop cannot be told apart and ends
+// the upgrade; the row then fails.
+#include "benchrow.h"
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
 #include "firmware/ucmd/loaderview.h"
@@ -18,7 +21,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace
 {
@@ -57,17 +63,19 @@ double roundTripMs(quint16 port)
 }
 
 struct Run {
-    double ms = 0;
+    double blockMs = 0; // from the start until the board took the reset
+    double totalMs = 0;
     double lossMs = 0; // the repeat intervals the lost datagrams cost at least
     int lost = 0;
+    QString failure;
 };
 
-Run upgrade(const QString& file, double loss)
+Run upgrade(const QString& file, double loss, int seed)
 {
     rz::emu::UdpBoard board;
     board.setArea(kStart, kArea, kSector, kWindow);
     rz::emu::UdpBoardFaults faults;
-    faults.seed = 7;
+    faults.seed = seed;
     faults.dropToBoard = loss;
     faults.dropFromBoard = loss;
     board.setFaults(faults);
@@ -80,9 +88,21 @@ Run upgrade(const QString& file, double loss)
     loader.ldr_alloc_image();
     QElapsedTimer timer;
     timer.start();
+    // The board's reset ends the block phase; the fixed drain after it is timed apart.
+    std::atomic<qint64> resetAtMs = -1;
+    std::atomic<bool> running = true;
+    std::thread watch([&] {
+        while (running && board.resets() == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (board.resets() > 0)
+            resetAtMs = timer.elapsed();
+    });
     const rz::ucmd::LoaderResult result = loader.ldr_run();
     Run run;
-    run.ms = double(timer.elapsed());
+    run.totalMs = double(timer.elapsed());
+    running = false;
+    watch.join();
+    run.blockMs = double(resetAtMs);
     const rz::ucmd::LoaderTimings timings;
     using namespace rz::ucmd;
     for (const auto& [opcode, repeatMs] : {std::pair{WRITE, 0},
@@ -98,16 +118,11 @@ Run upgrade(const QString& file, double loss)
     loader.ldr_free_image();
     QFile written(file);
     written.open(QIODevice::ReadOnly);
-    if (!result.ok() || board.flash(3).left(kImage) != written.readAll())
-        std::printf("  warning: the upgrade failed or the flash differs: %s\n",
-                    qPrintable(result.message.trimmed()));
+    if (!result.ok() || board.flash(3).left(kImage) != written.readAll() || resetAtMs < 0)
+        run.failure = QStringLiteral("seed %1: the upgrade failed or the flash differs: %2")
+                          .arg(seed)
+                          .arg(result.message.trimmed());
     return run;
-}
-
-void report(const char* name, double measuredMs, double floorMs)
-{
-    std::printf("%-10s %8.0f ms, floor %8.0f ms, ratio %.2f\n", name, measuredMs, floorMs,
-                floorMs / measuredMs);
 }
 
 } // namespace
@@ -134,15 +149,37 @@ int main(int argc, char** argv)
     const double rtt = roundTripMs(pingBoard.port());
     pingBoard.stop();
 
-    const rz::ucmd::LoaderTimings timings;
     const int blocks = kImage / 1024;
-    const double exchanges = 3 + double(kArea / kSector) + double(blocks) / (kWindow / 1024);
-    const double floorMs = exchanges * rtt + timings.resetDrainMs;
+    // MODE erase, one ERASE a sector, MODE write and one window of blocks a
+    // round trip, up to the MODE reset the board takes.
+    const double exchanges = 2 + double(kArea / kSector) + double(blocks) / (kWindow / 1024);
+    const double floorMs = exchanges * rtt;
     std::printf("round trip %.3f ms, %d blocks, window %u blocks\n", rtt, blocks, kWindow / 1024);
-    const Run clean = upgrade(file, 0);
-    report("no loss", clean.ms, floorMs);
-    const Run lossy = upgrade(file, 0.01);
-    std::printf("  (%d datagrams lost)\n", lossy.lost);
-    report("1 % loss", lossy.ms, floorMs + lossy.lossMs);
+
+    bench::BenchRow clean("blocks, no loss");
+    double drainMs = 0;
+    for (int seed = 1; seed <= bench::kRuns; ++seed) {
+        const Run run = upgrade(file, 0, seed);
+        if (!run.failure.isEmpty())
+            clean.fail(run.failure.toStdString());
+        clean.add(run.blockMs, floorMs);
+        drainMs = run.totalMs - run.blockMs;
+    }
+    clean.print();
+    std::printf("  then the reset drain: %.0f ms (fixed at %d ms)\n", drainMs,
+                rz::ucmd::LoaderTimings().resetDrainMs);
+
+    // Loss is no lower bound's matter: the row compares with the ideal, the
+    // no-loss floor plus the repeat interval of every lost exchange.
+    const int lossSeeds = 7;
+    bench::BenchRow lossy("blocks, 1 % loss", "ideal");
+    for (int seed = 1; seed <= lossSeeds; ++seed) {
+        const Run run = upgrade(file, 0.01, seed);
+        std::printf("  seed %d: %d datagrams lost, %.0f ms\n", seed, run.lost, run.blockMs);
+        if (!run.failure.isEmpty())
+            lossy.fail(run.failure.toStdString());
+        lossy.add(run.blockMs, floorMs + run.lossMs);
+    }
+    lossy.print();
     return 0;
 }

@@ -7,9 +7,11 @@
 // - serial: the answer is read a byte at a time, and the read that finds no
 //   byte ends after its total time-out of 230 ms (160 ms and 70 ms for the
 //   byte); every byte that crosses the line, either way, takes 10 bits at
-//   the line speed (the emulator paces both directions).
-// Exchanges are the lines the emulator received during the load. Pauses a
-// page takes beyond these (a restart, a retry) show in the ratio.
+//   the line speed (the emulator paces both directions), and crosses the
+//   line while the program waits after its write.
+// The exchanges are the bench's own list of what the load asks: pauses and
+// lines a page adds beyond them (a restart, a retry) show in the ratio.
+#include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "link/link.h"
 #include "platform/userfolders.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -35,14 +38,56 @@ constexpr double kSendAndWaitMs = 100;
 constexpr double kTelnetStepMs = 10;
 constexpr double kSerialQuietMs = 160 + 70;
 
+// The exchanges of a whole "Load from gate" of the emulated gateway, page by
+// page. The floor counts these and no others: a needless command or a retry
+// of the program shows in the ratio, not in the floor.
+const QList<QByteArray> kExpected = {
+    "AT&V",  "AT&Vi",  "AT&VE",  "AT&Vi",  "AT&V",   "AT&V0",  "AT&V",   "AT&V0",  "AT&V",   "AT&VI",
+    "AT&V9", "AT&V1=", "AT&V2=", "AT&V3=", "AT&V4=", "AT&V5=", "AT&V6=", "AT&V7=", "AT&V8=", "AT&V9",
+    "AT&VD", "AT&VI",  "AT&N1",  "AT&N2",  "AT&N3",  "AT&N4",  "AT&N5",  "AT&N6",  "AT&N7",  "AT&N8",
+    "AT&N1", "AT&N2",  "AT&N3",  "AT&N4",  "AT&N5",  "AT&N6",  "AT&N7",  "AT&N8",  "AT&R",   "AT&A"};
+
+// The pause after each write: the System page asks "AT&Vi" right after its
+// "AT&V" listing by the send-and-wait road.
+double writeWaitsMs()
+{
+    double ms = 0;
+    for (qsizetype i = 0; i < kExpected.size(); ++i)
+        ms += kExpected[i] == "AT&Vi" && i > 0 && kExpected[i - 1] == "AT&V" ? kSendAndWaitMs : kWriteWaitMs;
+    return ms;
+}
+
+qint64 expectedBytesWritten()
+{
+    qint64 bytes = 0;
+    for (const QByteArray& line : kExpected)
+        bytes += line.size() + 2;
+    return bytes;
+}
+
 struct Run {
     double elapsedMs = 0;
-    int exchanges = 0;
-    int sendAndWaitExchanges = 0;
-    qint64 bytesWritten = 0;
     qint64 bytesAnswered = 0;
+    bool asExpected = false;
     bool clean = false;
 };
+
+// The lines sent beyond the expected ones and those missing, once per bench.
+void noteDifference(const QList<QByteArray>& sent)
+{
+    static bool noted = false;
+    if (noted || sent == kExpected)
+        return;
+    noted = true;
+    QList<QByteArray> extra = sent;
+    QList<QByteArray> missing;
+    for (const QByteArray& line : kExpected)
+        if (!extra.removeOne(line))
+            missing.append(line);
+    std::printf("  %lld lines sent, %lld expected; beyond: %s; missing: %s\n",
+                static_cast<long long>(sent.size()), static_cast<long long>(kExpected.size()),
+                extra.join(' ').constData(), missing.join(' ').constData());
+}
 
 Run loadOnce(rz::Radozir& program, rz::emu::GatewayEmulator& emulator)
 {
@@ -56,29 +101,39 @@ Run loadOnce(rz::Radozir& program, rz::emu::GatewayEmulator& emulator)
     run.elapsedMs = double(timer.elapsed());
     run.clean = program.params.sectionErrors.isEmpty() && !prompts.prompts().isEmpty();
     run.bytesAnswered = emulator.serialBytesSent() - answeredBefore;
-    bool systemListed = false;
-    for (const QByteArray& line : emulator.receivedCommands()) {
-        ++run.exchanges;
-        run.bytesWritten += line.size() + 2;
-        // The System page lists "AT&V" and asks "AT&Vi" right after it.
-        if (line == "AT&Vi" && systemListed)
-            ++run.sendAndWaitExchanges;
-        systemListed = line == "AT&V";
-    }
+    const QList<QByteArray> sent = emulator.receivedCommands();
+    run.asExpected = sent == kExpected;
+    noteDifference(sent);
     return run;
 }
 
-// The pauses every exchange takes after its write.
-double writeWaitsMs(const Run& run)
+double telnetFloorMs(const Run&)
 {
-    return run.exchanges * kWriteWaitMs + run.sendAndWaitExchanges * (kSendAndWaitMs - kWriteWaitMs);
+    return writeWaitsMs() + kExpected.size() * kTelnetStepMs;
 }
 
-void report(const char* name, const Run& run, double floorMs)
+// Each exchange lasts its pause or its bytes on the line, whichever is
+// longer, then the quiet line: the sum of the pauses and the wire time of
+// the whole load are each a bound, the larger one counts. The answers count
+// only when the program sent just the expected lines.
+double serialFloorMs(const Run& run)
 {
-    std::printf("%-8s %7.0f ms for %3d exchanges, floor %7.0f ms, ratio %.2f%s\n", name, run.elapsedMs,
-                run.exchanges, floorMs, run.elapsedMs / floorMs,
-                run.clean ? "" : "  (warning: the load reported errors)");
+    const qint64 bytes = expectedBytesWritten() + (run.asExpected ? run.bytesAnswered : 0);
+    const double wireMs = double(bytes) * 10 * 1000 / kBaud;
+    return std::max(writeWaitsMs(), wireMs) + kExpected.size() * kSerialQuietMs;
+}
+
+void measure(const char* name, rz::Radozir& program, rz::emu::GatewayEmulator& emulator,
+             double (*floorMs)(const Run&))
+{
+    bench::BenchRow row(name);
+    for (int i = 0; i < bench::kRuns; ++i) {
+        const Run run = loadOnce(program, emulator);
+        if (!run.clean)
+            row.fail("the load reported errors");
+        row.add(run.elapsedMs, floorMs(run));
+    }
+    row.print();
 }
 
 std::unique_ptr<rz::Radozir> startProgram(const QString& programFolder)
@@ -126,8 +181,7 @@ int main(int argc, char** argv)
             std::printf("telnet: no connection to the emulator\n");
             return 1;
         }
-        const Run run = loadOnce(*program, emulator);
-        report("telnet", run, writeWaitsMs(run) + run.exchanges * kTelnetStepMs);
+        measure("telnet", *program, emulator, telnetFloorMs);
     }
     {
         auto program = startProgram(programFolder);
@@ -140,9 +194,7 @@ int main(int argc, char** argv)
         }
         link.setCommTimeouts(link.comm);
         link.comm.connected = true;
-        const Run run = loadOnce(*program, emulator);
-        const double wireMs = double(run.bytesWritten + run.bytesAnswered) * 10 * 1000 / kBaud;
-        report("serial", run, writeWaitsMs(run) + run.exchanges * kSerialQuietMs + wireMs);
+        measure("serial", *program, emulator, serialFloorMs);
     }
     rz::PromptScript::instance().stop();
     emulator.stop();

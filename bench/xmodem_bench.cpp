@@ -1,21 +1,25 @@
 // A 64 KiB voice-message transfer each way over a line paced to 57600 Bd
-// (5760 bytes/s, 8N1), as a ratio to what the wire allows for the data
+// (5760 bytes/s, 8N1), next to the floor the wire allows for the data
 // frames, and the receive direction next to lrzsz's own rx on the same line.
+// Every row checks the received bytes against the message.
 // The far end is lrzsz (sx, rx); run scripts/install-deps.sh first.
+#include "benchrow.h"
 #include "emulator/ptymaster.h"
 #include "voice/descriptorchannel.h"
 #include "voice/xmodemtransfer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <poll.h>
+#include <string>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +29,9 @@ namespace
 
 constexpr int bytesPerSecond = 57600 / 10;
 constexpr int messageSize = 64 * 1024;
+constexpr char kAck = 0x06;
+// One acknowledgement per data frame and one for the end.
+constexpr int kAcks = messageSize / 128 + 1;
 // 512 data frames and the end frame, 133 bytes each.
 constexpr double wireSeconds = double((messageSize / 128 + 1) * 133) / bytesPerSecond;
 
@@ -49,6 +56,8 @@ class PacedLine
     // One end as a descriptor, the other as a device for a program.
     int nearEnd() const { return a_.slave; }
     QString farEnd() const { return b_.path; }
+    // The acknowledgements the far end sent, counted as they entered the line.
+    int acksFromFarEnd() const { return acksFromFar_; }
 
   private:
     struct Direction {
@@ -69,8 +78,11 @@ class PacedLine
             for (Direction* d : {&ab, &ba}) {
                 char buffer[4096];
                 const ssize_t n = ::read(d->from, buffer, sizeof buffer);
-                if (n > 0)
+                if (n > 0) {
                     d->queue.append(buffer, n);
+                    if (d == &ba)
+                        acksFromFar_ += int(std::count(buffer, buffer + n, kAck));
+                }
                 // Credit for the time the queue was waiting is not kept: an
                 // idle line does not send faster afterwards.
                 if (d->queue.isEmpty()) {
@@ -93,15 +105,8 @@ class PacedLine
     rz::emu::PtyMaster a_, b_;
     std::thread relay_;
     std::atomic<bool> stop_ = false;
+    std::atomic<int> acksFromFar_ = 0;
 };
-
-// Send runs repeated, so that runs where rx lost its own acknowledgement can be left out.
-constexpr int sendRuns = 3;
-
-qint64 receivedBytes(const QString& path)
-{
-    return QFileInfo(path).size();
-}
 
 QByteArray message()
 {
@@ -109,6 +114,13 @@ QByteArray message()
     for (int i = 0; i < messageSize; ++i)
         bytes[i] = char(i * 31 % 253);
     return bytes;
+}
+
+// What a receiver wrote is the message, byte for byte.
+bool receivedWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == message();
 }
 
 bool startPeer(QProcess& peer, const QString& folder, const QString& line, const QString& program,
@@ -121,11 +133,106 @@ bool startPeer(QProcess& peer, const QString& folder, const QString& line, const
     return peer.waitForStarted();
 }
 
-void report(const char* name, bool ok, qint64 ms)
+bool finished(QProcess& peer, int ms)
 {
-    const double seconds = double(ms) / 1000;
-    std::printf("%-28s %s %6.2f s, wire limit %5.2f s, ratio %.2f\n", name, ok ? "ok    " : "FAILED", seconds,
-                wireSeconds, wireSeconds / seconds);
+    if (peer.waitForFinished(ms) && peer.exitStatus() == QProcess::NormalExit)
+        return true;
+    peer.kill();
+    peer.waitForFinished(1000);
+    return false;
+}
+
+// Ours to lrzsz rx. rx sometimes reports the transfer complete while its
+// last acknowledgement never entered the line; our sender then ends by its
+// 10 s rule. Such a run is left out, told apart by the acknowledgements the
+// relay counted: when rx sent them all, a run that did not end is ours.
+void sendRow(const QString& folder)
+{
+    bench::BenchRow row("send, ours to rx");
+    QElapsedTimer timer;
+    // Runs left out are made up for, within a bound.
+    for (int run = 1; row.runs() < bench::kRuns && !row.failed() && run <= 4 * bench::kRuns; ++run) {
+        PacedLine line;
+        QProcess rx;
+        const QString received = QDir(folder).filePath("by-rx.wav");
+        QFile::remove(received);
+        startPeer(rx, folder, line.farEnd(), "rx", {"-c", "-b", "by-rx.wav"});
+        rz::DescriptorChannel channel(line.nearEnd());
+        // rx wants the lone EOT of standard XMODEM, not the gateway's end frame.
+        rz::XmodemOptions options;
+        options.plainEnd = true;
+        timer.start();
+        const rz::XmodemResult result =
+            rz::xmodemSendFile(channel, QDir(folder).filePath("message.wav"), options);
+        const double ms = double(timer.elapsed());
+        const bool rxOk = finished(rx, 5000) && rx.exitCode() == 0;
+        const bool whole = receivedWhole(received);
+        const bool ours = result == rz::XmodemResult::Done;
+        if (ours && rxOk && whole) {
+            row.add(ms, wireSeconds * 1000);
+        } else if (!ours && rxOk && whole && line.acksFromFarEnd() < kAcks) {
+            std::printf("  send run %d left out: rx has the message but sent %d of %d acknowledgements\n",
+                        run, line.acksFromFarEnd(), kAcks);
+        } else {
+            row.fail("run " + std::to_string(run) + ": our sender " + (ours ? "done" : "not confirmed") +
+                     ", rx " + (rxOk ? "ok" : "failed") + ", message " + (whole ? "whole" : "differs") +
+                     ", " + std::to_string(line.acksFromFarEnd()) + " of " + std::to_string(kAcks) +
+                     " acknowledgements from rx");
+        }
+    }
+    row.print();
+}
+
+// sx to ours.
+void receiveRow(const QString& folder)
+{
+    bench::BenchRow row("receive, sx to ours");
+    QElapsedTimer timer;
+    for (int run = 1; run <= bench::kRuns; ++run) {
+        PacedLine line;
+        QProcess sx;
+        const QString received = QDir(folder).filePath("by-us.wav");
+        QFile::remove(received);
+        startPeer(sx, folder, line.farEnd(), "sx", {"-b", "message.wav"});
+        rz::DescriptorChannel channel(line.nearEnd());
+        timer.start();
+        const bool ours = rz::xmodemReceiveFile(channel, received) == rz::XmodemResult::Done;
+        const double ms = double(timer.elapsed());
+        const bool sxOk = finished(sx, 5000) && sx.exitCode() == 0;
+        if (ours && receivedWhole(received))
+            row.add(ms, wireSeconds * 1000);
+        else
+            row.fail("run " + std::to_string(run) + ": our receiver " + (ours ? "done" : "failed") + ", sx " +
+                     (sxOk ? "ok" : "failed") + ", message " +
+                     (receivedWhole(received) ? "whole" : "differs"));
+    }
+    row.print();
+}
+
+// sx to lrzsz's own rx on the same paced line, for comparison.
+void peerRow(const QString& folder)
+{
+    bench::BenchRow row("receive, sx to lrzsz rx");
+    QElapsedTimer timer;
+    for (int run = 1; run <= bench::kRuns; ++run) {
+        PacedLine line;
+        QProcess rx, sx;
+        const QString received = QDir(folder).filePath("by-rx-from-sx.wav");
+        QFile::remove(received);
+        // rx on the near end through a pty of its own: the same paced line.
+        const QString near = QString::fromLocal8Bit(::ttyname(line.nearEnd()));
+        timer.start();
+        startPeer(rx, folder, near, "rx", {"-c", "-b", "by-rx-from-sx.wav"});
+        startPeer(sx, folder, line.farEnd(), "sx", {"-b", "message.wav"});
+        const bool rxOk = finished(rx, 60000) && rx.exitCode() == 0;
+        const double ms = double(timer.elapsed());
+        finished(sx, 5000);
+        if (rxOk && receivedWhole(received))
+            row.add(ms, wireSeconds * 1000);
+        else
+            row.fail("run " + std::to_string(run) + ": rx " + (rxOk ? "ok, message differs" : "failed"));
+    }
+    row.print();
 }
 
 } // namespace
@@ -139,71 +246,8 @@ int main(int argc, char** argv)
         file.open(QIODevice::WriteOnly);
         file.write(message());
     }
-    QElapsedTimer timer;
-    // The send row is judged by what crossed the line: rx sometimes loses
-    // its own last acknowledgement while it reports the transfer complete,
-    // and our sender then ends by its 10 s rule. Such runs are told apart
-    // and left out of the ratio.
-    qint64 cleanMs = 0;
-    int cleanRuns = 0;
-    for (int run = 1; run <= sendRuns; ++run) {
-        PacedLine line;
-        QProcess rx;
-        const QString received = dir.filePath("by-rx.wav");
-        QFile::remove(received);
-        startPeer(rx, dir.path(), line.farEnd(), "rx", {"-c", "-b", "by-rx.wav"});
-        rz::DescriptorChannel channel(line.nearEnd());
-        // rx wants the lone EOT of standard XMODEM, not the gateway's end frame.
-        rz::XmodemOptions options;
-        options.plainEnd = true;
-        timer.start();
-        const rz::XmodemResult result = rz::xmodemSendFile(channel, dir.filePath("message.wav"), options);
-        const qint64 ms = timer.elapsed();
-        const bool rxDone = rx.waitForFinished(5000) && rx.exitStatus() == QProcess::NormalExit;
-        if (!rxDone) {
-            std::printf("  send run %d: rx did not finish\n", run);
-            rx.kill();
-            rx.waitForFinished(1000);
-        }
-        const int rxExit = rxDone ? rx.exitCode() : -1;
-        const bool crossed = rxExit == 0 && receivedBytes(received) >= messageSize;
-        const bool ours = result == rz::XmodemResult::Done;
-        std::printf("  send run %d: rx exit %d, %lld bytes received, our sender %s after %.2f s\n", run,
-                    rxExit, static_cast<long long>(receivedBytes(received)), ours ? "done" : "not confirmed",
-                    double(ms) / 1000);
-        if (crossed && !ours)
-            std::printf("  send run %d: rx has the whole message but lost its last acknowledgement\n", run);
-        if (crossed && ours) {
-            cleanMs += ms;
-            ++cleanRuns;
-        }
-    }
-    if (cleanRuns > 0) {
-        report("send, ours to rx", true, cleanMs / cleanRuns);
-        std::printf("  (mean of %d clean runs of %d)\n", cleanRuns, sendRuns);
-    } else
-        std::printf("%-28s no clean run of %d\n", "send, ours to rx", sendRuns);
-    {
-        PacedLine line;
-        QProcess sx;
-        startPeer(sx, dir.path(), line.farEnd(), "sx", {"-b", "message.wav"});
-        rz::DescriptorChannel channel(line.nearEnd());
-        timer.start();
-        const bool ok = rz::xmodemReceiveFile(channel, dir.filePath("by-us.wav")) == rz::XmodemResult::Done;
-        report("receive, sx to ours", ok, timer.elapsed());
-        sx.waitForFinished(5000);
-    }
-    {
-        PacedLine line;
-        QProcess rx, sx;
-        // rx on the near end through a pty of its own: the same paced line.
-        const QString near = QString::fromLocal8Bit(::ttyname(line.nearEnd()));
-        timer.start();
-        startPeer(rx, dir.path(), near, "rx", {"-c", "-b", "by-rx-from-sx.wav"});
-        startPeer(sx, dir.path(), line.farEnd(), "sx", {"-b", "message.wav"});
-        const bool ok = rx.waitForFinished(60000) && rx.exitCode() == 0;
-        report("receive, sx to lrzsz rx", ok, timer.elapsed());
-        sx.waitForFinished(5000);
-    }
+    sendRow(dir.path());
+    receiveRow(dir.path());
+    peerRow(dir.path());
     return 0;
 }

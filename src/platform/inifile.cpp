@@ -89,9 +89,9 @@ int digitValue(char c, int base)
     return d < base ? d : -1;
 }
 
-// The conversion of the Windows tool: blanks, an optional sign, then decimal
-// digits or hex digits after "$" or "0x"; the whole text must be used. Hex
-// covers 32 bits and wraps into the negative range as the original did.
+// Blanks, an optional sign, then decimal digits or hex digits after "$" or
+// "0x"; the whole text must be used. Hex covers 32 bits and wraps into the
+// negative range: "0xFFFFFFFF" reads as -1.
 bool toInteger(const QByteArray& text, int* out)
 {
     qsizetype i = 0;

@@ -73,15 +73,19 @@ bool ensureUserFolders(QString* error)
     return documentsOk && appDataOk;
 }
 
+QString installedDataFolder()
+{
+    return withSlash(QDir::cleanPath(programFolder() + QStringLiteral(RADOZIR_DATA_FROM_PROGRAM)));
+}
+
 QString programDataFile(const QString& name)
 {
-    const QString beside = QDir(programFolder()).filePath(name);
-    if (QFileInfo::exists(beside))
-        return beside;
-    const QString installed = QDir::cleanPath(programFolder() + QStringLiteral("../share/radozir/") + name);
+    // An older install may have left its copies in bin/: the installed
+    // data folder wins over them.
+    const QString installed = installedDataFolder() + name;
     if (QFileInfo::exists(installed))
         return installed;
-    return beside;
+    return QDir(programFolder()).filePath(name);
 }
 
 void setUserFolderRootsForTest(const QString& documentsRoot, const QString& appDataRoot)

@@ -9,7 +9,7 @@ namespace rz
 // files such as unnamed.ini, exports, communication logs) and the generic
 // application-data folder (settings.ini, gtws.ini, ISDNModems.dat), each
 // followed by the levels Vozizorad/Radozir/V_2.0. When the system names no
-// such folder, the program's own folder stands in, as the Windows tool did.
+// such folder, the program's own folder stands in.
 // Every folder returned ends with "/".
 QString documentsFolder();
 QString appDataFolder();
@@ -21,10 +21,14 @@ QString programFolder();
 // files in a missing folder then simply fail to open.
 bool ensureUserFolders(QString* error);
 
+// The data folder of an install, found from the program's folder by the
+// path between the install's bin/ and share/radozir/, ending with "/".
+QString installedDataFolder();
+
 // A file that ships with the program (languages.ini, defaults.ini, the
-// ISDNModems.dat template): beside the program in a build, or in
-// ../share/radozir/ of an install. When neither exists, the path beside the
-// program, so that messages name the expected place.
+// ISDNModems.dat template): in the installed data folder, else beside the
+// program as in a build. When neither exists, the path beside the program,
+// so that messages name the expected place.
 QString programDataFile(const QString& name);
 
 // Tests point the two roots (the "documents" and "application data" folders

@@ -1,5 +1,7 @@
 #include "emulator/gatewaykind.h"
 
+#include <ostream>
+
 namespace rz::emu
 {
 
@@ -37,6 +39,11 @@ std::optional<GatewayKind> kindFromCode(const QByteArray& code)
             return kind;
     }
     return std::nullopt;
+}
+
+void PrintTo(GatewayKind kind, std::ostream* os)
+{
+    *os << kindCode(kind).constData();
 }
 
 } // namespace rz::emu

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <iosfwd>
 #include <optional>
 
 namespace rz::emu
@@ -13,5 +14,7 @@ enum class GatewayKind { ZQ, ZW, ZX };
 QByteArray kindCode(GatewayKind kind);
 int kindChannels(GatewayKind kind);
 std::optional<GatewayKind> kindFromCode(const QByteArray& code);
+// Test output names a kind by its code.
+void PrintTo(GatewayKind kind, std::ostream* os);
 
 } // namespace rz::emu

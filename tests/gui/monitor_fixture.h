@@ -20,9 +20,19 @@
 
 enum class Road { Telnet, Serial };
 
+inline const char* roadText(Road road)
+{
+    return road == Road::Telnet ? "Telnet" : "Serial";
+}
+
+inline void PrintTo(Road road, std::ostream* os)
+{
+    *os << roadText(road);
+}
+
 inline const char* roadName(const ::testing::TestParamInfo<Road>& info)
 {
-    return info.param == Road::Telnet ? "Telnet" : "Serial";
+    return roadText(info.param);
 }
 
 // Lets the window run until `done` holds or the bound passes.

@@ -212,10 +212,20 @@ class RoutingEndTest : public RoutingTest, public ::testing::WithParamInterface<
 {
 };
 
+std::string runEndText(const RunEnd& c)
+{
+    return std::string(c.running == Running::TestCall ? "WaitingTestCall" : "PendingCommand") +
+           (c.ending == Ending::Disconnect ? "Disconnect" : "Dropped");
+}
+
+void PrintTo(const RunEnd& c, std::ostream* os)
+{
+    *os << runEndText(c);
+}
+
 std::string runEndName(const ::testing::TestParamInfo<RunEnd>& info)
 {
-    return std::string(info.param.running == Running::TestCall ? "WaitingTestCall" : "PendingCommand") +
-           (info.param.ending == Ending::Disconnect ? "Disconnect" : "Dropped");
+    return runEndText(info.param);
 }
 
 TEST_P(RoutingEndTest, TheNextLoginReachesTheLinkAndNotTheOldPage)

@@ -98,6 +98,10 @@ struct WakeCase {
     int topic;
     const char* page;
 };
+void PrintTo(const WakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PageBeforeTheWake : public TopicSwitchTest, public ::testing::WithParamInterface<WakeCase>
 {

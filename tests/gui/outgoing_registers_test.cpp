@@ -92,6 +92,10 @@ struct SimCase {
     std::function<void(const TOutgoing&)> check;
     QByteArray errors;
 };
+void PrintTo(const SimCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OutgoingRegisterCases : public ::testing::TestWithParam<SimCase>
 {

@@ -66,6 +66,10 @@ struct RowCase {
     QByteArray record;
     AutoRow fromRecord;
 };
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AutoRowCases : public ::testing::TestWithParam<RowCase>
 {
@@ -222,6 +226,10 @@ struct DialogCase {
     bool clipRed, dialRed;
     AutoRow expected; // when accepted
 };
+void PrintTo(const DialogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AutoDialogCases : public AutoPageTest, public ::testing::WithParamInterface<DialogCase>
 {

@@ -154,6 +154,10 @@ struct SierraCase {
     qint32 networkMode, searchOrder;
     QByteArray written; // G103 after "Save to gate"
 };
+void PrintTo(const SierraCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SierraNetworks : public BasicPageTest, public ::testing::WithParamInterface<SierraCase>
 {

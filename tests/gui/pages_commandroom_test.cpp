@@ -30,6 +30,10 @@ struct CommandOnlyCase {
     QByteArray stored;  // the value the file holds
     QByteArray problem; // what the check of "Save to gate" adds to label 204
 };
+void PrintTo(const CommandOnlyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 template <typename Page> std::unique_ptr<ConfigPage> pageOn(TestPageHost& host)
 {

@@ -98,6 +98,10 @@ struct ClockCase {
     QString time, date;
     int dayItem;
 };
+void PrintTo(const ClockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ClockListing : public ::testing::TestWithParam<ClockCase>
 {
@@ -306,6 +310,10 @@ struct UnreadableClock {
     const char* name;
     QByteArray s99; // empty: the gateway lists no clock
 };
+void PrintTo(const UnreadableClock& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DateTimeEntryUnreadable : public DateTimePageTest, public ::testing::WithParamInterface<UnreadableClock>
 {

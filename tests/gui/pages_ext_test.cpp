@@ -135,6 +135,10 @@ struct ExtDialogCase {
     int message;        // 0: accepted
     QList<bool> red;    // name, user, password, CLIP
 };
+void PrintTo(const ExtDialogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ExtDialogCases : public ExtPageTest, public ::testing::WithParamInterface<ExtDialogCase>
 {

@@ -278,6 +278,10 @@ struct RuleCase {
     QString cause;
     QByteArray errors;
 };
+void PrintTo(const RuleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PageFieldRules : public ::testing::TestWithParam<RuleCase>
 {

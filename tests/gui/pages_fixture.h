@@ -154,6 +154,10 @@ template <typename F> struct RegisterLoadCase {
     QByteArray errors;
     std::function<void(F&)> check;
 };
+template <typename F> void PrintTo(const RegisterLoadCase<F>& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Sets the case's registers, connects over Telnet and runs `load`, which
 // must succeed; then the section lines and the case's own checks.
@@ -174,6 +178,10 @@ struct RefusedValue {
     QString text;
     QByteArray problem; // the lines after label 204
 };
+inline void PrintTo(const RefusedValue& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Types the refused value into its field and presses both save buttons:
 // each press shows the check's message, the field turns red, and neither

@@ -25,6 +25,10 @@ struct KeyCase {
     QString text;
     bool passes;
 };
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyFilters : public ::testing::TestWithParam<KeyCase>
 {

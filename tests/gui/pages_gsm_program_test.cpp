@@ -30,6 +30,10 @@ struct KindCase {
     // group 4.
     QByteArray g00, g90, g00Saved, g90Saved;
 };
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << rz::emu::kindCode(c.emulated).constData();
+}
 
 const KindCase kinds[] = {
     {rz::emu::GatewayKind::ZQ, KindZQ, 32, "23,456781,234567,812345,678123,456781",

@@ -105,6 +105,10 @@ struct LoadCase {
     QByteArray errors;
     std::function<void(IsdnPageTest&)> check;
 };
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IsdnLoadCases : public IsdnPageTest, public ::testing::WithParamInterface<LoadCase>
 {
@@ -225,6 +229,10 @@ struct AssignmentFailure {
     std::function<void(TestPageHost&)> arrange;
     QByteArray errors;
 };
+void PrintTo(const AssignmentFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AssignmentFailures : public IsdnPageTest, public ::testing::WithParamInterface<AssignmentFailure>
 {

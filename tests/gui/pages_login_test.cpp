@@ -47,6 +47,10 @@ struct RefusalCase {
     QString user, password, verify;
     int label;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LoginRefusals : public LoginPageTest, public ::testing::WithParamInterface<RefusalCase>
 {

@@ -263,6 +263,10 @@ struct SerialRestartCase {
     int restartMs;
     bool loginAsked;
 };
+void PrintTo(const SerialRestartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SerialRestart : public PagesInMainWindow, public ::testing::WithParamInterface<SerialRestartCase>
 {

@@ -333,6 +333,10 @@ struct DialogCase {
     int message; // 0: none
     bool staysOpen;
 };
+void PrintTo(const DialogCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NetEntryDialogCases : public NetworkPageTest, public ::testing::WithParamInterface<DialogCase>
 {

@@ -49,6 +49,10 @@ struct LoadCase {
     QByteArray errors;
     bool marksChanged;
 };
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PortModesLoad : public PortModesTest, public ::testing::WithParamInterface<LoadCase>
 {

@@ -359,6 +359,10 @@ struct SaveFailure {
     std::function<void(TestPageHost&)> arrange;
     QList<QByteArray> errors;
 };
+void PrintTo(const SaveFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VoipSaveFailures : public VoipPageTest, public ::testing::WithParamInterface<SaveFailure>
 {
@@ -592,6 +596,10 @@ struct PortCase {
     QString shown;
     QByteArray message; // empty: none
 };
+void PrintTo(const PortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RtpPortExit : public VoipPageTest, public ::testing::WithParamInterface<PortCase>
 {

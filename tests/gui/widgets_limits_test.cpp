@@ -36,6 +36,10 @@ struct TypingCase {
     QString input; // typed or pasted
     QString shown;
 };
+void PrintTo(const TypingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Opens the edit's context menu and chooses its Paste.
 void pasteFromTheMenu(QLineEdit& edit)
@@ -179,6 +183,10 @@ struct SpinCase {
     QString left; // shown after leaving
     int kept;     // read after leaving
 };
+void PrintTo(const SpinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SpinEditCases : public ::testing::TestWithParam<SpinCase>
 {

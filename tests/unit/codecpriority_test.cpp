@@ -18,6 +18,10 @@ struct ChoiceCase {
     int picked;
     Items expected;
 };
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CodecChoice : public ::testing::TestWithParam<ChoiceCase>
 {

@@ -87,7 +87,7 @@ TEST(SerialPortOrder, ComNumbersMapToFixedDevices)
     for (const char* unnumbered : {"/dev/pts/3", "/dev/ttyS01", "/dev/ttyS32", "/dev/ttyAMA0", "/dev/ttyUSB"})
         EXPECT_EQ(rz::comPortNumber(QString::fromLatin1(unnumbered)), 0) << unnumbered;
 
-    // settings.ini of the Windows tool holds "COM3"; a device path stays as stored.
+    // A settings.ini an operator already has may hold "COM3"; a device path stays as stored.
     EXPECT_EQ(rz::storedPortDevice("COM3"), "/dev/ttyS2");
     EXPECT_EQ(rz::storedPortDevice("com34"), "/dev/ttyUSB1");
     EXPECT_EQ(rz::storedPortDevice("/dev/pts/9"), "/dev/pts/9");

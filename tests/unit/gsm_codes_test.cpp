@@ -133,6 +133,10 @@ struct ListingCase {
     QByteArray errors;
     std::function<void(const BasicListing&)> check;
 };
+void PrintTo(const ListingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GsmBasicListingCases : public ::testing::TestWithParam<ListingCase>
 {

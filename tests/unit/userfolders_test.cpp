@@ -66,4 +66,25 @@ TEST(ProgramDataFile, FindsFilesBesideTheProgram)
     EXPECT_EQ(rz::programDataFile(name), QDir(folder).filePath(name));
 }
 
+TEST(ProgramDataFile, InstalledDataFolderWinsOverACopyBesideTheProgram)
+{
+    // The default install layout: bin/ and share/radozir/ side by side.
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/radozir");
+    EXPECT_EQ(rz::installedDataFolder(), installed + QLatin1Char('/'));
+    const bool created = !QFileInfo::exists(installed);
+    ASSERT_TRUE(QDir().mkpath(installed));
+    const QString name = QStringLiteral("programdatafile_installed_test.tmp");
+    QFile stale(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    QFile current(QDir(installed).filePath(name));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(current.open(QIODevice::WriteOnly));
+    stale.close();
+    current.close();
+    EXPECT_EQ(rz::programDataFile(name), current.fileName());
+    stale.remove();
+    current.remove();
+    if (created)
+        QDir().rmpath(installed);
+}
+
 } // namespace

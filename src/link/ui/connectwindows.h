@@ -24,7 +24,7 @@ class MainConnectUi : public ConnectUi
   public:
     MainConnectUi(MainFrame& main, ShellState& state, TfSpeedConnect& speedConnect, TfInsertIp& insertIp);
 
-    // Windows of other parts, once they exist.
+    // Windows owned by other parts, handed in by whoever composes the program.
     void setBusyBox(TfParam* busy) { busy_ = busy; }
     void setNewGatewayDialog(TfNewGateway* dialog) { newGateway_ = dialog; }
     void setCommSettings(TfCommSettings* dialog) { commSettings_ = dialog; }
