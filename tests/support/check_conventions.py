@@ -71,7 +71,7 @@ FREE_FUNCTION = re.compile(r"^(?!class\b|struct\b|enum\b|using\b|namespace\b|typ
 GTEST_HOOKS = {"SetUp", "TearDown", "SetUpTestSuite", "TearDownTestSuite", "TestBody"}
 OTHER_TOOL = re.compile(
     r"\b(?:as|like) the (?:original|old|older|Windows|Delphi|VCL|legacy)\b(?: \w+)? did\b"
-    r"|\bthe (?:Windows|Delphi|original|old|legacy) (?:tool|program|application|version|code)\b"
+    r"|\bthe (?:Windows|Delphi|original|old|legacy) (?:tool|program|application|version|code)\b(?! page)"
     r"|\bonce they exist\b",
     re.I,
 )
