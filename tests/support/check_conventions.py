@@ -71,10 +71,22 @@ FREE_FUNCTION = re.compile(r"^(?!class\b|struct\b|enum\b|using\b|namespace\b|typ
 GTEST_HOOKS = {"SetUp", "TearDown", "SetUpTestSuite", "TearDownTestSuite", "TestBody"}
 OTHER_TOOL = re.compile(
     r"\b(?:as|like) the (?:original|old|older|Windows|Delphi|VCL|legacy)\b(?: \w+)? did\b"
-    r"|\bthe (?:Windows|Delphi|original|old|legacy) (?:tool|program|application|version|code)\b(?! page)"
+    r"|\bthe (?:Windows|Delphi|original|old|legacy) (?:tool|program|application|version|code)\b(?![\s/]*pages?\b)"
     r"|\bonce they exist\b",
     re.I,
 )
+
+
+def joined_line_comments(comments):
+    """Joins // comments on consecutive lines: a sentence runs over several."""
+    joined = []
+    for line, text in comments:
+        if joined and text.startswith("//") and joined[-1][1].startswith("//") \
+                and line == joined[-1][0] + joined[-1][1].count("\n") + 1:
+            joined[-1] = (joined[-1][0], joined[-1][1] + "\n" + text)
+        else:
+            joined.append((line, text))
+    return joined
 
 
 def header_main_class(code):
@@ -129,7 +141,7 @@ def main():
             # linkmessages.h may hold LinkMessage and its list of messages.
             if main_class and stem not in (main_class.lower(), main_class.lower() + "s"):
                 findings["classes unlike their files"].append(f"{rel}: {main_class}")
-        for line, comment in comments:
+        for line, comment in joined_line_comments(comments):
             for m in OTHER_TOOL.finditer(comment):
                 findings["comments about another tool"].append(
                     f"{rel}:{line + comment.count(chr(10), 0, m.start())}: {m.group(0)}")
