@@ -65,14 +65,21 @@ METHOD_DECLARATION = re.compile(
     re.M,
 )
 METHOD_DEFINITION = re.compile(r"^[A-Za-z_][\w:<>,\s*&]*?\b(\w+)::([A-Z]\w*)\s*\(", re.M)
-METHOD_IN_BODY = re.compile(r"^[ \t]+[^;{}]*?\b~?\w+\s*\([^;{}]*\)\s*(?:const\s*)?(?:override\s*|final\s*)*(?:=\s*\w+\s*)?[;{]", re.M)
-FREE_FUNCTION = re.compile(r"^(?!class\b|struct\b|enum\b|using\b|namespace\b|typedef\b|template\b)[A-Za-z_][\w:<>,\s*&]*\b\w+\s*\(", re.M)
+METHOD_IN_BODY = re.compile(
+    r"^[ \t]+[^;{}]*?\b~?\w+\s*\([^;{}]*\)\s*(?:const\s*)?(?:override\s*|final\s*)*(?:=\s*\w+\s*)?[;{]", re.M
+)
+FREE_FUNCTION = re.compile(
+    r"^(?!class\b|struct\b|enum\b|using\b|namespace\b|typedef\b|template\b)[A-Za-z_][\w:<>,\s*&]*\b\w+\s*\(", re.M
+)
 # The fixture hooks GoogleTest calls by these names.
 GTEST_HOOKS = {"SetUp", "TearDown", "SetUpTestSuite", "TearDownTestSuite", "TestBody"}
+# A sentence may break over comment lines: words are apart by blanks or "//".
+_GAP = r"[\s/]+"
 OTHER_TOOL = re.compile(
-    r"\b(?:as|like) the (?:original|old|older|Windows|Delphi|VCL|legacy)\b(?: \w+)? did\b"
-    r"|\bthe (?:Windows|Delphi|original|old|legacy) (?:tool|program|application|version|code)\b(?![\s/]*pages?\b)"
-    r"|\bonce they exist\b",
+    rf"\b(?:as|like){_GAP}the{_GAP}(?:original|old|older|Windows|Delphi|VCL|legacy)\b(?:{_GAP}\w+)?{_GAP}did\b"
+    rf"|\bthe{_GAP}(?:Windows|Delphi|original|old|legacy){_GAP}(?:tool|program|application|version|code)\b"
+    rf"(?!{_GAP}pages?\b)"
+    rf"|\bonce{_GAP}they{_GAP}exist\b",
     re.I,
 )
 
@@ -144,7 +151,7 @@ def main():
         for line, comment in joined_line_comments(comments):
             for m in OTHER_TOOL.finditer(comment):
                 findings["comments about another tool"].append(
-                    f"{rel}:{line + comment.count(chr(10), 0, m.start())}: {m.group(0)}")
+                    f"{rel}:{line + comment.count(chr(10), 0, m.start())}: {' '.join(m.group(0).replace('//', ' ').split())}")
 
     total = 0
     for name, items in findings.items():
