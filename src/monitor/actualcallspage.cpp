@@ -69,7 +69,7 @@ ActualCallsPage::ActualCallsPage(PageHost& host, QWidget* parent) : QWidget(pare
     applyLabels(host_.labels());
 }
 
-void ActualCallsPage::applyLabels(const Tlabels& labels)
+void ActualCallsPage::applyLabels(const Labels& labels)
 {
     rb1_->setText(uiLabel(labels, 501, QStringLiteral("Arrange by B-channel number")));
     rb2_->setText(uiLabel(labels, 502, QStringLiteral("All calls on connecting layer (not sotred)")));

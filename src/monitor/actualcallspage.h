@@ -14,7 +14,7 @@ namespace rz
 
 class ListingMemo;
 class PageHost;
-class Tlabels;
+class Labels;
 
 // The actual-calls page (pActual): the calls in progress, polled every 3 s
 // in the arrangement the radio buttons choose.
@@ -35,7 +35,7 @@ class ActualCallsPage : public QWidget
     void leave();
     void actualCallsPoll();
     void tActualTimer() { actualCallsPoll(); }
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     QTimer* tActual() const { return tActual_; }
     int actualFailCount = 0;

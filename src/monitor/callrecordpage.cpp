@@ -26,7 +26,7 @@ CallRecordPage::CallRecordPage(PageHost& host, QWidget* parent)
     applyLabels(host_.labels());
 }
 
-void CallRecordPage::applyLabels(const Tlabels& labels)
+void CallRecordPage::applyLabels(const Labels& labels)
 {
     sbCallLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
     sbCallLoadDelete_->setText(

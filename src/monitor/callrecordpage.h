@@ -20,7 +20,7 @@ class CallRecordPage : public ListingPage
     void sbCallLoadDeleteClick();
     void beginCallLoad() { callLoadRunning = true; }
     void cancelCallLoad() { callLoadRunning = false; }
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     bool callLoadRunning = false;
 

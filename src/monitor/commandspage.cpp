@@ -172,7 +172,7 @@ bool CommandsPage::leave()
     return true;
 }
 
-void CommandsPage::applyLabels(const Tlabels& labels)
+void CommandsPage::applyLabels(const Labels& labels)
 {
     if (!stopCaption_)
         sbCommandsStart_->setText(uiLabel(labels, 152, QStringLiteral("Start")));

@@ -27,7 +27,7 @@ class CommandsPage : public StreamPage
 
     void sbCommandsStartClick();
     void m1Change();
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
 
     // The caption shows Stop.
     bool commandRunning() const { return stopCaption_; }

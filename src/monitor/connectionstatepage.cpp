@@ -58,7 +58,7 @@ ConnectionStatePage::ConnectionStatePage(PageHost& host, QWidget* parent) : QWid
     applyLabels(host_.labels());
 }
 
-void ConnectionStatePage::applyLabels(const Tlabels& labels)
+void ConnectionStatePage::applyLabels(const Labels& labels)
 {
     titles_[0]->setText(uiLabel(labels, 509, QStringLiteral("Shell state : ")));
     titles_[1]->setText(uiLabel(labels, 510, QStringLiteral("Telnet state : ")));
@@ -85,7 +85,7 @@ void ConnectionStatePage::lbPortClick()
     if (!holdsOk(answer))
         return;
     const PortStates states = portStates(answer, lbPort_->currentRow());
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     if (states.shell.toUpper() == "IDLE")
         values_[0]->setText(uiLabel(labels, 506, QStringLiteral("Idle, waiting for commands")));
     const QByteArray telnet = states.telnet.toUpper();

@@ -12,7 +12,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 
 // The connection-state page (pConnection): the states of the port the
 // operator picks, read from the gateway's "AT&U" table.
@@ -24,7 +24,7 @@ class ConnectionStatePage : public QWidget
     static const PageDescription description;
 
     void lbPortClick();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   private:
     PageHost& host_;

@@ -98,7 +98,7 @@ DiagnosticsPage* addDiagnosticsPage(PageRegistry& registry, PageHost& host,
 {
     auto* page = new DiagnosticsPage(host, std::move(addWorker));
     registry.add(
-        page, DiagnosticsPage::description, [page](const Tlabels& labels) { page->setLabels(labels); },
+        page, DiagnosticsPage::description, [page](const Labels& labels) { page->setLabels(labels); },
         [page] { return page->enter(); }, [page] { page->leave(); });
     return page;
 }
@@ -143,7 +143,7 @@ DiagnosticsPage::DiagnosticsPage(PageHost& host, AddWorker addWorker, QWidget* p
     gb2_->hide();
     layout->addWidget(gb2_);
     layout->addStretch();
-    setLabels(Tlabels());
+    setLabels(Labels());
 
     tDiagFlag_.setInterval(50);
     connect(&tDiagFlag_, &QTimer::timeout, this, &DiagnosticsPage::tDiagFlagTimer);
@@ -267,7 +267,7 @@ QByteArray DiagnosticsPage::text(const char* name) const
     return l ? fromUi(l->text()) : QByteArray();
 }
 
-void DiagnosticsPage::setLabels(const Tlabels& labels)
+void DiagnosticsPage::setLabels(const Labels& labels)
 {
     const auto put = [&](const char* name, int number, const char* builtIn) {
         const QString text = uiLabel(labels, number, QString::fromUtf8(builtIn));

@@ -20,7 +20,7 @@ namespace rz
 
 class DiagPoller;
 class PageHost;
-class Tlabels;
+class Labels;
 
 // The diagnostics page: the live state of the PRI, VoIP and GSM boards of
 // the gateway, filled by the poll, with the board and module buttons.
@@ -44,7 +44,7 @@ class DiagnosticsPage : public QWidget
     // is forgotten and nothing it read any more is shown.
     void stopPoll();
 
-    void setLabels(const Tlabels& labels);
+    void setLabels(const Labels& labels);
 
     DiagPoller& poller() { return *poller_; }
     QTimer& displayTimer() { return tDiagFlag_; } // tDiagFlag

@@ -74,14 +74,14 @@ QPushButton* ListingPage::addButton(const char* name, const QString& text)
     return button;
 }
 
-void ListingPage::applyListingLabels(const Tlabels& labels)
+void ListingPage::applyListingLabels(const Labels& labels)
 {
     saveButton_->setText(uiLabel(labels, listinglabel::saveToFile, QStringLiteral("Save to file")));
 }
 
 void ListingPage::message(int textLabel, int captionLabel, int flags)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
 }
 

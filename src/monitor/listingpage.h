@@ -34,7 +34,7 @@ constexpr int busyLoading = 3;
 
 class ListingMemo;
 class PageHost;
-class Tlabels;
+class Labels;
 
 // Control names of a listing page (memo, file edit, "..." and save button).
 struct ListingPageNames {
@@ -63,7 +63,7 @@ class ListingPage : public QWidget
     void saveClick();
     // "...": the export file name through the save dialog.
     void fileClick();
-    void applyListingLabels(const Tlabels& labels);
+    void applyListingLabels(const Labels& labels);
     // How far each load of the page may read; the defaults unless a test
     // sets them. The memo holds what the bound lets a load read: a full memo
     // would end the load before the bound does.

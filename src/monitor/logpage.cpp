@@ -24,7 +24,7 @@ LogPage::LogPage(PageHost& host, QWidget* parent)
     applyLabels(host_.labels());
 }
 
-void LogPage::applyLabels(const Tlabels& labels)
+void LogPage::applyLabels(const Labels& labels)
 {
     sbLogLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
     applyListingLabels(labels);
@@ -65,7 +65,7 @@ DynamicClipPage::DynamicClipPage(PageHost& host, QWidget* parent)
     applyLabels(host_.labels());
 }
 
-void DynamicClipPage::applyLabels(const Tlabels& labels)
+void DynamicClipPage::applyLabels(const Labels& labels)
 {
     sbDynamicClipLoad_->setText(
         uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));

@@ -15,7 +15,7 @@ class LogPage : public ListingPage
     static const PageDescription description;
 
     void sbLogLoadClick();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   private:
     QPushButton* sbLogLoad_;
@@ -33,7 +33,7 @@ class DynamicClipPage : public ListingPage
 
     void sbDynamicClipLoadClick();
     void dynamicClipLoad();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   private:
     QPushButton* sbDynamicClipLoad_;

@@ -49,7 +49,7 @@ ModuleInfoPage::ModuleInfoPage(PageHost& host, QWidget* parent) : QWidget(parent
     applyLabels(host_.labels());
 }
 
-void ModuleInfoPage::applyLabels(const Tlabels& labels)
+void ModuleInfoPage::applyLabels(const Labels& labels)
 {
     lbMonitor_->setText(uiLabel(labels, 547, QStringLiteral("GSM module # :")));
     sbSend_->setText(uiLabel(labels, 546, QStringLiteral("Send request")));
@@ -69,7 +69,7 @@ void ModuleInfoPage::sbSendClick()
     link.pause(kAnswerWaitMs);
     const QByteArray answer = link.readAnswer(kAnswerSize);
     if (answer.contains("BUSY")) {
-        const Tlabels& labels = host_.labels();
+        const Labels& labels = host_.labels();
         host_.msgBox(labels[kModuleBusy], labels[kCaptionWarning], mb::IconWarning);
         return;
     }

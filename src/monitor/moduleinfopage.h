@@ -13,7 +13,7 @@ namespace rz
 class ListingMemo;
 class PageHost;
 class SpinEdit;
-class Tlabels;
+class Labels;
 
 // The GSM monitor info page (pMonitor): the information block of one GSM
 // module, read on request.
@@ -25,7 +25,7 @@ class ModuleInfoPage : public QWidget
     static const PageDescription description;
 
     void sbSendClick();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   private:
     PageHost& host_;

@@ -9,7 +9,7 @@ namespace rz
 {
 
 class Link;
-class Tlabels;
+class Labels;
 
 // What the streaming pages need of the main window.
 class MonitorHost
@@ -18,7 +18,7 @@ class MonitorHost
     virtual ~MonitorHost() = default;
 
     virtual Link& link() = 0;
-    virtual const Tlabels& labels() const = 0;
+    virtual const Labels& labels() const = 0;
     virtual QWidget* window() = 0;
     virtual QString documentsFolder() const = 0;
     // Opens the link when none is open, without asking; true when connected.

@@ -41,7 +41,7 @@ Page* addPage(PageRegistry& registry, PageHost& host, std::function<PageEntry(Pa
     if (leave)
         onLeave = [page, leave] { leave(*page); };
     registry.add(
-        page, Page::description, [page](const Tlabels& labels) { page->applyLabels(labels); }, onEnter,
+        page, Page::description, [page](const Labels& labels) { page->applyLabels(labels); }, onEnter,
         onLeave);
     return page;
 }

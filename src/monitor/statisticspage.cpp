@@ -47,7 +47,7 @@ StatisticsPage::StatisticsPage(PageHost& host, QWidget* parent)
     applyLabels(host_.labels());
 }
 
-void StatisticsPage::applyLabels(const Tlabels& labels)
+void StatisticsPage::applyLabels(const Labels& labels)
 {
     sbStatLoad_->setText(uiLabel(labels, listinglabel::loadFromGate, QStringLiteral("Load from gate")));
     sbStatLoadDelete_->setText(

@@ -23,7 +23,7 @@ class StatisticsPage : public ListingPage
     void sbStatLoadDeleteClick();
     void beginStatsLoad() { statsLoadRunning = true; }
     void cancelStatsLoad() { statsLoadRunning = false; }
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     bool statsLoadRunning = false;
 

@@ -16,7 +16,7 @@ namespace rz
 
 class Link;
 class MonitorMemo;
-class Tlabels;
+class Labels;
 
 // What the streaming pages share: the host, the memo that shows the stream,
 // the topic's entry and leave steps, and the link's writes with the message
@@ -34,7 +34,7 @@ class StreamPage : public QWidget
     // page on show (a write failed).
     virtual void enter() = 0;
     virtual bool leave() = 0;
-    virtual void applyLabels(const Tlabels& labels) = 0;
+    virtual void applyLabels(const Labels& labels) = 0;
 
   protected:
     // A child control under its own name, with its built-in text.

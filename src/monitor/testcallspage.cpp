@@ -345,7 +345,7 @@ void TestCallsPage::seConnect2Change()
     stepApart(seConnect2_, seConnect1_, lastConnect2_);
 }
 
-void TestCallsPage::applyLabels(const Tlabels& labels)
+void TestCallsPage::applyLabels(const Labels& labels)
 {
     gbTest1_->setTitle(uiLabel(labels, 550, QStringLiteral("Test call from AUX test interface :")));
     rbRotating_->setText(uiLabel(labels, 551, QStringLiteral("Rotating B-channels")));

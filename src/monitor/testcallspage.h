@@ -35,7 +35,7 @@ class TestCallsPage : public SavedStreamPage
     void seViaChange();
     void seConnect1Change();
     void seConnect2Change();
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
 
     bool running() const override { return testCallThread.isSet() || testCallOverTelnet; }
     void enter() override;

@@ -205,7 +205,7 @@ void TracingPage::cbTracTypeChange()
 {
     if (overTelnet() && cbTracType_->currentIndex() == 0)
         cbTracType_->setCurrentIndex(1);
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     if (cbTracType_->currentIndex() == 0) {
         rbTracIpTcpTelnet_->setText(uiLabel(labels, 149, QStringLiteral("Layers IP, TCP, Telnet")));
         rbTracTcpTelnet_->setText(uiLabel(labels, 150, QStringLiteral("Layers TCP, Telnet")));
@@ -250,7 +250,7 @@ bool TracingPage::leave()
     return true;
 }
 
-void TracingPage::applyLabels(const Tlabels& labels)
+void TracingPage::applyLabels(const Labels& labels)
 {
     gbTrac1_->setTitle(uiLabel(labels, 141, QStringLiteral("Set details of tracing")));
     gbTrac2_->setTitle(uiLabel(labels, 142, QStringLiteral("Select tracing type")));

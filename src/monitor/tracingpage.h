@@ -29,7 +29,7 @@ class TracingPage : public SavedStreamPage
     void sbTracClearClick();
     void sbTracDefaultsClick();
     void sbTracFileClick();
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
 
     bool running() const override { return tracingThread.isSet() || tracingMode; }
     void enter() override;

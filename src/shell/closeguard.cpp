@@ -13,7 +13,7 @@ namespace rz
 
 bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QAction* disconnect)
 {
-    const Tlabels& labels = state.labels;
+    const Labels& labels = state.labels;
     if (QDateTime::currentSecsSinceEpoch() - state.connectCancelTime < closeRefusalSeconds) {
         msgBox(labels[859], labels[54], mb::Ok | mb::IconInformation);
         return false;

@@ -95,7 +95,7 @@ void ConnectCommands::install()
     TfMain& main = shell_.mainWindow();
     connect(main.action("mConnect"), &QAction::triggered, this, &ConnectCommands::mConnectClick);
     connect(main.action("mDisconnect"), &QAction::triggered, this, &ConnectCommands::mDisconnectClick);
-    main.addLabelStep(4, [this](const Tlabels& labels) { insertIp_->applyLabels(labels); });
+    main.addLabelStep(4, [this](const Labels& labels) { insertIp_->applyLabels(labels); });
 
     // What the window shows of the link, and what it asks at close.
     ShellHooks& hooks = shell_.hooks();
@@ -115,7 +115,7 @@ void ConnectCommands::install()
     };
     hooks.rebuildIdentification = [this](const QByteArray& ati3, const QByteArray& ati4) {
         int gatewayType = ui_->gatewayType();
-        const Tlabels& labels = shell_.state().labels;
+        const Labels& labels = shell_.state().labels;
         return rebuildIdentification(
             ati3, ati4, [&labels](int n) { return labels[n]; }, gatewayType);
     };
@@ -136,7 +136,7 @@ void ConnectCommands::connectGateway()
     link_.comm = routine_->connectLink(ConnectRoutine::Interactive, &main);
     if (!link_.comm.connected)
         return;
-    const Tlabels& labels = shell_.state().labels;
+    const Labels& labels = shell_.state().labels;
     const QByteArray kindName = labels[kindLabel(ui_->gatewayType())];
     // With the terminal or the diagnostics on show nothing is asked.
     for (const char* name : {"mTerminal", "pDiag"}) {

@@ -5,7 +5,7 @@
 namespace rz
 {
 
-QString connectionStatusText(const LinkStatus& status, const Tlabels& labels)
+QString connectionStatusText(const LinkStatus& status, const Labels& labels)
 {
     QByteArray connection;
     if (!status.connected) {
@@ -31,7 +31,7 @@ QString connectionStatusText(const LinkStatus& status, const Tlabels& labels)
     return toUi(status.gatewayName + " : " + connection);
 }
 
-QString mainCaptionText(const LinkStatus& status, const Tlabels& labels)
+QString mainCaptionText(const LinkStatus& status, const Labels& labels)
 {
     return toUi(labels[418]) + QLatin1Char(' ') + status.parameterFile;
 }

@@ -29,7 +29,7 @@ MainPageHost::MainPageHost(Shell& shell, Link& link, ParamState& params, ParamFi
 {
 }
 
-const Tlabels& MainPageHost::labels() const
+const Labels& MainPageHost::labels() const
 {
     return shell_.state().labels;
 }

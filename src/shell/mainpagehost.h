@@ -20,7 +20,7 @@ class MainPageHost : public PageHost
 
     Link& link() override { return link_; }
     ParamState& params() override { return params_; }
-    const Tlabels& labels() const override;
+    const Labels& labels() const override;
     int gatewayType() const override;
     TTFrequencies* frequencies() override;
     QWidget* mainWindow() override;

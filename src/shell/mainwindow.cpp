@@ -423,12 +423,12 @@ void TfMain::setGatewayTopicsImage(int image)
 
 // --- texts ---------------------------------------------------------------------
 
-void TfMain::addLabelStep(int step, std::function<void(const Tlabels&)> apply)
+void TfMain::addLabelStep(int step, std::function<void(const Labels&)> apply)
 {
     labelSteps_[step].append(std::move(apply));
 }
 
-void TfMain::setLabels(const Tlabels& labels)
+void TfMain::setLabels(const Labels& labels)
 {
     for (int step = 1; step <= 25; ++step) {
         switch (step) {
@@ -460,7 +460,7 @@ void TfMain::setLabels(const Tlabels& labels)
     }
 }
 
-void TfMain::applyStatusTexts(const Tlabels& labels)
+void TfMain::applyStatusTexts(const Labels& labels)
 {
     panels_[0]->setText(connectionStatusText(hooks_.linkStatus ? hooks_.linkStatus() : LinkStatus{}, labels));
     const QByteArray& ati3 = state_.ati3Reply;
@@ -469,7 +469,7 @@ void TfMain::applyStatusTexts(const Tlabels& labels)
         panels_[1]->setText(toUi(hooks_.rebuildIdentification(ati3, ati4)));
 }
 
-void TfMain::applyMenuTexts(const Tlabels& labels)
+void TfMain::applyMenuTexts(const Labels& labels)
 {
     QHash<QByteArray, const MenuItem*> items;
     for (const Menu& m : mainMenu()) {
@@ -490,7 +490,7 @@ void TfMain::applyMenuTexts(const Tlabels& labels)
     }
 }
 
-void TfMain::applyNavigationTexts(const Tlabels& labels)
+void TfMain::applyNavigationTexts(const Labels& labels)
 {
     // Gateway-control topics show exactly their menu item's caption.
     QHash<int, QString> menuCaptions;
@@ -536,7 +536,7 @@ void TfMain::sortGlossary()
     tvAlpha_->blockSignals(blocked);
 }
 
-void TfMain::applyHints(const Tlabels& labels)
+void TfMain::applyHints(const Labels& labels)
 {
     for (const ToolItem& item : toolItems)
         if (item.name && item.hintLabel > 0)
@@ -545,7 +545,7 @@ void TfMain::applyHints(const Tlabels& labels)
 }
 
 // The shell's own dialogs in the steps of the label application.
-void TfMain::applyOwnWindowTexts(int step, const Tlabels& labels)
+void TfMain::applyOwnWindowTexts(int step, const Labels& labels)
 {
     if (!windows_)
         return;

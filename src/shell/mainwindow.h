@@ -19,7 +19,7 @@ namespace rz
 {
 
 class PageArea;
-class Tlabels;
+class Labels;
 class TopicTree;
 class WorkerRegistry;
 struct SharedWindows;
@@ -59,8 +59,8 @@ class TfMain : public QMainWindow, public MainFrame
     // Puts the texts of a label table on every window (setLabels). The areas
     // run in their fixed order (steps 1 to 25); windows of other subsystems add
     // their texts to a step.
-    void setLabels(const Tlabels& labels);
-    void addLabelStep(int step, std::function<void(const Tlabels&)> apply) override;
+    void setLabels(const Labels& labels);
+    void addLabelStep(int step, std::function<void(const Labels&)> apply) override;
     // The language switch of the tool buttons and the menu (0 Czech, 1 English).
     void switchLanguage(int language);
 
@@ -96,11 +96,11 @@ class TfMain : public QMainWindow, public MainFrame
     void glossaryChosen();
     void selectTopicNodes(int identity);
 
-    void applyStatusTexts(const Tlabels& labels);
-    void applyMenuTexts(const Tlabels& labels);
-    void applyNavigationTexts(const Tlabels& labels);
-    void applyHints(const Tlabels& labels);
-    void applyOwnWindowTexts(int step, const Tlabels& labels);
+    void applyStatusTexts(const Labels& labels);
+    void applyMenuTexts(const Labels& labels);
+    void applyNavigationTexts(const Labels& labels);
+    void applyHints(const Labels& labels);
+    void applyOwnWindowTexts(int step, const Labels& labels);
     void sortGlossary();
 
     ShellState& state_;
@@ -118,7 +118,7 @@ class TfMain : public QMainWindow, public MainFrame
     QLabel* lbMain_ = nullptr;
     PageArea* pages_ = nullptr;
     std::unique_ptr<TopicNavigator> navigator_;
-    QMap<int, QList<std::function<void(const Tlabels&)>>> labelSteps_;
+    QMap<int, QList<std::function<void(const Labels&)>>> labelSteps_;
 
     bool selectingByCode_ = false;
     bool startupRunning_ = false;

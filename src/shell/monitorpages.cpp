@@ -28,7 +28,7 @@ MonitorPages::~MonitorPages()
     stopAllWorkers();
 }
 
-const Tlabels& MonitorPages::labels() const
+const Labels& MonitorPages::labels() const
 {
     return shell_.state().labels;
 }
@@ -109,9 +109,9 @@ void MonitorPages::install()
         navigator.addLeaveWork(topic, [page] { return page->leave(); });
     }
 
-    main.addLabelStep(6, [this](const Tlabels& l) { tracing->applyLabels(l); });
-    main.addLabelStep(9, [this](const Tlabels& l) { testCalls->applyLabels(l); });
-    main.addLabelStep(11, [this](const Tlabels& l) { commands->applyLabels(l); });
+    main.addLabelStep(6, [this](const Labels& l) { tracing->applyLabels(l); });
+    main.addLabelStep(9, [this](const Labels& l) { testCalls->applyLabels(l); });
+    main.addLabelStep(11, [this](const Labels& l) { commands->applyLabels(l); });
 
     connect_.setStopActivities([this] { stopActivities(); });
     connect_.setActivityRunning([this] { return activityRunning(); });

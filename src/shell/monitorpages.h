@@ -42,7 +42,7 @@ class MonitorPages : public MonitorHost
 
     // MonitorHost
     Link& link() override { return link_; }
-    const Tlabels& labels() const override;
+    const Labels& labels() const override;
     QWidget* window() override;
     QString documentsFolder() const override;
     bool connectLink() override;

@@ -127,7 +127,7 @@ void Radozir::addBufferPage()
 {
     BufferPage* page = bufferPage = new BufferPage(pageHost);
     registry.add(
-        page, BufferPage::description, [page](const Tlabels& labels) { page->applyLabels(labels); },
+        page, BufferPage::description, [page](const Labels& labels) { page->applyLabels(labels); },
         [page] { return page->enterPage(); });
 }
 

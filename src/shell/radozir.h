@@ -73,7 +73,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     Shell shell;
 
   private:
-    const Tlabels* labels_;
+    const Labels* labels_;
 
   public:
     Link link;

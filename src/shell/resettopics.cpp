@@ -85,7 +85,7 @@ bool ResetTopics::openLink()
 
 bool ResetTopics::ask(int question)
 {
-    const Tlabels& labels = shell_.state().labels;
+    const Labels& labels = shell_.state().labels;
     return msgBox(labels[question], labels[54], mb::YesNo | mb::IconQuestion) == id::Yes;
 }
 
@@ -144,7 +144,7 @@ bool ResetTopics::waitForBootMessage()
 
 void ResetTopics::finish(bool success, int successLabel)
 {
-    const Tlabels& labels = shell_.state().labels;
+    const Labels& labels = shell_.state().labels;
     if (success) {
         msgBox(labels[successLabel], labels[54], mb::Ok | mb::IconInformation);
         return;

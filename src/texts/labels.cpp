@@ -18,13 +18,13 @@ QByteArray labelOrDefault(const QByteArray& labelText, const QByteArray& builtIn
     return labelText.isEmpty() ? builtIn : labelText;
 }
 
-QString uiLabel(const Tlabels& labels, int n, const QString& builtIn)
+QString uiLabel(const Labels& labels, int n, const QString& builtIn)
 {
     const QByteArray text = labels[n];
     return text.isEmpty() ? builtIn : toUi(text);
 }
 
-QString uiLabel(const Tlabels& labels, int n)
+QString uiLabel(const Labels& labels, int n)
 {
     return toUi(labels[n]);
 }
@@ -49,7 +49,7 @@ QByteArray fillPattern(const QByteArray& pattern, qint64 value)
     return fillPattern(pattern, QByteArray::number(value));
 }
 
-Tlabels loadLabels(const QString& languageFile, int language)
+Labels loadLabels(const QString& languageFile, int language)
 {
     const IniFile ini(languageFile);
     int count = ini.readInteger("main", "labels_count", minimumLabelCount);
@@ -60,7 +60,7 @@ Tlabels loadLabels(const QString& languageFile, int language)
     texts.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         texts.push_back(ini.readString(section, "s" + QByteArray::number(i)).left(maximumValueLength));
-    return Tlabels(std::move(texts));
+    return Labels(std::move(texts));
 }
 
 } // namespace rz

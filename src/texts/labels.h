@@ -9,11 +9,11 @@ namespace rz
 
 // The label table of one language: entry n is the 8-bit text of label n.
 // Replaced as a whole on a language switch, never edited entry by entry.
-class Tlabels
+class Labels
 {
   public:
-    Tlabels() = default;
-    explicit Tlabels(std::vector<QByteArray> texts) : texts_(std::move(texts)) {}
+    Labels() = default;
+    explicit Labels(std::vector<QByteArray> texts) : texts_(std::move(texts)) {}
 
     // A number outside the table reads as the empty text.
     QByteArray operator[](int n) const
@@ -32,9 +32,9 @@ QByteArray labelOrDefault(const QByteArray& labelText, const QByteArray& builtIn
 
 // For captions: label n in the code page of the current language, or the
 // built-in text (Unicode, some built-in texts are Czech) when the label is empty.
-QString uiLabel(const Tlabels& labels, int n, const QString& builtIn);
+QString uiLabel(const Labels& labels, int n, const QString& builtIn);
 // Label n shown as it is, also when empty (texts without a built-in text).
-QString uiLabel(const Tlabels& labels, int n);
+QString uiLabel(const Labels& labels, int n);
 
 // Replaces the first "%s", "%d" or "%c" of a label text by the value, byte for
 // byte. Label texts come from a file, so they are never used as a printf
@@ -46,7 +46,7 @@ QByteArray fillPattern(const QByteArray& pattern, qint64 value);
 // "labels_count" entries of section "main" (at least 700), the texts of keys
 // "s0", "s1", ... of the section named by the language number. A missing file,
 // section or key gives empty texts.
-Tlabels loadLabels(const QString& languageFile, int language);
+Labels loadLabels(const QString& languageFile, int language);
 
 } // namespace rz
 

@@ -57,7 +57,7 @@ void TfHelp::showAbout()
     sbOk_->setFocus();
 }
 
-void TfHelp::applyLabels(const Tlabels& labels)
+void TfHelp::applyLabels(const Labels& labels)
 {
     lb2_->setText(plainCaption(uiLabel(labels, 418, "Radozir")));
     lb3_->setText(
@@ -66,7 +66,7 @@ void TfHelp::applyLabels(const Tlabels& labels)
         plainCaption(uiLabel(labels, 420, "For firmware : ") + QLatin1Char(' ') + minFirmwareVersion));
 }
 
-void TfHelp::applyCaption(const Tlabels& labels)
+void TfHelp::applyCaption(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 426, "About"));
 }

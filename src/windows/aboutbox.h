@@ -8,7 +8,7 @@ class QPushButton;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // The About box (fHelp). Shown without being modal while the main window is
 // disabled; closing it in any way gives the main window back.
@@ -20,8 +20,8 @@ class TfHelp : public FrameDialog
     TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent = nullptr);
 
     void showAbout();
-    void applyLabels(const Tlabels& labels);
-    void applyCaption(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
+    void applyCaption(const Labels& labels);
 
   private:
     QWidget* mainWindow_;

@@ -29,7 +29,7 @@ QString TfDialing::dialingCaption() const
     return uiLabel(state_.labels, 714, "Dialing...");
 }
 
-void TfDialing::applyLabels(const Tlabels& labels)
+void TfDialing::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 714, "Dialing..."));
     sbClose_->setText(uiLabel(labels, 571, "Close"));

@@ -9,7 +9,7 @@ class QPushButton;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 struct ShellState;
 
 // The dialing list window (fDialing): a log of lines with a Close button.
@@ -23,7 +23,7 @@ class TfDialing : public QDialog
     QListWidget* lb1() const { return lb1_; }
     QPushButton* sbClose() const { return sbClose_; }
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
     // The caption of a modem dial (label 714 or its built-in text).
     QString dialingCaption() const;
     // Clears the connected flag of the link when a dial is cancelled.

@@ -21,7 +21,7 @@ TwReset::TwReset(QWidget* parent) : QDialog(parent)
     layout->addWidget(label1_);
 }
 
-void TwReset::applyLabels(const Tlabels& labels)
+void TwReset::applyLabels(const Labels& labels)
 {
     label1_->setText(plainCaption(uiLabel(labels, 108, "Gateway is reseting ... please wait ...")));
     setWindowTitle(uiLabel(labels, 109, "Gateway restart"));

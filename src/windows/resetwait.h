@@ -7,7 +7,7 @@ class QLabel;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // The gateway-reset wait window (wReset): a caption and one line, shown
 // while the gateway restarts. It has no behaviour of its own.
@@ -18,7 +18,7 @@ class TwReset : public QDialog
     explicit TwReset(QWidget* parent = nullptr);
 
     QLabel* label1() const { return label1_; }
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

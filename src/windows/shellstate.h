@@ -20,7 +20,7 @@ struct ShellState {
     // Parameter file of the gateway "unnamed".
     QString defaultParamFile;
 
-    Tlabels labels;
+    Labels labels;
     int language = 1; // 0 Czech, 1 English
 
     // Label number of the topic on show; -1 while none is and while a switch runs.

@@ -254,7 +254,7 @@ TEST_F(ConnectCommandsTest, ALanguageSwitchRewritesTheConnectedStatus)
     ASSERT_TRUE(connected());
 
     main->switchLanguage(0);
-    const Tlabels& czech = shell->state().labels;
+    const Labels& czech = shell->state().labels;
     EXPECT_EQ(main->statusPanel(0),
               toUi("unnamed : [" + emulator.serialPath().toLocal8Bit() + "] " + czech[213]));
     EXPECT_EQ(main->statusPanel(1), toUi(czech[725] + " 0412345, CPU386EX, SW : 02.10.05/02.30.15"));

@@ -41,7 +41,7 @@ class InsertIpTest : public ::testing::Test
         std::vector<QByteArray> texts(1000);
         texts[480] = "Bad address";
         texts[810] = "Telnet port :";
-        labels = Tlabels(std::move(texts));
+        labels = Labels(std::move(texts));
         dialog = std::make_unique<TfInsertIp>(labels);
         dialog->applyLabels(labels);
     }
@@ -52,7 +52,7 @@ class InsertIpTest : public ::testing::Test
         return dialog->ask(gateway, firmwarePort);
     }
 
-    Tlabels labels;
+    Labels labels;
     std::unique_ptr<TfInsertIp> dialog;
     ScriptedPrompts prompts;
 };

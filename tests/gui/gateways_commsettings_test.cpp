@@ -63,7 +63,7 @@ class CommSettingsDialogTest : public ::testing::Test
     rz::SecretStore secrets{QDir(dir.path()).filePath("appdata/gtws.key")};
     rz::CurrentGateway state{QDir(dir.path()).filePath("docs"), QDir(dir.path()).filePath("appdata"),
                              secrets};
-    rz::Tlabels labels = numberedLabels();
+    rz::Labels labels = numberedLabels();
     rz::TComm comm;
     rz::TfCommSettings dialog{comm, state, labels};
     QStringList ports = threePorts;

@@ -72,7 +72,7 @@ class GatewayListDialogTest : public ::testing::Test
     CountingHost host;
     rz::CurrentGateway state{QDir(dir.path()).filePath("docs"), QDir(dir.path()).filePath("appdata"), secrets,
                              &host};
-    rz::Tlabels labels = numberedLabels();
+    rz::Labels labels = numberedLabels();
     rz::TfNewGateway newGateway{state, labels};
     rz::TfGatewayList list{state, newGateway, labels};
     QWidget mainWindow;

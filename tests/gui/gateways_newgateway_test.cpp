@@ -65,7 +65,7 @@ class NewGatewayTest : public ::testing::Test
     QTemporaryDir dir;
     rz::SecretStore secrets{QDir(dir.path()).filePath("appdata/gtws.key")};
     rz::CurrentGateway state{documents(), appData(), secrets};
-    rz::Tlabels labels = numberedLabels();
+    rz::Labels labels = numberedLabels();
     rz::TfNewGateway dialog{state, labels};
     rz::TfGatewayList list{state, dialog, labels};
     rz::ScriptedPrompts prompts;

@@ -18,7 +18,7 @@ TEST(GatewayDialogTexts, ShippedLanguageFileHoldsThemInBothLanguages)
                           104, 105, 409, 410, 411, 412, 413, 414, 415, 416, 480, 647, 648,
                           649, 650, 651, 652, 728, 733, 757, 858, 879, 960, 961, 962, 963};
     for (const int language : {0, 1}) {
-        const rz::Tlabels table = rz::loadLabels(file, language);
+        const rz::Labels table = rz::loadLabels(file, language);
         for (const int label : labels)
             EXPECT_FALSE(table[label].isEmpty()) << "language " << language << ", label " << label;
     }

@@ -51,7 +51,7 @@ TEST(GatewayDialogsWiring, MenuItemsOpenTheDialogsAndTheLabelsReachThem)
     texts[879] = "Nastaveni komunikace";
     texts[97] = "Seznam bran";
     texts[100] = "Jmeno";
-    main.setLabels(rz::Tlabels(std::move(texts)));
+    main.setLabels(rz::Labels(std::move(texts)));
     EXPECT_EQ(dialogs.fCommSettings.windowTitle(), "Nastaveni komunikace");
     EXPECT_EQ(dialogs.fGatewayList.windowTitle(), "Seznam bran");
     EXPECT_EQ(dialogs.fNewGateway.findChild<QWidget*>("lbName")->property("text").toString(), "Jmeno");

@@ -90,7 +90,7 @@ class IsdnModemDialogs : public ::testing::Test
 
     QTemporaryDir dir;
     QString file = isdnModemFile(dir.path());
-    Tlabels labels;
+    Labels labels;
     TfIsdnConfig config{labels};
     TfIsdnModems list{config, labels};
     ScriptedPrompts prompts;

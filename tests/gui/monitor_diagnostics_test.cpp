@@ -285,7 +285,7 @@ struct DiagTexts {
     }
 };
 
-rz::Tlabels shippedLabels(int language)
+rz::Labels shippedLabels(int language)
 {
     return rz::loadLabels(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../languages.ini"),
                           language);
@@ -314,7 +314,7 @@ TEST(DiagnosticsTexts, BothLanguagesAndTheBuiltInTexts)
     const struct {
         const char* what;
         int language;
-        rz::Tlabels labels;
+        rz::Labels labels;
         QStringList expected; // in the order of `names`
     } cases[] = {
         {"Czech",
@@ -331,7 +331,7 @@ TEST(DiagnosticsTexts, BothLanguagesAndTheBuiltInTexts)
           "Status of VoIP board :", "Count of busy channels :"}},
         {"built-in",
          1,
-         rz::Tlabels(),
+         rz::Labels(),
          {"PRI 1 (in mode) :", "PRI 2 (in mode) :", "Board status", "Detailed description :", "Sleep",
           "ID SIM card  1 :", "ID SIM card  8 :", "GSM network : ", "Module serial #: ", "Clear credit", "On",
           "Status of VoIP board :", "Count of busy channels :"}},
@@ -373,7 +373,7 @@ TEST(DiagnosticsTexts, PriTitlesFillOnlyTheirOnePlaceholder)
     for (const auto& c : cases) {
         std::vector<QByteArray> texts(800);
         texts[738] = c.label;
-        t.page.setLabels(rz::Tlabels(std::move(texts)));
+        t.page.setLabels(rz::Labels(std::move(texts)));
         EXPECT_EQ(t.caption("lbPri"), c.first) << c.label.constData();
         EXPECT_EQ(t.caption("lbPri2"), c.second) << c.label.constData();
     }

@@ -102,7 +102,7 @@ TEST_F(MonitorPagesForm, EveryControlUnderItsNameShowsItsLabelInBothLanguages)
     TfMain& main = program->mainWindow();
     for (const int language : {0, 1}) {
         main.switchLanguage(language);
-        const Tlabels& labels = program->shell.state().labels;
+        const Labels& labels = program->shell.state().labels;
         for (const Labelled& l : labelled) {
             ASSERT_NE(control(l.name), nullptr) << l.name;
             EXPECT_EQ(shownText(l.name), toUi(labels[l.label])) << l.name << " in language " << language;

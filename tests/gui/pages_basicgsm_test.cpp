@@ -461,8 +461,8 @@ TEST_F(BasicPageTest, SierraCaptionsKeepTheLastLanguagesText)
     texts[695] = "Site :";
     texts[697] = "Init po hovoru";
     texts[701] = "Auto";
-    page.applyLabels(Tlabels(texts));
-    page.applyLabels(Tlabels(std::vector<QByteArray>(1000)));
+    page.applyLabels(Labels(texts));
+    page.applyLabels(Labels(std::vector<QByteArray>(1000)));
     EXPECT_EQ(child<QGroupBox>("gbBasic4")->title(), "Moduly Sierra :");
     EXPECT_EQ(child<QLabel>("lbBasicUse")->text(), "Site :");
     EXPECT_EQ(child<QLabel>("lbBasicSearch")->text(), "Searching priority :");

@@ -239,7 +239,7 @@ TEST_F(PageFieldsTest, LabelsReplaceTextsAndKeepTheChoice)
     texts[4] = "Pomalu";
     texts[9] = "Do PRI %d";
     texts[11] = "Radek";
-    fields.applyLabels(Tlabels(texts));
+    fields.applyLabels(Labels(texts));
     EXPECT_EQ(parent.findChild<QLabel*>("lbName")->text(), "Jmeno :");
     EXPECT_EQ(parent.findChild<QLabel*>("lbCount")->text(), "Count :") << "empty label: built-in text";
     EXPECT_EQ(get<QComboBox>("cbMode")->currentText(), "Pomalu");

@@ -16,13 +16,13 @@ QByteArray L(int number)
 namespace
 {
 
-rz::Tlabels messageLabels()
+rz::Labels messageLabels()
 {
     std::vector<QByteArray> texts(1100);
     for (int n : {45,  47,  54,  56,  60,  61,  63,  64,  65,  66,  73,   74,   75,   76,   77,   204,  218,
                   219, 403, 455, 480, 772, 775, 776, 783, 791, 866, 1060, 1070, 1071, 1072, 1073, 1074, 1090})
         texts[size_t(n)] = L(n);
-    return rz::Tlabels(std::move(texts));
+    return rz::Labels(std::move(texts));
 }
 
 } // namespace

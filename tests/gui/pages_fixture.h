@@ -40,7 +40,7 @@ class TestPageHost : public rz::PageHost
 
     rz::Link& link() override { return gateway.link; }
     rz::ParamState& params() override { return state; }
-    const rz::Tlabels& labels() const override { return labelTable; }
+    const rz::Labels& labels() const override { return labelTable; }
     QWidget* mainWindow() override { return &window; }
     int gatewayType() const override { return kind; }
     rz::TTFrequencies* frequencies() override { return &picker; }
@@ -94,7 +94,7 @@ class TestPageHost : public rz::PageHost
     EmulatorLink gateway;
     rz::ParamState state;
     rz::GatewayIdentity identity;
-    rz::Tlabels labelTable;
+    rz::Labels labelTable;
     QWidget window;
     QTemporaryDir folder;
     rz::TTFrequencies picker;

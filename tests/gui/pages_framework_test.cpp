@@ -196,7 +196,7 @@ TEST(ConfigPageButtons, ButtonTextsFollowTheLanguage)
     std::vector<QByteArray> other(1000);
     other[154] = "Vychozi";
     other[128] = "Nacist z brany";
-    page.applyLabels(Tlabels(std::move(other)));
+    page.applyLabels(Labels(std::move(other)));
     EXPECT_EQ(defaults->text(), "Vychozi");
     EXPECT_EQ(load->text(), "Nacist z brany");
 }

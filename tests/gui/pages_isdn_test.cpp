@@ -613,7 +613,7 @@ TEST_F(IsdnPageTest, AssignmentItemsAndTonesKeepTheirChoiceOverALanguageSwitch)
     std::vector<QByteArray> texts(1100);
     texts[902] = "Od 1. modulu";
     texts[300] = "Cesky";
-    page.applyLabels(Tlabels(std::move(texts)));
+    page.applyLabels(Labels(std::move(texts)));
 
     EXPECT_EQ(combo("cbIsdnGsm")->currentIndex(), 4);
     EXPECT_EQ(combo("cbIsdnGsm")->currentText(), "Od 1. modulu");

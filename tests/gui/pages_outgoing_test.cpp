@@ -555,7 +555,7 @@ TEST_F(OutgoingPageTest, DefaultsFillEveryGroupFromTheDefaultsFile)
 // rules' forms; a language with texts puts them in place, keeping choices.
 TEST_F(OutgoingPageTest, TextsOfThePage)
 {
-    page->applyLabels(Tlabels{});
+    page->applyLabels(Labels{});
     EXPECT_EQ(child<QTabBar>("tcOutgoing")->tabText(2), "3 Group");
     EXPECT_EQ(child<QLabel>("lbOutgoingFTarif3")->text(), "Tarif 3 :");
     EXPECT_EQ(child<QLabel>("lbOutDayStats")->text(), "Day of deleting stats in groups :");
@@ -570,7 +570,7 @@ TEST_F(OutgoingPageTest, TextsOfThePage)
     texts[692] = "Prenaset CLIP";
     texts[885] = "Mesic";
     combo("cbOutSwitching")->setCurrentIndex(9);
-    page->applyLabels(Tlabels(texts));
+    page->applyLabels(Labels(texts));
     EXPECT_EQ(child<QTabBar>("tcOutgoing")->tabText(7), "8 Skupina");
     EXPECT_EQ(child<QLabel>("lbOutgoingFTarif2")->text(), "Tarif 2 :");
     EXPECT_EQ(combo("cbOutSwitching")->currentText(), "Podle casu");
@@ -579,7 +579,7 @@ TEST_F(OutgoingPageTest, TextsOfThePage)
     EXPECT_EQ(box("cbBlockSimTarifMon")->text(), "Mesic");
     // A language without the text keeps the one shown before.
     texts[692].clear();
-    page->applyLabels(Tlabels(texts));
+    page->applyLabels(Labels(texts));
     EXPECT_EQ(box("cbOutTransfer")->text(), "Prenaset CLIP");
 }
 

@@ -178,7 +178,7 @@ TEST_F(PortModesTest, CaptionsWithEmptyLabels)
 
     std::vector<QByteArray> texts(1000);
     texts[816] = "To PRI %d, 100%";
-    page.applyLabels(Tlabels(texts));
+    page.applyLabels(Labels(texts));
     EXPECT_EQ(radio("rbRouteVoipPri2")->text(), "To PRI 2, 100%");
 }
 

@@ -510,7 +510,7 @@ TEST_F(SystemPageTest, TextsWithEmptyLabelsAndALanguageSwitch)
     texts[256] = "Outgoing OK";
     combo("cbSystemGeneral")->setCurrentIndex(5);
     combo("cbSystemCDRmode")->setCurrentIndex(1);
-    page.applyLabels(Tlabels(texts));
+    page.applyLabels(Labels(texts));
     EXPECT_EQ(combo("cbSystemGeneral")->itemText(5), "Slot 5");
     EXPECT_EQ(combo("cbSystemGeneral")->currentIndex(), 5);
     EXPECT_EQ(combo("cbSystemCDRmode")->currentText(), "Outgoing OK");

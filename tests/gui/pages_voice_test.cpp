@@ -409,7 +409,7 @@ TEST_F(VoicePageTest, TextsFollowTheLanguageAndKeepTheChosenItems)
     child<QRadioButton>("rbVoiceWrite")->setChecked(true);
 
     // An empty table: the built-in texts, the group number put in.
-    page->applyLabels(rz::Tlabels{});
+    page->applyLabels(rz::Labels{});
     for (QComboBox* list : {type, record}) {
         EXPECT_EQ(list->count(), 6);
         EXPECT_EQ(list->itemText(0), "Disa message");

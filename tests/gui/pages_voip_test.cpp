@@ -686,7 +686,7 @@ TEST_F(VoipPageTest, BuiltInTextsAndTheNumberedPriorityCaptions)
     texts[751] = "Prio %d.";
     texts[300] = "Cesky";
     pick("cbEthernetDialToVoip", 2);
-    page.applyLabels(Tlabels(std::move(texts)));
+    page.applyLabels(Labels(std::move(texts)));
     EXPECT_EQ(child<QLabel>("lbEthernetPriority3")->text(), "Prio 3.");
     EXPECT_EQ(combo("cbEthernetDialToVoip")->currentIndex(), 2);
     EXPECT_EQ(combo("cbEthernetDialToVoip")->currentText(), "Cesky");

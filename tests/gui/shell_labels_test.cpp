@@ -34,7 +34,7 @@ TEST_F(LabelTableTest, CountIsAtLeastSevenHundred)
 TEST_F(LabelTableTest, NumbersOutsideTheTableReadEmpty)
 {
     writeLanguageFile(file(), 700, {}, {{0, "zero"}, {699, "last"}});
-    const Tlabels labels = loadLabels(file(), 1);
+    const Labels labels = loadLabels(file(), 1);
     EXPECT_EQ(labels[0], "zero");
     EXPECT_EQ(labels[699], "last");
     EXPECT_EQ(labels[750], "");
@@ -46,7 +46,7 @@ TEST_F(LabelTableTest, NumbersOutsideTheTableReadEmpty)
 TEST_F(LabelTableTest, LabelMissingInOneLanguageFallsBackForControlsOnly)
 {
     writeLanguageFile(file(), 700, {{1, "jedna"}}, {{1, "one"}, {2, "two"}});
-    const Tlabels czech = loadLabels(file(), 0);
+    const Labels czech = loadLabels(file(), 0);
     EXPECT_EQ(czech[2], "");
     EXPECT_EQ(uiLabel(czech, 2, "Two"), "Two");
     EXPECT_EQ(uiLabel(czech, 2), "");
@@ -56,11 +56,11 @@ TEST_F(LabelTableTest, LabelMissingInOneLanguageFallsBackForControlsOnly)
 
 TEST_F(LabelTableTest, MissingFileOrSectionGivesEmptyTexts)
 {
-    const Tlabels none = loadLabels(dir.filePath("absent.ini"), 1);
+    const Labels none = loadLabels(dir.filePath("absent.ini"), 1);
     EXPECT_EQ(none.size(), 700);
     EXPECT_EQ(none[17], "");
     writeLanguageFile(file(), 800, {}, {{17, "Login"}});
-    const Tlabels other = loadLabels(file(), 3);
+    const Labels other = loadLabels(file(), 3);
     EXPECT_EQ(other.size(), 800);
     EXPECT_EQ(other[17], "");
 }
@@ -108,7 +108,7 @@ TEST(ShippedLanguageFile, CoversTheShellAndKeepsTopicsDistinct)
                         470, 471, 472, 473, 474, 475, 476, 480, 571, 671, 714, 773, 784, 785, 850, 859,
                         887, 888, 890, 891, 892, 893, 894, 895, 896, 897, 898, 899};
     for (int language : {0, 1}) {
-        const Tlabels labels = loadLabels(path, language);
+        const Labels labels = loadLabels(path, language);
         for (int n : used)
             EXPECT_FALSE(labels[n].isEmpty()) << "language " << language << " label " << n;
         QSet<QByteArray> topics;

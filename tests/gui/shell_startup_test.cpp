@@ -115,7 +115,7 @@ TEST_F(StartupTest, StartUpRunsTheServicesInOrderOnce)
     hooks.selectStartGateway = [&] { calls << "gateway"; };
     hooks.afterStart = [&] { calls << "comm settings"; };
     hooks.clearChangedFlags = [&] { calls << "clear"; };
-    shell->mainWindow().addLabelStep(24, [&](const Tlabels&) { calls << "labels"; });
+    shell->mainWindow().addLabelStep(24, [&](const Labels&) { calls << "labels"; });
     shell->mainWindow().formActivate();
     // settings.ini is read before the label table goes on the windows.
     EXPECT_EQ(calls, QStringList({"settings", "labels", "gateway", "comm settings", "clear"}));

@@ -199,7 +199,7 @@ TEST(Cause, LabelsReplaceOnlyTheHeadingOfTheHelp)
     EXPECT_EQ(after.mid(1), before.mid(1));
     EXPECT_EQ(dialog.findChild<QLabel*>("lb1")->text(), "Cause :");
     EXPECT_EQ(dialog.findChild<QLabel*>("lb2")->text(), "Tranfer to cause :");
-    dialog.applyLabels(Tlabels());
+    dialog.applyLabels(Labels());
     EXPECT_EQ(dialog.memo1()->toPlainText().split('\n')[0], before[0]);
 }
 

@@ -207,7 +207,7 @@ TEST(AboutBox, KeepsTheMainWindowDisabledWhileOpen)
 {
     QMainWindow main;
     TfHelp about(&main, "/tmp");
-    about.applyLabels(Tlabels());
+    about.applyLabels(Labels());
     EXPECT_EQ(about.findChild<QLabel*>("lb3")->text(), "Program version :  2.0k");
     EXPECT_EQ(about.findChild<QLabel*>("lb4")->text(), "For firmware :  V-02.30.15 and higher");
     about.applyCaption(labelsWith({{426, "O programu"}}));

@@ -84,7 +84,7 @@ QString loaderLine(const QString& message)
 }
 } // namespace
 
-QByteArray boardUpgradeFailureText(const Tlabels& labels, const ucmd::LoaderResult& result)
+QByteArray boardUpgradeFailureText(const Labels& labels, const ucmd::LoaderResult& result)
 {
     const Cause cause = causeOf(result.error);
     QByteArray text = labelOrDefault(labels[kUpgradeFailed], "The firmware upgrade failed.") + " " +
@@ -96,7 +96,7 @@ QByteArray boardUpgradeFailureText(const Tlabels& labels, const ucmd::LoaderResu
     return text;
 }
 
-BoardUpgrade::BoardUpgrade(TfDialing& window, QWidget& mainWindow, const Tlabels& labels)
+BoardUpgrade::BoardUpgrade(TfDialing& window, QWidget& mainWindow, const Labels& labels)
     : window_(window), mainWindow_(mainWindow), labels_(labels)
 {
     // Every way of closing the window ends in done(), which emits finished.

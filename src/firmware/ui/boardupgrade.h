@@ -14,7 +14,7 @@ namespace rz
 {
 
 class TfDialing;
-class Tlabels;
+class Labels;
 
 namespace ucmd
 {
@@ -31,7 +31,7 @@ class BoardUpgrade : public QObject
 {
     Q_OBJECT
   public:
-    BoardUpgrade(TfDialing& window, QWidget& mainWindow, const Tlabels& labels);
+    BoardUpgrade(TfDialing& window, QWidget& mainWindow, const Labels& labels);
     ~BoardUpgrade() override;
 
     // Called after a success, once the operator has confirmed the message.
@@ -60,7 +60,7 @@ class BoardUpgrade : public QObject
 
     TfDialing& window_;
     QWidget& mainWindow_;
-    const Tlabels& labels_;
+    const Labels& labels_;
     std::unique_ptr<ucmd::BoardLoaderThread> thread_;
     quint64 generation_ = 0;
     bool running_ = false;
@@ -69,6 +69,6 @@ class BoardUpgrade : public QObject
 
 // The text of a failed network upgrade: label 759, the cause in the
 // operator's language and the loader's own line.
-QByteArray boardUpgradeFailureText(const Tlabels& labels, const ucmd::LoaderResult& result);
+QByteArray boardUpgradeFailureText(const Labels& labels, const ucmd::LoaderResult& result);
 
 } // namespace rz

@@ -12,7 +12,7 @@ namespace rz
 
 class CFWUpgradeThread;
 class TfFirm;
-class Tlabels;
+class Labels;
 
 // One serial firmware upgrade at a time, shown in the transfer window: the
 // upgrade thread's events reach the GUI thread in order through a queued
@@ -22,7 +22,7 @@ class SerialUpgrade : public QObject
 {
     Q_OBJECT
   public:
-    SerialUpgrade(TfFirm& window, QWidget& mainWindow, const Tlabels& labels);
+    SerialUpgrade(TfFirm& window, QWidget& mainWindow, const Labels& labels);
     ~SerialUpgrade() override;
 
     // Called after every end handling, whatever the result.
@@ -54,7 +54,7 @@ class SerialUpgrade : public QObject
 
     TfFirm& window_;
     QWidget& mainWindow_;
-    const Tlabels& labels_;
+    const Labels& labels_;
     bool running_ = false;
     int lastResult_ = 0;
 };

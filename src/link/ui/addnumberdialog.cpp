@@ -114,7 +114,7 @@ void TfAddNumber::done(int result)
     edPassword_->clear();
 }
 
-void TfAddNumber::applyLabels(const Tlabels& labels)
+void TfAddNumber::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 729, "Add number"));
     lb1_->setText(uiLabel(labels, 730, "Number :"));

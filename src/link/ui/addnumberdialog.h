@@ -12,7 +12,7 @@ class QPushButton;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // The number dialog (fAddNumber): the phone number of a dial-up or ISDN
 // modem connect, with the user name and password of the gateway. The user
@@ -33,7 +33,7 @@ class TfAddNumber : public QDialog
     void FormActivate();
     void sbOkClick();
     void sbCancelClick();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     void done(int result) override;
 

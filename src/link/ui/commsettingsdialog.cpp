@@ -32,7 +32,7 @@ namespace
 {
 enum TypeItem { ItemSerial = 0, ItemLan = 1, ItemModem = 2, ItemIsdnModem = 3 };
 
-QStringList isdnModemsIn(const QString& folder, const Tlabels& labels)
+QStringList isdnModemsIn(const QString& folder, const Labels& labels)
 {
     const QString path = isdnModemFile(folder);
     const int count = isdnModemCount(path);
@@ -67,7 +67,7 @@ bool parseTimeout(const QString& text, qint32* value)
 }
 } // namespace
 
-TfCommSettings::TfCommSettings(TComm& comm, CurrentGateway& gateways, const Tlabels& labels, QWidget* parent)
+TfCommSettings::TfCommSettings(TComm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent)
     : FrameDialog(parent), comm_(comm), gateways_(gateways), labels_(labels)
 {
     setObjectName("fCommSettings");
@@ -169,7 +169,7 @@ QString TfCommSettings::label(int number, const char* builtIn) const
     return uiLabel(labels_, number, QString::fromLatin1(builtIn));
 }
 
-void TfCommSettings::applyLabels(const Tlabels& labels)
+void TfCommSettings::applyLabels(const Labels& labels)
 {
     const auto text = [&labels](int number, const char* builtIn) {
         return uiLabel(labels, number, QString::fromLatin1(builtIn));

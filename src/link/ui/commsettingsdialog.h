@@ -16,7 +16,7 @@ namespace rz
 
 struct TComm;
 class CurrentGateway;
-class Tlabels;
+class Labels;
 
 // The communication settings: link type, the device and time-out of that
 // type, and the LOG options. OK puts them into the link record and stores
@@ -25,7 +25,7 @@ class TfCommSettings : public FrameDialog
 {
     Q_OBJECT
   public:
-    TfCommSettings(TComm& comm, CurrentGateway& gateways, const Tlabels& labels, QWidget* parent = nullptr);
+    TfCommSettings(TComm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
 
     // Where the device lists come from; tests and platforms without a modem
     // service put their own in.
@@ -57,7 +57,7 @@ class TfCommSettings : public FrameDialog
 
     // The texts of a label table (the label application, step 4).
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     bool comPortTouched() const { return comPortTouched_; }
 
@@ -71,7 +71,7 @@ class TfCommSettings : public FrameDialog
 
     TComm& comm_;
     CurrentGateway& gateways_;
-    const Tlabels& labels_;
+    const Labels& labels_;
     bool comPortTouched_ = false;
     std::function<QStringList()> listPorts_;
     std::function<QStringList()> listModems_;

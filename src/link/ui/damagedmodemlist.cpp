@@ -7,7 +7,7 @@
 namespace rz
 {
 
-void setAsideDamagedModemList(const QString& path, const Tlabels& labels)
+void setAsideDamagedModemList(const QString& path, const Labels& labels)
 {
     const QString kept = isdnModemSetAside(path);
     const QString text =

@@ -19,7 +19,7 @@
 namespace rz
 {
 
-TfGatewayList::TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Tlabels& labels,
+TfGatewayList::TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Labels& labels,
                              QWidget* parent)
     : FrameDialog(parent), gateways_(gateways), newGateway_(newGateway), labels_(labels)
 {
@@ -70,7 +70,7 @@ void TfGatewayList::buildControls()
     connect(sbQuit_, &QPushButton::clicked, this, [this] { sbQuitClick(); });
 }
 
-void TfGatewayList::applyLabels(const Tlabels& labels)
+void TfGatewayList::applyLabels(const Labels& labels)
 {
     const auto text = [&labels](int number, const char* builtIn) {
         return uiLabel(labels, number, QString::fromLatin1(builtIn));

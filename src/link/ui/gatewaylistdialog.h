@@ -12,7 +12,7 @@ namespace rz
 
 class CurrentGateway;
 class TfNewGateway;
-class Tlabels;
+class Labels;
 
 // The list of gateways of gtws.ini: add, edit, remove, select and connect.
 // Shown non-modally while the main window is disabled.
@@ -20,7 +20,7 @@ class TfGatewayList : public FrameDialog
 {
     Q_OBJECT
   public:
-    TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Tlabels& labels,
+    TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Labels& labels,
                   QWidget* parent = nullptr);
 
     // What the main window does after a gateway was selected (the click
@@ -44,7 +44,7 @@ class TfGatewayList : public FrameDialog
     void sbConnectClick();
     void sbQuitClick();
     // The texts of a label table (the label application, step 4).
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -58,7 +58,7 @@ class TfGatewayList : public FrameDialog
 
     CurrentGateway& gateways_;
     TfNewGateway& newGateway_;
-    const Tlabels& labels_;
+    const Labels& labels_;
     bool filling_ = false;
     std::function<void()> topicRefresh_;
     std::function<void()> connectGateway_;

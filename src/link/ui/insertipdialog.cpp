@@ -31,7 +31,7 @@ constexpr Field fields[5] = {
 };
 } // namespace
 
-TfInsertIp::TfInsertIp(const Tlabels& labels, QWidget* parent) : QDialog(parent), labels_(labels)
+TfInsertIp::TfInsertIp(const Labels& labels, QWidget* parent) : QDialog(parent), labels_(labels)
 {
     setObjectName("fInsertIp");
     setWindowTitle("Insert IP address :");
@@ -68,7 +68,7 @@ TfInsertIp::TfInsertIp(const Tlabels& labels, QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-void TfInsertIp::applyLabels(const Tlabels& labels)
+void TfInsertIp::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 769, "Insert IP address :"));
     labels5_[0]->setText(uiLabel(labels, 101, fields[0].builtIn));

@@ -11,7 +11,7 @@ class QPushButton;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // The address dialog (fInsertIp): IP address, login and ports of a gateway
 // that is not in the gateway list. Also asks for the credentials of the
@@ -20,13 +20,13 @@ class TfInsertIp : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TfInsertIp(const Tlabels& labels, QWidget* parent = nullptr);
+    explicit TfInsertIp(const Labels& labels, QWidget* parent = nullptr);
 
     // Fills the edits from the gateway and shows the dialog modally;
     // nullopt unless it was closed with OK.
     std::optional<AddressEntry> ask(const TGateway& gateway, bool firmwarePortEditable);
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
     QLineEdit* edit(int n) const { return edits_[n - 1]; }
     QPushButton* okButton() const { return bitBtn1_; }
     void BitBtn1Click();
@@ -37,7 +37,7 @@ class TfInsertIp : public QDialog
   private:
     void Edit1Change();
 
-    const Tlabels& labels_;
+    const Labels& labels_;
     QLineEdit* edits_[5];
     QLabel* labels5_[5];
     QPushButton* bitBtn1_;

@@ -32,14 +32,14 @@ QString comItem(int number, const QString& device)
 }
 
 // A label from the table, or the control's own text when the label is empty.
-void setFromLabel(QLabel* control, const Tlabels& labels, int n)
+void setFromLabel(QLabel* control, const Labels& labels, int n)
 {
     if (!labels[n].isEmpty())
         control->setText(toUi(labels[n]));
 }
 } // namespace
 
-TfIsdnConfig::TfIsdnConfig(const Tlabels& labels, QWidget* parent)
+TfIsdnConfig::TfIsdnConfig(const Labels& labels, QWidget* parent)
     : QDialog(parent), labels_(labels), listPorts_(presentSerialPorts)
 {
     setObjectName("fIsdnConfig");
@@ -265,7 +265,7 @@ void TfIsdnConfig::sbSetupClick()
         record.setPortSettings(setup.settings());
 }
 
-void TfIsdnConfig::applyLabels(const Tlabels& labels)
+void TfIsdnConfig::applyLabels(const Labels& labels)
 {
     setFromLabel(lbName_, labels, 653);
     setFromLabel(lbComPort_, labels, 654);

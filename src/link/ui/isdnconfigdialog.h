@@ -16,7 +16,7 @@ class QPushButton;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // One ISDN modem of ISDNModems.dat, new or edited (fIsdnConfig): name, COM
 // port, port settings and the six commands with their answer lists. OK
@@ -26,7 +26,7 @@ class TfIsdnConfig : public QDialog
 {
     Q_OBJECT
   public:
-    TfIsdnConfig(const Tlabels& labels, QWidget* parent = nullptr);
+    TfIsdnConfig(const Labels& labels, QWidget* parent = nullptr);
 
     // The name of the record edited, or the name proposed for a new one.
     QByteArray editedName;
@@ -48,7 +48,7 @@ class TfIsdnConfig : public QDialog
     // The number of the chosen "COM<n>" item, -1 when none is chosen.
     int selectedComPort() const;
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -67,7 +67,7 @@ class TfIsdnConfig : public QDialog
     bool refuse(const QString& text);
     void selectComPort(int number);
 
-    const Tlabels& labels_;
+    const Labels& labels_;
     std::function<QStringList()> listPorts_;
     QLabel* lbName_;
     QLabel* lbComPort_;

@@ -18,7 +18,7 @@
 namespace rz
 {
 
-TfIsdnModems::TfIsdnModems(TfIsdnConfig& config, const Tlabels& labels, QWidget* parent)
+TfIsdnModems::TfIsdnModems(TfIsdnConfig& config, const Labels& labels, QWidget* parent)
     : QDialog(parent), config_(config), labels_(labels)
 {
     setObjectName("fIsdnModems");
@@ -150,7 +150,7 @@ void TfIsdnModems::sbCloseClick()
     close();
 }
 
-void TfIsdnModems::applyLabels(const Tlabels& labels)
+void TfIsdnModems::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 667, "ISDN modems"));
     sbAdd_->setText(uiLabel(labels, 668, "Add"));

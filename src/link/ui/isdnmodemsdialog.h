@@ -13,7 +13,7 @@ namespace rz
 {
 
 class TfIsdnConfig;
-class Tlabels;
+class Labels;
 
 // The ISDN modem list (fIsdnModems): the names of ISDNModems.dat, with Add,
 // Configure and Remove. The list is read afresh whenever the dialog shows
@@ -23,7 +23,7 @@ class TfIsdnModems : public QDialog
 {
     Q_OBJECT
   public:
-    TfIsdnModems(TfIsdnConfig& config, const Tlabels& labels, QWidget* parent = nullptr);
+    TfIsdnModems(TfIsdnConfig& config, const Labels& labels, QWidget* parent = nullptr);
 
     // The folder of ISDNModems.dat (the application-data folder).
     QString dataFolder;
@@ -40,7 +40,7 @@ class TfIsdnModems : public QDialog
     bool nameInList(const QByteArray& name) const;
     void clearNewRecord();
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -49,7 +49,7 @@ class TfIsdnModems : public QDialog
     void configure(const QByteArray& name, bool existing);
 
     TfIsdnConfig& config_;
-    const Tlabels& labels_;
+    const Labels& labels_;
     TIsdnModemRecord newModemRecord_;
     QListWidget* lstISDNModems_;
     QPushButton* sbAdd_;

@@ -15,7 +15,7 @@ void LinkDialogs::install(MainFrame& main)
     QObject::connect(main.action("mGatewayList"), &QAction::triggered, &fGatewayList,
                      [this, &main] { fGatewayList.showFrom(main.frameWidget()); });
     fGatewayList.setTopicRefresh([&main] { main.refreshTopic(); });
-    main.addLabelStep(4, [this](const Tlabels& labels) {
+    main.addLabelStep(4, [this](const Labels& labels) {
         fCommSettings.applyLabels(labels);
         fGatewayList.applyLabels(labels);
         fNewGateway.applyLabels(labels);

@@ -25,11 +25,11 @@ void ModemDialogs::install(MainFrame& main, ConnectRoutine& routine, TfCommSetti
     installModemLinks(routine, modem, windows, main.frameWidget());
     if (QAction* menu = main.action("mIsdnModems"))
         QObject::connect(menu, &QAction::triggered, &fIsdnModems, [this] { showModal(fIsdnModems); });
-    main.addLabelStep(10, [this](const Tlabels& labels) {
+    main.addLabelStep(10, [this](const Labels& labels) {
         fIsdnConfig.applyLabels(labels);
         fIsdnModems.applyLabels(labels);
     });
-    main.addLabelStep(24, [this](const Tlabels& labels) { fAddNumber.applyLabels(labels); });
+    main.addLabelStep(24, [this](const Labels& labels) { fAddNumber.applyLabels(labels); });
     if (commSettings) {
         commSettings->setModemLister([this] { return modem.refreshModems(presentSerialPorts()); });
         commSettings->setModemProber([this](int index) { return modem.probeModem(index); },

@@ -50,7 +50,7 @@ bool isPort(const QString& text)
 }
 } // namespace
 
-TfNewGateway::TfNewGateway(CurrentGateway& gateways, const Tlabels& labels, QWidget* parent)
+TfNewGateway::TfNewGateway(CurrentGateway& gateways, const Labels& labels, QWidget* parent)
     : QDialog(parent), gateways_(gateways), labels_(labels)
 {
     setObjectName("fNewGateway");
@@ -143,7 +143,7 @@ QString TfNewGateway::label(int number, const char* builtIn) const
     return uiLabel(labels_, number, QString::fromLatin1(builtIn));
 }
 
-void TfNewGateway::applyLabels(const Tlabels& labels)
+void TfNewGateway::applyLabels(const Labels& labels)
 {
     const auto text = [&labels](int number, const char* builtIn) {
         return uiLabel(labels, number, QString::fromLatin1(builtIn));

@@ -12,7 +12,7 @@ namespace rz
 {
 
 class CurrentGateway;
-class Tlabels;
+class Labels;
 struct GatewayEntry;
 
 // The gateway dialog: one gateway of gtws.ini, new or edited. OK checks the
@@ -21,7 +21,7 @@ class TfNewGateway : public QDialog
 {
     Q_OBJECT
   public:
-    TfNewGateway(CurrentGateway& gateways, const Tlabels& labels, QWidget* parent = nullptr);
+    TfNewGateway(CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
 
     // New mode: fills the fields and takes the caption of label 98.
     void prepareNew(const GatewayEntry& fields);
@@ -46,7 +46,7 @@ class TfNewGateway : public QDialog
     void sbOkClick();
     void sbCancelClick();
     // The texts of a label table (the label application, step 4).
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     // The name as written to gtws.ini.
     QByteArray gatewayName() const;
@@ -71,7 +71,7 @@ class TfNewGateway : public QDialog
     void showError(const QByteArray& text);
 
     CurrentGateway& gateways_;
-    const Tlabels& labels_;
+    const Labels& labels_;
     bool editMode_ = false;
     QByteArray editedName_;
     bool restoringPort_ = false;

@@ -49,7 +49,7 @@ FirmwarePage* addFirmwarePage(PageRegistry& registry, PageHost& host, FirmwareHo
 {
     auto* page = new FirmwarePage(host, firmware);
     registry.add(page, FirmwarePage::description,
-                 [page](const Tlabels& labels) { page->applyLabels(labels); });
+                 [page](const Labels& labels) { page->applyLabels(labels); });
     return page;
 }
 
@@ -123,7 +123,7 @@ FirmwarePage::FirmwarePage(PageHost& host, FirmwareHost& firmware, QWidget* pare
     applyLabels(host_.labels());
 }
 
-void FirmwarePage::applyLabels(const Tlabels& labels)
+void FirmwarePage::applyLabels(const Labels& labels)
 {
     gbFirmware_->setTitle(uiLabel(labels, 129, QStringLiteral("Firmware")));
     lbFirmFirm_->setText(uiLabel(labels, 130, QStringLiteral("Firmware version : ")));
@@ -140,7 +140,7 @@ void FirmwarePage::applyLabels(const Tlabels& labels)
 
 void FirmwarePage::message(int textLabel, int captionLabel, int flags)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
 }
 

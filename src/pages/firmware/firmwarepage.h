@@ -16,7 +16,7 @@ namespace rz
 
 class FirmwareHost;
 class PageHost;
-class Tlabels;
+class Labels;
 struct GatewayVersions;
 enum class UpgradeFileCheck;
 
@@ -44,7 +44,7 @@ class FirmwarePage : public QWidget
     // Asks for a missing address or login and starts the board loader for
     // the memory option ("/cpu" or "/kelp").
     void firmUpgradeIp(const QString& memoryOption);
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     std::optional<GatewayVersions> readGatewayVersion();
     UpgradeFileCheck checkUpgradeFile(const std::string& fileName);

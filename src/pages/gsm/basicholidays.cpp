@@ -85,7 +85,7 @@ QList<QByteArray> BasicPage::holidayTexts() const
 // Every holiday edit marks this page changed: the list is saved with it.
 void BasicPage::sbBasicAddClick()
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     if (lbBasicHolidays_->count() >= maxHolidays) {
         host_.msgBox(labels[kListFull], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
         markDirty();

@@ -516,7 +516,7 @@ void BasicPage::seBasicMaxChange()
 
 // --- texts -----------------------------------------------------------------------------------------------
 
-void BasicPage::applyLabels(const Tlabels& labels)
+void BasicPage::applyLabels(const Labels& labels)
 {
     // The Sierra captions keep the text they show when the language lacks
     // their label, not the built-in one.

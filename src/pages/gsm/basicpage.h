@@ -22,7 +22,7 @@ namespace rz
 {
 
 class SpinEdit;
-class Tlabels;
+class Labels;
 struct BasicListing;
 
 // The Basic GSM page (pBasic): dialled digits and call delays, signalling
@@ -49,7 +49,7 @@ class BasicPage : public ConfigPage
     bool gateValid() override { return basicGateValid(); }
     void pageSaveFile() override { basicSaveFile(); }
     void pageLoadFile() override { basicLoadFile(); }
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
     QList<QByteArray> unsendableValues() const override;
 
     // The holiday list.

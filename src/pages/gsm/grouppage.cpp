@@ -222,7 +222,7 @@ void GroupPage::groupLoadFile()
     fields().recordToPage(host_.params());
 }
 
-void GroupPage::applyLabels(const Tlabels& labels)
+void GroupPage::applyLabels(const Labels& labels)
 {
     ConfigPage::applyLabels(labels);
     gbGroup_->setTitle(uiLabel(labels, 308, QStringLiteral("Groups assignment : ")));

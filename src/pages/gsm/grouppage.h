@@ -13,7 +13,7 @@ class QLabel;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // The Groups assignment page (pGroup): each GSM module's outgoing group
 // (1..8, register G00) and incoming group (1..4, register G90). The rows
@@ -36,7 +36,7 @@ class GroupPage : public ConfigPage
     bool pageSave() override { return groupSave(); }
     void pageSaveFile() override { groupsSaveFile(); }
     void pageLoadFile() override { groupLoadFile(); }
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
     // Shows the rows of the gateway's kind.
     PageEntry enterPage() override;
 

@@ -353,7 +353,7 @@ PageEntry IncomingPage::enterPage()
 
 void IncomingPage::sbInAddClick()
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     const std::optional<QString> number = dialogs_.askText(uiLabel(labels, kAskNumberCaption, QString()),
                                                            uiLabel(labels, kAskNumberPrompt, QString()));
     if (!number || number->isEmpty())
@@ -534,7 +534,7 @@ void IncomingPage::pageLoadFile()
 
 // --- texts ------------------------------------------------------------------------------
 
-void IncomingPage::applyLabels(const Tlabels& labels)
+void IncomingPage::applyLabels(const Labels& labels)
 {
     ConfigPage::applyLabels(labels);
     const QString group = uiLabel(labels, 314, QStringLiteral("Group"));

@@ -50,7 +50,7 @@ class IncomingPage : public ConfigPage
     bool pageSave() override { return incomingSave(); }
     void pageSaveFile() override { incomingSaveFile(); }
     void pageLoadFile() override;
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
     PageEntry enterPage() override;
     QList<QByteArray> unsendableValues() const override;
 

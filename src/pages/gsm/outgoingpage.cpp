@@ -358,7 +358,7 @@ QWidget* OutgoingPage::buildFreeMinutesSheet()
 
 // --- texts ------------------------------------------------------------------------------
 
-void OutgoingPage::applyLabels(const Tlabels& labels)
+void OutgoingPage::applyLabels(const Labels& labels)
 {
     ConfigPage::applyLabels(labels);
     const QString group = uiLabel(labels, 314, QStringLiteral("Group"));

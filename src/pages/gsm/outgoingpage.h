@@ -57,7 +57,7 @@ class OutgoingPage : public ConfigPage
     bool pageValid() override { return outgoingValid(); }
     void pageSaveFile() override { outgoingSaveFile(); }
     void pageLoadFile() override;
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
 
     Dialogs& dialogs() { return dialogs_; }
 

@@ -40,7 +40,7 @@ ConfigPage::ConfigPage(PageHost& host, PageDescription description, QWidget* par
     : QWidget(parent), host_(host), section_(std::move(description)),
       fields_([this] { markDirty(); },
               [this] {
-                  const Tlabels& labels = host_.labels();
+                  const Labels& labels = host_.labels();
                   host_.msgBox(labels[pagelabel::InvalidAddress], labels[pagelabel::CaptionError],
                                mb::Ok | mb::IconError);
               })
@@ -78,7 +78,7 @@ void ConfigPage::placeScrolled(QWidget* content)
     page->addWidget(buttonRow());
 }
 
-void ConfigPage::applyButtonLabels(const Tlabels& labels)
+void ConfigPage::applyButtonLabels(const Labels& labels)
 {
     saveButton_->setText(uiLabel(labels, pagelabel::SaveToGate, QStringLiteral("Save to gate")));
     loadButton_->setText(uiLabel(labels, pagelabel::LoadFromGate, QStringLiteral("Load from gate")));
@@ -86,7 +86,7 @@ void ConfigPage::applyButtonLabels(const Tlabels& labels)
     saveFileButton_->setText(uiLabel(labels, pagelabel::SaveToFile, QStringLiteral("Save to file")));
 }
 
-void ConfigPage::applyLabels(const Tlabels& labels)
+void ConfigPage::applyLabels(const Labels& labels)
 {
     fields_.applyLabels(labels);
     applyButtonLabels(labels);
@@ -114,7 +114,7 @@ void ConfigPage::addCheckProblem(const QByteArray& line)
 
 void ConfigPage::message(int textLabel, int captionLabel, int flags, const QByteArray& tail)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[textLabel] + tail, labels[captionLabel], flags);
 }
 

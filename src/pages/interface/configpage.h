@@ -14,7 +14,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 
 // Label numbers of the messages the page buttons show.
 namespace pagelabel
@@ -63,7 +63,7 @@ class ConfigPage : public QWidget
 
     // The page's texts in the language of the label table: the declared
     // fields and the buttons; pages add their own texts.
-    virtual void applyLabels(const Tlabels& labels);
+    virtual void applyLabels(const Labels& labels);
     // "Default settings" passes the pages without a Defaults button by, but
     // empties the rows such a page shows; its record part stays.
     virtual void emptyRows() {}
@@ -103,7 +103,7 @@ class ConfigPage : public QWidget
     QWidget* buttonRow() const { return buttonRow_; }
     // Lays the page out as its content in a scroll area over the button row.
     void placeScrolled(QWidget* content);
-    void applyButtonLabels(const Tlabels& labels);
+    void applyButtonLabels(const Labels& labels);
     // Appends a line to sectionErrors (once).
     ErrorSink errorSink();
 

@@ -153,7 +153,7 @@ DateTimePage::DateTimePage(PageHost& host, QWidget* parent) : QWidget(parent), h
     applyLabels(host_.labels());
 }
 
-void DateTimePage::applyLabels(const Tlabels& labels)
+void DateTimePage::applyLabels(const Labels& labels)
 {
     cbSynDateTime_->setText(uiLabel(labels, 116, QStringLiteral("Synchronize with system date/time")));
     const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
@@ -185,7 +185,7 @@ void DateTimePage::showPcClock()
 
 void DateTimePage::errorBox()
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[kCommunicationFailed], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
 }
 
@@ -278,7 +278,7 @@ void DateTimePage::sbDateTimeSaveClick()
     // never reaches the gateway.
     const std::optional<QDate> date = dateOfText(eDate_->text());
     const std::optional<QTime> time = timeOfText(eTime_->text());
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     if (!date || !time) {
         host_.msgBox(labels[pagelabel::InvalidDateTime], labels[pagelabel::CaptionError],
                      mb::Ok | mb::IconError);

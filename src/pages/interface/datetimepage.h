@@ -16,7 +16,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 struct ClockTexts;
 
 // The Date/time page (pDateTime): shows the PC clock twice a second while
@@ -38,7 +38,7 @@ class DateTimePage : public QWidget
     // ends when the exchange failed.
     PageEntry enterPage();
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
     QTimer* timer() const { return tDateTime_; }
 
   private:

@@ -27,7 +27,7 @@ InterfacePages addInterfacePages(PageRegistry& registry, PageHost& host)
     registry.add(pages.portModes);
     LoginPage* login = pages.login;
     registry.add(
-        login, LoginPage::description, [login](const Tlabels& labels) { login->applyLabels(labels); },
+        login, LoginPage::description, [login](const Labels& labels) { login->applyLabels(labels); },
         [login] {
             login->enterPage();
             return PageEntry::Show;
@@ -35,7 +35,7 @@ InterfacePages addInterfacePages(PageRegistry& registry, PageHost& host)
     DateTimePage* dateTime = pages.dateTime;
     registry.add(
         dateTime, DateTimePage::description,
-        [dateTime](const Tlabels& labels) { dateTime->applyLabels(labels); },
+        [dateTime](const Labels& labels) { dateTime->applyLabels(labels); },
         [dateTime] { return dateTime->enterPage(); });
     return pages;
 }

@@ -431,7 +431,7 @@ void IsdnPage::connectHandlers()
     connect(sbIsdnCauseRemoveAll_, &QPushButton::clicked, this, &IsdnPage::sbIsdnCauseRemoveAllClick);
 }
 
-void IsdnPage::applyLabels(const Tlabels& labels)
+void IsdnPage::applyLabels(const Labels& labels)
 {
     auto text = [&](int number, const char* builtIn) {
         return uiLabel(labels, number, QString::fromLatin1(builtIn));
@@ -529,7 +529,7 @@ void IsdnPage::Button1Click()
 
 void IsdnPage::sbIsdnCauseAddClick()
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     if (lbIsdnCauses_->count() >= maxAddedCauses) {
         host_.msgBox(labels[kMsgCauseListFull], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
         return;

@@ -17,7 +17,7 @@ namespace rz
 
 class PageExchange;
 class SpinEdit;
-class Tlabels;
+class Labels;
 
 // The ISDN PRI page (pIsdn): port type and synchronisation of PRI 1 (PRI 2
 // takes the other ones), channel selection of both ports, TEI and CRC,
@@ -51,7 +51,7 @@ class IsdnPage : public ConfigPage
     void seIsdnDayChange();
     void Button1Click();
 
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
 
     // How long a LAN link waits for the gateway to come back after a
     // port-type change before it connects again.

@@ -85,7 +85,7 @@ LoginPage::LoginPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(h
     applyLabels(host_.labels());
 }
 
-void LoginPage::applyLabels(const Tlabels& labels)
+void LoginPage::applyLabels(const Labels& labels)
 {
     lbLoginUser_->setText(uiLabel(labels, 124, QStringLiteral("Username : ")));
     lbLoginPass_->setText(uiLabel(labels, 125, QStringLiteral("Password : ")));
@@ -115,7 +115,7 @@ bool LoginPage::hasOpenPort()
 
 void LoginPage::message(int textLabel, int captionLabel, int flags)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
 }
 
@@ -166,7 +166,7 @@ void LoginPage::sbLoginSaveClick()
 
 void LoginPage::sbLoginDisableClick()
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     if (host_.msgBox(labels[kDisableQuestion], labels[pagelabel::CaptionInformation],
                      mb::YesNo | mb::IconQuestion) == id::No)
         return;

@@ -12,7 +12,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 
 // The Login account page (pLogin): sets the user name and password of the
 // gateway's login account, register X80, straight on the port of a serial,
@@ -31,7 +31,7 @@ class LoginPage : public QWidget
     // port only; on a LAN link the page says so.
     void enterPage();
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   private:
     bool hasOpenPort();

@@ -175,7 +175,7 @@ TParametres& recordOf(ParamState& state)
 namespace
 {
 
-QString captionOf(const Tlabels& labels, const Caption& caption, int argument = -1)
+QString captionOf(const Labels& labels, const Caption& caption, int argument = -1)
 {
     if (argument >= 0) {
         const QByteArray pattern = labelOrDefault(labels[caption.label], fromUi(caption.builtIn));
@@ -357,7 +357,7 @@ const Field* PageFields::field(const QByteArray& name) const
     return e ? &e->field : nullptr;
 }
 
-void PageFields::applyLabels(const Tlabels& labels) const
+void PageFields::applyLabels(const Labels& labels) const
 {
     for (const Entry& e : entries_) {
         const Field& f = e.field;

@@ -84,7 +84,7 @@ namespace rz
 
 struct ParamState;
 struct TParametres;
-class Tlabels;
+class Labels;
 
 enum class FieldKind {
     Edit,  // QLineEdit, marked changed on textChanged
@@ -233,7 +233,7 @@ class PageFields
 
     // Captions, check-box texts, combo items (replaced in place, so the
     // chosen item stays chosen) and radio captions in the table's language.
-    void applyLabels(const Tlabels& labels) const;
+    void applyLabels(const Labels& labels) const;
 
     // Reads every listed field (or only those of `keys`) from a listing: a
     // value that is missing or unreadable gives the field its fallback or

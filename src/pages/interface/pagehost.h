@@ -14,7 +14,7 @@ class Link;
 class TfCause;
 class TfDayOfDeleteStats;
 class TfSipAddress;
-class Tlabels;
+class Labels;
 class TTFrequencies;
 struct ParamState;
 
@@ -29,7 +29,7 @@ class PageHost
 
     virtual Link& link() = 0;
     virtual ParamState& params() = 0;
-    virtual const Tlabels& labels() const = 0;
+    virtual const Labels& labels() const = 0;
     // The kind of the gateway worked on (gatewayType: 0 ZQ, 1 ZX, 2 ZW).
     virtual int gatewayType() const { return 0; }
     // The tone-frequency picker shared by the pages; null where there is none.

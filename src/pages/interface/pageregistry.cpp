@@ -12,14 +12,14 @@ void PageRegistry::add(ConfigPage* page)
     Entry entry;
     entry.page = page;
     entry.description = page->description();
-    entry.applyLabels = [page](const Tlabels& labels) { page->applyLabels(labels); };
+    entry.applyLabels = [page](const Labels& labels) { page->applyLabels(labels); };
     entry.enter = [page] { return page->enterPage(); };
     entry.config = page;
     entries_.append(std::move(entry));
 }
 
 void PageRegistry::add(QWidget* page, const PageDescription& description,
-                       std::function<void(const Tlabels&)> applyLabels, std::function<PageEntry()> enter,
+                       std::function<void(const Labels&)> applyLabels, std::function<PageEntry()> enter,
                        std::function<void()> leave)
 {
     entries_.append({page, description, std::move(applyLabels), std::move(enter), nullptr, std::move(leave)});

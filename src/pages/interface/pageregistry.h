@@ -10,7 +10,7 @@ namespace rz
 {
 
 class ConfigPage;
-class Tlabels;
+class Labels;
 
 // A page's places in the whole-configuration commands; 0 means the command
 // passes the page by. Load and save talk to the gateway; fileSave is Save,
@@ -74,7 +74,7 @@ class PageRegistry
     struct Entry {
         QWidget* page = nullptr;
         PageDescription description;
-        std::function<void(const Tlabels&)> applyLabels;
+        std::function<void(const Labels&)> applyLabels;
         std::function<PageEntry()> enter; // empty: the page is simply shown
         ConfigPage* config = nullptr;     // set for pages that mirror a section
         // Runs whenever the topic switch shows another topic (a poll of the
@@ -86,7 +86,7 @@ class PageRegistry
     void add(ConfigPage* page);
     // Any other page.
     void add(QWidget* page, const PageDescription& description,
-             std::function<void(const Tlabels&)> applyLabels, std::function<PageEntry()> enter = {},
+             std::function<void(const Labels&)> applyLabels, std::function<PageEntry()> enter = {},
              std::function<void()> leave = {});
 
     const QList<Entry>& entries() const { return entries_; }

@@ -159,7 +159,7 @@ void SystemPage::layOut()
     placeScrolled(content);
 }
 
-void SystemPage::applyLabels(const Tlabels& labels)
+void SystemPage::applyLabels(const Labels& labels)
 {
     ConfigPage::applyLabels(labels);
     findChild<QGroupBox*>("gbSystem1")->setTitle(uiLabel(labels, 236, QStringLiteral("IP settings :")));

@@ -38,7 +38,7 @@ class SystemPage : public ConfigPage
     bool gateValid() override { return systemGateValid(); }
     void pageSaveFile() override { systemSaveFile(); }
     void pageLoadFile() override { systemLoadFile(); }
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
 
     void cbSystemLogClick();
     void cbSystemEnableClick();

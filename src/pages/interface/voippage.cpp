@@ -474,7 +474,7 @@ bool VoipPage::eventFilter(QObject* watched, QEvent* event)
     return ConfigPage::eventFilter(watched, event);
 }
 
-void VoipPage::applyLabels(const Tlabels& labels)
+void VoipPage::applyLabels(const Labels& labels)
 {
     auto set = [&](auto* control, int number, const char* builtIn) {
         control->setText(uiLabel(labels, number, QString::fromLatin1(builtIn)));
@@ -546,7 +546,7 @@ void VoipPage::edEthernetPortExit(QLineEdit* edit, const QString& previousText)
     if (refusal == 0)
         return;
     edit->setText(previousText);
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[refusal], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
     edit->setFocus();
 }

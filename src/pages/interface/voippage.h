@@ -19,7 +19,7 @@ namespace rz
 
 class PageExchange;
 class SpinEdit;
-class Tlabels;
+class Labels;
 
 // The VoIP page (pEthernet): day of deleting statistics, SIP registration
 // and credentials, SIP protocol options, dial tone to VoIP, the SIP proxies,
@@ -56,7 +56,7 @@ class VoipPage : public ConfigPage
     void edEthernetRequestExit();
     void BitBtn1Click();
 
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
 
     const codecpriority::Items& priorityIndexes() const { return priorityIndexes_; }
 

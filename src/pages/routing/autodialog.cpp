@@ -103,7 +103,7 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
     applyLabels(host_.labels());
 }
 
-void AutoDialog::applyLabels(const Tlabels& labels)
+void AutoDialog::applyLabels(const Labels& labels)
 {
     for (int k = 0; k < services_.size(); ++k)
         services_[k].second->setText(

@@ -15,7 +15,7 @@ namespace rz
 
 class PageHost;
 class SpinEdit;
-class Tlabels;
+class Labels;
 
 // The autorouting row dialog (fAuto): the calling number, the service, the
 // number to dial and the callback limit of one row. On OK it hands the row
@@ -30,7 +30,7 @@ class AutoDialog : public QDialog
     // limit; `adding` tells a new row from a change (the page knows it).
     void formActivate(bool adding, std::function<void(const AutoRow&, bool adding)> store);
     void setService(char letter);
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     void sbOkClick();
 

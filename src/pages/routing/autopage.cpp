@@ -42,7 +42,7 @@ AutoPage::AutoPage(PageHost& host, QWidget* parent)
     applyLabels(host_.labels());
 }
 
-void AutoPage::applyLabels(const Tlabels& labels)
+void AutoPage::applyLabels(const Labels& labels)
 {
     RowTablePage::applyLabels(labels);
     setRows(rows());

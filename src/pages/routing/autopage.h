@@ -26,7 +26,7 @@ class AutoPage : public RowTablePage<AutoRow, AutoDialog>
     void pageSaveFile() override { autoSaveFile(); }
     void pageLoadFile() override { autoLoadFile(); }
     // The type texts follow the language.
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
     // The page has no Defaults button; the whole-configuration Defaults
     // empties the list (TablePage's).
 

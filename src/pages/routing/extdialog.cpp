@@ -37,7 +37,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, int length)
 }
 
 // Label n followed by " :", or the built-in text when the label is empty.
-QString colonLabel(const Tlabels& labels, int n, const QString& builtIn)
+QString colonLabel(const Labels& labels, int n, const QString& builtIn)
 {
     return labels[n].isEmpty() ? builtIn : uiLabel(labels, n) + QStringLiteral(" :");
 }
@@ -87,7 +87,7 @@ ExtDialog::ExtDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     applyLabels(host_.labels());
 }
 
-void ExtDialog::applyLabels(const Tlabels& labels)
+void ExtDialog::applyLabels(const Labels& labels)
 {
     lbName_->setText(colonLabel(labels, 450, QStringLiteral("Name :")));
     lbUser_->setText(colonLabel(labels, 451, QStringLiteral("User :")));

@@ -14,7 +14,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 
 // The mobility extension row dialog (fExt): name, user name, password, CLIP
 // and the two functions of one extension. On OK it checks that every field
@@ -29,7 +29,7 @@ class ExtDialog : public QDialog
     // Prepares a showing once the page has filled or emptied the fields:
     // adding when the name and the CLIP are both empty.
     void formActivate(std::function<void(const ExtRow&, bool adding)> store);
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     void sbOkClick();
 

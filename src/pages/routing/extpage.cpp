@@ -51,7 +51,7 @@ ExtPage::ExtPage(PageHost& host, QWidget* parent)
     applyLabels(host_.labels());
 }
 
-void ExtPage::applyLabels(const Tlabels& labels)
+void ExtPage::applyLabels(const Labels& labels)
 {
     RowTablePage::applyLabels(labels);
     setRows(rows());
@@ -59,7 +59,7 @@ void ExtPage::applyLabels(const Tlabels& labels)
 
 void ExtPage::showRow(QTreeWidgetItem& item, const ExtRow& row) const
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     const QString on = uiLabel(labels, 404, QStringLiteral("On"));
     const QString off = uiLabel(labels, 405, QStringLiteral("Off"));
     const QStringList texts = {toUi(row.name),

@@ -27,7 +27,7 @@ class ExtPage : public RowTablePage<ExtRow, ExtDialog>
     void pageLoadFile() override { extLoadFile(); }
     void emptyRows() override;
     // The on/off texts follow the language.
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
     // The whole-configuration Defaults empties the list (TablePage's).
 
     int rowsLoaded() const { return extRowsLoaded_; }

@@ -144,7 +144,7 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     applyLabels(host_.labels());
 }
 
-void LcrDialog::applyLabels(const Tlabels& labels)
+void LcrDialog::applyLabels(const Labels& labels)
 {
     lbId_->setText(uiLabel(labels, 382, QStringLiteral("Network ID")));
     gb1_->setTitle(uiLabel(labels, 383, QStringLiteral("Time limitation of use :")));
@@ -249,7 +249,7 @@ void LcrDialog::formActivate(bool adding, std::function<QByteArray(int)> network
     adding_ = adding;
     networkId_ = std::move(networkId);
     store_ = std::move(store);
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     setWindowTitle(uiLabel(labels, adding ? routinglabel::LcrAdd : routinglabel::LcrEdit));
     cbNetwork_->setFocus();
 }

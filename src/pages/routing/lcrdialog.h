@@ -19,7 +19,7 @@ namespace rz
 
 class PageHost;
 class SpinEdit;
-class Tlabels;
+class Labels;
 
 // The LCR row dialog (fLcr): network list, time window with its week mode,
 // up to seven destinations with their tariffs, the ignore-tone option and
@@ -32,7 +32,7 @@ class LcrDialog : public QDialog
 
     explicit LcrDialog(PageHost& host, QWidget* parent = nullptr);
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     // Puts the network ID of each list after the "/" of its item.
     void setNetworkIds(const QList<QByteArray>& ids);

@@ -69,7 +69,7 @@ NetEntryDialog::NetEntryDialog(PageHost& host, QWidget* parent) : QDialog(parent
     applyLabels(host_.labels());
 }
 
-void NetEntryDialog::applyLabels(const Tlabels& labels)
+void NetEntryDialog::applyLabels(const Labels& labels)
 {
     lb1_->setText(uiLabel(labels, routinglabel::EntryPrefix, QStringLiteral("Prefix : ")));
     lbHelp_->setText(uiLabel(labels, routinglabel::EntryHelp,
@@ -84,7 +84,7 @@ void NetEntryDialog::prepare(Mode mode, bool editing, NetEntryTarget target, con
     mode_ = mode;
     editing_ = editing;
     target_ = std::move(target);
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     setWindowTitle(editing ? uiLabel(labels, routinglabel::EditPrefix)
                            : uiLabel(labels, routinglabel::AddPrefix, QStringLiteral("Add prefix")));
     lb2_->setText(secondIsReplacement()
@@ -110,7 +110,7 @@ void NetEntryDialog::ed1Change()
 
 bool NetEntryDialog::refuse(int label)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[label], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
     return false;
 }

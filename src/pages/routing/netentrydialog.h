@@ -14,7 +14,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 
 // What the entry dialog edits: a list box of the Network lists page, the
 // list behind it, the selected entry and the page's changed flag.
@@ -39,7 +39,7 @@ class NetEntryDialog : public QDialog
     // Sets up an add (editing = false) or an edit of the selected entry.
     void prepare(Mode mode, bool editing, NetEntryTarget target, const QByteArray& first,
                  const QByteArray& second);
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
     void sbOkClick();
     QLineEdit* first() const { return ed1_; }

@@ -166,7 +166,7 @@ void NetworkPage::layOut()
     });
 }
 
-void NetworkPage::applyLabels(const Tlabels& labels)
+void NetworkPage::applyLabels(const Labels& labels)
 {
     ConfigPage::applyLabels(labels);
     using namespace routinglabel;
@@ -251,7 +251,7 @@ void NetworkPage::tcNetChange()
 void NetworkPage::addClick(Table table)
 {
     if (table == Table::Pri && lbNetPri_->count() >= kPriShown) {
-        const Tlabels& labels = host_.labels();
+        const Labels& labels = host_.labels();
         host_.msgBox(labels[routinglabel::PriTableFull], labels[pagelabel::CaptionInformation],
                      mb::Ok | mb::IconError);
         return;

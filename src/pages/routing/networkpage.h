@@ -39,7 +39,7 @@ class NetworkPage : public ConfigPage
         netLoadFile();
         tcNetChange();
     }
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
     QList<QByteArray> unsendableValues() const override;
 
     NetEntryDialog* entryDialog() const { return fNet_; }

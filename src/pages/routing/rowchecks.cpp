@@ -15,7 +15,7 @@ namespace rz
 
 void refuseRow(PageHost& host, int label)
 {
-    const Tlabels& labels = host.labels();
+    const Labels& labels = host.labels();
     host.msgBox(labels[label], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
 }
 

@@ -85,7 +85,7 @@ TablePage::TablePage(PageHost& host, const PageDescription& description, Table t
     page->addWidget(buttonRow());
 }
 
-void TablePage::applyLabels(const Tlabels& labels)
+void TablePage::applyLabels(const Labels& labels)
 {
     ConfigPage::applyLabels(labels);
     QStringList headers;

@@ -32,7 +32,7 @@ class TablePage : public ConfigPage
 
     TablePage(PageHost& host, const PageDescription& description, Table table, QWidget* parent);
 
-    void applyLabels(const Tlabels& labels) override;
+    void applyLabels(const Labels& labels) override;
     // Empties the list; the changed flag stays as it is.
     void defaultsClick() override;
 
@@ -81,7 +81,7 @@ template <class Row, class Dialog> class RowTablePage : public TablePage
     {
     }
 
-    void applyLabels(const Tlabels& labels) override
+    void applyLabels(const Labels& labels) override
     {
         TablePage::applyLabels(labels);
         dialog_->applyLabels(labels);

@@ -58,7 +58,7 @@ BufferPage::BufferPage(PageHost& host, QWidget* parent) : QWidget(parent), host_
     outer->addStretch(1);
 }
 
-void BufferPage::applyLabels(const Tlabels& labels)
+void BufferPage::applyLabels(const Labels& labels)
 {
     for (int row = 0; row < rowCount; ++row)
         captions_[std::size_t(row)]->setText(
@@ -67,7 +67,7 @@ void BufferPage::applyLabels(const Tlabels& labels)
 
 void BufferPage::errorBox()
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[kCommunicationFailed], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
 }
 

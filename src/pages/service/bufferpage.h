@@ -11,7 +11,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 
 // The Buffer state page (pBuffer): five figures of the gateway's main loop,
 // stacks and call records, read with "AT!Q" each time the topic is entered.
@@ -29,7 +29,7 @@ class BufferPage : public QWidget
     // ends when the figures cannot be read.
     PageEntry enterPage();
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
     QLabel* valueLabel(int row) const { return values_[std::size_t(row)]; }
 
   private:

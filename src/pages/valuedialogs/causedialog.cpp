@@ -132,7 +132,7 @@ void TfCause::toggleHelp()
     resize(width(), show ? heightWithHelp : heightWithoutHelp);
 }
 
-void TfCause::applyLabels(const Tlabels& labels)
+void TfCause::applyLabels(const Labels& labels)
 {
     lb1_->setText(plainCaption(uiLabel(labels, 466, "ISDN/VoIP cause :")));
     lb2_->setText(plainCaption(uiLabel(labels, 467, "Tranfer to cause :")));

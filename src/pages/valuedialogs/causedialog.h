@@ -10,7 +10,7 @@ namespace rz
 {
 
 class SpinEdit;
-class Tlabels;
+class Labels;
 
 // One cause-transfer pair (fCause): an ISDN/VoIP cause and the cause it is
 // transferred to, each 1 to 127, with a "?" help list of the causes.
@@ -25,7 +25,7 @@ class TfCause : public QDialog
     QPushButton* sbCancel() const { return sbCancel_; }
     QPlainTextEdit* memo1() const { return memo1_; }
 
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
     void toggleHelp();
 
     static constexpr int heightWithHelp = 360;

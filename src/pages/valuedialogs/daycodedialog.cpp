@@ -130,7 +130,7 @@ int TfDayOfDeleteStats::getDayCode() const
 
 void TfDayOfDeleteStats::dayCodeText(int code, QByteArray& text) const
 {
-    const Tlabels& labels = state_.labels;
+    const Labels& labels = state_.labels;
     if (code == 0)
         text = labels[890];
     else if (code >= 1 && code <= 31)
@@ -152,7 +152,7 @@ void TfDayOfDeleteStats::updateSpins()
 
 void TfDayOfDeleteStats::applyOwnLabels()
 {
-    const Tlabels& labels = state_.labels;
+    const Labels& labels = state_.labels;
     setWindowTitle(uiLabel(labels, 896));
     disabled_->setText(uiLabel(labels, 890));
     everyDay_->setText(uiLabel(labels, 891));

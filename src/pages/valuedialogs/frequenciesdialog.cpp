@@ -58,7 +58,7 @@ void TTFrequencies::setFrequencyLabel(const QString& text)
     label1_->setText(plainCaption(text) + QLatin1Char(':'));
 }
 
-void TTFrequencies::applyLabels(const Tlabels& labels)
+void TTFrequencies::applyLabels(const Labels& labels)
 {
     button2_->setText(uiLabel(labels, 89, "OK"));
     button1_->setText(uiLabel(labels, 90, "Cancel"));

@@ -13,7 +13,7 @@ class QPushButton;
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // The tone-frequency picker (TFrequencies): one choice from a list of texts
 // that each carry an attached value.
@@ -33,7 +33,7 @@ class TTFrequencies : public QDialog
     QComboBox* comboBox1() const { return comboBox1_; }
     // Caption and Label1 follow the Basic GSM page's frequency label.
     void setFrequencyLabel(const QString& text);
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
 
   private:
     QLabel* label1_;

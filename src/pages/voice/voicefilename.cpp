@@ -6,7 +6,7 @@
 namespace rz
 {
 
-QString proposedVoiceName(const Tlabels& labels, int item)
+QString proposedVoiceName(const Labels& labels, int item)
 {
     QString name;
     if (item == 0)

@@ -5,11 +5,11 @@
 namespace rz
 {
 
-class Tlabels;
+class Labels;
 
 // The proposed file name (without folder and ".wav") of the message in
 // `item` of the message list; path separators of the label texts are
 // dropped.
-QString proposedVoiceName(const Tlabels& labels, int item);
+QString proposedVoiceName(const Labels& labels, int item);
 
 } // namespace rz

@@ -74,7 +74,7 @@ VoicePage* addVoicePage(PageRegistry& registry, PageHost& host, VoiceHost& voice
 {
     auto* page = new VoicePage(host, voice);
     registry.add(
-        page, VoicePage::description, [page](const Tlabels& labels) { page->applyLabels(labels); },
+        page, VoicePage::description, [page](const Labels& labels) { page->applyLabels(labels); },
         [page] {
             page->pageShown();
             return PageEntry::Show;
@@ -207,7 +207,7 @@ bool VoicePage::recording() const
     return erasing_ || tVoice_.isActive() || deleteVoiceThread_.isSet() || recordVoiceThread_.isSet();
 }
 
-void VoicePage::applyLabels(const Tlabels& labels)
+void VoicePage::applyLabels(const Labels& labels)
 {
     gbVoice1_->setTitle(uiLabel(labels, 163, QStringLiteral("Voice message through XMODEM")));
     gbVoice2_->setTitle(uiLabel(labels, 164, QStringLiteral("Voice message through GSM")));
@@ -364,13 +364,13 @@ QByteArray VoicePage::readAnswerFor5s()
 
 void VoicePage::errorBox(int label)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[label], labels[kCaptionError], mb::IconError);
 }
 
 void VoicePage::infoBox(int label)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     host_.msgBox(labels[label], labels[kCaptionInformation], mb::IconInformation);
 }
 
@@ -405,7 +405,7 @@ void VoicePage::sbVoiceReadWriteClick()
 
 void VoicePage::readMessage(int number)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     TfFirm& window = voice_.transferWindow();
     window.setWindowTitle(uiLabel(labels, 428, QStringLiteral("Reading voice message ... ")));
     window.lbFirmStatus()->setText(uiLabel(labels, 170, QStringLiteral("Received packet :")));
@@ -452,7 +452,7 @@ void VoicePage::readMessage(int number)
 
 void VoicePage::writeMessage(int number)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     TfFirm& window = voice_.transferWindow();
     window.setWindowTitle(uiLabel(labels, 427, QStringLiteral("Writing voice message ... ")));
     const QString path = edVoiceFile_->text();
@@ -561,7 +561,7 @@ void VoicePage::sbVoiceDeleteClick()
     if (number < 0 || !preparePort())
         return;
     const Link::Hold hold(host_.link());
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     const QByteArray item = fromUi(itemText());
     auto line = [&](int label) { memoLine(toUi(fillPattern(labels[label], item))); };
     mVoice_->clear();
@@ -598,7 +598,7 @@ void VoicePage::sbVoiceDialClick()
     if (!host_.connectLink(0))
         return;
     Link& link = host_.link();
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     const int item = cbVoiceRecord_->currentIndex();
     const int number = voiceMessageNumber(item);
     if (number < 0)
@@ -696,7 +696,7 @@ void VoicePage::voiceRecordTick()
 
 void VoicePage::endRecording(bool confirmed)
 {
-    const Tlabels& labels = host_.labels();
+    const Labels& labels = host_.labels();
     // A recording whose end the gateway never confirmed is not called recorded.
     lbVoiceStatus_->setText(
         confirmed ? uiLabel(labels, 683, QStringLiteral("Voice message recorded sucessfully ... "))

@@ -22,7 +22,7 @@ namespace rz
 {
 
 class PageHost;
-class Tlabels;
+class Labels;
 class VoiceHost;
 class VoiceTransferWorker;
 
@@ -52,7 +52,7 @@ class VoicePage : public QWidget
     void stopRecording();
     // Stops and joins the page's workers without a word to the gateway.
     void stopWorkers();
-    void applyLabels(const Tlabels& labels);
+    void applyLabels(const Labels& labels);
     // Showing the page: the memo is cleared, the transfer window reads
     // "Received packet : ", Record enabled, Stop disabled.
     void pageShown();
