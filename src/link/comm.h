@@ -59,7 +59,7 @@ class TelnetReceiveBuffer
 
 // The link record. Copies share the open port, the LOG and the Telnet
 // receive buffer; texts and the port list are copied.
-struct TComm {
+struct Comm {
     QString portName;
     quint8 linkType = LinkNone;
     QStringList searchPorts;

@@ -22,7 +22,7 @@ int notNegativeOr(int value, int fallback)
 }
 } // namespace
 
-StoredSettings CommSettingsFile::read(TComm& comm) const
+StoredSettings CommSettingsFile::read(Comm& comm) const
 {
     const IniFile ini(path_);
     StoredSettings stored;
@@ -43,7 +43,7 @@ StoredSettings CommSettingsFile::read(TComm& comm) const
     return stored;
 }
 
-bool CommSettingsFile::writeCommSettings(const TComm& comm, const QByteArray& gatewayName) const
+bool CommSettingsFile::writeCommSettings(const Comm& comm, const QByteArray& gatewayName) const
 {
     IniFile ini(path_);
     switch (comm.linkType) {

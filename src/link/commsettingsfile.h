@@ -6,7 +6,7 @@
 namespace rz
 {
 
-struct TComm;
+struct Comm;
 
 // What settings.ini gives at start-up besides the link record.
 struct StoredSettings {
@@ -29,11 +29,11 @@ class CommSettingsFile
     // The start-up read: link type, time-outs, modems and port into `comm`
     // (a missing file or key gives its default; a time-out below 1 reads as
     // its default). The key "Gateway" is never read.
-    StoredSettings read(TComm& comm) const;
+    StoredSettings read(Comm& comm) const;
 
     // What OK of the communication settings stores: the keys of comm's link
     // type, then CommType, Gateway, Comport, SaveLog and Append.
-    bool writeCommSettings(const TComm& comm, const QByteArray& gatewayName) const;
+    bool writeCommSettings(const Comm& comm, const QByteArray& gatewayName) const;
     bool writeGatewayName(const QByteArray& name) const;
     bool writeLanguage(int language) const;
 

@@ -53,7 +53,7 @@ class ConnectUi
     virtual void hideBusy(QObject*) {}
 
     // The address dialog, filled from the gateway; nullopt unless closed with OK.
-    virtual std::optional<AddressEntry> askAddress(const TGateway&, bool /*firmwarePortEditable*/)
+    virtual std::optional<AddressEntry> askAddress(const Gateway&, bool /*firmwarePortEditable*/)
     {
         return std::nullopt;
     }

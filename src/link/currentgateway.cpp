@@ -1,7 +1,7 @@
 #include "link/currentgateway.h"
 
 #include "link/commsettingsfile.h"
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "link/gatewayname.h"
 #include "platform/secretstore.h"
 #include "platform/textcodec.h"
@@ -26,7 +26,7 @@ class NoHost final : public GatewayHost
     void proposeFileNames(const ProposedFileNames&) override {}
     void selectVoiceRead() override {}
     void loadUnnamedDefaults() override {}
-    void loadParameterFile(const TGateway&) override {}
+    void loadParameterFile(const Gateway&) override {}
     void loadAllDefaults() override {}
 };
 
@@ -80,9 +80,9 @@ QString CurrentGateway::settingsPath() const
     return join(appDataFolder_, "settings.ini");
 }
 
-TGateway CurrentGateway::unnamedGateway() const
+Gateway CurrentGateway::unnamedGateway() const
 {
-    TGateway gateway;
+    Gateway gateway;
     gateway.name = unnamedGatewayName;
     gateway.port = defaultTelnetPort;
     gateway.firmwarePort = defaultFirmwarePort;
@@ -111,7 +111,7 @@ ProposedFileNames CurrentGateway::unnamedFileNames() const
     return names;
 }
 
-TGateway CurrentGateway::resetToUnnamedGateway()
+Gateway CurrentGateway::resetToUnnamedGateway()
 {
     GatewayHost& host = hostOrNone(host_);
     currentGateway = unnamedGateway();
@@ -123,7 +123,7 @@ TGateway CurrentGateway::resetToUnnamedGateway()
     return currentGateway;
 }
 
-TGateway CurrentGateway::selectGateway(const QByteArray& name, TGateway record)
+Gateway CurrentGateway::selectGateway(const QByteArray& name, Gateway record)
 {
     GatewayHost& host = hostOrNone(host_);
     GatewayListFile list(gatewayListPath(), secrets_);
@@ -138,7 +138,7 @@ TGateway CurrentGateway::selectGateway(const QByteArray& name, TGateway record)
         record.password.clear();
         record.file = filePathBytes(defaultParamFile());
     } else {
-        const TGateway stored = list.readGateway(name);
+        const Gateway stored = list.readGateway(name);
         record.name = name;
         record.host = stored.host;
         record.port = stored.port;

@@ -20,8 +20,8 @@ class CurrentGateway
     CurrentGateway(const QString& documentsFolder, const QString& appDataFolder, SecretStore& secrets,
                    GatewayHost* host = nullptr);
 
-    TGateway currentGateway; // as the main window's creation sets it
-    TGateway savedGateway;   // what selectGateway made current; restored by disconnect
+    Gateway currentGateway; // as the main window's creation sets it
+    Gateway savedGateway;   // what selectGateway made current; restored by disconnect
     bool useSelectedGateway = false;
     QString gatewayFolder; // where the export files are proposed
 
@@ -35,17 +35,17 @@ class CurrentGateway
     // Makes gateway `name` of gtws.ini current, filled into `record`, and
     // loads its parameter file; "unnamed" keeps record's address and ports.
     // Callers store the result into currentGateway.
-    TGateway selectGateway(const QByteArray& name, TGateway record);
+    Gateway selectGateway(const QByteArray& name, Gateway record);
     // A gateway of gtws.ini got a new name: when it is the current one, the
     // selection and the status bar follow.
     void renameGateway(const QByteArray& oldName, const QByteArray& newName);
 
     // Makes "unnamed" current with the page defaults; returns a copy.
-    TGateway resetToUnnamedGateway();
+    Gateway resetToUnnamedGateway();
 
     // The "unnamed" gateway record, and the export names proposed for it;
     // also used by a connect that starts from "unnamed".
-    TGateway unnamedGateway() const;
+    Gateway unnamedGateway() const;
     ProposedFileNames unnamedFileNames() const;
     QByteArray voiceName() const;
 

@@ -35,7 +35,7 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
 {
     Link& link = r.link();
     ConnectUi& ui = r.ui();
-    TGateway& gateway = r.gateways().currentGateway;
+    Gateway& gateway = r.gateways().currentGateway;
 
     QByteArray number = gateway.phoneNumber;
     if (number.isEmpty()) {

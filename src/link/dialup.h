@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 #include "link/isdnlink.h"
 
 #include <QObject>

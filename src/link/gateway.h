@@ -10,7 +10,7 @@ namespace rz
 // One gateway of the list: its address, ports, login, dial number and the
 // parameter file that holds its configuration. Plain record, copied by value.
 // `file` is a path in the file system's 8-bit name encoding.
-struct TGateway {
+struct Gateway {
     QByteArray name;
     QByteArray host;
     qint32 port = 23;
@@ -25,7 +25,7 @@ inline constexpr const char* unnamedGatewayName = "unnamed";
 inline constexpr qint32 defaultTelnetPort = 23;
 inline constexpr qint32 defaultFirmwarePort = 2222;
 
-inline QString filePathOf(const TGateway& gateway)
+inline QString filePathOf(const Gateway& gateway)
 {
     return QFile::decodeName(gateway.file);
 }

@@ -42,7 +42,7 @@ class GatewayHost
     // of the LCR, extension and autorouting tables.
     virtual void loadUnnamedDefaults() = 0;
     // tbLoadParams: the whole parameter file into the record and the pages.
-    virtual void loadParameterFile(const TGateway& gateway) = 0;
+    virtual void loadParameterFile(const Gateway& gateway) = 0;
     // mDefaultClick: every page takes its defaults.
     virtual void loadAllDefaults() = 0;
 };

@@ -34,7 +34,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
 {
     Link& link = r.link();
     ConnectUi& ui = r.ui();
-    TGateway& gateway = r.gateways().currentGateway;
+    Gateway& gateway = r.gateways().currentGateway;
 
     if (gateway.phoneNumber.isEmpty()) {
         if (const auto entry = windows.askNumber()) {
@@ -59,7 +59,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
         ui.msgBox(ui.label(719), ui.label(47), kErrorIcon);
         return BranchOutcome::failed();
     }
-    TIsdnModemRecord record;
+    IsdnModemRecord record;
     if (!isdnModemFind(file, name, record))
         return BranchOutcome::failed();
 

@@ -14,7 +14,7 @@ namespace rz
 namespace
 {
 
-using Command = TIsdnModemRecord::Command;
+using Command = IsdnModemRecord::Command;
 
 // Read time-outs of the modem port: 70 ms between bytes, 70 ms per byte
 // plus 160 ms in all.
@@ -51,7 +51,7 @@ bool containsAny(const QByteArray& answer, const QList<QByteArray>& entries)
 std::shared_ptr<SerialPort> openIsdnModem(const QString& modemFile, const QByteArray& name,
                                           const ComPortResolver& resolve)
 {
-    TIsdnModemRecord record;
+    IsdnModemRecord record;
     if (!isdnModemFind(modemFile, name, record))
         return nullptr;
     const QString device = resolve(record.comPort());
@@ -75,7 +75,7 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
     ui.showConnecting();
     ui.setCallerEnabled(mainWindow, false);
 
-    TIsdnModemRecord record;
+    IsdnModemRecord record;
     if (isdnModemFind(modemFile, name, record) && link.comm.handle) {
         const QByteArray escape = record.command(Command::CommandLine);
         if (!escape.isEmpty() && link.commWrite(escape) == escape.size()) {
@@ -99,7 +99,7 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
     ui.setCallerEnabled(mainWindow, true);
 }
 
-IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, const QByteArray& number,
+IsdnDialResult isdnDialSequence(Link& link, const IsdnModemRecord& record, const QByteArray& number,
                                 ConnectUi& ui, int dialSeconds)
 {
     auto accepted = [&](const QByteArray& command, Command which, int ms) {

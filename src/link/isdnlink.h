@@ -46,7 +46,7 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
 // showing the message of a refused command or of a dial without answer.
 // The Cancel of the connecting window ends the dial.
 enum class IsdnDialResult { Connected, Refused, WriteFailed, NoConnection };
-IsdnDialResult isdnDialSequence(Link& link, const TIsdnModemRecord& record, const QByteArray& number,
+IsdnDialResult isdnDialSequence(Link& link, const IsdnModemRecord& record, const QByteArray& number,
                                 ConnectUi& ui, int dialSeconds = 10);
 
 } // namespace rz

@@ -3,16 +3,16 @@
 namespace rz
 {
 
-TIsdnModemRecord TIsdnModemRecord::fromBytes(const QByteArray& bytes)
+IsdnModemRecord IsdnModemRecord::fromBytes(const QByteArray& bytes)
 {
-    TIsdnModemRecord record;
+    IsdnModemRecord record;
     record.bytes_ = bytes.left(Size);
     if (record.bytes_.size() < Size)
         record.bytes_.append(Size - record.bytes_.size(), '\0');
     return record;
 }
 
-int TIsdnModemRecord::commandOffset(Command c)
+int IsdnModemRecord::commandOffset(Command c)
 {
     // Each command is followed by its OK list and its error list.
     switch (c) {
@@ -32,7 +32,7 @@ int TIsdnModemRecord::commandOffset(Command c)
     return 160;
 }
 
-QByteArray TIsdnModemRecord::text(int offset, int size) const
+QByteArray IsdnModemRecord::text(int offset, int size) const
 {
     const QByteArray field = bytes_.mid(offset, size);
     const qsizetype nul = field.indexOf('\0');
@@ -41,7 +41,7 @@ QByteArray TIsdnModemRecord::text(int offset, int size) const
     return nul < 0 ? field.left(size - 1) : field.left(nul);
 }
 
-void TIsdnModemRecord::setText(int offset, int size, const QByteArray& text)
+void IsdnModemRecord::setText(int offset, int size, const QByteArray& text)
 {
     QByteArray value = text;
     const qsizetype nul = value.indexOf('\0');

@@ -11,7 +11,7 @@ namespace rz
 // One ISDN modem of ISDNModems.dat: exactly 2016 bytes, texts NUL-terminated
 // in fixed fields. The record keeps all its bytes, so reading a record and
 // writing it back gives the same bytes, also behind the terminators.
-class TIsdnModemRecord
+class IsdnModemRecord
 {
   public:
     static constexpr int Size = 2016;
@@ -23,9 +23,9 @@ class TIsdnModemRecord
     enum Command { SwitchX75, Dial, CommandLine, Disconnect, HangOnDtr, EchoOn };
     static constexpr int CommandCount = 6;
 
-    TIsdnModemRecord() : bytes_(Size, '\0') {}
+    IsdnModemRecord() : bytes_(Size, '\0') {}
     // Shorter input is padded with zeros, longer input cut.
-    static TIsdnModemRecord fromBytes(const QByteArray& bytes);
+    static IsdnModemRecord fromBytes(const QByteArray& bytes);
     const QByteArray& bytes() const { return bytes_; }
 
     QByteArray name() const { return text(0, NameSize); }
@@ -46,7 +46,7 @@ class TIsdnModemRecord
     // list of the command-line switch has 64 bytes, every other list 128.
     static int okListSize(Command c) { return c == CommandLine ? CommandSize : ListSize; }
 
-    bool operator==(const TIsdnModemRecord& other) const { return bytes_ == other.bytes_; }
+    bool operator==(const IsdnModemRecord& other) const { return bytes_ == other.bytes_; }
 
   private:
     static int commandOffset(Command c);

@@ -27,21 +27,21 @@ Read readWholeFile(const QString& path, QByteArray& data)
 
 bool isWhole(const QByteArray& data)
 {
-    return data.size() % TIsdnModemRecord::Size == 0;
+    return data.size() % IsdnModemRecord::Size == 0;
 }
 
-QList<TIsdnModemRecord> records(const QByteArray& data)
+QList<IsdnModemRecord> records(const QByteArray& data)
 {
-    QList<TIsdnModemRecord> list;
-    for (qsizetype at = 0; at + TIsdnModemRecord::Size <= data.size(); at += TIsdnModemRecord::Size)
-        list.append(TIsdnModemRecord::fromBytes(data.mid(at, TIsdnModemRecord::Size)));
+    QList<IsdnModemRecord> list;
+    for (qsizetype at = 0; at + IsdnModemRecord::Size <= data.size(); at += IsdnModemRecord::Size)
+        list.append(IsdnModemRecord::fromBytes(data.mid(at, IsdnModemRecord::Size)));
     return list;
 }
 
 QByteArray withoutName(const QByteArray& data, const QByteArray& name)
 {
     QByteArray kept;
-    for (const TIsdnModemRecord& record : records(data))
+    for (const IsdnModemRecord& record : records(data))
         if (record.name() != name)
             kept += record.bytes();
     return kept;
@@ -59,7 +59,7 @@ QString isdnModemFile(const QString& folder)
     return QDir(folder).filePath("ISDNModems.dat");
 }
 
-bool isdnModemAppend(const QString& path, const TIsdnModemRecord& record)
+bool isdnModemAppend(const QString& path, const IsdnModemRecord& record)
 {
     QByteArray data;
     const Read read = readWholeFile(path, data);
@@ -76,7 +76,7 @@ bool isdnModemDelete(const QString& path, const QByteArray& name)
     return write(path, withoutName(data, name));
 }
 
-bool isdnModemReplace(const QString& path, const QByteArray& oldName, const TIsdnModemRecord& record)
+bool isdnModemReplace(const QString& path, const QByteArray& oldName, const IsdnModemRecord& record)
 {
     QByteArray data;
     const Read read = readWholeFile(path, data);
@@ -91,9 +91,9 @@ int isdnModemCount(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     const qint64 size = file.size();
-    if (size % TIsdnModemRecord::Size != 0)
+    if (size % IsdnModemRecord::Size != 0)
         return -1;
-    return int(size / TIsdnModemRecord::Size);
+    return int(size / IsdnModemRecord::Size);
 }
 
 bool isdnModemNames(const QString& path, QList<QByteArray>& names)
@@ -102,17 +102,17 @@ bool isdnModemNames(const QString& path, QList<QByteArray>& names)
     QByteArray data;
     if (readWholeFile(path, data) != Read::Ok)
         return false;
-    for (const TIsdnModemRecord& record : records(data))
+    for (const IsdnModemRecord& record : records(data))
         names.append(record.name());
     return true;
 }
 
-bool isdnModemFind(const QString& path, const QByteArray& name, TIsdnModemRecord& record)
+bool isdnModemFind(const QString& path, const QByteArray& name, IsdnModemRecord& record)
 {
     QByteArray data;
     if (readWholeFile(path, data) != Read::Ok)
         return false;
-    for (const TIsdnModemRecord& candidate : records(data)) {
+    for (const IsdnModemRecord& candidate : records(data)) {
         if (candidate.name() == name) {
             record = candidate;
             return true;

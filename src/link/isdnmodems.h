@@ -18,13 +18,13 @@ QString isdnModemFile(const QString& folder);
 
 // Adds the record at the end; the file is created when missing. False when
 // the file cannot be read or written, or is damaged.
-bool isdnModemAppend(const QString& path, const TIsdnModemRecord& record);
+bool isdnModemAppend(const QString& path, const IsdnModemRecord& record);
 // Removes every record of that name. False when the file is missing,
 // damaged or cannot be written.
 bool isdnModemDelete(const QString& path, const QByteArray& name);
 // Removes every record named `oldName` and appends `record`, in one write, so
 // a changed modem moves to the end and is never lost or doubled.
-bool isdnModemReplace(const QString& path, const QByteArray& oldName, const TIsdnModemRecord& record);
+bool isdnModemReplace(const QString& path, const QByteArray& oldName, const IsdnModemRecord& record);
 // 0 when the file cannot be opened, -1 when its size is not a whole number
 // of records, else the number of records.
 int isdnModemCount(const QString& path);
@@ -32,7 +32,7 @@ int isdnModemCount(const QString& path);
 // opened. A damaged file gives the names of its whole records.
 bool isdnModemNames(const QString& path, QList<QByteArray>& names);
 // The first record whose name equals `name` exactly.
-bool isdnModemFind(const QString& path, const QByteArray& name, TIsdnModemRecord& record);
+bool isdnModemFind(const QString& path, const QByteArray& name, IsdnModemRecord& record);
 
 // A damaged file is not thrown away: it is renamed to a free name beside it
 // ("ISDNModems.dat.damaged", then ".damaged-2" ...), so the operator can still

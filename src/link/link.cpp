@@ -410,7 +410,7 @@ std::shared_ptr<SerialPort> Link::openComPort(const QString& portName, qint32 sp
     return port;
 }
 
-bool Link::setTerminalTimeouts(const TComm& link)
+bool Link::setTerminalTimeouts(const Comm& link)
 {
     if (!link.handle || !link.handle->isOpen())
         return false;
@@ -418,7 +418,7 @@ bool Link::setTerminalTimeouts(const TComm& link)
     return true;
 }
 
-bool Link::setCommTimeouts(const TComm& link)
+bool Link::setCommTimeouts(const Comm& link)
 {
     if (!link.handle || !link.handle->isOpen())
         return false;

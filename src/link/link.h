@@ -85,7 +85,7 @@ class Link : public QObject
     // Sleeps `ms` as the link's waits do; false when it ended by a cancel.
     bool pause(int ms);
 
-    TComm comm;
+    Comm comm;
     std::atomic<qint64> lastActivityTime{0};
     std::atomic<bool> telnetReadBusy{false};
     std::atomic<bool> telnetDataSeen{false};
@@ -112,9 +112,9 @@ class Link : public QObject
 
     // --- primitives ----------------------------------------------------------
     std::shared_ptr<SerialPort> openComPort(const QString& portName, qint32 speed);
-    bool setCommTimeouts(const TComm& link);
+    bool setCommTimeouts(const Comm& link);
     // The terminal's read time-outs: a read returns as soon as the line is quiet.
-    bool setTerminalTimeouts(const TComm& link);
+    bool setTerminalTimeouts(const Comm& link);
     qint32 comWrite(SerialPort* handle, const QByteArray& data, bool noLog = false);
     // Ends at a 0 byte, a quiet line, `count` - 1 bytes or the deadline.
     QByteArray comReadText(SerialPort* handle, int count,

@@ -58,7 +58,7 @@ bool readUntilInitDone(Link& link, QByteArray& received, int ms)
     return false;
 }
 
-void takeAddressEntry(TGateway& gateway, const AddressEntry& entry)
+void takeAddressEntry(Gateway& gateway, const AddressEntry& entry)
 {
     gateway.username = entry.username;
     gateway.password = entry.password;
@@ -75,7 +75,7 @@ void takeAddressEntry(TGateway& gateway, const AddressEntry& entry)
 }
 
 // The connecting window's Cancel ends every wait of the login at once.
-LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway)
+LoginResult loginSerial(Link& link, const Comm& comm, const Gateway& gateway)
 {
     const Link::Hold hold(link);
     if (!hold)
@@ -102,7 +102,7 @@ LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway)
     return isOkAnswer(link.commRead(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
 }
 
-LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const QByteArray& firstAnswer,
+LoginResult loginTelnet(Link& link, const Comm& comm, Gateway& gateway, const QByteArray& firstAnswer,
                         ConnectUi& ui)
 {
     const Link::Hold hold(link);

@@ -24,13 +24,13 @@ bool holdsLoginPrompt(const QByteArray& text);
 // Serial, dial-up and ISDN-modem links: logs in when the gateway shows its
 // prompt. A login counts only when the password prompt came and the
 // gateway closed with its "OK" line.
-LoginResult loginSerial(Link& link, const TComm& comm, const TGateway& gateway);
+LoginResult loginSerial(Link& link, const Comm& comm, const Gateway& gateway);
 
 // Telnet, and the login again after a restart: works from the first text
 // the gateway sent, pokes it for a prompt, asks the operator for the
 // credentials of the gateway "unnamed" when none are known (they go into
 // `gateway`).
-LoginResult loginTelnet(Link& link, const TComm& comm, TGateway& gateway, const QByteArray& firstAnswer,
+LoginResult loginTelnet(Link& link, const Comm& comm, Gateway& gateway, const QByteArray& firstAnswer,
                         ConnectUi& ui);
 
 // After a command that restarted the gateway: reads what it sends until it
@@ -41,6 +41,6 @@ bool readUntilInitDone(Link& link, QByteArray& received, int ms);
 
 // The address dialog's texts into a gateway record: ports that are not
 // numbers give the Telnet port 23 and the firmware port 2222 (both).
-void takeAddressEntry(TGateway& gateway, const AddressEntry& entry);
+void takeAddressEntry(Gateway& gateway, const AddressEntry& entry);
 
 } // namespace rz

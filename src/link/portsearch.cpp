@@ -81,8 +81,8 @@ bool gatewayAnswers(Link& link, SerialPort* port, const PortTest& test)
     }
 }
 
-TComm search(Link& link, TComm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
-             QByteArray& sectionErrors, const PortTest& test)
+Comm search(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
+            QByteArray& sectionErrors, const PortTest& test)
 {
     ui.showConnecting();
     ui.setCallerEnabled(caller, false);
@@ -162,15 +162,15 @@ int probeBootMode(Link& link, SerialPort* port)
     return link.comReadText(port, kProbeReadSize).contains("[ BOOT ]") ? ProbeBootLoader : ProbeNoAnswer;
 }
 
-TComm searchSerialPorts(Link& link, TComm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
-                        QByteArray& sectionErrors)
+Comm searchSerialPorts(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
+                       QByteArray& sectionErrors)
 {
     return search(link, std::move(comm), flags, ui, caller, sectionErrors,
                   {"ATI3\r\n", holdsDeviceCode, true});
 }
 
-TComm searchSerialPortsVoice(Link& link, TComm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
-                             QByteArray& sectionErrors)
+Comm searchSerialPortsVoice(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
+                            QByteArray& sectionErrors)
 {
     return search(link, std::move(comm), flags, ui, caller, sectionErrors,
                   {"AT\r\n", [](const QByteArray& text) { return holdsOk(text); }, false});

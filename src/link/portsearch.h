@@ -31,11 +31,11 @@ int probeBootMode(Link& link, SerialPort* port);
 // first candidate is tried. The port found is moved to the front of the
 // candidates and comes back open in `handle`. One line per failed port goes
 // into `sectionErrors`. `caller` is disabled meanwhile.
-TComm searchSerialPorts(Link& link, TComm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
-                        QByteArray& sectionErrors);
+Comm searchSerialPorts(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
+                       QByteArray& sectionErrors);
 // The same for the voice pages: "AT" answered with "OK" finds the port, and
 // there is no Cancel.
-TComm searchSerialPortsVoice(Link& link, TComm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
-                             QByteArray& sectionErrors);
+Comm searchSerialPortsVoice(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,
+                            QByteArray& sectionErrors);
 
 } // namespace rz

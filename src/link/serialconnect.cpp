@@ -1,5 +1,5 @@
 // The serial branch of the connect: port search, login, identification.
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 
 #include "link/connectui.h"
 #include "link/currentgateway.h"
@@ -16,7 +16,7 @@ namespace rz
 
 namespace
 {
-void closePort(TComm& comm)
+void closePort(Comm& comm)
 {
     if (comm.handle)
         comm.handle->close();

@@ -1,6 +1,6 @@
 // The LAN branch of the connect: address, Telnet connect, first answer,
 // login, identification.
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 
 #include "link/connectui.h"
 #include "link/currentgateway.h"
@@ -64,7 +64,7 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
     Link& link = r.link();
     ConnectUi& ui = r.ui();
     CurrentGateway& gateways = r.gateways();
-    TGateway& gateway = gateways.currentGateway;
+    Gateway& gateway = gateways.currentGateway;
 
     if (!r.reconnectFlag && gateway.name == unnamedGatewayName && !gateways.useSelectedGateway) {
         const std::optional<AddressEntry> entry = ui.askAddress(gateway, true);

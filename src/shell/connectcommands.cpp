@@ -1,7 +1,7 @@
 #include "shell/connectcommands.h"
 
 #include "link/commlog.h"
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 #include "link/currentgateway.h"
 #include "link/identification.h"
 #include "link/keepalive.h"
@@ -213,7 +213,7 @@ void ConnectCommands::showDisconnected()
 
 void ConnectCommands::disconnectKeepingGateway()
 {
-    const TGateway kept = gateways_.currentGateway;
+    const Gateway kept = gateways_.currentGateway;
     // The command runs whatever state its menu item shows.
     emit shell_.mainWindow().action("mDisconnect")->triggered();
     gateways_.currentGateway = kept;

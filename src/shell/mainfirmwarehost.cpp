@@ -2,7 +2,7 @@
 
 #include "firmware/ui/boardupgrade.h"
 #include "firmware/ui/serialupgrade.h"
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 #include "link/currentgateway.h"
 #include "link/link.h"
 #include "link/ui/insertipdialog.h"
@@ -52,7 +52,7 @@ QString MainFirmwareHost::findGatewayPort()
     return findSerialGateway(connect_.routine(), &shell_.mainWindow());
 }
 
-TGateway& MainFirmwareHost::currentGateway()
+Gateway& MainFirmwareHost::currentGateway()
 {
     return connect_.gateways().currentGateway;
 }
@@ -67,7 +67,7 @@ void MainFirmwareHost::setKeepGatewayOnConnect(bool keep)
     connect_.gateways().useSelectedGateway = keep;
 }
 
-std::optional<AddressEntry> MainFirmwareHost::askAddress(const TGateway& gateway)
+std::optional<AddressEntry> MainFirmwareHost::askAddress(const Gateway& gateway)
 {
     return connect_.fInsertIp().ask(gateway, true);
 }

@@ -25,10 +25,10 @@ class MainFirmwareHost : public FirmwareHost
     QString configuredPort() override;
     QString findGatewayPort() override;
     BoardUpgrade& boardUpgrade() override { return *boardUpgrade_; }
-    TGateway& currentGateway() override;
+    Gateway& currentGateway() override;
     bool keepGatewayOnConnect() const override;
     void setKeepGatewayOnConnect(bool keep) override;
-    std::optional<AddressEntry> askAddress(const TGateway& gateway) override;
+    std::optional<AddressEntry> askAddress(const Gateway& gateway) override;
 
   private:
     Shell& shell_;

@@ -42,7 +42,7 @@ VoicePortResult MainVoiceHost::openVoicePort()
     }
     SearchFlags flags;
     QByteArray errors;
-    TComm found =
+    Comm found =
         searchSerialPortsVoice(link_, link_.comm, flags, connect_.ui(), &shell_.mainWindow(), errors);
     link_.comm = found;
     if (flags.bootLoader)

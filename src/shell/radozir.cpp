@@ -191,7 +191,7 @@ void Radozir::loadUnnamedDefaults()
     params.parametres.autorouting.rows.clear();
 }
 
-void Radozir::loadParameterFile(const TGateway& gateway)
+void Radozir::loadParameterFile(const Gateway& gateway)
 {
     // The whole file, [Gate] with the gateway's kind included.
     paramFile.loadFromFile(params.parametres, filePathOf(gateway), MaskAll);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 #include "link/currentgateway.h"
 #include "link/gatewayhost.h"
 #include "link/link.h"
@@ -61,7 +61,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     void proposeFileNames(const ProposedFileNames& names) override;
     void selectVoiceRead() override;
     void loadUnnamedDefaults() override;
-    void loadParameterFile(const TGateway& gateway) override;
+    void loadParameterFile(const Gateway& gateway) override;
     void loadAllDefaults() override;
 
     // ParamMessages

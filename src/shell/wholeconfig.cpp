@@ -220,7 +220,7 @@ void WholeConfiguration::saveAs()
         if (i != DirtyExtensions)
             program_.params.sectionDirty[i] = false;
 
-    TGateway& gateway = program_.gateways.currentGateway;
+    Gateway& gateway = program_.gateways.currentGateway;
     if (gateway.name != unnamedGatewayName) {
         IniFile list(program_.gateways.gatewayListPath());
         list.writeString(gateway.name, "File", filePathBytes(file));
@@ -234,7 +234,7 @@ void WholeConfiguration::saveAs()
 
 void WholeConfiguration::openFile()
 {
-    const TGateway& gateway = program_.gateways.currentGateway;
+    const Gateway& gateway = program_.gateways.currentGateway;
     if (QFileInfo::exists(filePathOf(gateway))) {
         program_.loadParameterFile(gateway);
         program_.msgBox(program_.label(kLoadedFromFile), program_.label(pagelabel::CaptionInformation),
@@ -242,7 +242,7 @@ void WholeConfiguration::openFile()
     } else {
         // The missing file is created by the next save; until then the
         // defaults fill the pages.
-        TGateway defaults = gateway;
+        Gateway defaults = gateway;
         defaults.file = filePathBytes(program_.pageHost.defaultsFile());
         program_.loadParameterFile(defaults);
         program_.setMainCaption(program_.label(kCaptionFile) + " " + gateway.file);
@@ -258,7 +258,7 @@ void WholeConfiguration::loadOtherwise()
     if (file.isEmpty())
         return;
     // The file does not become the current one: its values count as changes.
-    TGateway other = program_.gateways.currentGateway;
+    Gateway other = program_.gateways.currentGateway;
     other.file = filePathBytes(file);
     program_.loadParameterFile(other);
     program_.msgBox(program_.label(kLoadedFromFile), program_.label(pagelabel::CaptionInformation),

@@ -4,7 +4,7 @@
 // connect commands and the reset topics, against an emulated gateway.
 
 #include "emulator/gatewayemulator.h"
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 #include "link/currentgateway.h"
 #include "link/link.h"
 #include "link/telnetconnector.h"

@@ -46,7 +46,7 @@ class InsertIpTest : public ::testing::Test
         dialog->applyLabels(labels);
     }
     // Shows the dialog for `gateway`, lets `work` act on it, returns the result.
-    std::optional<AddressEntry> ask(const TGateway& gateway, bool firmwarePort, std::function<void()> work)
+    std::optional<AddressEntry> ask(const Gateway& gateway, bool firmwarePort, std::function<void()> work)
     {
         QTimer::singleShot(0, [work] { work(); });
         return dialog->ask(gateway, firmwarePort);
@@ -59,7 +59,7 @@ class InsertIpTest : public ::testing::Test
 
 TEST_F(InsertIpTest, OkNeedsAddressLoginAndTelnetPortButNoFirmwarePort)
 {
-    TGateway gateway;
+    Gateway gateway;
     gateway.port = 23;
     gateway.firmwarePort = 2222;
     bool okAtStart = true;
@@ -89,7 +89,7 @@ TEST_F(InsertIpTest, OkNeedsAddressLoginAndTelnetPortButNoFirmwarePort)
 
 TEST_F(InsertIpTest, AnInvalidAddressIsRefusedAndEmptied)
 {
-    TGateway gateway;
+    Gateway gateway;
     gateway.host = "10.0.0.256";
     gateway.username = "u";
     gateway.password = "p";
@@ -109,7 +109,7 @@ TEST_F(InsertIpTest, AnInvalidAddressIsRefusedAndEmptied)
 
 TEST_F(InsertIpTest, CredentialsLeaveTheFirmwarePortAloneAndCancelGivesNothing)
 {
-    TGateway gateway;
+    Gateway gateway;
     bool firmwarePortEnabled = true;
     const auto entry = ask(gateway, false, [&] {
         firmwarePortEnabled = dialog->edit(4)->isEnabled();

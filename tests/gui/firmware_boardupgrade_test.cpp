@@ -73,7 +73,7 @@ class BoardUpgradeTest : public ProgramTest
     BoardUpgrade& upgrade() { return program->firmwareHost.boardUpgrade(); }
     TfDialing& dialing() { return *program->shell.windows().fDialing; }
     TfInsertIp& addressDialog() { return program->connect.fInsertIp(); }
-    TGateway& gateway() { return program->gateways.currentGateway; }
+    Gateway& gateway() { return program->gateways.currentGateway; }
     bool connected() const { return program->link.comm.connected; }
     QString text(int n) { return toUi(program->shell.state().labels[n]); }
 

@@ -64,7 +64,7 @@ class CommSettingsDialogTest : public ::testing::Test
     rz::CurrentGateway state{QDir(dir.path()).filePath("docs"), QDir(dir.path()).filePath("appdata"),
                              secrets};
     rz::Labels labels = numberedLabels();
-    rz::TComm comm;
+    rz::Comm comm;
     rz::TfCommSettings dialog{comm, state, labels};
     QStringList ports = threePorts;
     QStringList modems;
@@ -128,7 +128,7 @@ TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
     EXPECT_EQ(comm.searchPorts, QStringList{"/dev/pts/7"});
     EXPECT_EQ(settings().readString("main", "Comport"), "/dev/pts/7");
 
-    rz::TComm restarted;
+    rz::Comm restarted;
     rz::CommSettingsFile(state.settingsPath()).read(restarted);
     EXPECT_EQ(restarted.portName, "/dev/pts/7");
     rz::TfCommSettings again{restarted, state, labels};

@@ -1,7 +1,7 @@
 #include "label_table.h"
 
 #include "link/currentgateway.h"
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "link/ui/gatewaylistdialog.h"
 #include "link/ui/newgatewaydialog.h"
 #include "platform/secretstore.h"
@@ -34,7 +34,7 @@ class CountingHost : public rz::GatewayHost
     void proposeFileNames(const rz::ProposedFileNames&) override {}
     void selectVoiceRead() override {}
     void loadUnnamedDefaults() override { ++unnamedDefaults; }
-    void loadParameterFile(const rz::TGateway&) override {}
+    void loadParameterFile(const rz::Gateway&) override {}
     void loadAllDefaults() override {}
 
     QByteArray status;

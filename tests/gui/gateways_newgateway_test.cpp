@@ -1,7 +1,7 @@
 #include "label_table.h"
 
 #include "link/currentgateway.h"
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "link/ui/gatewaylistdialog.h"
 #include "link/ui/newgatewaydialog.h"
 #include "platform/secretstore.h"
@@ -153,7 +153,7 @@ TEST_F(NewGatewayTest, OkWritesTheGatewayWithItsLoginSealedAndSelectsIt)
     EXPECT_TRUE(bytes.contains("[Praha]\r\nHost=192.168.1.20\r\nPort=23\r\nFPort=\r\nUsername=$sb1$"));
 
     rz::GatewayListFile file(state.gatewayListPath(), secrets);
-    const rz::TGateway stored = file.readGateway("Praha");
+    const rz::Gateway stored = file.readGateway("Praha");
     EXPECT_EQ(stored.password, "Tajne-heslo");
     EXPECT_EQ(stored.firmwarePort, 2222); // an empty firmware port falls back on its own
     EXPECT_EQ(stored.port, 23);

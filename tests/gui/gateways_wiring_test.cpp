@@ -29,7 +29,7 @@ TEST(GatewayDialogsWiring, MenuItemsOpenTheDialogsAndTheLabelsReachThem)
     rz::TfMain main(shellState, hooks, workers);
     rz::SecretStore secrets(dir.filePath("gtws.key"));
     rz::CurrentGateway gateways(dir.filePath("docs"), dir.path(), secrets);
-    rz::TComm comm;
+    rz::Comm comm;
     rz::LinkDialogs dialogs(comm, gateways, shellState.labels);
     dialogs.fCommSettings.setPortLister([] { return QStringList(); });
     dialogs.install(main);

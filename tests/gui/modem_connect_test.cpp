@@ -13,7 +13,7 @@
 using namespace rz;
 using namespace connectgui;
 using Prompt = rz::PromptScript::Prompt;
-using C = TIsdnModemRecord::Command;
+using C = IsdnModemRecord::Command;
 
 namespace
 {
@@ -126,12 +126,12 @@ TEST_F(ModemConnectGui, ABusyLineEndsTheDialWithItsMessage)
 
 TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)
 {
-    TIsdnModemRecord r;
+    IsdnModemRecord r;
     r.setName("TA");
     r.setComPort(1);
     r.setPortSettings(PortDcb::defaults());
     const QByteArray texts[] = {"ATS14=0", "ATD", "+++", "ATH", "AT&D2", "ATE1"};
-    for (int c = 0; c < TIsdnModemRecord::CommandCount; ++c) {
+    for (int c = 0; c < IsdnModemRecord::CommandCount; ++c) {
         r.setCommand(C(c), texts[c]);
         r.setOkList(C(c), c == C::Dial ? "CONNECT" : "OK");
     }

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace rz;
-using C = TIsdnModemRecord::Command;
+using C = IsdnModemRecord::Command;
 
 namespace
 {
@@ -30,9 +30,9 @@ template <typename T> T* child(QWidget& parent, const char* name)
     return found;
 }
 
-TIsdnModemRecord modem(const QByteArray& name, quint8 port = 1)
+IsdnModemRecord modem(const QByteArray& name, quint8 port = 1)
 {
-    TIsdnModemRecord r;
+    IsdnModemRecord r;
     r.setName(name);
     r.setComPort(port);
     r.setPortSettings(PortDcb::defaults());
@@ -219,7 +219,7 @@ TEST_F(IsdnModemDialogs, RemoveSelectsTheEntryBefore)
 
 TEST_F(IsdnModemDialogs, ConfigShowsTheStoredModemAndItsPort)
 {
-    TIsdnModemRecord stored = modem("TA", 35);
+    IsdnModemRecord stored = modem("TA", 35);
     stored.setCommand(C::EchoOn, "ATE1");
     stored.setErrorList(C::Dial, "BUSY;NO CARRIER");
     ASSERT_TRUE(isdnModemAppend(file, stored));
@@ -251,9 +251,9 @@ TEST_F(IsdnModemDialogs, OkStoresAChangedModemAtTheEndAndKeepsItsOtherBytes)
     config.sbOkClick();
     EXPECT_EQ(storedNames(), (QList<QByteArray>{"B", "C", "Renamed"}));
     EXPECT_EQ(config.editedName, "Renamed");
-    TIsdnModemRecord stored;
+    IsdnModemRecord stored;
     ASSERT_TRUE(isdnModemFind(file, "Renamed", stored));
-    TIsdnModemRecord expected = modem("A");
+    IsdnModemRecord expected = modem("A");
     expected.setName("Renamed");
     expected.setComPort(33);
     expected.setCommand(C::HangOnDtr, "AT&D2");
@@ -313,7 +313,7 @@ TEST_F(IsdnModemDialogs, ANewModemIsAppendedWithTheTemplateSettings)
     EXPECT_EQ(child<QLineEdit>(config, "edOk1")->maxLength(), 127);
     EXPECT_EQ(child<QLineEdit>(config, "edSwitch")->maxLength(), 63);
     config.sbOkClick();
-    TIsdnModemRecord stored;
+    IsdnModemRecord stored;
     ASSERT_TRUE(isdnModemFind(file, "ISDN Modem 1", stored));
     EXPECT_EQ(stored.okList(C::CommandLine), QByteArray(63, 'x'));
     EXPECT_EQ(stored.comPort(), 1);

@@ -11,9 +11,9 @@ using namespace connecttest;
 
 namespace
 {
-TGateway namedGateway(const QByteArray& user = "admin", const QByteArray& password = "s3cret")
+Gateway namedGateway(const QByteArray& user = "admin", const QByteArray& password = "s3cret")
 {
-    TGateway gateway;
+    Gateway gateway;
     gateway.name = "office";
     gateway.host = "127.0.0.1";
     gateway.username = user;
@@ -70,7 +70,7 @@ TEST(ConnectLoginTelnet, EachGreetingLeadsToTheRightLogin)
         TelnetConnector connector(link);
         RecordingUi ui;
         const QByteArray first = openAndGreet(link, connector, ui, emulator);
-        TGateway gateway = namedGateway("admin", c.password);
+        Gateway gateway = namedGateway("admin", c.password);
         EXPECT_EQ(loginTelnet(link, link.comm, gateway, first, ui), c.result);
         const QList<QByteArray> lines = emulator.receivedCommands();
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('|').constData();
@@ -88,7 +88,7 @@ TEST(ConnectLoginTelnet, AGatewayWithoutPromptIsPokedTenTimesThenAskedForOk)
     RecordingUi ui;
     const QByteArray first = openAndGreet(link, connector, ui, emulator);
     emulator.clearReceived();
-    TGateway gateway = namedGateway();
+    Gateway gateway = namedGateway();
     EXPECT_EQ(loginTelnet(link, link.comm, gateway, first, ui), LoginResult::LoggedIn);
     const QList<QByteArray> lines = emulator.receivedCommands();
     EXPECT_EQ(count(lines, ""), 10);
@@ -127,7 +127,7 @@ TEST(ConnectLoginTelnet, TheUnnamedGatewayAsksForCredentials)
         ui.addresses.push_back(c.entry);
         const QByteArray first = openAndGreet(link, connector, ui, emulator);
         emulator.clearReceived();
-        TGateway gateway;
+        Gateway gateway;
         gateway.name = unnamedGatewayName;
         gateway.port = 24;
         gateway.firmwarePort = 2224;

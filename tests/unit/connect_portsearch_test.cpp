@@ -18,11 +18,11 @@ struct Search {
     RecordingUi ui;
     SearchFlags flags;
     QByteArray errors;
-    TComm result;
+    Comm result;
 
     void run(const QStringList& ports, const QString& portName = {})
     {
-        TComm comm;
+        Comm comm;
         comm.linkType = LinkSerial;
         comm.searchPorts = ports;
         comm.portName = portName;
@@ -126,7 +126,7 @@ TEST(ConnectPortSearch, TheVoiceSearchTakesAnOkAndHasNoCancel)
     startEmulator(emulator);
     Search s;
     s.ui.cancelOnShow = true;
-    TComm comm;
+    Comm comm;
     comm.linkType = LinkSerial;
     comm.searchPorts = {kMissingPort, emulator.serialPath()};
     s.result = searchSerialPortsVoice(s.link, comm, s.flags, s.ui, nullptr, s.errors);

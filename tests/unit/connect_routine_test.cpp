@@ -1,6 +1,6 @@
 #include "connect_support.h"
 
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 #include "link/currentgateway.h"
 #include "link/identification.h"
 #include "link/login.h"
@@ -126,7 +126,7 @@ TEST_F(ConnectRoutineTest, TelnetFailuresEndNotConnectedWithTheirMessage)
         ui.boxes.clear();
         link.comm.linkType = LinkLan;
         ui.addresses.push_back(c.cancelDialog ? std::nullopt : std::optional(addressOf(emulator)));
-        const TComm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        const Comm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
         EXPECT_FALSE(result.connected);
         EXPECT_FALSE(routine.telnet().client());
         EXPECT_EQ(ui.panels[0], "unnamed : L214");
@@ -148,7 +148,7 @@ TEST_F(ConnectRoutineTest, CancelWhileTheHostIsSilentReturnsAtOnce)
         AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
     ui.cancelAfterMs = 300;
     ui.cancelTimer.start();
-    const TComm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+    const Comm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
     EXPECT_FALSE(result.connected);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_GT(ui.cancelTime, 0) << "closing the window is held back for a while";
@@ -371,7 +371,7 @@ TEST_F(ConnectRoutineTest, CancelDuringTheLoginEndsTheAttemptWithinASecond)
         ui.cancel = false;
         ui.cancelAfterMs = cancelAfterMs;
         ui.cancelTimer.start();
-        const TComm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        const Comm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
         EXPECT_FALSE(result.connected);
         EXPECT_LT(ui.cancelTimer.elapsed(), cancelAfterMs + 1500);
         EXPECT_TRUE(ui.boxes.isEmpty());
@@ -390,7 +390,7 @@ TEST(ConnectLoginCancel, TheTelnetLoginEndsAtOnceOnCancel)
     QElapsedTimer t;
     t.start();
     link.setCancelCheck([&] { return t.elapsed() > 300; });
-    TGateway gateway;
+    Gateway gateway;
     gateway.name = "office";
     EXPECT_EQ(loginTelnet(link, link.comm, gateway, QByteArray(), ui), LoginResult::Cancelled);
     EXPECT_LT(t.elapsed(), 1300);

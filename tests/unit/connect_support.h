@@ -64,8 +64,7 @@ class RecordingUi : public rz::ConnectUi
     void setCallerEnabled(QObject*, bool enabled) override { callerEnabled = enabled; }
     void showBusy(int kind, QObject*) override { busyKind = kind; }
     void hideBusy(QObject*) override { busyKind = -1; }
-    std::optional<rz::AddressEntry> askAddress(const rz::TGateway& gateway,
-                                               bool firmwarePortEditable) override
+    std::optional<rz::AddressEntry> askAddress(const rz::Gateway& gateway, bool firmwarePortEditable) override
     {
         addressAsked.append({gateway.host, firmwarePortEditable});
         if (addresses.empty())

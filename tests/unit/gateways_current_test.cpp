@@ -1,5 +1,5 @@
 #include "link/currentgateway.h"
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
 
@@ -29,7 +29,7 @@ class FakeHost : public rz::GatewayHost
     void proposeFileNames(const rz::ProposedFileNames& names) override { proposed = names; }
     void selectVoiceRead() override { calls << "voiceRead"; }
     void loadUnnamedDefaults() override { calls << "unnamedDefaults"; }
-    void loadParameterFile(const rz::TGateway& gateway) override { calls << "load:" + gateway.file; }
+    void loadParameterFile(const rz::Gateway& gateway) override { calls << "load:" + gateway.file; }
     void loadAllDefaults() override { calls << "allDefaults"; }
 
     int voiceType = 0;
@@ -77,7 +77,7 @@ TEST_F(CurrentGatewayTest, ResetMakesUnnamedCurrentWithPageDefaults)
 {
     state.currentGateway = {"Old", "1.2.3.4", 99, "u", "p", "/x.ini", "555", 7};
     host.voiceType = 1;
-    const rz::TGateway result = state.resetToUnnamedGateway();
+    const rz::Gateway result = state.resetToUnnamedGateway();
 
     EXPECT_EQ(result.name, "unnamed");
     EXPECT_TRUE(result.host.isEmpty());
@@ -106,7 +106,7 @@ TEST_F(CurrentGatewayTest, NameZeroOrUnknownNameResetsToUnnamed)
         settings.writeString("main", "Gateway", "before");
         ASSERT_TRUE(settings.save());
 
-        const rz::TGateway result = state.selectGateway(name, state.currentGateway);
+        const rz::Gateway result = state.selectGateway(name, state.currentGateway);
         EXPECT_EQ(result.name, "unnamed") << name.constData();
         EXPECT_EQ(result.firmwarePort, 2222);
         EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
@@ -125,12 +125,12 @@ TEST_F(CurrentGatewayTest, WithoutAGatewayListEveryNameButUnnamedResets)
 
 TEST_F(CurrentGatewayTest, SelectingUnnamedKeepsTheAddressAndDropsTheLogin)
 {
-    rz::TGateway record = state.currentGateway;
+    rz::Gateway record = state.currentGateway;
     record.username = "user";
     record.password = "pass";
     record.phoneNumber = "777";
 
-    rz::TGateway result = state.selectGateway("unnamed", record);
+    rz::Gateway result = state.selectGateway("unnamed", record);
     EXPECT_EQ(result.host, "__0.__0.__0.__0");
     EXPECT_EQ(result.port, 23);
     EXPECT_EQ(result.phoneNumber, "777");
@@ -153,7 +153,7 @@ TEST_F(CurrentGatewayTest, SelectingAGatewayReadsItAndProposesNamesInItsFolder)
     const QString file = docPath("Brno/Brno.ini");
     addGateway({"Brno", "10.  0.  0. 12", "8023", "3333", "admin", "pw", QFile::encodeName(file), "420123"});
 
-    const rz::TGateway result = state.selectGateway("brno", state.currentGateway);
+    const rz::Gateway result = state.selectGateway("brno", state.currentGateway);
     EXPECT_EQ(result.name, "brno");
     EXPECT_EQ(result.host, "10.0.0.12");
     EXPECT_EQ(result.port, 8023);
@@ -202,9 +202,9 @@ TEST_F(CurrentGatewayTest, MissingOrDangerousFileKeyGivesTheGatewaysOwnFile)
 TEST_F(CurrentGatewayTest, UnreadableListChangesNothing)
 {
     ASSERT_TRUE(QDir().mkpath(state.gatewayListPath()));
-    rz::TGateway record = state.currentGateway;
+    rz::Gateway record = state.currentGateway;
     record.username = "kept";
-    const rz::TGateway result = state.selectGateway("Any", record);
+    const rz::Gateway result = state.selectGateway("Any", record);
     EXPECT_EQ(result.username, "kept");
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_TRUE(host.status.isEmpty());

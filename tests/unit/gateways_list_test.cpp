@@ -1,4 +1,4 @@
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "link/gatewayname.h"
 #include "platform/secretstore.h"
 
@@ -76,7 +76,7 @@ TEST_F(GatewayListTest, LegacyShiftedLoginIsReadAndRewrittenSealed)
     writeList("[Old]\r\nHost=1.2.3.4\r\nPort=23\r\nFPort=2222\r\nUsername=bdf\r\nPassword=" +
               rz::GatewayListFile::shift("secret") + "\r\nFile=/tmp/old.ini\r\nPhoneNumber=\r\n");
     rz::GatewayListFile list(listPath(), secrets);
-    const rz::TGateway gateway = list.readGateway("Old");
+    const rz::Gateway gateway = list.readGateway("Old");
     EXPECT_EQ(gateway.username, "abc");
     EXPECT_EQ(gateway.password, "secret");
 
@@ -96,7 +96,7 @@ TEST_F(GatewayListTest, EmptyStoredLoginStaysEmptyAndNothingIsRewritten)
     const QByteArray text = "[A]\nHost=1.2.3.4\nUsername=\nPassword=\n";
     writeList(text);
     rz::GatewayListFile list(listPath(), secrets);
-    const rz::TGateway gateway = list.readGateway("A");
+    const rz::Gateway gateway = list.readGateway("A");
     EXPECT_TRUE(gateway.username.isEmpty());
     EXPECT_TRUE(gateway.password.isEmpty());
     EXPECT_EQ(listBytes(), text);
@@ -120,11 +120,11 @@ TEST_F(GatewayListTest, ReadingGivesDefaultsAndCheckedPorts)
                  {"Ports3", 23, 2222},
                  {"Max", 65535, 1}};
     for (const Case& c : cases) {
-        const rz::TGateway gateway = list.readGateway(c.name);
+        const rz::Gateway gateway = list.readGateway(c.name);
         EXPECT_EQ(gateway.port, c.port) << c.name;
         EXPECT_EQ(gateway.firmwarePort, c.firmwarePort) << c.name;
     }
-    const rz::TGateway empty = list.readGateway("Empty");
+    const rz::Gateway empty = list.readGateway("Empty");
     EXPECT_EQ(empty.host, "0.0.0.0");
     EXPECT_TRUE(empty.phoneNumber.isEmpty());
     EXPECT_TRUE(empty.file.isEmpty());

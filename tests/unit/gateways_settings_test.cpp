@@ -36,7 +36,7 @@ TEST_F(CommSettingsFileTest, AbsentOrEmptyFileGivesTheDefaults)
     for (const bool present : {false, true}) {
         if (present)
             writeFile("[main]\r\n");
-        rz::TComm comm;
+        rz::Comm comm;
         comm.portName = "stale";
         const rz::StoredSettings stored = settings.read(comm);
         EXPECT_EQ(comm.linkType, rz::LinkSerial);
@@ -58,7 +58,7 @@ TEST_F(CommSettingsFileTest, StoredValuesAreReadWithoutRegardToCase)
     writeFile("[MAIN]\nCommType=2\nAppend=0\nSaveLog=7\nLanTimeout=1500\nTapiTimeout=90\nIsdnTimeout=30\n"
               "IsdnModem=3\nIsdnModemName=Zyxel\nmodem=1\nmodemName=USR\nComport=/dev/ttyUSB0\nLanguage=0\n"
               "Gateway=Brno\n");
-    rz::TComm comm;
+    rz::Comm comm;
     const rz::StoredSettings stored = settings.read(comm);
     EXPECT_EQ(comm.linkType, rz::LinkLan);
     EXPECT_FALSE(stored.appendLog);
@@ -78,7 +78,7 @@ TEST_F(CommSettingsFileTest, StoredValuesAreReadWithoutRegardToCase)
 TEST_F(CommSettingsFileTest, BadNumbersReadAsDefaultsAndAZeroTimeOutIsKept)
 {
     writeFile("[main]\ncommtype=x\nAppend=yes\nLanTimeout=0\nTapiTimeout=-4\nIsdnTimeout=12a\nisdnModem=\n");
-    rz::TComm comm;
+    rz::Comm comm;
     const rz::StoredSettings stored = settings.read(comm);
     EXPECT_EQ(comm.linkType, rz::LinkSerial);
     EXPECT_TRUE(stored.appendLog);
@@ -97,7 +97,7 @@ TEST_F(CommSettingsFileTest, BadNumbersReadAsDefaultsAndAZeroTimeOutIsKept)
 TEST_F(CommSettingsFileTest, OkStoresTheKeysOfItsLinkTypeAndKeepsTheOthers)
 {
     writeFile("[main]\r\nLanguage=0\r\nLanTimeout=1234\r\nTapiTimeout=77\r\n");
-    rz::TComm comm;
+    rz::Comm comm;
     comm.linkType = rz::LinkModem;
     comm.tapiTimeout = 45;
     comm.tapiModemIndex = -1;
@@ -116,7 +116,7 @@ TEST_F(CommSettingsFileTest, OkStoresTheKeysOfItsLinkTypeAndKeepsTheOthers)
     comm.isdnTimeout = 15;
     comm.isdnModemName = "Modem A";
     ASSERT_TRUE(settings.writeCommSettings(comm, "Brno"));
-    rz::TComm back;
+    rz::Comm back;
     settings.read(back);
     EXPECT_EQ(back.linkType, rz::LinkIsdnModem);
     EXPECT_EQ(back.isdnModemIndex, 2);
@@ -139,7 +139,7 @@ TEST_F(CommSettingsFileTest, GatewayNameAndLanguageAreWrittenAlone)
 TEST_F(CommSettingsFileTest, UnreadableFileIsNotWrittenOver)
 {
     ASSERT_TRUE(QDir().mkpath(path()));
-    rz::TComm comm;
+    rz::Comm comm;
     EXPECT_FALSE(settings.writeCommSettings(comm, "x"));
     EXPECT_FALSE(settings.writeGatewayName("x"));
     settings.read(comm);

@@ -1,6 +1,6 @@
 #include "emulator/gatewayemulator.h"
 #include "emulator/hayesmodem.h"
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 #include "link/currentgateway.h"
 #include "link/dialup.h"
 #include "link/hayesmodem.h"
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace rz;
-using C = TIsdnModemRecord::Command;
+using C = IsdnModemRecord::Command;
 using rz::emu::DialOutcome;
 using rz::emu::HangUpCause;
 
@@ -54,12 +54,12 @@ class ModemConnect : public ::testing::Test
     QString appData() const { return QDir(dir.path()).filePath("appdata"); }
     void writeAdapterRecord()
     {
-        TIsdnModemRecord r;
+        IsdnModemRecord r;
         r.setName("TA");
         r.setComPort(1);
         r.setPortSettings(PortDcb::defaults());
         const QByteArray commands[] = {"ATS14=0", "ATD", "+++", "ATH", "AT&D2", "ATE1"};
-        for (int c = 0; c < TIsdnModemRecord::CommandCount; ++c) {
+        for (int c = 0; c < IsdnModemRecord::CommandCount; ++c) {
             r.setCommand(C(c), commands[c]);
             r.setOkList(C(c), c == C::Dial ? "CONNECT" : "OK");
         }

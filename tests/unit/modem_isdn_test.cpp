@@ -11,16 +11,16 @@
 #include <gtest/gtest.h>
 
 using namespace rz;
-using C = TIsdnModemRecord::Command;
+using C = IsdnModemRecord::Command;
 using rz::emu::DialOutcome;
 using rz::emu::HangUpCause;
 
 namespace
 {
 
-TIsdnModemRecord adapterRecord()
+IsdnModemRecord adapterRecord()
 {
-    TIsdnModemRecord r;
+    IsdnModemRecord r;
     r.setName("TA");
     r.setComPort(1);
     r.setPortSettings(PortDcb::defaults());
@@ -75,7 +75,7 @@ class IsdnAdapter : public ::testing::Test
     emu::HayesModemEmulator adapter{gateway};
     QTemporaryDir dir;
     QString file = isdnModemFile(dir.path());
-    TIsdnModemRecord record = adapterRecord();
+    IsdnModemRecord record = adapterRecord();
     ComPortResolver resolve = [this](int n) { return n == 1 ? adapter.serialPath() : QString(); };
     Link link;
     FakeModemUi ui;
@@ -116,10 +116,10 @@ TEST_F(IsdnAdapter, OpensOnlyAKnownModemOnAPortThatCanBeSetUp)
 {
     EXPECT_FALSE(openIsdnModem(file, "other", resolve));
     EXPECT_FALSE(openIsdnModem(isdnModemFile(dir.filePath("none")), "TA", resolve));
-    TIsdnModemRecord elsewhere = adapterRecord();
+    IsdnModemRecord elsewhere = adapterRecord();
     elsewhere.setName("elsewhere");
     elsewhere.setComPort(7);
-    TIsdnModemRecord unset = adapterRecord();
+    IsdnModemRecord unset = adapterRecord();
     unset.setName("unset");
     unset.setPortSettings(PortDcb());
     ASSERT_TRUE(isdnModemAppend(file, elsewhere));
@@ -239,7 +239,7 @@ TEST_F(IsdnAdapter, HangUpWithoutAnOkEntryOnlyClosesThePort)
 {
     ASSERT_TRUE(open());
     ASSERT_EQ(isdnDialSequence(link, record, "1", ui), IsdnDialResult::Connected);
-    TIsdnModemRecord silent = adapterRecord();
+    IsdnModemRecord silent = adapterRecord();
     silent.setOkList(C::CommandLine, "");
     ASSERT_TRUE(isdnModemReplace(file, "TA", silent));
     adapter.clear();

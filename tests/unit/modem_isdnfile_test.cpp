@@ -12,7 +12,7 @@ using namespace rz;
 namespace
 {
 
-using C = TIsdnModemRecord::Command;
+using C = IsdnModemRecord::Command;
 
 // The documented layout, written down independently of the record class.
 struct Field {
@@ -31,16 +31,16 @@ void put(QByteArray& bytes, Field field, const QByteArray& text)
     bytes[field.offset + text.size()] = '\0';
 }
 
-TIsdnModemRecord sampleRecord(const QByteArray& name)
+IsdnModemRecord sampleRecord(const QByteArray& name)
 {
-    TIsdnModemRecord r;
+    IsdnModemRecord r;
     r.setName(name);
     r.setComPort(3);
     PortDcb dcb = PortDcb::defaults();
     dcb.setBaudRate(57600);
     dcb.setCtsFlow(true);
     r.setPortSettings(dcb);
-    for (int c = 0; c < TIsdnModemRecord::CommandCount; ++c) {
+    for (int c = 0; c < IsdnModemRecord::CommandCount; ++c) {
         r.setCommand(C(c), "CMD" + QByteArray::number(c));
         r.setOkList(C(c), "OK;CONNECT" + QByteArray::number(c));
         r.setErrorList(C(c), "ERROR;BUSY" + QByteArray::number(c));
@@ -103,13 +103,13 @@ class IsdnModemFile : public ::testing::Test
 
 TEST(IsdnModemRecord, WritesTheDocumentedLayoutByteForByte)
 {
-    const TIsdnModemRecord record = sampleRecord("ZyXEL omni.net");
+    const IsdnModemRecord record = sampleRecord("ZyXEL omni.net");
     EXPECT_EQ(record.bytes().toHex(), goldenBytes("ZyXEL omni.net").toHex());
 }
 
 TEST(IsdnModemRecord, ReadsEveryFieldBackFromGoldenBytes)
 {
-    const TIsdnModemRecord record = TIsdnModemRecord::fromBytes(goldenBytes("TA 1"));
+    const IsdnModemRecord record = IsdnModemRecord::fromBytes(goldenBytes("TA 1"));
     EXPECT_EQ(record.name(), "TA 1");
     EXPECT_EQ(record.comPort(), 3);
     EXPECT_EQ(record.portSettings().baudRate(), 57600u);
@@ -134,7 +134,7 @@ TEST(IsdnModemRecord, KeepsTheBytesBehindTerminatorsAndTheReservedBytes)
     for (const Field& f : kCommand)
         bytes[f.offset + 5] = '\0';
     bytes[10] = '\0';
-    TIsdnModemRecord record = TIsdnModemRecord::fromBytes(bytes);
+    IsdnModemRecord record = IsdnModemRecord::fromBytes(bytes);
     EXPECT_EQ(record.bytes(), bytes);
     record.setName(record.name());
     record.setCommand(C::Dial, record.command(C::Dial));
@@ -146,8 +146,8 @@ TEST(IsdnModemRecord, CutsEachTextToItsFieldLessOneAndLeavesTheOtherFieldsAlone)
     struct Case {
         const char* what;
         Field field;
-        std::function<void(TIsdnModemRecord&, const QByteArray&)> set;
-        std::function<QByteArray(const TIsdnModemRecord&)> get;
+        std::function<void(IsdnModemRecord&, const QByteArray&)> set;
+        std::function<QByteArray(const IsdnModemRecord&)> get;
     };
     const Case cases[] = {
         {"name", kName, [](auto& r, auto& t) { r.setName(t); }, [](auto& r) { return r.name(); }},
@@ -163,8 +163,8 @@ TEST(IsdnModemRecord, CutsEachTextToItsFieldLessOneAndLeavesTheOtherFieldsAlone)
          [](auto& r) { return r.errorList(C::EchoOn); }},
     };
     for (const Case& c : cases) {
-        const TIsdnModemRecord before = sampleRecord("M");
-        TIsdnModemRecord record = before;
+        const IsdnModemRecord before = sampleRecord("M");
+        IsdnModemRecord record = before;
         c.set(record, QByteArray(200, 'x'));
         EXPECT_EQ(c.get(record), QByteArray(c.field.size - 1, 'x')) << c.what;
         ASSERT_EQ(record.bytes().size(), 2016) << c.what;
@@ -184,7 +184,7 @@ TEST_F(IsdnModemFile, AppendedRecordsReadBackInFileOrder)
     QList<QByteArray> names;
     ASSERT_TRUE(isdnModemNames(path, names));
     EXPECT_EQ(names, (QList<QByteArray>{"A", "B", "C"}));
-    TIsdnModemRecord found;
+    IsdnModemRecord found;
     ASSERT_TRUE(isdnModemFind(path, "B", found));
     EXPECT_EQ(found.bytes(), goldenBytes("B"));
     EXPECT_FALSE(isdnModemFind(path, "b", found));
@@ -243,7 +243,7 @@ TEST(ShippedIsdnModemList, HoldsOneAdapterReadyForTheDialSequence)
     ASSERT_EQ(isdnModemCount(path), 1);
     QList<QByteArray> names;
     ASSERT_TRUE(isdnModemNames(path, names));
-    TIsdnModemRecord record;
+    IsdnModemRecord record;
     ASSERT_TRUE(isdnModemFind(path, names.value(0), record));
     EXPECT_EQ(record.comPort(), 1);
     EXPECT_EQ(record.portSettings().baudRate(), 57600u);
@@ -252,7 +252,7 @@ TEST(ShippedIsdnModemList, HoldsOneAdapterReadyForTheDialSequence)
     EXPECT_EQ(record.command(C::Dial), "ATD");
     EXPECT_TRUE(record.okList(C::Dial).contains("CONNECT"));
     EXPECT_TRUE(record.errorList(C::Dial).contains("BUSY"));
-    for (int c = 0; c < TIsdnModemRecord::CommandCount; ++c)
+    for (int c = 0; c < IsdnModemRecord::CommandCount; ++c)
         EXPECT_FALSE(record.okList(C(c)).isEmpty()) << c;
     // The port settings block is the one a new modem starts with, at 57600 Bd.
     PortDcb expected = PortDcb::defaults();

@@ -67,7 +67,7 @@ bool parseTimeout(const QString& text, qint32* value)
 }
 } // namespace
 
-TfCommSettings::TfCommSettings(TComm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent)
+TfCommSettings::TfCommSettings(Comm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent)
     : FrameDialog(parent), comm_(comm), gateways_(gateways), labels_(labels)
 {
     setObjectName("fCommSettings");

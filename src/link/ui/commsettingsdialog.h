@@ -14,7 +14,7 @@ class QPushButton;
 namespace rz
 {
 
-struct TComm;
+struct Comm;
 class CurrentGateway;
 class Labels;
 
@@ -25,7 +25,7 @@ class TfCommSettings : public FrameDialog
 {
     Q_OBJECT
   public:
-    TfCommSettings(TComm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
+    TfCommSettings(Comm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
 
     // Where the device lists come from; tests and platforms without a modem
     // service put their own in.
@@ -69,7 +69,7 @@ class TfCommSettings : public FrameDialog
     void buildControls();
     QString label(int number, const char* builtIn) const;
 
-    TComm& comm_;
+    Comm& comm_;
     CurrentGateway& gateways_;
     const Labels& labels_;
     bool comPortTouched_ = false;

@@ -1,6 +1,6 @@
 #include "link/ui/connectwindows.h"
 
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "link/ui/commsettingsdialog.h"
 #include "link/ui/insertipdialog.h"
 #include "link/ui/newgatewaydialog.h"
@@ -97,7 +97,7 @@ void MainConnectUi::hideBusy(QObject* caller)
         setCallerEnabled(caller, true);
 }
 
-std::optional<AddressEntry> MainConnectUi::askAddress(const TGateway& gateway, bool firmwarePortEditable)
+std::optional<AddressEntry> MainConnectUi::askAddress(const Gateway& gateway, bool firmwarePortEditable)
 {
     return insertIp_.ask(gateway, firmwarePortEditable);
 }

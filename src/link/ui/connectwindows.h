@@ -50,7 +50,7 @@ class MainConnectUi : public ConnectUi
     void setCallerEnabled(QObject* caller, bool enabled) override;
     void showBusy(int kind, QObject* caller) override;
     void hideBusy(QObject* caller) override;
-    std::optional<AddressEntry> askAddress(const TGateway& gateway, bool firmwarePortEditable) override;
+    std::optional<AddressEntry> askAddress(const Gateway& gateway, bool firmwarePortEditable) override;
     std::optional<QByteArray> askNewGateway() override;
     void showCommSettings(QObject* caller) override;
     void startSerialFirmwareUpgrade(const QString& portName, QObject* caller) override;

@@ -1,7 +1,7 @@
 #include "link/ui/gatewaylistdialog.h"
 
 #include "link/currentgateway.h"
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "link/ui/newgatewaydialog.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"

@@ -105,7 +105,7 @@ void TfInsertIp::showEvent(QShowEvent* event)
     edits_[0]->setFocus();
 }
 
-std::optional<AddressEntry> TfInsertIp::ask(const TGateway& gateway, bool firmwarePortEditable)
+std::optional<AddressEntry> TfInsertIp::ask(const Gateway& gateway, bool firmwarePortEditable)
 {
     edits_[0]->setText(toUi(gateway.host));
     edits_[1]->setText(toUi(gateway.username));

@@ -24,7 +24,7 @@ class TfInsertIp : public QDialog
 
     // Fills the edits from the gateway and shows the dialog modally;
     // nullopt unless it was closed with OK.
-    std::optional<AddressEntry> ask(const TGateway& gateway, bool firmwarePortEditable);
+    std::optional<AddressEntry> ask(const Gateway& gateway, bool firmwarePortEditable);
 
     void applyLabels(const Labels& labels);
     QLineEdit* edit(int n) const { return edits_[n - 1]; }

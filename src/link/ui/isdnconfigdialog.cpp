@@ -23,7 +23,7 @@ namespace rz
 
 namespace
 {
-using Command = TIsdnModemRecord::Command;
+using Command = IsdnModemRecord::Command;
 
 QString comItem(int number, const QString& device)
 {
@@ -63,7 +63,7 @@ void TfIsdnConfig::buildControls()
         return edit;
     };
     lbName_ = makeLabel("lbName", "Modem name :");
-    edName_ = makeEdit("edName", TIsdnModemRecord::NameSize);
+    edName_ = makeEdit("edName", IsdnModemRecord::NameSize);
     lbComPort_ = makeLabel("lbComPort", "COM port :");
     cbComPorts_ = new QComboBox(this);
     cbComPorts_->setObjectName("cbComPorts");
@@ -94,11 +94,11 @@ void TfIsdnConfig::buildControls()
         const QString n = QString::number(def.n);
         Row row{def.command,
                 makeLabel(def.label, def.text),
-                makeEdit(def.edit, TIsdnModemRecord::CommandSize),
+                makeEdit(def.edit, IsdnModemRecord::CommandSize),
                 makeLabel("lbOk" + n, "OK responses from modem :"),
-                makeEdit("edOk" + n, TIsdnModemRecord::okListSize(def.command)),
+                makeEdit("edOk" + n, IsdnModemRecord::okListSize(def.command)),
                 makeLabel("lbError" + n, "Error responses from modem :"),
-                makeEdit("edError" + n, TIsdnModemRecord::ListSize)};
+                makeEdit("edError" + n, IsdnModemRecord::ListSize)};
         grid->addWidget(row.label, line, 0);
         grid->addWidget(row.commandEdit, line, 1);
         grid->addWidget(row.okLabel, line, 2);

@@ -31,10 +31,10 @@ class TfIsdnConfig : public QDialog
     // The name of the record edited, or the name proposed for a new one.
     QByteArray editedName;
     QString modemFile;
-    TIsdnModemRecord record;
+    IsdnModemRecord record;
     bool editExisting = false;
     // The port settings a new modem starts with.
-    TIsdnModemRecord newModemRecord;
+    IsdnModemRecord newModemRecord;
 
     // Where the COM numbers come from: port n is the n-th device listed.
     void setPortLister(std::function<QStringList()> lister) { listPorts_ = std::move(lister); }
@@ -55,7 +55,7 @@ class TfIsdnConfig : public QDialog
 
   private:
     struct Row {
-        TIsdnModemRecord::Command command;
+        IsdnModemRecord::Command command;
         QLabel* label;
         QLineEdit* commandEdit;
         QLabel* okLabel;

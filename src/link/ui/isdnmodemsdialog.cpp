@@ -89,7 +89,7 @@ bool TfIsdnModems::nameInList(const QByteArray& name) const
 
 void TfIsdnModems::clearNewRecord()
 {
-    newModemRecord_ = TIsdnModemRecord();
+    newModemRecord_ = IsdnModemRecord();
     newModemRecord_.setComPort(1);
     newModemRecord_.setPortSettings(PortDcb::defaults());
 }

@@ -50,7 +50,7 @@ class TfIsdnModems : public QDialog
 
     TfIsdnConfig& config_;
     const Labels& labels_;
-    TIsdnModemRecord newModemRecord_;
+    IsdnModemRecord newModemRecord_;
     QListWidget* lstISDNModems_;
     QPushButton* sbAdd_;
     QPushButton* sbConfig_;

@@ -12,7 +12,7 @@ class MainFrame;
 // The three dialogs of the link settings and the gateway list, created once
 // and alive as long as the main window.
 struct LinkDialogs {
-    LinkDialogs(TComm& comm, CurrentGateway& gateways, const Labels& labels)
+    LinkDialogs(Comm& comm, CurrentGateway& gateways, const Labels& labels)
         : fCommSettings(comm, gateways, labels), fNewGateway(gateways, labels),
           fGatewayList(gateways, fNewGateway, labels)
     {

@@ -1,7 +1,7 @@
 #include "link/ui/newgatewaydialog.h"
 
 #include "link/currentgateway.h"
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 #include "link/gatewayname.h"
 #include "link/parsers.h"
 #include "link/ui/keypressfilter.h"

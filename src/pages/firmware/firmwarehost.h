@@ -38,12 +38,12 @@ class FirmwareHost
     virtual QString findGatewayPort() = 0;
 
     virtual BoardUpgrade& boardUpgrade() = 0;
-    virtual TGateway& currentGateway() = 0;
+    virtual Gateway& currentGateway() = 0;
     // Set, the next connect goes to the current gateway without asking.
     virtual bool keepGatewayOnConnect() const = 0;
     virtual void setKeepGatewayOnConnect(bool keep) = 0;
     // The address dialog with the firmware port; nullopt unless closed with OK.
-    virtual std::optional<AddressEntry> askAddress(const TGateway& gateway) = 0;
+    virtual std::optional<AddressEntry> askAddress(const Gateway& gateway) = 0;
 };
 
 } // namespace rz

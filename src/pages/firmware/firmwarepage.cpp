@@ -283,7 +283,7 @@ void FirmwarePage::sbFirmUpgradeEClick()
     if (!identifyForBoardUpgrade())
         return;
     if (host_.link().comm.connected) {
-        const TGateway kept = firmware_.currentGateway();
+        const Gateway kept = firmware_.currentGateway();
         firmware_.disconnect(false);
         firmware_.currentGateway() = kept;
         // The reconnect after the upgrade goes to this gateway without asking.
@@ -310,7 +310,7 @@ void FirmwarePage::sbFirmUpgradeVClick()
     }
     if (host_.link().comm.connected) {
         const bool keep = firmware_.keepGatewayOnConnect();
-        const TGateway kept = firmware_.currentGateway();
+        const Gateway kept = firmware_.currentGateway();
         firmware_.disconnect(false);
         firmware_.currentGateway() = kept;
         firmware_.setKeepGatewayOnConnect(keep);
@@ -320,7 +320,7 @@ void FirmwarePage::sbFirmUpgradeVClick()
 
 void FirmwarePage::firmUpgradeIp(const QString& memoryOption)
 {
-    TGateway& gateway = firmware_.currentGateway();
+    Gateway& gateway = firmware_.currentGateway();
     if (gateway.host.isEmpty() || gateway.username.isEmpty() || gateway.password.isEmpty()) {
         const std::optional<AddressEntry> entry = firmware_.askAddress(gateway);
         if (!entry || entry->host.isEmpty() || entry->username.isEmpty() || entry->password.isEmpty())

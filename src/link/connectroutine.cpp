@@ -1,4 +1,4 @@
-#include "link/connectlink.h"
+#include "link/connectroutine.h"
 
 #include "link/commlog.h"
 #include "link/connectui.h"
@@ -41,7 +41,7 @@ BranchOutcome ConnectRoutine::notBuilt(const QByteArray& what)
     return BranchOutcome::failed();
 }
 
-TComm ConnectRoutine::connectLink(int mode, QObject* caller)
+Comm ConnectRoutine::connectLink(int mode, QObject* caller)
 {
     // A connect already under way (a click that slipped through one of its
     // waits) gets the link as it stands.
@@ -71,7 +71,7 @@ TComm ConnectRoutine::connectLink(int mode, QObject* caller)
 
 void ConnectRoutine::startFromUnnamed()
 {
-    TGateway& current = gateways_.currentGateway;
+    Gateway& current = gateways_.currentGateway;
     current = gateways_.unnamedGateway();
     if (gatewayHost_) {
         gatewayHost_->setMainCaption(ui_.label(418) + " " + fromUi(QFile::decodeName(current.file)));
@@ -93,7 +93,7 @@ std::optional<QByteArray> ConnectRoutine::identify(int mode)
 void ConnectRoutine::successTail(const BranchOutcome& outcome, QObject* caller)
 {
     ui_.hideBusy(caller);
-    const TGateway& gateway = gateways_.currentGateway;
+    const Gateway& gateway = gateways_.currentGateway;
     ui_.setStatusPanel(0, gateway.name + " : " + outcome.statusText);
     ui_.setStatusPanel(1, outcome.identification);
     ui_.showConnected();

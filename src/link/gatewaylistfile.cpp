@@ -1,4 +1,4 @@
-#include "link/gatewaylist.h"
+#include "link/gatewaylistfile.h"
 
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
@@ -45,9 +45,9 @@ QByteArray GatewayListFile::storedName(const QByteArray& name) const
     return {};
 }
 
-TGateway GatewayListFile::readGateway(const QByteArray& name)
+Gateway GatewayListFile::readGateway(const QByteArray& name)
 {
-    TGateway gateway;
+    Gateway gateway;
     gateway.name = name;
     gateway.host = normalizeHost(ini_->readString(name, "Host", "0.0.0.0"));
     gateway.port = portOrDefault(ini_->readInteger(name, "Port", defaultTelnetPort), defaultTelnetPort);

@@ -45,7 +45,7 @@ class GatewayListFile
 
     // The section as the gateway is made current: host with blanks read as
     // zero digits, ports in 1..65535 or each its own default.
-    TGateway readGateway(const QByteArray& name);
+    Gateway readGateway(const QByteArray& name);
     // The section as the gateway dialog shows it.
     GatewayEntry readEntry(const QByteArray& name);
     // The File key, or an empty text when the section has none.

@@ -54,7 +54,7 @@ class ConnectRoutine : public QObject
     ~ConnectRoutine() override;
 
     // The caller stores the result into the link's record (it is a copy of it).
-    TComm connectLink(int mode, QObject* caller);
+    Comm connectLink(int mode, QObject* caller);
 
     // While set (a page re-opens the link to a gateway that restarted), the
     // connect keeps the current gateway and asks for no address.
