@@ -8,7 +8,7 @@ namespace rz
 
 // Basic GSM settings, holiday list, module voice settings and tone
 // detection ([Gsm parametres]).
-struct TBasic {
+struct BasicRecord {
     qint32 callDelay = 0;
     qint32 minDigits = 0;
     qint32 maxDigits = 0;
@@ -40,7 +40,7 @@ struct TBasic {
     std::array<qint32, 4> toneFrequencies{};
     QByteArray toneSequence;
 
-    bool operator==(const TBasic&) const = default;
+    bool operator==(const BasicRecord&) const = default;
 };
 
 } // namespace rz

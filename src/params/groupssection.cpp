@@ -64,7 +64,7 @@ void readMap(const SectionReader& r, const QByteArray& key, int groups, std::arr
 
 } // namespace
 
-void writeGroupsSection(IniFile& ini, const TParametres& p, int channels, QByteArray& errors)
+void writeGroupsSection(IniFile& ini, const Parametres& p, int channels, QByteArray& errors)
 {
     SectionWriter w(ini, kSection);
     w.text("G00", mapValue(p.outgoingAssignment, channels, kOutgoingGroups,
@@ -73,7 +73,7 @@ void writeGroupsSection(IniFile& ini, const TParametres& p, int channels, QByteA
                            "Groups assignment - Incoming groups\n", errors));
 }
 
-void readGroupsSection(const IniFile& ini, TParametres& p)
+void readGroupsSection(const IniFile& ini, Parametres& p)
 {
     const SectionReader r(ini, kSection);
     bool invalid = false;

@@ -11,7 +11,7 @@ namespace
 const QByteArray kSection = "Gsm parametres";
 }
 
-void writeGsmSection(IniFile& ini, const TBasic& b)
+void writeGsmSection(IniFile& ini, const BasicRecord& b)
 {
     SectionWriter w(ini, kSection);
     w.numbers("G01", {b.ericssonTransmitVolume, b.ericssonReceiveVolume});
@@ -31,7 +31,7 @@ void writeGsmSection(IniFile& ini, const TBasic& b)
     w.text("I41", b.toneSequence);
 }
 
-void readGsmSection(const IniFile& ini, TBasic& b)
+void readGsmSection(const IniFile& ini, BasicRecord& b)
 {
     const SectionReader r(ini, kSection);
 

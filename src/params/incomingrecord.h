@@ -8,7 +8,7 @@ namespace rz
 
 // One incoming group. clipKeepTime and the two record flags are one
 // gateway-wide setting held in every group.
-struct TIncoming {
+struct IncomingRecord {
     qint32 mode = 0;
     qint32 minDtmfDigits = 0;
     qint32 maxDtmfDigits = 0;
@@ -23,7 +23,7 @@ struct TIncoming {
     QList<QByteArray> calledNumbers;
     char cdnSeparator = 0; // 0 = none
 
-    bool operator==(const TIncoming&) const = default;
+    bool operator==(const IncomingRecord&) const = default;
 };
 
 } // namespace rz

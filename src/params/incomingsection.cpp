@@ -13,16 +13,16 @@ constexpr int kDeleteConnected = 2;
 
 } // namespace
 
-void writeIncomingSection(IniFile& ini, const TParametres& p)
+void writeIncomingSection(IniFile& ini, const Parametres& p)
 {
     SectionWriter w(ini, kSection);
     // G99 is one gateway-wide setting held in every group; group 1's copy is
     // the one stored.
-    const TIncoming& first = p.incoming[0];
+    const IncomingRecord& first = p.incoming[0];
     const qint32 flags =
         (first.addOnlyUnconnected ? kAddOnlyUnconnected : 0) + (first.deleteConnected ? kDeleteConnected : 0);
     for (int i = 1; i <= 4; ++i) {
-        const TIncoming& g = p.incoming[i - 1];
+        const IncomingRecord& g = p.incoming[i - 1];
         w.list(keyOf("G9", i), {QByteArray::number(g.mode), QByteArray::number(g.minDtmfDigits),
                                 QByteArray::number(g.maxDtmfDigits), QByteArray::number(g.dtmfTimeout),
                                 QByteArray::number(g.statisticsDay), g.disaPrefix, g.clip});
@@ -34,22 +34,22 @@ void writeIncomingSection(IniFile& ini, const TParametres& p)
         w.text(keyOf("D", k), p.directRouting[k]);
 }
 
-void readIncomingSection(const IniFile& ini, TParametres& p)
+void readIncomingSection(const IniFile& ini, Parametres& p)
 {
     const SectionReader r(ini, kSection);
 
     const ValueFields g99 = r.fields("G99", "0,0");
     const qint32 keepTime = g99.integer(0);
-    for (TIncoming& g : p.incoming)
+    for (IncomingRecord& g : p.incoming)
         g.clipKeepTime = keepTime;
     const qint32 flags = g99.integer(1);
-    for (TIncoming& g : p.incoming) {
+    for (IncomingRecord& g : p.incoming) {
         g.addOnlyUnconnected = (flags & kAddOnlyUnconnected) != 0;
         g.deleteConnected = (flags & kDeleteConnected) != 0;
     }
 
     for (int i = 1; i <= 4; ++i) {
-        TIncoming& g = p.incoming[i - 1];
+        IncomingRecord& g = p.incoming[i - 1];
         const ValueFields v = r.fields(keyOf("G9", i), "0,3,3,10,1,,");
         g.mode = v.integer(0);
         g.minDtmfDigits = v.integer(1);

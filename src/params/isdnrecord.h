@@ -7,7 +7,7 @@ namespace rz
 {
 
 // ISDN PRI settings ([ISDN parametres]).
-struct TIsdn {
+struct IsdnRecord {
     qint32 pri1Type = 0;
     qint32 pri1Sync = 0;
     qint32 pri1Channel = 0;
@@ -38,7 +38,7 @@ struct TIsdn {
     qint32 disconnectTonePri2 = 0;
     qint32 ringToneToPri2 = 0;
 
-    bool operator==(const TIsdn&) const = default;
+    bool operator==(const IsdnRecord&) const = default;
 };
 
 } // namespace rz

@@ -13,7 +13,7 @@ const QByteArray kSection = "ISDN parametres";
 
 } // namespace
 
-void writeIsdnSection(IniFile& ini, const TIsdn& d)
+void writeIsdnSection(IniFile& ini, const IsdnRecord& d)
 {
     SectionWriter w(ini, kSection);
     w.numbers("I00", {d.pri1Type, d.pri1Sync});
@@ -31,7 +31,7 @@ void writeIsdnSection(IniFile& ini, const TIsdn& d)
     w.list("G101", QList<QByteArray>(d.causes.begin(), d.causes.begin() + used));
 }
 
-void readIsdnSection(const IniFile& ini, TIsdn& d)
+void readIsdnSection(const IniFile& ini, IsdnRecord& d)
 {
     const SectionReader r(ini, kSection);
 

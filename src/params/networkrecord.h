@@ -7,13 +7,13 @@ namespace rz
 {
 
 // One network list.
-struct TNetwork {
+struct NetworkRecord {
     QList<QByteArray> prefixes;
     QList<QByteArray> replacedPrefixes; // each a prefix, "/" and its replacement
     QByteArray networkId;
     qint32 defaultDigits = 0;
 
-    bool operator==(const TNetwork&) const = default;
+    bool operator==(const NetworkRecord&) const = default;
 };
 
 } // namespace rz

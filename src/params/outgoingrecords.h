@@ -7,7 +7,7 @@ namespace rz
 {
 
 // One SIM slot of an outgoing group.
-struct TSim {
+struct SimRecord {
     QByteArray roamingNetwork;
     qint32 clir = 0;
     qint32 maxCalls = 0;
@@ -21,11 +21,11 @@ struct TSim {
     qint32 dayLimit = 0;   // -1 = off
     bool secondWindow = false;
 
-    bool operator==(const TSim&) const = default;
+    bool operator==(const SimRecord&) const = default;
 };
 
 // Free-minute settings of one SIM slot.
-struct TFreeMinutes {
+struct FreeMinutesRecord {
     std::array<qint32, 4> minutes{};
     // Element 0 belongs to tariff 3, 1 to tariff 1, 2 to tariff 2, 3 to tariff 0.
     std::array<qint32, 4> transferred{};
@@ -33,10 +33,10 @@ struct TFreeMinutes {
     qint32 restoreDay = 0;
     qint32 restoreWeek = 0;
 
-    bool operator==(const TFreeMinutes&) const = default;
+    bool operator==(const FreeMinutesRecord&) const = default;
 };
 
-// Index into TFreeMinutes::transferred of tariff t (0..3).
+// Index into FreeMinutesRecord::transferred of tariff t (0..3).
 constexpr int transferredIndexOfTariff(int tariff)
 {
     constexpr int map[4] = {3, 1, 2, 0};
@@ -44,7 +44,7 @@ constexpr int transferredIndexOfTariff(int tariff)
 }
 
 // One outgoing GSM group.
-struct TOutgoing {
+struct OutgoingRecord {
     qint32 connectDelay = 0;
     qint32 alertingDelay = 0;
     qint32 disconnectFlags = 0;
@@ -54,11 +54,11 @@ struct TOutgoing {
     qint32 simSettings = 0;
     qint32 smsTimeout = 0;
     qint32 tarifBlockMask = 0;
-    std::array<TSim, 4> sims;
-    std::array<TFreeMinutes, 4> freeMinutes;
+    std::array<SimRecord, 4> sims;
+    std::array<FreeMinutesRecord, 4> freeMinutes;
     char clipSeparator = 0; // 0 = the CLIP is not transferred
 
-    bool operator==(const TOutgoing&) const = default;
+    bool operator==(const OutgoingRecord&) const = default;
 };
 
 } // namespace rz

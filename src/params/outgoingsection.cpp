@@ -16,7 +16,7 @@ QByteArray groupKey(char letter, int group, int last)
     return QByteArray(1, letter) + QByteArray::number(group) + QByteArray::number(last);
 }
 
-QByteArray simValue(const TSim& s)
+QByteArray simValue(const SimRecord& s)
 {
     QList<QByteArray> f{s.roamingNetwork,
                         QByteArray::number(s.clir),
@@ -31,7 +31,7 @@ QByteArray simValue(const TSim& s)
     return f.join(',');
 }
 
-QByteArray freeMinutesValue(const TFreeMinutes& m)
+QByteArray freeMinutesValue(const FreeMinutesRecord& m)
 {
     QList<QByteArray> f;
     for (int t = 0; t < 4; ++t)
@@ -42,7 +42,7 @@ QByteArray freeMinutesValue(const TFreeMinutes& m)
     return f.join(',');
 }
 
-QByteArray groupValue(const TOutgoing& g)
+QByteArray groupValue(const OutgoingRecord& g)
 {
     return QList<QByteArray>{QByteArray::number(g.alertingDelay),   QByteArray::number(g.connectDelay),
                              QByteArray::number(g.disconnectFlags), QByteArray::number(g.statisticsDay),
@@ -53,7 +53,7 @@ QByteArray groupValue(const TOutgoing& g)
 
 // A free-minutes value that cannot be read ends only its own reading,
 // silently: what was stored stays, the rest keeps its old values.
-void readFreeMinutes(const SectionReader& r, const QByteArray& key, TFreeMinutes& m)
+void readFreeMinutes(const SectionReader& r, const QByteArray& key, FreeMinutesRecord& m)
 {
     const ValueFields f = r.fields(key, "0/0/0,0/0/0,0/0/0,0/0/0,0,0");
     try {
@@ -69,7 +69,7 @@ void readFreeMinutes(const SectionReader& r, const QByteArray& key, TFreeMinutes
     }
 }
 
-void readGroup(const SectionReader& r, int n, TOutgoing& g)
+void readGroup(const SectionReader& r, int n, OutgoingRecord& g)
 {
     const ValueFields g9 = r.fields(groupKey('G', n, 9), "5,0,0,1,4,0,,0");
     g.alertingDelay = g9.integer(0);
@@ -88,7 +88,7 @@ void readGroup(const SectionReader& r, int n, TOutgoing& g)
     g.lastSearchedSim = g0.integer(1);
 
     for (int s = 1; s <= 4; ++s) {
-        TSim& sim = g.sims[s - 1];
+        SimRecord& sim = g.sims[s - 1];
         const ValueFields v = r.fields(groupKey('G', n, s), ",2,0,0,1,1,1,0,0");
         sim.roamingNetwork = v.text(0);
         sim.clir = v.integer(1);
@@ -116,16 +116,16 @@ void readGroup(const SectionReader& r, int n, TOutgoing& g)
 
 } // namespace
 
-void writeOutgoingSection(IniFile& ini, const std::array<TOutgoing, 8>& outgoing)
+void writeOutgoingSection(IniFile& ini, const std::array<OutgoingRecord, 8>& outgoing)
 {
     SectionWriter w(ini, kSection);
     for (int n = 1; n <= 8; ++n) {
-        const TOutgoing& g = outgoing[n - 1];
+        const OutgoingRecord& g = outgoing[n - 1];
         w.numbers(groupKey('G', n, 0), {g.switchingMode, g.lastSearchedSim});
         for (int s = 1; s <= 4; ++s)
             w.text(groupKey('G', n, s), simValue(g.sims[s - 1]));
         for (int s = 1; s <= 4; ++s) {
-            const TSim& sim = g.sims[s - 1];
+            const SimRecord& sim = g.sims[s - 1];
             w.text(groupKey('G', n, s + 4), sim.secondWindow ? sim.window1 + ',' + sim.window2 : sim.window1);
         }
         for (int s = 1; s <= 4; ++s)
@@ -134,7 +134,7 @@ void writeOutgoingSection(IniFile& ini, const std::array<TOutgoing, 8>& outgoing
     }
 }
 
-void readOutgoingSection(const IniFile& ini, std::array<TOutgoing, 8>& outgoing)
+void readOutgoingSection(const IniFile& ini, std::array<OutgoingRecord, 8>& outgoing)
 {
     const SectionReader r(ini, kSection);
     for (int n = 1; n <= 8; ++n)

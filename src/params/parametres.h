@@ -16,26 +16,26 @@ namespace rz
 {
 
 // The whole configuration of one gateway.
-struct TParametres {
-    std::array<TOutgoing, 8> outgoing;
-    std::array<TIncoming, 4> incoming;
-    std::array<TNetwork, 8> network;
-    TSystem system;
-    TEthernet ethernet;
-    TBasic basic;
+struct Parametres {
+    std::array<OutgoingRecord, 8> outgoing;
+    std::array<IncomingRecord, 4> incoming;
+    std::array<NetworkRecord, 8> network;
+    SystemRecord system;
+    EthernetRecord ethernet;
+    BasicRecord basic;
     // Group of each GSM channel, 0-based.
     std::array<qint32, 32> incomingAssignment{};
     std::array<qint32, 32> outgoingAssignment{};
-    TAuto autorouting;
-    TExt extensions;
-    TLcr lcr;
-    TIsdn isdn;
+    AutoRecord autorouting;
+    ExtRecord extensions;
+    LcrRecord lcr;
+    IsdnRecord isdn;
     QList<QByteArray> pri1ToPri2Prefixes;
     std::array<QByteArray, 32> directRouting;
     // One mode letter per port: GSM, PRI 1, PRI 2, VoIP.
     std::array<char, 4> portModes{};
 
-    bool operator==(const TParametres&) const = default;
+    bool operator==(const Parametres&) const = default;
 };
 
 } // namespace rz

@@ -20,8 +20,8 @@ const QByteArray kGate = "Gate";
 struct SectionStep {
     int bit;
     const char* message; // shown when the section cannot be read
-    std::function<void(IniFile&, const TParametres&, int channels, QByteArray& errors)> write;
-    std::function<void(const IniFile&, TParametres&, qint32 defaultPin)> read;
+    std::function<void(IniFile&, const Parametres&, int channels, QByteArray& errors)> write;
+    std::function<void(const IniFile&, Parametres&, qint32 defaultPin)> read;
 };
 
 // Both routines run the sections in this order.
@@ -30,70 +30,68 @@ const std::vector<SectionStep>& steps()
     static const std::vector<SectionStep> table{
         {MaskSystem,
          "Error during reading system parametres from gate file, other parametres may be loaded succesfuly.",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeSystemSection(ini, p.system); },
-         [](const IniFile& ini, TParametres& p, qint32 pin) { readSystemSection(ini, p.system, pin); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeSystemSection(ini, p.system); },
+         [](const IniFile& ini, Parametres& p, qint32 pin) { readSystemSection(ini, p.system, pin); }},
         {MaskVoip,
          "Error during reading ethernet parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeVoipSections(ini, p.ethernet); },
-         [](const IniFile& ini, TParametres& p, qint32) { readVoipSections(ini, p.ethernet); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeVoipSections(ini, p.ethernet); },
+         [](const IniFile& ini, Parametres& p, qint32) { readVoipSections(ini, p.ethernet); }},
         {MaskIsdn,
          "Error during reading ISDN parametres from gate file, other parametres may be loaded succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeIsdnSection(ini, p.isdn); },
-         [](const IniFile& ini, TParametres& p, qint32) { readIsdnSection(ini, p.isdn); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeIsdnSection(ini, p.isdn); },
+         [](const IniFile& ini, Parametres& p, qint32) { readIsdnSection(ini, p.isdn); }},
         {MaskPortModes,
          "Error during reading port modes parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
-             writePortModesSection(ini, p.portModes);
-         },
-         [](const IniFile& ini, TParametres& p, qint32) { readPortModesSection(ini, p.portModes); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writePortModesSection(ini, p.portModes); },
+         [](const IniFile& ini, Parametres& p, qint32) { readPortModesSection(ini, p.portModes); }},
         {MaskBasic,
          "Error during reading GSM basic parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeGsmSection(ini, p.basic); },
-         [](const IniFile& ini, TParametres& p, qint32) { readGsmSection(ini, p.basic); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeGsmSection(ini, p.basic); },
+         [](const IniFile& ini, Parametres& p, qint32) { readGsmSection(ini, p.basic); }},
         {MaskGroups,
          "Error during reading Group assignment parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int channels, QByteArray& errors) {
+         [](IniFile& ini, const Parametres& p, int channels, QByteArray& errors) {
              writeGroupsSection(ini, p, channels, errors);
          },
-         [](const IniFile& ini, TParametres& p, qint32) { readGroupsSection(ini, p); }},
+         [](const IniFile& ini, Parametres& p, qint32) { readGroupsSection(ini, p); }},
         {MaskOutgoing,
          "Error during reading Outgoing groups parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeOutgoingSection(ini, p.outgoing); },
-         [](const IniFile& ini, TParametres& p, qint32) { readOutgoingSection(ini, p.outgoing); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeOutgoingSection(ini, p.outgoing); },
+         [](const IniFile& ini, Parametres& p, qint32) { readOutgoingSection(ini, p.outgoing); }},
         {MaskIncoming,
          "Error during reading Incoming groups parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeIncomingSection(ini, p); },
-         [](const IniFile& ini, TParametres& p, qint32) { readIncomingSection(ini, p); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeIncomingSection(ini, p); },
+         [](const IniFile& ini, Parametres& p, qint32) { readIncomingSection(ini, p); }},
         {MaskNetwork,
          "Error during reading Network list parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeNetworkSection(ini, p); },
-         [](const IniFile& ini, TParametres& p, qint32) { readNetworkSection(ini, p); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeNetworkSection(ini, p); },
+         [](const IniFile& ini, Parametres& p, qint32) { readNetworkSection(ini, p); }},
         {MaskAutorouting,
          "Error during reading Autorouting table parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) {
              writeAutoroutingSection(ini, p.autorouting);
          },
-         [](const IniFile& ini, TParametres& p, qint32) { readAutoroutingSection(ini, p.autorouting); }},
+         [](const IniFile& ini, Parametres& p, qint32) { readAutoroutingSection(ini, p.autorouting); }},
         {MaskExtensions,
          "Error during reading Mobility Extension table parametres from gate file, other parametres may be "
          "loaded succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) {
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) {
              writeExtensionSection(ini, p.extensions);
          },
-         [](const IniFile& ini, TParametres& p, qint32) { readExtensionSection(ini, p.extensions); }},
+         [](const IniFile& ini, Parametres& p, qint32) { readExtensionSection(ini, p.extensions); }},
         {MaskLcr,
          "Error during reading LCR table parametres from gate file, other parametres may be loaded "
          "succesfuly..",
-         [](IniFile& ini, const TParametres& p, int, QByteArray&) { writeLcrSection(ini, p.lcr); },
-         [](const IniFile& ini, TParametres& p, qint32) { readLcrSection(ini, p.lcr); }},
+         [](IniFile& ini, const Parametres& p, int, QByteArray&) { writeLcrSection(ini, p.lcr); },
+         [](const IniFile& ini, Parametres& p, qint32) { readLcrSection(ini, p.lcr); }},
     };
     return table;
 }
@@ -113,7 +111,7 @@ ParamFile::ParamFile(GatewayIdentity& identity, ParamMessages* messages, bool* l
 {
 }
 
-bool ParamFile::saveToFile(const TParametres& p, const QString& path, int sectionMask)
+bool ParamFile::saveToFile(const Parametres& p, const QString& path, int sectionMask)
 {
     error_.clear();
     writeErrors_.clear();
@@ -141,7 +139,7 @@ bool ParamFile::saveToFile(const TParametres& p, const QString& path, int sectio
     return true;
 }
 
-bool ParamFile::loadFromFile(TParametres& p, const QString& path, int sectionMask)
+bool ParamFile::loadFromFile(Parametres& p, const QString& path, int sectionMask)
 {
     error_.clear();
     const IniFile ini(path);

@@ -31,14 +31,14 @@ class ParamFile
     // Writes the file atomically, readable by its owner only when it is
     // created (it holds the PIN and the SIP and extension passwords). False
     // when the file could not be written; the old file is then unchanged.
-    bool saveToFile(const TParametres& p, const QString& path, int sectionMask);
+    bool saveToFile(const Parametres& p, const QString& path, int sectionMask);
 
     // A missing file, section or key gives the built-in defaults. Only a
     // whole-file load (every section selected) reads the identification in
     // [Gate]. False when a section failed; otherwise lastCommandOk as it
     // stood (true without one). A file that exists but cannot be read
     // changes nothing and gives false.
-    bool loadFromFile(TParametres& p, const QString& path, int sectionMask);
+    bool loadFromFile(Parametres& p, const QString& path, int sectionMask);
 
     // The identification the file's [Gate] section is written from and read into.
     const GatewayIdentity& identity() const { return identity_; }

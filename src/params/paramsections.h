@@ -12,42 +12,42 @@ class IniFile;
 // built-in default, and raises FieldError at the first value it cannot read,
 // leaving what it stored so far and the old content for the rest.
 
-void writeSystemSection(IniFile& ini, const TSystem& system);
-void readSystemSection(const IniFile& ini, TSystem& system, qint32 defaultPin);
+void writeSystemSection(IniFile& ini, const SystemRecord& system);
+void readSystemSection(const IniFile& ini, SystemRecord& system, qint32 defaultPin);
 
-void writeVoipSections(IniFile& ini, const TEthernet& ethernet);
-void readVoipSections(const IniFile& ini, TEthernet& ethernet);
+void writeVoipSections(IniFile& ini, const EthernetRecord& ethernet);
+void readVoipSections(const IniFile& ini, EthernetRecord& ethernet);
 
-void writeIsdnSection(IniFile& ini, const TIsdn& isdn);
-void readIsdnSection(const IniFile& ini, TIsdn& isdn);
+void writeIsdnSection(IniFile& ini, const IsdnRecord& isdn);
+void readIsdnSection(const IniFile& ini, IsdnRecord& isdn);
 
 void writePortModesSection(IniFile& ini, const std::array<char, 4>& portModes);
 void readPortModesSection(const IniFile& ini, std::array<char, 4>& portModes);
 
-void writeGsmSection(IniFile& ini, const TBasic& basic);
-void readGsmSection(const IniFile& ini, TBasic& basic);
+void writeGsmSection(IniFile& ini, const BasicRecord& basic);
+void readGsmSection(const IniFile& ini, BasicRecord& basic);
 
 // `channels` is the channel count of the gateway kind (32, 16 or 8). A
 // channel without a valid group appends one error line to `errors`.
-void writeGroupsSection(IniFile& ini, const TParametres& p, int channels, QByteArray& errors);
-void readGroupsSection(const IniFile& ini, TParametres& p);
+void writeGroupsSection(IniFile& ini, const Parametres& p, int channels, QByteArray& errors);
+void readGroupsSection(const IniFile& ini, Parametres& p);
 
-void writeOutgoingSection(IniFile& ini, const std::array<TOutgoing, 8>& outgoing);
-void readOutgoingSection(const IniFile& ini, std::array<TOutgoing, 8>& outgoing);
+void writeOutgoingSection(IniFile& ini, const std::array<OutgoingRecord, 8>& outgoing);
+void readOutgoingSection(const IniFile& ini, std::array<OutgoingRecord, 8>& outgoing);
 
-void writeIncomingSection(IniFile& ini, const TParametres& p);
-void readIncomingSection(const IniFile& ini, TParametres& p);
+void writeIncomingSection(IniFile& ini, const Parametres& p);
+void readIncomingSection(const IniFile& ini, Parametres& p);
 
-void writeNetworkSection(IniFile& ini, const TParametres& p);
-void readNetworkSection(const IniFile& ini, TParametres& p);
+void writeNetworkSection(IniFile& ini, const Parametres& p);
+void readNetworkSection(const IniFile& ini, Parametres& p);
 
-void writeAutoroutingSection(IniFile& ini, const TAuto& autorouting);
-void readAutoroutingSection(const IniFile& ini, TAuto& autorouting);
+void writeAutoroutingSection(IniFile& ini, const AutoRecord& autorouting);
+void readAutoroutingSection(const IniFile& ini, AutoRecord& autorouting);
 
-void writeExtensionSection(IniFile& ini, const TExt& extensions);
-void readExtensionSection(const IniFile& ini, TExt& extensions);
+void writeExtensionSection(IniFile& ini, const ExtRecord& extensions);
+void readExtensionSection(const IniFile& ini, ExtRecord& extensions);
 
-void writeLcrSection(IniFile& ini, const TLcr& lcr);
-void readLcrSection(const IniFile& ini, TLcr& lcr);
+void writeLcrSection(IniFile& ini, const LcrRecord& lcr);
+void readLcrSection(const IniFile& ini, LcrRecord& lcr);
 
 } // namespace rz

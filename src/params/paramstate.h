@@ -13,12 +13,12 @@ namespace rz
 // and the parameter file. One instance lives for the whole run; tests make
 // their own.
 struct ParamState {
-    TParametres parametres;
+    Parametres parametres;
     // Working copies that their pages edit in place and copy to and from
     // parametres.
-    std::array<TOutgoing, 8> outgoingWork;
-    std::array<TIncoming, 4> incomingWork;
-    std::array<TNetwork, 8> networkWork;
+    std::array<OutgoingRecord, 8> outgoingWork;
+    std::array<IncomingRecord, 4> incomingWork;
+    std::array<NetworkRecord, 8> networkWork;
     // Error list of one load or save run with the gateway: whole lines, each
     // ending in "\n".
     QByteArray sectionErrors;

@@ -8,7 +8,7 @@ namespace rz
 {
 
 // System settings of the gateway ([System parametres]).
-struct TSystem {
+struct SystemRecord {
     QByteArray ipAddress;
     QByteArray subnetMask;
     QByteArray ipRouter;
@@ -28,11 +28,11 @@ struct TSystem {
     qint32 minLoggedInModules = 0;
     qint32 upgradePort = 0;
 
-    bool operator==(const TSystem&) const = default;
+    bool operator==(const SystemRecord&) const = default;
 };
 
 // VoIP/SIP and Ethernet settings ([VoIP parametres] and [Ethernet parametres]).
-struct TEthernet {
+struct EthernetRecord {
     qint32 statisticsDeleteDay = 0;
     qint32 firstRtpPort = 0;
     qint32 lastRtpPort = 0;
@@ -68,7 +68,7 @@ struct TEthernet {
     // section has been read; empty before that.
     QList<QByteArray> sipProxyAddresses;
 
-    bool operator==(const TEthernet&) const = default;
+    bool operator==(const EthernetRecord&) const = default;
 };
 
 } // namespace rz

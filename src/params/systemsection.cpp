@@ -10,7 +10,7 @@ namespace
 const QByteArray kSection = "System parametres";
 }
 
-void writeSystemSection(IniFile& ini, const TSystem& s)
+void writeSystemSection(IniFile& ini, const SystemRecord& s)
 {
     SectionWriter w(ini, kSection);
     w.text("S70", s.ipAddress);
@@ -29,7 +29,7 @@ void writeSystemSection(IniFile& ini, const TSystem& s)
     w.text("I21", s.remoteNumber2);
 }
 
-void readSystemSection(const IniFile& ini, TSystem& s, qint32 defaultPin)
+void readSystemSection(const IniFile& ini, SystemRecord& s, qint32 defaultPin)
 {
     const SectionReader r(ini, kSection);
     s.ipAddress = r.value("S70", "");

@@ -9,22 +9,22 @@ namespace rz
 // The routing tables: each row is its fields joined by ",".
 
 // Autorouting rows: CLIP, service, limit.
-struct TAuto {
+struct AutoRecord {
     QList<QByteArray> rows;
-    bool operator==(const TAuto&) const = default;
+    bool operator==(const AutoRecord&) const = default;
 };
 
 // Mobility-extension rows: name, user, password, CLIP, follow me, SMS at no
 // answer, registered.
-struct TExt {
+struct ExtRecord {
     QList<QByteArray> rows;
-    bool operator==(const TExt&) const = default;
+    bool operator==(const ExtRecord&) const = default;
 };
 
 // LCR rows: network, time window, groups, limit, tarifs.
-struct TLcr {
+struct LcrRecord {
     QList<QByteArray> rows;
-    bool operator==(const TLcr&) const = default;
+    bool operator==(const LcrRecord&) const = default;
 };
 
 } // namespace rz

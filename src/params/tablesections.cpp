@@ -32,34 +32,34 @@ void readRows(const SectionReader& r, const QByteArray& key, int width, QList<QB
 
 } // namespace
 
-void writeAutoroutingSection(IniFile& ini, const TAuto& autorouting)
+void writeAutoroutingSection(IniFile& ini, const AutoRecord& autorouting)
 {
     SectionWriter(ini, "Autorouting table").list("A", autorouting.rows);
 }
 
-void readAutoroutingSection(const IniFile& ini, TAuto& autorouting)
+void readAutoroutingSection(const IniFile& ini, AutoRecord& autorouting)
 {
     readRows(SectionReader(ini, "Autorouting table"), "A", kAutoroutingFields, autorouting.rows);
 }
 
-void writeExtensionSection(IniFile& ini, const TExt& extensions)
+void writeExtensionSection(IniFile& ini, const ExtRecord& extensions)
 {
     SectionWriter(ini, "Extension table").list("M", extensions.rows);
 }
 
-void readExtensionSection(const IniFile& ini, TExt& extensions)
+void readExtensionSection(const IniFile& ini, ExtRecord& extensions)
 {
     readRows(SectionReader(ini, "Extension table"), "M", kExtensionFields, extensions.rows);
 }
 
-void writeLcrSection(IniFile& ini, const TLcr& lcr)
+void writeLcrSection(IniFile& ini, const LcrRecord& lcr)
 {
     SectionWriter(ini, "Lcr table").list("L", lcr.rows);
 }
 
 // Rows have five fields; tables of the older four-field form are read too
 // and get an empty tarifs field.
-void readLcrSection(const IniFile& ini, TLcr& lcr)
+void readLcrSection(const IniFile& ini, LcrRecord& lcr)
 {
     lcr.rows.clear();
     const ValueFields f = SectionReader(ini, "Lcr table").fields("L", "1,0:00/24:00,,0,");

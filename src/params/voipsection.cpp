@@ -39,7 +39,7 @@ QByteArray codecList(const std::array<qint32, 4>& codecs)
 
 } // namespace
 
-void writeVoipSections(IniFile& ini, const TEthernet& e)
+void writeVoipSections(IniFile& ini, const EthernetRecord& e)
 {
     SectionWriter voip(ini, kVoip);
     voip.text("E01", codecList(e.codecPriority));
@@ -69,7 +69,7 @@ void writeVoipSections(IniFile& ini, const TEthernet& e)
         voip.text(keyOf("E4", i), i < e.sipProxyAddresses.size() ? e.sipProxyAddresses.at(i) : kUnsetAddress);
 }
 
-void readVoipSections(const IniFile& ini, TEthernet& e)
+void readVoipSections(const IniFile& ini, EthernetRecord& e)
 {
     const SectionReader voip(ini, kVoip);
     const SectionReader ethernet(ini, kEthernet);

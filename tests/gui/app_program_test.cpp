@@ -44,7 +44,7 @@ TEST_F(ProgramTest, ConnectLoadEditSaveAndCloseWithTheSaveQuestion)
     prompts->queueButton(id::Yes);
     EXPECT_TRUE(program->mainWindow().close());
     EXPECT_FALSE(program->link.comm.connected);
-    TParametres stored;
+    Parametres stored;
     GatewayIdentity storedIdentity;
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     ASSERT_TRUE(ParamFile(storedIdentity, nullptr).loadFromFile(stored, file, MaskAll));
@@ -75,7 +75,7 @@ TEST_F(ProgramTest, CloseSaveRefusesWhatTheSystemPageRefuses)
     child<QLineEdit>("edSystemPin")->setText("4321");
     prompts->queueButton(id::Yes);
     EXPECT_TRUE(program->mainWindow().close());
-    TParametres stored;
+    Parametres stored;
     GatewayIdentity storedIdentity;
     ASSERT_TRUE(ParamFile(storedIdentity, nullptr).loadFromFile(stored, file, MaskAll));
     EXPECT_EQ(stored.system.pin, "4321");

@@ -25,9 +25,9 @@ const QByteArray kGroupOne = "G10=5,3\r\n"
 
 // A free-minute record with distinct values, to see which of them a
 // register changes.
-TFreeMinutes marked()
+FreeMinutesRecord marked()
 {
-    TFreeMinutes m;
+    FreeMinutesRecord m;
     m.minutes = {901, 902, 903, 904};
     m.transferred = {911, 912, 913, 914};
     m.aocInterval = {921, 922, 923, 924};
@@ -38,7 +38,7 @@ TFreeMinutes marked()
 
 TEST(OutgoingRegisters, AGroupListingFillsEveryField)
 {
-    TOutgoing g;
+    OutgoingRecord g;
     QByteArray errors;
     readOutgoingGroup(kGroupOne, 1, g, errors);
     EXPECT_EQ(errors, QByteArray());
@@ -52,7 +52,7 @@ TEST(OutgoingRegisters, AGroupListingFillsEveryField)
     EXPECT_EQ(g.smsTimeout, 10);
     EXPECT_EQ(g.clipSeparator, '#');
     EXPECT_EQ(g.tarifBlockMask, 5);
-    const TSim& s = g.sims[0];
+    const SimRecord& s = g.sims[0];
     EXPECT_EQ(s.roamingNetwork, "23001");
     EXPECT_EQ(s.clir, 1);
     EXPECT_EQ(s.maxCalls, 100);
@@ -65,7 +65,7 @@ TEST(OutgoingRegisters, AGroupListingFillsEveryField)
     EXPECT_EQ(s.window1, "08:00/16:00");
     EXPECT_EQ(s.window2, "18:00/20:00");
     EXPECT_TRUE(s.secondWindow);
-    const TFreeMinutes& m = g.freeMinutes[0];
+    const FreeMinutesRecord& m = g.freeMinutes[0];
     EXPECT_EQ(m.minutes[0], 100);
     EXPECT_EQ(m.transferred[transferredIndexOfTariff(0)], 0);
     EXPECT_EQ(m.aocInterval[0], 60);
@@ -89,7 +89,7 @@ struct SimCase {
     const char* name;
     QByteArray key;
     QByteArray line; // empty: the register is missing
-    std::function<void(const TOutgoing&)> check;
+    std::function<void(const OutgoingRecord&)> check;
     QByteArray errors;
 };
 void PrintTo(const SimCase& c, std::ostream* os)
@@ -103,7 +103,7 @@ class OutgoingRegisterCases : public ::testing::TestWithParam<SimCase>
 
 TEST_P(OutgoingRegisterCases, FallbacksAndLines)
 {
-    TOutgoing g;
+    OutgoingRecord g;
     g.freeMinutes[0] = marked();
     QByteArray errors;
     readOutgoingGroup(withLine(GetParam().key, GetParam().line), 1, g, errors);
@@ -115,26 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
     Listing, OutgoingRegisterCases,
     ::testing::Values(
         SimCase{"SixGroupValues", "G19", "G19=2,0,1,33,4,10",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.clipSeparator, 0);
                     EXPECT_EQ(g.tarifBlockMask, 0);
                 },
                 ""},
         SimCase{"EmptySeparator", "G19", "G19=2,0,1,33,4,10,,5",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.clipSeparator, 0);
                     EXPECT_EQ(g.tarifBlockMask, 5);
                 },
                 ""},
         SimCase{"BlockingNoNumber", "G19", "G19=2,0,1,33,4,10,;,x",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.clipSeparator, ';');
                     EXPECT_EQ(g.tarifBlockMask, 0);
                     EXPECT_EQ(g.sims[0].window1, "08:00/16:00"); // the load goes on
                 },
                 "Outgoing groups - SIM tariff blocking\n"},
         SimCase{"GroupValuesUnreadable", "G19", "G19=x,y,z,,q,-",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.alertingDelay, 1);
                     EXPECT_EQ(g.connectDelay, 0);
                     EXPECT_EQ(g.statisticsDay, 0);
@@ -143,17 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "Outgoing groups - Disconnect call\nOutgoing groups - Day stats\n"
                 "Outgoing groups - SIM settings\nOutgoing groups - Timeout for SMS at no answer\n"},
         SimCase{"SwitchingMissing", "G10", "",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.switchingMode, 0);
                     EXPECT_EQ(g.lastSearchedSim, 0);
                 },
                 "Outgoing groups - mode of switching SIM card\nOutgoing groups - last searched SIM\n"},
         SimCase{"EmptyDayLimit", "G11", "G11=23001,1,100,50,51,10,10,7,",
-                [](const TOutgoing& g) { EXPECT_EQ(g.sims[0].dayLimit, -1); }, ""},
+                [](const OutgoingRecord& g) { EXPECT_EQ(g.sims[0].dayLimit, -1); }, ""},
         SimCase{"EightSimValues", "G11", "G11=23001,1,100,50,51,10,10,7",
-                [](const TOutgoing& g) { EXPECT_EQ(g.sims[0].dayLimit, 0); }, ""},
+                [](const OutgoingRecord& g) { EXPECT_EQ(g.sims[0].dayLimit, 0); }, ""},
         SimCase{"SimMissing", "G11", "",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.sims[0].roamingNetwork, "0");
                     EXPECT_EQ(g.sims[0].firstCount, 0);
                     EXPECT_EQ(g.sims[0].dayLimit, 0);
@@ -163,26 +163,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "Outgoing groups - Day of restore call limit\nOutgoing groups - First count\n"
                 "Outgoing groups - Next count\n"},
         SimCase{"OneWindow", "G15", "G15=08:00/16:00",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.sims[0].window1, "08:00/16:00");
                     EXPECT_EQ(g.sims[0].window2, "00:00/24:00");
                     EXPECT_FALSE(g.sims[0].secondWindow);
                 },
                 ""},
         SimCase{"WindowsMissing", "G15", "",
-                [](const TOutgoing& g) {
+                [](const OutgoingRecord& g) {
                     EXPECT_EQ(g.sims[0].window1, "00:00/24:00");
                     EXPECT_FALSE(g.sims[0].secondWindow);
                     EXPECT_EQ(g.freeMinutes[0].minutes[0], 100); // the load goes on
                 },
                 "Outgoing groups - Time to switch to another SIM\n"},
         SimCase{"FiveFreeMinuteValues", "H11", "H11=100/0/60,0/20/0,0/0/0,0/0/0,32",
-                [](const TOutgoing& g) { EXPECT_EQ(g.freeMinutes[0], marked()); }, ""},
+                [](const OutgoingRecord& g) { EXPECT_EQ(g.freeMinutes[0], marked()); }, ""},
         SimCase{"SevenFreeMinuteValues", "H11", "H11=1/2/3,0/20/0,0/0/0,0/0/0,32,0,9",
-                [](const TOutgoing& g) { EXPECT_EQ(g.freeMinutes[0], marked()); }, ""},
+                [](const OutgoingRecord& g) { EXPECT_EQ(g.freeMinutes[0], marked()); }, ""},
         SimCase{"OlderFreeMinuteForm", "H11", "H11=100/0,0/20,5/6,7/8,32,0",
-                [](const TOutgoing& g) {
-                    TFreeMinutes m = marked();
+                [](const OutgoingRecord& g) {
+                    FreeMinutesRecord m = marked();
                     m.minutes = {100, 0, 5, 7};
                     m.transferred[transferredIndexOfTariff(0)] = 0;
                     m.transferred[transferredIndexOfTariff(1)] = 20;
@@ -194,36 +194,36 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 ""},
         SimCase{"FirstPartNoNumber", "H11", "H11=x/0/60,0/20/0,0/0/0,0/0/0,32,0",
-                [](const TOutgoing& g) { EXPECT_EQ(g.freeMinutes[0], marked()); },
+                [](const OutgoingRecord& g) { EXPECT_EQ(g.freeMinutes[0], marked()); },
                 "Outgoing groups - Free minutes\n"},
         SimCase{"ThirdPartNoNumber", "H11", "H11=100/0/x,0/20/0,0/0/0,0/0/0,32,0",
-                [](const TOutgoing& g) {
-                    TFreeMinutes m = marked();
+                [](const OutgoingRecord& g) {
+                    FreeMinutesRecord m = marked();
                     m.minutes[0] = 100;
                     m.transferred[transferredIndexOfTariff(0)] = 0;
                     EXPECT_EQ(g.freeMinutes[0], m);
                 },
                 "Outgoing groups - Free minutes\n"},
         SimCase{"OverlongTariffItem", "H11", "H11=" + QByteArray(97, '1') + ",0/20/0,0/0/0,0/0/0,32,0",
-                [](const TOutgoing& g) { EXPECT_EQ(g.freeMinutes[0], marked()); },
+                [](const OutgoingRecord& g) { EXPECT_EQ(g.freeMinutes[0], marked()); },
                 "Outgoing groups - Free minutes\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutgoingRegisters, EachLineOnceWhateverTheGroupsThatFail)
 {
-    std::array<TOutgoing, 8> groups;
+    std::array<OutgoingRecord, 8> groups;
     QByteArray errors;
     for (int n = 1; n <= 8; ++n)
         readOutgoingGroup("G" + QByteArray::number(n) + "9=x,0,0,0,0,0\r\nOK\r\n", n, groups[n - 1], errors);
     EXPECT_EQ(errors.count("Outgoing groups - Delay alerting\n"), 1);
     EXPECT_EQ(errors.count("Outgoing groups - Time to switch to another SIM\n"), 1);
-    for (const TOutgoing& g : groups)
+    for (const OutgoingRecord& g : groups)
         EXPECT_EQ(g.alertingDelay, 1);
 }
 
 TEST(OutgoingRegisters, SettingCommands)
 {
-    TOutgoing g;
+    OutgoingRecord g;
     g.switchingMode = 6;
     g.lastSearchedSim = 8;
     g.alertingDelay = 3;
@@ -233,8 +233,8 @@ TEST(OutgoingRegisters, SettingCommands)
     g.simSettings = 37;
     g.smsTimeout = 9;
     g.tarifBlockMask = 96;
-    TSim s{"230x1", 2, 150, 40, 52, 11, 12, "08:00/16:00", "18:00/20:00/w+", 7, 300, true};
-    TFreeMinutes m = marked();
+    SimRecord s{"230x1", 2, 150, 40, 52, 11, 12, "08:00/16:00", "18:00/20:00/w+", 7, 300, true};
+    FreeMinutesRecord m = marked();
 
     EXPECT_EQ(switchingCommand(3, g), "AT%G30=6,8\r\n");
     EXPECT_EQ(groupOptionsCommand(3, g), "AT%G39=3,4,5,41,37,9,,96\r\n");
@@ -266,9 +266,9 @@ TEST(OutgoingRegisters, TextsThatWouldBreakACommandDoNotFit)
         {"23001", ';', "08:00/16\x01", false},
     };
     for (const Case& c : cases) {
-        TOutgoing g;
+        OutgoingRecord g;
         g.clipSeparator = c.separator;
-        TSim s;
+        SimRecord s;
         s.roamingNetwork = c.roaming;
         s.window1 = c.window;
         EXPECT_EQ(groupOptionsFit(g) && simFits(s) && windowsFit(s), c.fits)

@@ -181,7 +181,7 @@ TEST_F(AutoPageTest, FailedListingKeepsTheRowsAndTheRecord)
 {
     page.setRows(table(2));
     page.autoSaveFile();
-    const TAuto before = host.state.parametres.autorouting;
+    const AutoRecord before = host.state.parametres.autorouting;
     host.gateway.emulator.addFault(FaultKind::Error, CommandPattern::exact("AT&A"));
     ASSERT_TRUE(host.connectTelnet());
     EXPECT_FALSE(page.autoLoad());

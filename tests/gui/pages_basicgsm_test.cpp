@@ -100,7 +100,7 @@ TEST_F(BasicPageTest, LoadFromGateFillsThePageAndTheRecord)
     EXPECT_TRUE(host.state.sectionDirty[DirtyBasic]);
     EXPECT_TRUE(page.answerCacheV0().isEmpty()) << "a load of the page's own leaves no answer behind";
 
-    const TBasic& b = host.state.parametres.basic;
+    const BasicRecord& b = host.state.parametres.basic;
     EXPECT_EQ(b.callDelay, 4);
     EXPECT_EQ(b.maxDigits, 11);
     EXPECT_EQ(b.gsmOptions, 311);
@@ -411,7 +411,7 @@ TEST_F(BasicPageTest, AddPicksFromTheEnabledSlots)
 
 TEST_F(BasicPageTest, RecordRoundTripKeepsEveryField)
 {
-    TBasic& b = host.state.parametres.basic;
+    BasicRecord& b = host.state.parametres.basic;
     b.callDelay = 7;
     b.minDigits = 3;
     b.maxDigits = 14;
@@ -443,13 +443,13 @@ TEST_F(BasicPageTest, RecordRoundTripKeepsEveryField)
     b.disconnectToneToGsm = 3;
     b.toneFrequencies = {700, 0, 0, 1900};
     b.toneSequence = "URU";
-    const TBasic expected = b;
+    const BasicRecord expected = b;
 
     page.basicLoadFile();
     EXPECT_EQ(combo("cbBasicGenerate")->currentText(), "Hungarian");
     EXPECT_EQ(combo("cbBasicUse")->currentText(), "only GSM");
     EXPECT_EQ(combo("cbBasicVoiceWavecomBand")->currentIndex(), 1);
-    b = TBasic{};
+    b = BasicRecord{};
     page.basicSaveFile();
     EXPECT_EQ(b, expected);
 }
@@ -477,7 +477,7 @@ TEST_F(BasicPageTest, SaveToFileAndDefaults)
     press("sbBasicSaveFile");
     EXPECT_EQ(host.lastMessage(), L(75));
     EXPECT_FALSE(host.state.sectionDirty[DirtyBasic]);
-    TParametres stored;
+    Parametres stored;
     ParamFile(host.identity, nullptr).loadFromFile(stored, host.parameterFile(), MaskBasic);
     EXPECT_EQ(stored.basic.noAnswerSmsText, "From file");
     EXPECT_EQ(stored.basic.dtmfDelay, 55);

@@ -41,28 +41,28 @@ QList<Field> probeFields()
         Field::edit("edName", 10)
             .caption("lbName", 1, "Name :")
             .at("E01")
-            .copies(recordPart(&TParametres::system, &TSystem::ipAddress))
+            .copies(recordPart(&Parametres::system, &SystemRecord::ipAddress))
             .error("Probe - Name\n"),
         Field::spin("seCount", 1, 99)
             .caption("lbCount", 2, "Count :")
             .at("E02", 0)
-            .copies(recordPart(&TParametres::system, &TSystem::gateId))
+            .copies(recordPart(&Parametres::system, &SystemRecord::gateId))
             .error("Probe - Count\n"),
         Field::combo("cbMode", {{3, "Off", {}}, {4, "Slow", {}}, {5, "Fast", {}}})
             .at("E02", 1)
             .codes(codeToItem, itemToCode)
-            .copies(recordPart(&TParametres::system, &TSystem::cdrMode))
+            .copies(recordPart(&Parametres::system, &SystemRecord::cdrMode))
             .error("Probe - Mode\n"),
         Field::check("cbOn", {6, "On", {}}, false)
             .at("E03")
-            .copies(recordPart(&TParametres::system, &TSystem::logInHour))
+            .copies(recordPart(&Parametres::system, &SystemRecord::logInHour))
             .error("Probe - On\n"),
         Field::radios("gbPort", {7, "Port", {}},
                       {{"rbReject", '0', {8, "Reject", {}}},
                        {"rbPri1", '1', {9, "To PRI %d", {}}, 1},
                        {"rbVoip", 'V', {10, "To VoIP", {}}}})
             .at("E05")
-            .copies(recordArray(&TParametres::portModes, 2)),
+            .copies(recordArray(&Parametres::portModes, 2)),
         Field::edit("edOwn", 5).ownChangeRule(),
         Field::edit("edNeeded", 5).required(),
     };
@@ -71,7 +71,7 @@ QList<Field> probeFields()
         return Field::combo(indexed("cbRow", i), {{0, "A", {}}, {0, "B", {}}, {0, "C", {}}})
             .caption(indexed("lbRow", i), 11, "Row")
             .at("E04", i)
-            .copies(recordArray(&TParametres::incomingAssignment, i))
+            .copies(recordArray(&Parametres::incomingAssignment, i))
             .error("Probe - Rows\n");
     });
     return fields;
@@ -176,7 +176,7 @@ TEST_F(PageFieldsTest, PageToRecordAndBack)
 
     ParamState state;
     fields.pageToRecord(state);
-    const TParametres& p = state.parametres;
+    const Parametres& p = state.parametres;
     EXPECT_EQ(p.system.ipAddress, "gate-7");
     EXPECT_EQ(p.system.gateId, 42);
     EXPECT_EQ(p.system.cdrMode, 20) << "the code, not the item";
@@ -265,7 +265,7 @@ QList<Field> ruleFields()
         Field::edit("edCause", 32767)
             .at("F03")
             .fallback("102")
-            .copies(recordPart(&TParametres::system, &TSystem::gateId))
+            .copies(recordPart(&Parametres::system, &SystemRecord::gateId))
             .error("Rules - Cause\n"),
     };
 }

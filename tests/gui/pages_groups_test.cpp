@@ -182,7 +182,7 @@ TEST_F(GroupPageTest, RecordCopiesEveryModuleWhateverTheKind)
     EXPECT_EQ(in(30)->currentIndex(), 3);
     EXPECT_EQ(in(31)->currentIndex(), 0);
     EXPECT_FALSE(host.state.sectionDirty[DirtyGroups]) << "set by the program, not the operator";
-    host.state.parametres = TParametres{};
+    host.state.parametres = Parametres{};
     page.groupsSaveFile();
     EXPECT_EQ(host.state.parametres.outgoingAssignment[20], 7);
     EXPECT_EQ(host.state.parametres.incomingAssignment[5], 1);

@@ -60,9 +60,9 @@ class GsmPagesInProgram : public ProgramTest, public ::testing::WithParamInterfa
     void press(const char* name) { child<QPushButton>(name)->click(); }
     QString lastMessage() { return prompts->lastText(); }
     QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
-    TParametres storedFile(int mask)
+    Parametres storedFile(int mask)
     {
-        TParametres stored;
+        Parametres stored;
         GatewayIdentity identity;
         ParamFile(identity, nullptr).loadFromFile(stored, filePathOf(program->gateways.currentGateway), mask);
         return stored;
@@ -111,7 +111,7 @@ TEST_P(GsmPagesInProgram, BasicGsmLoadEditSaveFileAndDefaults)
     press("sbBasicSaveFile");
     EXPECT_EQ(lastMessage(), label(75));
     EXPECT_FALSE(program->params.sectionDirty[DirtyBasic]);
-    const TBasic stored = storedFile(MaskBasic).basic;
+    const BasicRecord stored = storedFile(MaskBasic).basic;
     EXPECT_EQ(stored.dtmfDelay, 64);
     EXPECT_EQ(stored.noAnswerSmsText, "Call back, please");
     EXPECT_EQ(stored.siemensTransmitVolume, 1);
@@ -159,7 +159,7 @@ TEST_P(GsmPagesInProgram, GroupsAssignmentByKind)
     press("sbGroupSaveFile");
     EXPECT_EQ(lastMessage(), label(75));
     EXPECT_FALSE(program->params.sectionDirty[DirtyGroups]);
-    const TParametres stored = storedFile(MaskGroups);
+    const Parametres stored = storedFile(MaskGroups);
     EXPECT_EQ(stored.outgoingAssignment[1], 7);
     EXPECT_EQ(stored.incomingAssignment[3], 3);
     EXPECT_EQ(stored.outgoingAssignment[k.rows - 1],

@@ -127,7 +127,7 @@ TEST_F(IncomingPageTest, GroupsAndDirectRoutingTravelTheWholeRoad)
 
     click("sbInSaveFile");
     EXPECT_EQ(lastText(), label(75));
-    TParametres stored;
+    Parametres stored;
     ParamFile(identity, nullptr)
         .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskIncoming);
     EXPECT_EQ(stored.incoming, params.incomingWork);
@@ -190,7 +190,7 @@ TEST_P(IncomingListing, FallbacksAndErrorLines)
     click("sbInLoad");
     EXPECT_EQ(params.sectionErrors, c.expectedErrors);
     // Every other group is read all the same.
-    const TIncoming& fourth = params.incomingWork[3];
+    const IncomingRecord& fourth = params.incomingWork[3];
     if (c.registers.front().first != "G94") {
         EXPECT_EQ(fourth.minDtmfDigits, 4);
         EXPECT_EQ(fourth.clip, "cl");
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Incoming groups - Day of deleting\n" +
                         kPrefix + kClip,
                     [](const ParamState& s) {
-                        const TIncoming& g = s.incomingWork[3];
+                        const IncomingRecord& g = s.incomingWork[3];
                         EXPECT_EQ((QList<qint32>{g.mode, g.minDtmfDigits, g.maxDtmfDigits, g.dtmfTimeout,
                                                  g.statisticsDay}),
                                   (QList<qint32>{0, 3, 3, 10, 1}));
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"G99", "<absent>"}},
                     "Incoming groups - Time to keep clip\n",
                     [](const ParamState& s) {
-                        for (const TIncoming& g : s.incomingWork) {
+                        for (const IncomingRecord& g : s.incomingWork) {
                             EXPECT_EQ(g.clipKeepTime, 0);
                             EXPECT_FALSE(g.addOnlyUnconnected || g.deleteConnected);
                         }
@@ -331,7 +331,7 @@ TEST_F(IncomingPageTest, FieldHandlersStoreIntoTheShownGroup)
     EXPECT_EQ(params.incomingWork[1].maxDtmfDigits, 2);
 
     child<QCheckBox>("cbInAdd")->setChecked(true);
-    for (const TIncoming& g : params.incomingWork)
+    for (const IncomingRecord& g : params.incomingWork)
         EXPECT_TRUE(g.addOnlyUnconnected);
     showTab(2);
     spin("seInTime")->setValue(36);

@@ -53,7 +53,7 @@ TEST_F(IsdnPageTest, LoadFromGateFillsThePageButNotTheRecord)
                        {"I03", "33,66"},
                        {"S90", "3"},
                        {"G101", "16/17,,21/31"}});
-    const TIsdn before = host.state.parametres.isdn;
+    const IsdnRecord before = host.state.parametres.isdn;
     ASSERT_TRUE(host.connectTelnet());
 
     press("sbIsdnLoad");
@@ -478,7 +478,7 @@ TEST_F(IsdnPageTest, SaveToFileWritesWithoutTheCheckAndKeepsNinePairs)
     press("sbIsdnSaveFile");
 
     EXPECT_EQ(host.lastMessage(), L(75));
-    const TIsdn& d = host.state.parametres.isdn;
+    const IsdnRecord& d = host.state.parametres.isdn;
     EXPECT_EQ(d.causeCount, 9);
     EXPECT_EQ(d.causes[8], "9/109");
     EXPECT_EQ(d.causeNoneReady, 0) << "an empty cause edit keeps the record's cause";
@@ -501,7 +501,7 @@ TEST_F(IsdnPageTest, SaveToFileWritesWithoutTheCheckAndKeepsNinePairs)
 
 TEST_F(IsdnPageTest, RecordToPageDecodesChannelsAndOddTones)
 {
-    TIsdn& d = host.state.parametres.isdn;
+    IsdnRecord& d = host.state.parametres.isdn;
     d.pri1Type = 1;
     d.pri1Sync = 0;
     d.pri1Channel = 40;
@@ -522,7 +522,7 @@ TEST_F(IsdnPageTest, RecordToPageDecodesChannelsAndOddTones)
     EXPECT_EQ(combo("cbIsdnGenPri1")->currentText(), "None");
     EXPECT_FALSE(check("cbIsdnAllow")->isChecked());
     EXPECT_EQ(spin("seIsdnDay")->value(), 1);
-    EXPECT_EQ(causes()->count(), TIsdn::maxCauses);
+    EXPECT_EQ(causes()->count(), IsdnRecord::maxCauses);
     EXPECT_TRUE(host.state.sectionDirty[DirtyIsdn]);
 }
 

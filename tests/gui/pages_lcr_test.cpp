@@ -139,7 +139,7 @@ TEST_F(LcrPageTest, FailedListingKeepsTheRowsAndTheRecord)
 {
     page.setRows(table(2));
     page.lcrSaveFile();
-    const TLcr before = host.state.parametres.lcr;
+    const LcrRecord before = host.state.parametres.lcr;
     host.gateway.emulator.addFault(FaultKind::Error, CommandPattern::exact("AT&R"));
     ASSERT_TRUE(host.connectTelnet());
     EXPECT_FALSE(page.lcrLoad());
@@ -369,7 +369,7 @@ namespace
 TEST_F(LcrPageTest, DefaultsRefillTheListWithoutMarkingThePageChanged)
 {
     host.state.parametres.network[0].networkId = "23001";
-    rz::TParametres defaults = host.state.parametres;
+    rz::Parametres defaults = host.state.parametres;
     defaults.lcr.rows = {"1,06:00/22:00,1,0,", "3,00:00/24:00,39,5,1"};
     ASSERT_TRUE(rz::ParamFile(host.identity, nullptr).saveToFile(defaults, host.defaultsFile(), MaskLcr));
     page.setRows(table(4));

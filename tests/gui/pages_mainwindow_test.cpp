@@ -94,7 +94,7 @@ TEST_F(PagesInMainWindow, LoadEditAndSaveTheSystemPage)
     child<QPushButton>("sbSystemSaveFile")->click();
     EXPECT_EQ(lastMessage(), label(75));
     EXPECT_FALSE(params.sectionDirty[DirtySystem]);
-    TParametres stored;
+    Parametres stored;
     ParamFile(identity, nullptr)
         .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskSystem);
     EXPECT_EQ(stored.system.pin, "0815");
@@ -220,7 +220,7 @@ TEST_F(PagesInMainWindow, LoadEditAndSaveTheVoipPage)
     child<QPushButton>("sbEthernetSaveFile")->click();
     EXPECT_EQ(lastMessage(), label(75));
     EXPECT_FALSE(params.sectionDirty[DirtyVoip]);
-    TParametres stored;
+    Parametres stored;
     ParamFile(identity, nullptr)
         .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskVoip);
     EXPECT_EQ(stored.ethernet.sipName, "branch-3");

@@ -90,7 +90,7 @@ class NetworkPageTest : public PageTest<NetworkPage>
                 d->reject();
         });
     }
-    TNetwork& work(int list) { return host.state.networkWork[std::size_t(list - 1)]; }
+    NetworkRecord& work(int list) { return host.state.networkWork[std::size_t(list - 1)]; }
 };
 
 TEST_F(NetworkPageTest, LoadReadsEveryListIntoPageAndRecord)
@@ -224,10 +224,10 @@ TEST_F(NetworkPageTest, ValueTravelsGatewayPageFileAndBack)
     press("sbNetSaveFile");
     ASSERT_FALSE(host.state.sectionDirty[DirtyNetwork]);
 
-    host.state.parametres = TParametres{};
+    host.state.parametres = Parametres{};
     host.state.networkWork = {};
     page.pageLoadFile();
-    EXPECT_TRUE((host.state.networkWork == std::array<TNetwork, 8>{})) << "the record was emptied";
+    EXPECT_TRUE((host.state.networkWork == std::array<NetworkRecord, 8>{})) << "the record was emptied";
     host.loadFromFile(host.parameterFile(), MaskNetwork);
     page.pageLoadFile();
     for (const char* name : {"N60", "N61", "N69", "I07"})

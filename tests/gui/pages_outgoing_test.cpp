@@ -68,7 +68,7 @@ class OutgoingPageTest : public CallGroupsTest
     }
     // Group g (0..7) shown from a record put into the working copy, as a
     // parameter file would.
-    void showRecord(const TOutgoing& g, int tab)
+    void showRecord(const OutgoingRecord& g, int tab)
     {
         params.parametres.outgoing[std::size_t(tab)] = g;
         page->pageLoadFile();
@@ -163,7 +163,7 @@ TEST_F(OutgoingPageTest, GroupsTravelTheWholeRoad)
 
     click("sbOutSaveFile");
     EXPECT_EQ(lastText(), label(75));
-    TParametres stored;
+    Parametres stored;
     ParamFile(identity, nullptr)
         .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskOutgoing);
     EXPECT_EQ(stored.outgoing, params.outgoingWork);
@@ -196,7 +196,7 @@ struct ListingCase {
     QList<QPair<QByteArray, QByteArray>> registers; // value "<absent>" removes it
     QByteArray refusedListing;                      // answered ERROR
     QByteArray expectedErrors;
-    std::function<void(const TOutgoing& second)> check;
+    std::function<void(const OutgoingRecord& second)> check;
 };
 
 void PrintTo(const ListingCase& c, std::ostream* os)
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"G25", "<absent>"}},
                     {},
                     kWindowLine,
-                    [](const TOutgoing& g) {
+                    [](const OutgoingRecord& g) {
                         EXPECT_EQ(g.sims[0].window1, "00:00/24:00");
                         EXPECT_FALSE(g.sims[0].secondWindow);
                         EXPECT_EQ(g.sims[0].roamingNetwork, "777");
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"G29", "1,0,0,0,0,0,%,x"}},
                     {},
                     "Outgoing groups - SIM tariff blocking\n",
-                    [](const TOutgoing& g) {
+                    [](const OutgoingRecord& g) {
                         EXPECT_EQ(g.clipSeparator, '%');
                         EXPECT_EQ(g.tarifBlockMask, 0);
                         EXPECT_EQ(g.sims[0].roamingNetwork, "777");
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"G21", "<absent>"}},
                     {},
                     kSimLines,
-                    [](const TOutgoing& g) {
+                    [](const OutgoingRecord& g) {
                         EXPECT_EQ(g.sims[0].roamingNetwork, "0");
                         EXPECT_EQ(g.sims[0].firstCount, 0);
                     }},
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"G21", "777,2,many,6,7,8,9,0,10"}},
                     {},
                     "Outgoing groups - Max. of calls\n",
-                    [](const TOutgoing& g) {
+                    [](const OutgoingRecord& g) {
                         EXPECT_EQ(g.sims[0].maxCalls, 0);
                         EXPECT_EQ(g.sims[0].smsCount, 6);
                         EXPECT_EQ(g.sims[0].dayLimit, 10);
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"H21", "5/6/7,x/0/0,0/0/0,0/0/0,0,1"}},
                     {},
                     "Outgoing groups - Free minutes\n",
-                    [](const TOutgoing& g) {
+                    [](const OutgoingRecord& g) {
                         EXPECT_EQ(g.freeMinutes[0].minutes[0], 5);
                         EXPECT_EQ(g.freeMinutes[0].aocInterval[0], 7);
                         EXPECT_EQ(g.freeMinutes[0].minutes[1], 0);
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Outgoing groups - Disconnect call\nOutgoing groups - Day stats\n"
                     "Outgoing groups - SIM settings\nOutgoing groups - Timeout for SMS at no answer\n" +
                         kSimLines + kWindowLine,
-                    [](const TOutgoing& g) {
+                    [](const OutgoingRecord& g) {
                         EXPECT_EQ(g.alertingDelay, 1);
                         EXPECT_EQ(g.sims[3].window1, "00:00/24:00");
                     }}),
@@ -310,7 +310,7 @@ TEST_F(OutgoingPageTest, OlderFreeMinutesFormFollowsARefusal)
     emulator.addFault(FaultKind::Error, CommandPattern::prefix("AT%H12="));
     connectAndShow();
     click("sbOutLoad");
-    TFreeMinutes& m = params.outgoingWork[0].freeMinutes[0];
+    FreeMinutesRecord& m = params.outgoingWork[0].freeMinutes[0];
     m.minutes = {40, 41, 42, 43};
     m.transferred = {53, 51, 52, 50}; // tariffs 3, 1, 2, 0
     m.aocInterval = {60, 61, 62, 63};
@@ -333,7 +333,7 @@ TEST_F(OutgoingPageTest, OlderFreeMinutesFormFollowsARefusal)
 TEST_F(OutgoingPageTest, ShowingKeepsItsBitsAndEachControlKeepsToItsOwnBits)
 {
     connectAndShow();
-    TOutgoing g;
+    OutgoingRecord g;
     g.alertingDelay = 25;
     g.switchingMode = 3;
     g.simSettings = simbit::simFiveToEight | simbit::countCalls | 64;
@@ -344,7 +344,7 @@ TEST_F(OutgoingPageTest, ShowingKeepsItsBitsAndEachControlKeepsToItsOwnBits)
     EXPECT_EQ(combo("cbOutSwitching")->currentIndex(), 7); // "SIM 7"
     EXPECT_EQ(spin("seOutFirst")->value(), 1);
     EXPECT_EQ(edit("edOutFrom1")->text(), "08:00");
-    TOutgoing shown = g;
+    OutgoingRecord shown = g;
     shown.alertingDelay = 20;
     shown.sims[0].firstCount = 1;
     shown.sims[0].nextCount = 1;
@@ -377,7 +377,7 @@ TEST_F(OutgoingPageTest, ShowingKeepsItsBitsAndEachControlKeepsToItsOwnBits)
 TEST_F(OutgoingPageTest, SimControlsStoreIntoTheShownSim)
 {
     connectAndShow();
-    TOutgoing g;
+    OutgoingRecord g;
     g.clipSeparator = '#';
     g.sims[2].dayLimit = 300;
     g.sims[2].maxCalls = 5;
@@ -395,7 +395,7 @@ TEST_F(OutgoingPageTest, SimControlsStoreIntoTheShownSim)
     edit("edOutMaxNumber")->clear();
     EXPECT_EQ(params.outgoingWork[4].sims[2].maxCalls, 15);
     edit("edOutMaxNumber")->setText("15");
-    TSim shownFirst;
+    SimRecord shownFirst;
     shownFirst.firstCount = shownFirst.nextCount = 1;      // the counts its spin edits showed
     EXPECT_EQ(params.outgoingWork[4].sims[0], shownFirst); // another SIM keeps its values
 
@@ -417,7 +417,7 @@ TEST_F(OutgoingPageTest, SimControlsStoreIntoTheShownSim)
     edit("eOutgoingFFree2")->setText("10");
     EXPECT_EQ(params.outgoingWork[4].freeMinutes[2].minutes[2], 10);
     child<QRadioButton>("rbOutgoingFCommon")->setChecked(true);
-    const TFreeMinutes& m = params.outgoingWork[4].freeMinutes[2];
+    const FreeMinutesRecord& m = params.outgoingWork[4].freeMinutes[2];
     EXPECT_EQ(m.minutes, (std::array<qint32, 4>{0, 0, 0, 0}));
     EXPECT_EQ(m.transferred, (std::array<qint32, 4>{0, 0, 0, 0}));
     EXPECT_EQ(m.restoreDay, 0);
@@ -537,7 +537,7 @@ TEST_F(OutgoingPageTest, DefaultsFillEveryGroupFromTheDefaultsFile)
     params.outgoingWork[5].alertingDelay = 17;
     click("sbOutDefault");
     EXPECT_TRUE(params.sectionDirty[DirtyOutgoing]);
-    const TOutgoing& first = params.outgoingWork[0];
+    const OutgoingRecord& first = params.outgoingWork[0];
     EXPECT_EQ(
         (QList<qint32>{first.alertingDelay, first.connectDelay, first.disconnectFlags, first.statisticsDay,
                        first.simSettings, first.smsTimeout, first.clipSeparator, first.tarifBlockMask}),

@@ -72,7 +72,7 @@ TEST_F(SystemPageTest, LoadFromGateFillsThePageAndTheRecord)
     EXPECT_TRUE(host.state.sectionDirty[DirtySystem]);
     EXPECT_FALSE(page.loadingGuard());
 
-    const TSystem& s = host.state.parametres.system;
+    const SystemRecord& s = host.state.parametres.system;
     EXPECT_EQ(s.pin, "0123");
     EXPECT_EQ(s.cdrMode, 5);
     EXPECT_EQ(s.gateId, 12);
@@ -389,7 +389,7 @@ TEST_F(SystemPageTest, FailedLoginAfterSerialRestartStopsTheSave)
     ASSERT_TRUE(host.connectSerial());
     ASSERT_TRUE(host.loginAgain(QByteArray()));
     ASSERT_TRUE(page.systemLoad());
-    const TSystem before = host.state.parametres.system;
+    const SystemRecord before = host.state.parametres.system;
     host.gateway.emulator.setCredentials("other", "account");
     edit("edSystemPin")->setText("1111");
     combo("cbSystemGateway")->setCurrentIndex(1);

@@ -65,9 +65,9 @@ class PageValuesTest : public ProgramTest
         b->click();
     }
     // The parameter file as the page's "Save to file" left it.
-    TParametres storedFile(int mask)
+    Parametres storedFile(int mask)
     {
-        TParametres stored;
+        Parametres stored;
         GatewayIdentity identity;
         ParamFile(identity, nullptr).loadFromFile(stored, filePathOf(program->gateways.currentGateway), mask);
         return stored;
@@ -76,7 +76,7 @@ class PageValuesTest : public ProgramTest
     // page from the parameter file again.
     void openFileAgain(ConfigPage* page)
     {
-        program->params.parametres = TParametres{};
+        program->params.parametres = Parametres{};
         page->pageLoadFile();
         program->mainWindow().toolButton("tbLoad")->click();
     }
@@ -172,7 +172,7 @@ struct WholeCase {
     std::string whole; // as the page shows it
     RowDialog dialog = {};
     int mask;
-    std::function<QByteArray(const TParametres&)> stored;
+    std::function<QByteArray(const Parametres&)> stored;
     std::string storedWhole = {}; // empty: as shown
     std::string sent = {};        // empty: as listed
 };
@@ -216,7 +216,7 @@ const WholeCase wholeCases[] = {
      .shown = {"edNetNetid"},
      .whole = "310260",
      .mask = MaskNetwork,
-     .stored = [](const TParametres& p) { return p.network[0].networkId; }},
+     .stored = [](const Parametres& p) { return p.network[0].networkId; }},
     {.name = "NetworkIdOfFive",
      .page = networkPage,
      .reg = "N19",
@@ -224,7 +224,7 @@ const WholeCase wholeCases[] = {
      .shown = {"edNetNetid"},
      .whole = "23001",
      .mask = MaskNetwork,
-     .stored = [](const TParametres& p) { return p.network[0].networkId; }},
+     .stored = [](const Parametres& p) { return p.network[0].networkId; }},
     {.name = "NetworkPrefixEntry",
      .page = networkPage,
      .reg = "N11",
@@ -233,7 +233,7 @@ const WholeCase wholeCases[] = {
      .whole = "12345678901234567/123",
      .dialog = {"fNet", "sbNetPrefEdit"},
      .mask = MaskNetwork,
-     .stored = [](const TParametres& p) { return p.network[0].prefixes.value(0); }},
+     .stored = [](const Parametres& p) { return p.network[0].prefixes.value(0); }},
     {.name = "NetworkReplacedEntry",
      .page = networkPage,
      .reg = "N10",
@@ -242,7 +242,7 @@ const WholeCase wholeCases[] = {
      .whole = "1234567890123456/7654321",
      .dialog = {"fNet", "sbNetRepEdit"},
      .mask = MaskNetwork,
-     .stored = [](const TParametres& p) { return p.network[0].replacedPrefixes.value(0); }},
+     .stored = [](const Parametres& p) { return p.network[0].replacedPrefixes.value(0); }},
     {.name = "AutoroutingNumberOfSixteen",
      .page = autoPage,
      .reg = "A00",
@@ -251,7 +251,7 @@ const WholeCase wholeCases[] = {
      .whole = "1234567890123456",
      .dialog = {"fAuto", "sbAutoEdit"},
      .mask = MaskAutorouting,
-     .stored = [](const TParametres& p) { return p.autorouting.rows.value(0); },
+     .stored = [](const Parametres& p) { return p.autorouting.rows.value(0); },
      .storedWhole = "+420601,1234567890123456,"},
     {.name = "ExtensionClipOfSeventeen",
      .page = extPage,
@@ -261,7 +261,7 @@ const WholeCase wholeCases[] = {
      .whole = "12345678901234567",
      .dialog = {"fExt", "sbExtEdit"},
      .mask = MaskExtensions,
-     .stored = [](const TParametres& p) { return p.extensions.rows.value(0); },
+     .stored = [](const Parametres& p) { return p.extensions.rows.value(0); },
      .storedWhole = "office,o1,pw,12345678901234567,0,0,0"},
     {.name = "LcrTimeLongerThanItsMask",
      .page = lcrPage,
@@ -271,7 +271,7 @@ const WholeCase wholeCases[] = {
      .whole = "07:00/23:59:59",
      .dialog = {"fLcr", "sbLcrEdit"},
      .mask = MaskLcr,
-     .stored = [](const TParametres& p) { return p.lcr.rows.value(0).split(',').value(1); },
+     .stored = [](const Parametres& p) { return p.lcr.rows.value(0).split(',').value(1); },
      .sent = "1,07:00/23:59:59,1,5"},
     {.name = "IncomingDirectNumberOfEighteen",
      .page = incomingPage,
@@ -280,7 +280,7 @@ const WholeCase wholeCases[] = {
      .shown = {"edInM3"},
      .whole = "123456789012345678",
      .mask = MaskIncoming,
-     .stored = [](const TParametres& p) { return p.directRouting[3]; }},
+     .stored = [](const Parametres& p) { return p.directRouting[3]; }},
     {.name = "VoipNatHostOfEighteen",
      .page = voipPage,
      .reg = "E16",
@@ -288,7 +288,7 @@ const WholeCase wholeCases[] = {
      .shown = {"edEthernetNatFirewall"},
      .whole = "nat.example.net.cz",
      .mask = MaskVoip,
-     .stored = [](const TParametres& p) { return p.ethernet.natFirewall; }},
+     .stored = [](const Parametres& p) { return p.ethernet.natFirewall; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, WholeValues, ::testing::ValuesIn(wholeCases), caseName);
@@ -320,7 +320,7 @@ struct TypedCase {
     QString typed;
     std::string shown; // once the field is left
     int mask;
-    std::function<qint32(const TParametres&)> stored;
+    std::function<qint32(const Parametres&)> stored;
     std::string sent;
 };
 
@@ -370,7 +370,7 @@ const TypedCase typedCases[] = {
      .typed = "99",
      .shown = "63",
      .mask = MaskIsdn,
-     .stored = [](const TParametres& p) { return p.isdn.tei; },
+     .stored = [](const Parametres& p) { return p.isdn.tei; },
      .sent = "63,1"},
     {.name = "IsdnTeiBeyondTheIntegerRange",
      .page = isdnPage,
@@ -381,7 +381,7 @@ const TypedCase typedCases[] = {
      .typed = "99999999999",
      .shown = "0",
      .mask = MaskIsdn,
-     .stored = [](const TParametres& p) { return p.isdn.tei; },
+     .stored = [](const Parametres& p) { return p.isdn.tei; },
      .sent = "0,1"},
     {.name = "IsdnTeiAtItsMaximum",
      .page = isdnPage,
@@ -392,7 +392,7 @@ const TypedCase typedCases[] = {
      .typed = "63",
      .shown = "63",
      .mask = MaskIsdn,
-     .stored = [](const TParametres& p) { return p.isdn.tei; },
+     .stored = [](const Parametres& p) { return p.isdn.tei; },
      .sent = "63,1"},
     {.name = "VoipDayBeyondItsMaximum",
      .page = voipPage,
@@ -403,7 +403,7 @@ const TypedCase typedCases[] = {
      .typed = "99",
      .shown = "31",
      .mask = MaskVoip,
-     .stored = [](const TParametres& p) { return p.ethernet.statisticsDeleteDay; },
+     .stored = [](const Parametres& p) { return p.ethernet.statisticsDeleteDay; },
      .sent = "31"},
     {.name = "VoipDayAtItsMaximum",
      .page = voipPage,
@@ -414,7 +414,7 @@ const TypedCase typedCases[] = {
      .typed = "31",
      .shown = "31",
      .mask = MaskVoip,
-     .stored = [](const TParametres& p) { return p.ethernet.statisticsDeleteDay; },
+     .stored = [](const Parametres& p) { return p.ethernet.statisticsDeleteDay; },
      .sent = "31"},
     {.name = "BasicMinimumDigitsBelowItsMinimum",
      .page = basicPage,
@@ -425,7 +425,7 @@ const TypedCase typedCases[] = {
      .typed = "1",
      .shown = "2",
      .mask = MaskBasic,
-     .stored = [](const TParametres& p) { return p.basic.minDigits; },
+     .stored = [](const Parametres& p) { return p.basic.minDigits; },
      .sent = "3,2,12,5,70"},
     {.name = "BasicMinimumDigitsAtItsMinimum",
      .page = basicPage,
@@ -436,7 +436,7 @@ const TypedCase typedCases[] = {
      .typed = "2",
      .shown = "2",
      .mask = MaskBasic,
-     .stored = [](const TParametres& p) { return p.basic.minDigits; },
+     .stored = [](const Parametres& p) { return p.basic.minDigits; },
      .sent = "3,2,12,5,70"},
 };
 
@@ -492,7 +492,7 @@ struct ShownCase {
     QByteArray listed;
     const char* spin;
     int shown;
-    std::function<qint32(const TOutgoing&)> field;
+    std::function<qint32(const OutgoingRecord&)> field;
     std::string sent;
 };
 
@@ -528,35 +528,35 @@ const ShownCase shownCases[] = {
      .listed = "25,3,0,33,0,10,,0",
      .spin = "seOutDelayAlerting",
      .shown = 20,
-     .field = [](const TOutgoing& g) { return g.alertingDelay; },
+     .field = [](const OutgoingRecord& g) { return g.alertingDelay; },
      .sent = "20,3,0,33,0,10,,0"},
     {.name = "ConnectDelayBeyondItsMaximum",
      .reg = "G19",
      .listed = "2,21,0,33,0,10,,0",
      .spin = "seOutDelayConnect",
      .shown = 20,
-     .field = [](const TOutgoing& g) { return g.connectDelay; },
+     .field = [](const OutgoingRecord& g) { return g.connectDelay; },
      .sent = "2,20,0,33,0,10,,0"},
     {.name = "FirstCountBelowItsMinimum",
      .reg = "G11",
      .listed = "23001,1,100,50,51,0,10,7,30",
      .spin = "seOutFirst",
      .shown = 1,
-     .field = [](const TOutgoing& g) { return g.sims[0].firstCount; },
+     .field = [](const OutgoingRecord& g) { return g.sims[0].firstCount; },
      .sent = "23001,1,100,50,51,1,10,7,30"},
     {.name = "NextCountBeyondItsMaximum",
      .reg = "G11",
      .listed = "23001,1,100,50,51,10,300,7,30",
      .spin = "seOutNext",
      .shown = 250,
-     .field = [](const TOutgoing& g) { return g.sims[0].nextCount; },
+     .field = [](const OutgoingRecord& g) { return g.sims[0].nextCount; },
      .sent = "23001,1,100,50,51,10,250,7,30"},
     {.name = "NextCountAtItsMaximum",
      .reg = "G11",
      .listed = "23001,1,100,50,51,10,250,7,30",
      .spin = "seOutNext",
      .shown = 250,
-     .field = [](const TOutgoing& g) { return g.sims[0].nextCount; },
+     .field = [](const OutgoingRecord& g) { return g.sims[0].nextCount; },
      .sent = "23001,1,100,50,51,10,250,7,30"},
 };
 
@@ -598,7 +598,7 @@ TEST_P(ListedNumbers, GoBackAsListed)
     EXPECT_EQ(reg("G08"), c.sent.toStdString()) << "at the gateway";
     press(page, "SaveFile");
     EXPECT_EQ(lastMessage(), label(75));
-    const TBasic stored = storedFile(MaskBasic).basic;
+    const BasicRecord stored = storedFile(MaskBasic).basic;
     EXPECT_EQ((std::array<qint32, 5>{stored.callDelay, stored.minDigits, stored.maxDigits, stored.digitWait,
                                      stored.ringTimeoutToGsm}),
               c.stored)

@@ -118,7 +118,7 @@ TEST_F(VoipPageTest, LoadFromGateFillsThePageAndTheRecord)
     EXPECT_FALSE(check("cbEthernetCodecs3")->isChecked());
     EXPECT_TRUE(host.state.sectionDirty[DirtyVoip]);
 
-    const TEthernet& e = host.state.parametres.ethernet;
+    const EthernetRecord& e = host.state.parametres.ethernet;
     EXPECT_EQ(e.codecPriority, (std::array<qint32, 4>{18, 8, -1, -1}));
     EXPECT_EQ(e.sipFlags, 66);
     EXPECT_EQ(e.dialToneToVoip, 2);
@@ -326,7 +326,7 @@ TEST_F(VoipPageTest, SaveToGateSetsEveryRegister)
     EXPECT_EQ(host.reg("E47"), "10.3.0.47");
 
     // The record follows the page, so a reload and a file agree with it.
-    const TEthernet& e = host.state.parametres.ethernet;
+    const EthernetRecord& e = host.state.parametres.ethernet;
     EXPECT_EQ(e.sipUser, "alice");
     EXPECT_EQ(e.codecPriority, (std::array<qint32, 4>{18, 8, -1, -1}));
     EXPECT_EQ(e.sipFlags, 82);

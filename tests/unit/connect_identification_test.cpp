@@ -214,7 +214,7 @@ TEST_F(NoAti4Answer, KeepsTheStoredAti3Answer)
 
     QTemporaryDir dir;
     ParamFile file(identity, nullptr);
-    ASSERT_TRUE(file.saveToFile(TParametres{}, dir.filePath("gate.ini"), MaskHoliday));
+    ASSERT_TRUE(file.saveToFile(Parametres{}, dir.filePath("gate.ini"), MaskHoliday));
     QFile written(dir.filePath("gate.ini"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), "[Gate]\r\nati3=\" ZX CPU386EX B-02.10.05 V-02.30.15\"\r\nati4=\r\n");

@@ -32,10 +32,10 @@ TEST(SystemPin, LeadingZerosSurviveTheFile)
     const QString path = dir.filePath("gate.ini");
     GatewayIdentity identity;
     ParamFile file(identity, nullptr);
-    TParametres written;
+    Parametres written;
     written.system.pin = "0042";
     ASSERT_TRUE(file.saveToFile(written, path, MaskSystem));
-    TParametres read;
+    Parametres read;
     file.loadFromFile(read, path, MaskSystem);
     EXPECT_EQ(read.system.pin, "0042");
 }
@@ -60,7 +60,7 @@ TEST(SystemPin, AValueThatIsNoDigitStringTakesTheDefaultAndTheRestIsRead)
         CountingMessages messages;
         ParamFile file(identity, &messages);
         file.setDefaultPin(2468);
-        TParametres read;
+        Parametres read;
         read.system.pin = "7777";
         read.system.simSelection = 1;
         EXPECT_FALSE(file.loadFromFile(read, path, MaskSystem));
@@ -80,7 +80,7 @@ TEST(SystemPin, AnEmptyPinRoundTrips)
     GatewayIdentity identity;
     CountingMessages messages;
     ParamFile file(identity, &messages);
-    TParametres written;
+    Parametres written;
     written.system.pin = "";
     written.system.simSelection = 6;
     written.system.logOutHour = 21;
@@ -88,7 +88,7 @@ TEST(SystemPin, AnEmptyPinRoundTrips)
     written.system.winterTimeDate = "31.10";
     written.system.upgradePort = 4321;
     ASSERT_TRUE(file.saveToFile(written, path, MaskSystem));
-    TParametres read;
+    Parametres read;
     read.system.pin = "5555";
     EXPECT_TRUE(file.loadFromFile(read, path, MaskSystem));
     EXPECT_EQ(read.system, written.system);

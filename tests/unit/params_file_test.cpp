@@ -12,7 +12,7 @@ namespace
 struct SectionCase {
     const char* name;
     int mask;
-    std::function<bool(const TParametres&, const TParametres&)> same;
+    std::function<bool(const Parametres&, const Parametres&)> same;
 };
 
 const QList<SectionCase>& sectionCases()
@@ -60,20 +60,20 @@ QList<QPair<QByteArray, QByteArray>> linesBySection(const QByteArray& bytes)
 
 TEST_F(ParamFileTest, EverySectionRoundTripsAlone)
 {
-    const TParametres filled = filledRecord();
+    const Parametres filled = filledRecord();
     for (const SectionCase& c : sectionCases()) {
         SCOPED_TRACE(c.name);
         const QString target = path(c.name);
         ASSERT_TRUE(file.saveToFile(filled, target, c.mask));
-        TParametres read;
+        Parametres read;
         EXPECT_TRUE(file.loadFromFile(read, target, c.mask));
         EXPECT_TRUE(c.same(filled, read));
         // Nothing but the section and [Gate] went into the file.
-        TParametres untouched;
+        Parametres untouched;
         EXPECT_TRUE(file.loadFromFile(untouched, target, c.mask));
         for (const SectionCase& other : sectionCases()) {
             if (other.mask != c.mask) {
-                EXPECT_TRUE(other.same(TParametres{}, untouched)) << other.name;
+                EXPECT_TRUE(other.same(Parametres{}, untouched)) << other.name;
             }
         }
     }
@@ -82,14 +82,14 @@ TEST_F(ParamFileTest, EverySectionRoundTripsAlone)
 
 TEST_F(ParamFileTest, WholeRecordAndIdentityRoundTrip)
 {
-    const TParametres filled = filledRecord();
+    const Parametres filled = filledRecord();
     identity.ati3Answer = " ZQ32,SN 0815,";
     identity.ati4Answer = "D7403,B-02.01,V-02.30.15";
     ASSERT_TRUE(file.saveToFile(filled, path(), MaskAll));
 
     GatewayIdentity readIdentity{"", "", KindZX};
     ParamFile reader(readIdentity, &messages, &lastCommandOk);
-    TParametres read;
+    Parametres read;
     EXPECT_TRUE(reader.loadFromFile(read, path(), MaskAll));
     EXPECT_EQ(read, filled);
     EXPECT_EQ(readIdentity.ati3Answer, identity.ati3Answer);
@@ -105,7 +105,7 @@ TEST_F(ParamFileTest, WholeRecordAndIdentityRoundTrip)
 
 TEST_F(ParamFileTest, TextValuesKeepOuterBlanksAndQuotes)
 {
-    TParametres written = filledRecord();
+    Parametres written = filledRecord();
     written.basic.noAnswerSmsText = "\"Sorry, busy\"";
     written.ethernet.sipUser = " ann";
     written.ethernet.sipPassword = "pass word ";
@@ -113,7 +113,7 @@ TEST_F(ParamFileTest, TextValuesKeepOuterBlanksAndQuotes)
     written.system.s81Text = "\tindented";
     written.ethernet.sipName = "\"half";
     ASSERT_TRUE(file.saveToFile(written, path(), MaskAll));
-    TParametres read;
+    Parametres read;
     ASSERT_TRUE(file.loadFromFile(read, path(), MaskAll));
     EXPECT_EQ(read.basic.noAnswerSmsText, "\"Sorry, busy\"");
     EXPECT_EQ(read.ethernet.sipUser, " ann");
@@ -156,7 +156,7 @@ TEST_F(ParamFileTest, OneSectionSaveLeavesEveryOtherLineAsItWas)
     const QString target = copyFixture("full.ini");
     const QByteArray before = readBytes(target);
 
-    TParametres changed;
+    Parametres changed;
     ASSERT_TRUE(file.loadFromFile(changed, target, MaskAll));
     changed.system.ipAddress = "172.16.0.9";
     changed.system.pin = "9999";
@@ -186,7 +186,7 @@ TEST_F(ParamFileTest, MissingFileGivesDefaultsWithoutMessage)
     identity = {"something else", "old", KindZW};
     for (bool before : {true, false}) {
         lastCommandOk = before;
-        TParametres p = filledRecord();
+        Parametres p = filledRecord();
         EXPECT_EQ(file.loadFromFile(p, path("missing.ini"), MaskAll), before);
         EXPECT_EQ(lastCommandOk, before);
         EXPECT_EQ(identity.ati3Answer, " ZQ");
@@ -204,7 +204,7 @@ TEST_F(ParamFileTest, MissingFileGivesDefaultsWithoutMessage)
 TEST_F(ParamFileTest, DefaultPinIsASetting)
 {
     file.setDefaultPin(1111);
-    TParametres p;
+    Parametres p;
     file.loadFromFile(p, path("missing.ini"), MaskSystem);
     EXPECT_EQ(p.system.pin, "1111");
 }
@@ -214,8 +214,8 @@ TEST_F(ParamFileTest, DefaultsIniHoldsTheBuiltInDefaults)
     // Read over a record full of other values, defaults.ini and a missing
     // file give the same record: every key of defaults.ini is its built-in
     // default. The Wavecom band has none; defaults.ini gives the page's first.
-    TParametres fromFile = filledRecord();
-    TParametres builtIn = filledRecord();
+    Parametres fromFile = filledRecord();
+    Parametres builtIn = filledRecord();
     EXPECT_TRUE(file.loadFromFile(fromFile, defaultsIniPath(), MaskAll));
     EXPECT_TRUE(file.loadFromFile(builtIn, path("missing.ini"), MaskAll));
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -225,7 +225,7 @@ TEST_F(ParamFileTest, DefaultsIniHoldsTheBuiltInDefaults)
     EXPECT_EQ(identity.ati3Answer, " ZQ");
 
     // And it is exactly what the writer writes for them.
-    TParametres defaults;
+    Parametres defaults;
     file.loadFromFile(defaults, defaultsIniPath(), MaskAll);
     ASSERT_TRUE(file.saveToFile(defaults, path("written.ini"), MaskAll));
     EXPECT_EQ(readBytes(path("written.ini")), readBytes(defaultsIniPath()));
@@ -234,8 +234,8 @@ TEST_F(ParamFileTest, DefaultsIniHoldsTheBuiltInDefaults)
 TEST_F(ParamFileTest, DamagedSectionsFailAloneWhileOthersLoad)
 {
     messages.caption47 = "Chyba";
-    TParametres p = filledRecord();
-    const TParametres old = p;
+    Parametres p = filledRecord();
+    const Parametres old = p;
     EXPECT_FALSE(file.loadFromFile(p, fixturePath("damaged.ini"), MaskAll));
     EXPECT_FALSE(lastCommandOk);
 
@@ -285,7 +285,7 @@ TEST_F(ParamFileTest, OnlyAWholeFileLoadReadsTheIdentification)
     // A page's Defaults reads one section of defaults.ini: the gateway
     // worked on stays the same.
     identity = {" ZX8,SN 77", "info", KindZX};
-    TParametres p;
+    Parametres p;
     for (int mask : {int(MaskGroups), int(MaskSystem | MaskVoip), int(MaskHoliday), MaskAll - 1}) {
         EXPECT_TRUE(file.loadFromFile(p, fixturePath("groups_zw.ini"), mask));
         EXPECT_EQ(identity.ati3Answer, " ZX8,SN 77") << mask;
@@ -310,7 +310,7 @@ TEST_F(ParamFileTest, KindFromStoredAnswer)
     };
     for (const auto& c : cases) {
         identity.gatewayType = c.before;
-        TParametres p;
+        Parametres p;
         loadText("[Gate]\nati3=\"" + QByteArray(c.ati3) + "\"\n", MaskAll, p);
         EXPECT_EQ(identity.gatewayType, c.kind) << c.ati3;
     }
@@ -320,14 +320,14 @@ TEST_F(ParamFileTest, InitialIdentificationSurvivesARoundTrip)
 {
     // The initial " ZQ" keeps its blank, so the next save still writes every
     // channel of the group maps.
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     ASSERT_TRUE(file.saveToFile(p, path(), MaskAll));
     EXPECT_TRUE(readBytes(path()).contains("\r\nati3=\" ZQ\"\r\n"));
     identity = {};
     ASSERT_TRUE(file.loadFromFile(p, path(), MaskAll));
     EXPECT_EQ(identity.ati3Answer, " ZQ");
     ASSERT_TRUE(file.saveToFile(p, path(), MaskAll));
-    TParametres read;
+    Parametres read;
     ASSERT_TRUE(file.loadFromFile(read, path(), MaskGroups));
     EXPECT_EQ(read.outgoingAssignment, p.outgoingAssignment);
 }
@@ -338,7 +338,7 @@ TEST_F(ParamFileTest, AnswerThatLostItsBlankStillNamesItsKind)
     // found anywhere, as the identification finds it, so the maps get the
     // kind's 32 channels.
     identity.gatewayType = KindZW;
-    TParametres p;
+    Parametres p;
     loadText("[Gate]\nati3=ZQ\n", MaskAll, p);
     EXPECT_EQ(identity.ati3Answer, "ZQ");
     EXPECT_EQ(identity.gatewayType, KindZQ);
@@ -348,10 +348,10 @@ TEST_F(ParamFileTest, AnswerThatLostItsBlankStillNamesItsKind)
 
 TEST_F(ParamFileTest, HolidayMaskAloneWritesAndReadsOnlyTheGate)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     ASSERT_TRUE(file.saveToFile(p, path(), MaskHoliday));
     EXPECT_EQ(readBytes(path()), "[Gate]\r\nati3=\" ZQ\"\r\nati4=\r\n");
-    TParametres untouched = filledRecord();
+    Parametres untouched = filledRecord();
     EXPECT_TRUE(loadText("[System parametres]\nS70=1.2.3.4\n", MaskHoliday, untouched));
     EXPECT_EQ(untouched, filledRecord());
 }
@@ -389,7 +389,7 @@ TEST_F(ParamFileTest, LongAutoroutingTableIsReadAndWrittenWhole)
 {
     const QString target = copyFixture("autorouting96.ini");
     const QByteArray before = readBytes(target);
-    TParametres p;
+    Parametres p;
     ASSERT_TRUE(file.loadFromFile(p, target, MaskAll));
     ASSERT_EQ(p.autorouting.rows.size(), 96);
     EXPECT_EQ(p.autorouting.rows.first(), "+4206030000000,R,0");
@@ -404,7 +404,7 @@ TEST_F(ParamFileTest, UnreadableFileChangesNothing)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.ini"));
     identity = {" ZX", "x", KindZX};
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_FALSE(file.loadFromFile(p, path("taken.ini"), MaskAll));
     EXPECT_EQ(p, filledRecord());
     EXPECT_EQ(identity.ati3Answer, " ZX");

@@ -11,7 +11,7 @@ QByteArray text(const char* prefix, int n)
     return QByteArray(prefix) + QByteArray::number(n);
 }
 
-void fillOutgoing(TOutgoing& g, int n)
+void fillOutgoing(OutgoingRecord& g, int n)
 {
     g.connectDelay = n + 1;
     g.alertingDelay = n + 2;
@@ -24,7 +24,7 @@ void fillOutgoing(TOutgoing& g, int n)
     g.tarifBlockMask = 0x40 | n;
     g.clipSeparator = n % 2 ? '#' : 0;
     for (int s = 0; s < 4; ++s) {
-        TSim& sim = g.sims[s];
+        SimRecord& sim = g.sims[s];
         sim.roamingNetwork = s == 0 ? QByteArray() : text("2300", n * 4 + s);
         sim.clir = s % 3;
         sim.maxCalls = 100 + s;
@@ -37,7 +37,7 @@ void fillOutgoing(TOutgoing& g, int n)
         sim.window1 = "07:00/19:00/w-";
         sim.secondWindow = s >= 2;
         sim.window2 = sim.secondWindow ? "20:00/22:00/w+" : "00:00/24:00";
-        TFreeMinutes& m = g.freeMinutes[s];
+        FreeMinutesRecord& m = g.freeMinutes[s];
         for (int t = 0; t < 4; ++t) {
             m.minutes[t] = 100 * n + 10 * s + t;
             m.transferred[t] = 1000 + 10 * s + t;
@@ -50,13 +50,13 @@ void fillOutgoing(TOutgoing& g, int n)
 
 } // namespace
 
-TParametres filledRecord()
+Parametres filledRecord()
 {
-    TParametres p;
+    Parametres p;
     for (int n = 0; n < 8; ++n)
         fillOutgoing(p.outgoing[n], n);
     for (int i = 0; i < 4; ++i) {
-        TIncoming& g = p.incoming[i];
+        IncomingRecord& g = p.incoming[i];
         g.mode = 2 + i;
         g.minDtmfDigits = 4 + i;
         g.maxDtmfDigits = 12;
@@ -72,13 +72,13 @@ TParametres filledRecord()
         g.cdnSeparator = i % 2 ? '*' : 0;
     }
     for (int m = 0; m < 8; ++m) {
-        TNetwork& n = p.network[m];
+        NetworkRecord& n = p.network[m];
         n.prefixes = m == 3 ? QList<QByteArray>{} : QList<QByteArray>{text("60", m), text("72", m), "+420"};
         n.replacedPrefixes = {text("00", m) + "/+", "*1/#"};
         n.networkId = text("2300", m);
         n.defaultDigits = 9 + m;
     }
-    TSystem& s = p.system;
+    SystemRecord& s = p.system;
     s.ipAddress = "10.20.30.40";
     s.subnetMask = "255.255.0.0";
     s.ipRouter = "10.20.0.1";
@@ -97,7 +97,7 @@ TParametres filledRecord()
     s.minLoggedInModules = 4;
     s.upgradePort = 2222;
 
-    TEthernet& e = p.ethernet;
+    EthernetRecord& e = p.ethernet;
     e.statisticsDeleteDay = 15;
     e.firstRtpPort = 10000;
     e.lastRtpPort = 10998;
@@ -131,7 +131,7 @@ TParametres filledRecord()
     for (int i = 0; i < 8; ++i)
         e.sipProxyAddresses << "192.0.2." + QByteArray::number(10 + i);
 
-    TBasic& b = p.basic;
+    BasicRecord& b = p.basic;
     b.callDelay = 4;
     b.minDigits = 5;
     b.maxDigits = 15;
@@ -174,7 +174,7 @@ TParametres filledRecord()
     p.extensions.rows = {"Alice,alice,pw1,+420601,1,0,1", "Bob,bob,,+420602,0,1,0"};
     p.lcr.rows = {"1,0:00/24:00,12,0,01", "2,8:00/17:00/w-,3>,10,2", "3,0:00/0:00/w+,,0,"};
 
-    TIsdn& d = p.isdn;
+    IsdnRecord& d = p.isdn;
     d.pri1Type = 1;
     d.pri1Sync = 1;
     d.pri1Channel = 32 + 5;

@@ -17,7 +17,7 @@ const QByteArray kIncomingMessage = "Error during reading Incoming groups parame
 
 TEST_F(ParamFileTest, SystemSectionDefaultsAndLenientKeys)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(loadText("[System parametres]\nS70=192.168.5.5\nX24=off\n", MaskSystem, p));
     EXPECT_EQ(p.system.ipAddress, "192.168.5.5");
     EXPECT_EQ(p.system.subnetMask, "");
@@ -47,8 +47,8 @@ TEST_F(ParamFileTest, SystemSectionDefaultsAndLenientKeys)
 
 TEST_F(ParamFileTest, SystemSectionStopsAtABadNumberAndVoipStillLoads)
 {
-    TParametres p = filledRecord();
-    const TParametres old = p;
+    Parametres p = filledRecord();
+    const Parametres old = p;
     EXPECT_FALSE(
         loadText("[System parametres]\nS93=abc\n[VoIP parametres]\nE09=3\n", MaskSystem | MaskVoip, p));
     ASSERT_EQ(messages.texts.size(), 1);
@@ -65,7 +65,7 @@ TEST_F(ParamFileTest, SystemSectionStopsAtABadNumberAndVoipStillLoads)
 
 TEST_F(ParamFileTest, VoipValues)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(loadText("[VoIP parametres]\nE08=6\nE01=18\nE10=:5060\n[Ethernet parametres]\nE23=3,3\n",
                          MaskVoip, p));
     EXPECT_EQ(p.ethernet.sipFlags, 6);
@@ -100,7 +100,7 @@ TEST_F(ParamFileTest, VoipValues)
 
 TEST_F(ParamFileTest, EndpointWithoutColonFailsTheVoipSection)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_FALSE(loadText("[VoIP parametres]\nE10=10.0.0.1\n", MaskVoip, p));
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith("Error during reading ethernet parametres"));
@@ -112,7 +112,7 @@ TEST_F(ParamFileTest, EndpointWithoutColonFailsTheVoipSection)
 
 TEST_F(ParamFileTest, IsdnValues)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(
         loadText("[ISDN parametres]\nI08=1,2,3,4\nG101=1/2,3/4,5/6,7/8,9/10,11/12,13/14,15/16,17/18,19/20\n",
                  MaskIsdn, p));
@@ -151,7 +151,7 @@ TEST_F(ParamFileTest, PortModeLetters)
         {"V,,2,0", {'V', 'G', 'B', 'W'}, false},
     };
     for (const auto& c : cases) {
-        TParametres p = filledRecord(); // letters V, G, B, W
+        Parametres p = filledRecord(); // letters V, G, B, W
         messages.texts.clear();
         lastCommandOk = true;
         EXPECT_EQ(loadText("[Port modes]\nX40=" + QByteArray(c.x40) + "\n", MaskPortModes, p), c.ok) << c.x40;
@@ -164,7 +164,7 @@ TEST_F(ParamFileTest, PortModeLetters)
 
 TEST_F(ParamFileTest, GsmValues)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(loadText("[Gsm parametres]\nG08=1,2,3,4\nG05=fast\nG04=1,2,3\n", MaskBasic, p));
     EXPECT_EQ(p.basic.digitWait, 4);
     EXPECT_EQ(p.basic.ringTimeoutToGsm, 120);
@@ -190,7 +190,7 @@ TEST_F(ParamFileTest, GsmValues)
 
 TEST_F(ParamFileTest, EmptyG08FailsTheGsmSectionAtOnce)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_FALSE(loadText("[Gsm parametres]\nG08=\nG09=1,1,1,1\n", MaskBasic, p));
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith("Error during reading GSM basic parametres"));
@@ -217,8 +217,8 @@ TEST_F(ParamFileTest, GroupMapsFollowTheGatewayKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        TParametres p = filledRecord();
-        const TParametres old = p;
+        Parametres p = filledRecord();
+        const Parametres old = p;
         EXPECT_TRUE(file.loadFromFile(p, fixturePath(c.fixture), MaskAll));
         EXPECT_EQ(identity.gatewayType, c.kind);
         for (int k = 0; k < 32; ++k) {
@@ -238,7 +238,7 @@ TEST_F(ParamFileTest, GroupMapsFollowTheGatewayKind)
 
 TEST_F(ParamFileTest, GroupMapWrittenForTheKindOfTheStoredAnswer)
 {
-    TParametres p;
+    Parametres p;
     identity.ati3Answer = " ZW";
     ASSERT_TRUE(file.saveToFile(p, path(), MaskGroups));
     EXPECT_TRUE(readBytes(path()).contains("\r\nG00=11,111111,111111,11\r\nG90=11,111111,111111,11\r\n"));
@@ -267,7 +267,7 @@ TEST_F(ParamFileTest, GroupMapCharacterOutsideTheGroupsIsAnErrorWithTheDefault)
         {"11,111111", "11,111119", 7},
     };
     for (const auto& c : cases) {
-        TParametres p = filledRecord();
+        Parametres p = filledRecord();
         messages.texts.clear();
         lastCommandOk = true;
         EXPECT_FALSE(loadText("[Groups assignment]\nG90=" + QByteArray(c.g90) + "\nG00=" + c.g00 + "\n",
@@ -294,7 +294,7 @@ TEST_F(ParamFileTest, GroupMapCharacterOutsideTheGroupsIsAnErrorWithTheDefault)
 TEST_F(ParamFileTest, GroupOutsideTheValidOnesIsAnErrorLine)
 {
     identity.ati3Answer = " ZX";
-    TParametres p;
+    Parametres p;
     p.outgoingAssignment.fill(2);
     p.incomingAssignment.fill(1);
     const struct {
@@ -312,7 +312,7 @@ TEST_F(ParamFileTest, GroupOutsideTheValidOnesIsAnErrorLine)
         {7, 7, 3, "", "G00=33,333338", "G90=22,222224"},
     };
     for (const auto& c : cases) {
-        TParametres q = p;
+        Parametres q = p;
         q.outgoingAssignment[c.channel] = c.outgoing;
         q.incomingAssignment[c.channel] = c.incoming;
         ASSERT_TRUE(file.saveToFile(q, path(), MaskGroups));
@@ -326,7 +326,7 @@ TEST_F(ParamFileTest, GroupOutsideTheValidOnesIsAnErrorLine)
 TEST_F(ParamFileTest, ShortGroupMapFailsBeforeG00)
 {
     for (const char* g90 : {"", "1"}) {
-        TParametres p = filledRecord();
+        Parametres p = filledRecord();
         EXPECT_FALSE(loadText("[Groups assignment]\nG90=" + QByteArray(g90) + "\nG00=22\n", MaskGroups, p));
         EXPECT_EQ(p.outgoingAssignment, filledRecord().outgoingAssignment) << g90;
     }
@@ -337,7 +337,7 @@ TEST_F(ParamFileTest, ShortGroupMapFailsBeforeG00)
 
 TEST_F(ParamFileTest, OutgoingGroupValues)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(loadText("[Outgoing groups]\n"
                          "G19=5,0,0,1,36,0\n"
                          "G29=5,0,0,1,4,0,#,3\n"
@@ -349,7 +349,7 @@ TEST_F(ParamFileTest, OutgoingGroupValues)
                          "H12=10/100/0,11/101/0,12/102/0,13/103/0,0,0\n",
                          MaskOutgoing, p));
     EXPECT_TRUE(messages.texts.isEmpty());
-    const TOutgoing& g1 = p.outgoing[0];
+    const OutgoingRecord& g1 = p.outgoing[0];
     EXPECT_EQ(g1.simSettings, 4);
     EXPECT_EQ(g1.clipSeparator, 0);
     EXPECT_EQ(g1.tarifBlockMask, 0);
@@ -367,7 +367,7 @@ TEST_F(ParamFileTest, OutgoingGroupValues)
     EXPECT_TRUE(g1.sims[1].secondWindow);
 
     // H11 stops silently after its first two counters.
-    const TFreeMinutes old = filledRecord().outgoing[0].freeMinutes[0];
+    const FreeMinutesRecord old = filledRecord().outgoing[0].freeMinutes[0];
     EXPECT_EQ(g1.freeMinutes[0].minutes[0], 1);
     EXPECT_EQ(g1.freeMinutes[0].transferred[3], 2);
     EXPECT_EQ(g1.freeMinutes[0].aocInterval, old.aocInterval);
@@ -387,9 +387,9 @@ TEST_F(ParamFileTest, OutgoingGroupValues)
 
 TEST_F(ParamFileTest, OutgoingDefaultsForAMissingSection)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(file.loadFromFile(p, path("missing.ini"), MaskOutgoing));
-    for (const TOutgoing& g : p.outgoing) {
+    for (const OutgoingRecord& g : p.outgoing) {
         EXPECT_EQ(g.switchingMode, 1);
         EXPECT_EQ(g.lastSearchedSim, 8);
         EXPECT_EQ(g.alertingDelay, 5);
@@ -402,14 +402,14 @@ TEST_F(ParamFileTest, OutgoingDefaultsForAMissingSection)
             EXPECT_EQ(g.sims[s].dayLimit, 0);
             EXPECT_EQ(g.sims[s].window2, "00:00/24:00");
             EXPECT_FALSE(g.sims[s].secondWindow);
-            EXPECT_EQ(g.freeMinutes[s], TFreeMinutes{});
+            EXPECT_EQ(g.freeMinutes[s], FreeMinutesRecord{});
         }
     }
 }
 
 TEST_F(ParamFileTest, EmptyTimeWindowFailsTheOutgoingSection)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_FALSE(loadText("[Outgoing groups]\nG15=\n", MaskOutgoing, p));
     EXPECT_EQ(messages.texts, QList<QByteArray>{kOutgoingMessage});
     EXPECT_EQ(p.outgoing[0].sims[0].window1, filledRecord().outgoing[0].sims[0].window1);
@@ -421,11 +421,11 @@ TEST_F(ParamFileTest, EmptyTimeWindowFailsTheOutgoingSection)
 
 TEST_F(ParamFileTest, IncomingGroupValues)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(loadText("[Incoming groups]\nG99=24,2\nG95=123,,456\nG191=5\nG192=5,#\nG193=5,ab\n"
                          "D7=+420777\nD07=ignored\n",
                          MaskIncoming, p));
-    for (const TIncoming& g : p.incoming) {
+    for (const IncomingRecord& g : p.incoming) {
         EXPECT_EQ(g.clipKeepTime, 24);
         EXPECT_FALSE(g.addOnlyUnconnected);
         EXPECT_TRUE(g.deleteConnected);
@@ -447,7 +447,7 @@ TEST_F(ParamFileTest, IncomingGroupValues)
     EXPECT_EQ(bytes.count("G99="), 1);
     EXPECT_TRUE(bytes.contains("\r\nG191=5,\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nG96=\r\n"));
-    TParametres read;
+    Parametres read;
     ASSERT_TRUE(file.loadFromFile(read, path(), MaskIncoming));
     EXPECT_EQ(read.incoming[2].clipKeepTime, 24);
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -464,14 +464,14 @@ TEST_F(ParamFileTest, IncomingSectionStopsAtTheFailingField)
         {"G99=48,3\nG92=4,5,6,7,8\n", 2},
     };
     for (const auto& c : cases) {
-        TParametres p = filledRecord();
-        const TParametres old = p;
+        Parametres p = filledRecord();
+        const Parametres old = p;
         messages.texts.clear();
         lastCommandOk = true;
         EXPECT_FALSE(loadText("[Incoming groups]\n" + QByteArray(c.ini), MaskIncoming, p)) << c.ini;
         EXPECT_EQ(messages.texts, QList<QByteArray>{kIncomingMessage});
         EXPECT_EQ(p.directRouting, old.directRouting);
-        TIncoming last = old.incoming[3];
+        IncomingRecord last = old.incoming[3];
         if (c.storedGroups == 0)
             last.clipKeepTime = 2; // stored in every group before the failure
         EXPECT_EQ(p.incoming[3], last);
@@ -479,8 +479,8 @@ TEST_F(ParamFileTest, IncomingSectionStopsAtTheFailingField)
             EXPECT_EQ(p.incoming[0].clipKeepTime, 2);
             EXPECT_EQ(p.incoming[0].addOnlyUnconnected, old.incoming[0].addOnlyUnconnected);
         } else {
-            const TIncoming& g = p.incoming[c.storedGroups - 1];
-            const TIncoming& was = old.incoming[c.storedGroups - 1];
+            const IncomingRecord& g = p.incoming[c.storedGroups - 1];
+            const IncomingRecord& was = old.incoming[c.storedGroups - 1];
             EXPECT_NE(g.mode, was.mode);
             EXPECT_EQ(g.clip, was.clip);
             EXPECT_EQ(g.calledNumbers, was.calledNumbers);
@@ -493,10 +493,10 @@ TEST_F(ParamFileTest, IncomingSectionStopsAtTheFailingField)
 
 TEST_F(ParamFileTest, NetworkListValues)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(file.loadFromFile(p, path("missing.ini"), MaskNetwork));
     EXPECT_TRUE(p.pri1ToPri2Prefixes.isEmpty());
-    for (const TNetwork& n : p.network) {
+    for (const NetworkRecord& n : p.network) {
         EXPECT_EQ(n.replacedPrefixes, QList<QByteArray>{"/"});
         EXPECT_EQ(n.prefixes.size(), 10);
         EXPECT_EQ(n.networkId, "");
@@ -510,7 +510,7 @@ TEST_F(ParamFileTest, NetworkListValues)
 
 TEST_F(ParamFileTest, NetworkIdWithoutDigitsFailsAfterItsLists)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_FALSE(loadText("[Network list]\nN31=5\nN39=23001\nN41=7\n", MaskNetwork, p));
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith("Error during reading Network list parametres"));
@@ -525,7 +525,7 @@ TEST_F(ParamFileTest, NetworkIdWithoutDigitsFailsAfterItsLists)
 
 TEST_F(ParamFileTest, KeysPresentWithEmptyValuesAreEmpty)
 {
-    TParametres p = filledRecord();
+    Parametres p = filledRecord();
     EXPECT_TRUE(file.loadFromFile(p, fixturePath("empty_values.ini"), MaskAll));
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(p.basic.holidayCount, 0);
@@ -563,7 +563,7 @@ TEST_F(ParamFileTest, LcrRowsOfFourAndFiveFields)
          true},
     };
     for (const auto& c : cases) {
-        TParametres p = filledRecord();
+        Parametres p = filledRecord();
         messages.texts.clear();
         lastCommandOk = true;
         EXPECT_EQ(loadText("[Lcr table]\nL=" + c.value + "\n", MaskLcr, p), c.ok) << c.value.constData();
@@ -572,7 +572,7 @@ TEST_F(ParamFileTest, LcrRowsOfFourAndFiveFields)
     }
 
     // Twenty fields whose seventh holds no "/" are five older rows.
-    TParametres p;
+    Parametres p;
     EXPECT_TRUE(file.loadFromFile(p, fixturePath("lcr_older_rows.ini"), MaskLcr));
     EXPECT_EQ(p.lcr.rows, (QList<QByteArray>{"1,0:00/24:00,12,0,", "2,8:00/17:00,3,10,", "3,0:00/8:00,4,0,",
                                              "4,17:00/24:00/w-,5,20,", "5,0:00/0:00/w+,67,0,"}));
@@ -597,7 +597,7 @@ TEST_F(ParamFileTest, IncompleteTableRowFailsAfterTheWholeRows)
         QList<QByteArray> fields;
         for (int i = 0; i < c.fields; ++i)
             fields << QByteArray::number(100 + i);
-        TParametres p = filledRecord();
+        Parametres p = filledRecord();
         messages.texts.clear();
         lastCommandOk = true;
         const QByteArray ini = "[" + QByteArray(c.section) + "]\n" + c.key + "=" + fields.join(',') + "\n";

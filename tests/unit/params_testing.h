@@ -69,7 +69,7 @@ class ParamFileTest : public ::testing::Test
     QString path(const char* name = "params.ini") const { return dir.filePath(QString::fromUtf8(name)); }
 
     // Writes `ini` (lines joined with CR LF) and reads it with `mask` into p.
-    bool loadText(const QByteArray& ini, int mask, TParametres& p)
+    bool loadText(const QByteArray& ini, int mask, Parametres& p)
     {
         QByteArray text = ini;
         text.replace("\n", "\r\n");
@@ -96,6 +96,6 @@ class ParamFileTest : public ::testing::Test
 
 // A record in which every field holds a value other than its default and
 // that the file can hold exactly.
-TParametres filledRecord();
+Parametres filledRecord();
 
 } // namespace rz::testing

@@ -8,9 +8,9 @@ namespace rz
 namespace
 {
 
-template <typename Value> auto inBasic(Value TBasic::*member)
+template <typename Value> auto inBasic(Value BasicRecord::*member)
 {
-    return recordPart(&TParametres::basic, member);
+    return recordPart(&Parametres::basic, member);
 }
 
 QList<Caption> toneItems()
@@ -37,39 +37,39 @@ QList<Field> basicFields()
     return {
         Field::spin("seBasicCall", 0, 10)
             .caption("lbBasicCall", 291, "Call delay [s] : ")
-            .copies(inBasic(&TBasic::callDelay)),
+            .copies(inBasic(&BasicRecord::callDelay)),
         Field::spin("seBasicTimeoutToGsm", 0, 120)
             .caption("lbBasicTimeoutToGsm", 861, "Timeout for ringing to GSM [s]")
-            .copies(inBasic(&TBasic::ringTimeoutToGsm)),
+            .copies(inBasic(&BasicRecord::ringTimeoutToGsm)),
         Field::spin("seBasicMin", 2, 20)
             .caption("lbBasicMin", 292, "Min numbers from VoIP : ")
-            .copies(inBasic(&TBasic::minDigits)),
+            .copies(inBasic(&BasicRecord::minDigits)),
         Field::spin("seBasicMax", 2, 20)
             .caption("lbBasicMax", 293, "Max numbers from VoIP : ")
-            .copies(inBasic(&TBasic::maxDigits)),
+            .copies(inBasic(&BasicRecord::maxDigits)),
         Field::spin("seBasicWait", 0, 20)
             .caption("lbBasicWait", 294, "Wait for next digit [s] : ")
-            .copies(inBasic(&TBasic::digitWait)),
+            .copies(inBasic(&BasicRecord::digitWait)),
         Field::combo("cbBasicSim", {{0, QStringLiteral("IMSI"), {}}, {0, QStringLiteral("SCID"), {}}})
             .caption("lbBasicSim", 295, "SIM card number : "),
         Field::edit("edBasicSms", kNoLengthLimit)
             .caption("lbBasicSms", 617, "Text of SMS at no answer :")
-            .copies(inBasic(&TBasic::noAnswerSmsText)),
+            .copies(inBasic(&BasicRecord::noAnswerSmsText)),
         Field::check("cbBasicDisable", {623, QStringLiteral("Disable CLIP from GSM to ISDN"), {}}, false),
         Field::combo("cbBasicRecSms",
                      {{761, QStringLiteral("SIM card"), {}}, {762, QStringLiteral("GSM module"), {}}})
             .caption("lbBasicRecSms", 763, "Received SMS save to :"),
         Field::combo("cbBasicDial", toneItems())
             .caption("lbBasicDial", 296, "Dialtone to NT interface on empty SETUP : ")
-            .copies(inBasic(&TBasic::dialTone)),
+            .copies(inBasic(&BasicRecord::dialTone)),
         Field::combo("cbBasicRing", toneItems())
             .caption("lbBasicRing", 297, "Ring tone : ")
-            .copies(inBasic(&TBasic::ringToneGsm)),
+            .copies(inBasic(&BasicRecord::ringToneGsm)),
         Field::combo("cbBasicGenerate", generateItems)
             .caption("lbBasicGenerate", 732, "Generate disconnect tone to GSM [s] : ")
             .codes([](int code) -> std::optional<int> { return disconnectToneItem(code); },
                    disconnectToneCode)
-            .copies(inBasic(&TBasic::disconnectToneToGsm)),
+            .copies(inBasic(&BasicRecord::disconnectToneToGsm)),
         Field::check("cbBasicSiemens", {487, QStringLiteral("Siemens tone"), {}}, false),
         Field::check("cbBasicTerminationGsm",
                      {872, QStringLiteral("Termination of call to GSM by command AT+SHUP"), {}}, false),
@@ -77,13 +77,13 @@ QList<Field> basicFields()
                                       {0, QStringLiteral("Echo 1,1,0,3,10,7"), {}},
                                       {0, QStringLiteral("Echo 1,3,30,8000,256"), {}}})
             .caption("lbBasicEcho", 488, "Echo cancelling : ")
-            .copies(inBasic(&TBasic::wavecomEcho)),
+            .copies(inBasic(&BasicRecord::wavecomEcho)),
         // The two bands read the same in every language.
         Field::combo("cbBasicVoiceWavecomBand",
                      {{0, QStringLiteral("850/1900MHz"), {}}, {0, QStringLiteral("900/1800MHz"), {}}})
             .caption("lbBasicVoiceWavecomBand", 901, "Frequency bandwidths :")
             .codes(wavecomBandItem, wavecomBandCode)
-            .copies(inBasic(&TBasic::wavecomBand)),
+            .copies(inBasic(&BasicRecord::wavecomBand)),
         Field::combo("cbBasicUse", {{701, QStringLiteral("Automatically"), {}},
                                     {700, QStringLiteral("only 3G"), {}},
                                     {699, QStringLiteral("only GSM"), {}},
@@ -95,16 +95,16 @@ QList<Field> basicFields()
         Field::check("cbBasicInit", {697, QStringLiteral("Init module after call"), {}}, false),
         Field::spin("seBasicDelay", 1, 40)
             .caption("lbBasicDelay", 619, "Delay between hang up and dial (seconds/10) :")
-            .copies(inBasic(&TBasic::motorolaHangupDelay)),
+            .copies(inBasic(&BasicRecord::motorolaHangupDelay)),
         Field::spin("seBasicDuration", 0, 10)
             .caption("lbBasicDuration", 620, "Delay between hang up and dial (seconds/10) :")
-            .copies(inBasic(&TBasic::motorolaKeyDuration)),
+            .copies(inBasic(&BasicRecord::motorolaKeyDuration)),
         Field::spin("seBasicTimeout", 1, 10)
             .caption("lbBasicTimeout", 621, "Timeout between two dialed digits (seconds/10) : ")
-            .copies(inBasic(&TBasic::motorolaDigitTimeout)),
+            .copies(inBasic(&BasicRecord::motorolaDigitTimeout)),
         Field::spin("seBasicDtmf", 1, 99)
             .caption("lbBasicDtmf", 616, "Delay [sec/100] :")
-            .copies(inBasic(&TBasic::dtmfDelay)),
+            .copies(inBasic(&BasicRecord::dtmfDelay)),
     };
 }
 

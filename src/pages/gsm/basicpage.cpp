@@ -448,7 +448,7 @@ void BasicPage::basicSaveFile()
 {
     ParamState& state = host_.params();
     fields().pageToRecord(state);
-    TBasic& b = state.parametres.basic;
+    BasicRecord& b = state.parametres.basic;
     b.gsmOptions = optionBits();
     b.siemensTransmitVolume = tbBasicTran_->value();
     b.siemensReceiveVolume = tbBasicRec_->value();
@@ -474,7 +474,7 @@ void BasicPage::basicLoadFile()
 {
     ParamState& state = host_.params();
     fields().recordToPage(state);
-    const TBasic& b = state.parametres.basic;
+    const BasicRecord& b = state.parametres.basic;
     setOptionBits(b.gsmOptions);
     tbBasicTran_->setValue(b.siemensTransmitVolume);
     tbBasicRec_->setValue(b.siemensReceiveVolume);

@@ -43,9 +43,9 @@ QList<Field> groupFields()
     for (int m = 0; m < groupModules; ++m) {
         fields.append(Field::combo(indexed("cbGroupOut", m), groupItems(outgoingGroups))
                           .caption(indexed("lbGroupModule", m), kModuleLabel, QStringLiteral("module"))
-                          .copies(recordArray(&TParametres::outgoingAssignment, m)));
+                          .copies(recordArray(&Parametres::outgoingAssignment, m)));
         fields.append(Field::combo(indexed("cbGroupIn", m), groupItems(incomingGroups))
-                          .copies(recordArray(&TParametres::incomingAssignment, m)));
+                          .copies(recordArray(&Parametres::incomingAssignment, m)));
     }
     return fields;
 }

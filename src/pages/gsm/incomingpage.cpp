@@ -207,7 +207,7 @@ void IncomingPage::wireHandlers()
             return;
         if (seInMin_->value() > seInMax_->value())
             seInMax_->setValue(seInMin_->value());
-        edited([&](TIncoming& g) {
+        edited([&](IncomingRecord& g) {
             if (!text.isEmpty())
                 g.minDtmfDigits = seInMin_->value();
         });
@@ -217,65 +217,65 @@ void IncomingPage::wireHandlers()
             return;
         if (seInMax_->value() < seInMin_->value())
             seInMin_->setValue(seInMax_->value());
-        edited([&](TIncoming& g) {
+        edited([&](IncomingRecord& g) {
             if (!text.isEmpty())
                 g.maxDtmfDigits = seInMax_->value();
         });
     });
     connect(seInTour_, &SpinEdit::textChanged, this, [this](const QString& text) {
-        edited([&](TIncoming& g) {
+        edited([&](IncomingRecord& g) {
             if (!text.isEmpty())
                 g.dtmfTimeout = seInTour_->value();
         });
     });
     connect(seInDay_, &SpinEdit::textChanged, this, [this](const QString& text) {
         lbInDayValue_->setText(dialogs_.dayCodeText(seInDay_->value(), lbInDayValue_->text()));
-        edited([&](TIncoming& g) {
+        edited([&](IncomingRecord& g) {
             if (!text.isEmpty())
                 g.statisticsDay = seInDay_->value();
         });
     });
     connect(edInPrefix_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { edited([&](TIncoming& g) { g.disaPrefix = fromUi(text); }); });
+            [this](const QString& text) { edited([&](IncomingRecord& g) { g.disaPrefix = fromUi(text); }); });
     connect(edInClip_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { edited([&](TIncoming& g) { g.clip = fromUi(text); }); });
+            [this](const QString& text) { edited([&](IncomingRecord& g) { g.clip = fromUi(text); }); });
     connect(seInSeparator_, &SpinEdit::textChanged, this,
-            [this] { edited([&](TIncoming& g) { g.messageLooping = seInSeparator_->value(); }); });
+            [this] { edited([&](IncomingRecord& g) { g.messageLooping = seInSeparator_->value(); }); });
     connect(edInSep_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        edited([&](TIncoming& g) { g.cdnSeparator = text.isEmpty() ? 0 : fromUi(text).at(0); });
+        edited([&](IncomingRecord& g) { g.cdnSeparator = text.isEmpty() ? 0 : fromUi(text).at(0); });
     });
     // The common settings live in every group's record.
     ParamState& state = host_.params();
     connect(seInTime_, &SpinEdit::textChanged, this, [this, &state](const QString& text) {
-        edited([&](TIncoming&) {
+        edited([&](IncomingRecord&) {
             if (!text.isEmpty())
-                for (TIncoming& g : state.incomingWork)
+                for (IncomingRecord& g : state.incomingWork)
                     g.clipKeepTime = seInTime_->value();
         });
     });
     connect(cbInAdd_, &QCheckBox::toggled, this, [this, &state](bool on) {
-        edited([&](TIncoming&) {
-            for (TIncoming& g : state.incomingWork)
+        edited([&](IncomingRecord&) {
+            for (IncomingRecord& g : state.incomingWork)
                 g.addOnlyUnconnected = on;
         });
     });
     connect(cbInDelete_, &QCheckBox::toggled, this, [this, &state](bool on) {
-        edited([&](TIncoming&) {
-            for (TIncoming& g : state.incomingWork)
+        edited([&](IncomingRecord&) {
+            for (IncomingRecord& g : state.incomingWork)
                 g.deleteConnected = on;
         });
     });
     for (int k = 0; k < kDirectModules; ++k)
-        connect(directEdit(k), &QLineEdit::textChanged, this, [this] { edited([](TIncoming&) {}); });
+        connect(directEdit(k), &QLineEdit::textChanged, this, [this] { edited([](IncomingRecord&) {}); });
     connect(button2_, &QPushButton::clicked, this, &IncomingPage::button2Click);
 }
 
-TIncoming& IncomingPage::group()
+IncomingRecord& IncomingPage::group()
 {
     return host_.params().incomingWork[std::size_t(shownGroup_)];
 }
 
-void IncomingPage::edited(const std::function<void(TIncoming&)>& store)
+void IncomingPage::edited(const std::function<void(IncomingRecord&)>& store)
 {
     // Filling the controls from the records shows the records; it neither
     // changes them nor marks the page changed.
@@ -310,7 +310,7 @@ void IncomingPage::tcIncomingChange()
     }
     views_->setCurrentIndex(0);
     shownGroup_ = tab;
-    const TIncoming g = group(); // a copy: nothing below may change the record
+    const IncomingRecord g = group(); // a copy: nothing below may change the record
     QScopedValueRollback<bool> guard(showing_, true);
     cbInMode_->setCurrentIndex(g.mode >= 0 && g.mode < cbInMode_->count() ? g.mode : -1);
     seInMin_->setValue(g.minDtmfDigits);
@@ -458,7 +458,7 @@ bool IncomingPage::incomingSave()
             fail(noOkLine, seen);
     };
     for (int n = 1; n <= kIncomingGroups; ++n) {
-        const TIncoming& g = state.incomingWork[std::size_t(n - 1)];
+        const IncomingRecord& g = state.incomingWork[std::size_t(n - 1)];
         send(groupSettingCommand(n, g), groupTextsFit(g), incomingline::settings, incomingline::settings,
              incomingline::settings);
         send(loopingCommand(n, g), loopingFits(g), incomingline::loopingShort, incomingline::loopingNoOk,
@@ -471,7 +471,7 @@ bool IncomingPage::incomingSave()
     {
         Link& link = host_.link();
         sleepProcessing(10);
-        TIncoming common = state.incomingWork[0];
+        IncomingRecord common = state.incomingWork[0];
         common.addOnlyUnconnected = cbInAdd_->isChecked();
         common.deleteConnected = cbInDelete_->isChecked();
         const QByteArray command = commonCommand(common);
@@ -496,7 +496,7 @@ bool IncomingPage::incomingSave()
 QList<QByteArray> IncomingPage::unsendableValues() const
 {
     QList<QByteArray> lines = ConfigPage::unsendableValues();
-    for (const TIncoming& g : host_.params().incomingWork) {
+    for (const IncomingRecord& g : host_.params().incomingWork) {
         refuseUnfit(lines, groupTextsFit(g), incomingline::settings);
         refuseUnfit(lines, loopingFits(g), incomingline::loopingNoOk);
         refuseUnfit(lines, calledNumbersFit(g), incomingline::calledNumbers);

@@ -19,7 +19,7 @@ namespace rz
 {
 
 class SpinEdit;
-struct TIncoming;
+struct IncomingRecord;
 
 // The Incoming groups page (pIncoming): per incoming group the treatment
 // of incoming calls, DTMF limits, the CLIP table and the called numbers, and
@@ -69,10 +69,10 @@ class IncomingPage : public ConfigPage
     void wireHandlers();
     // The group the controls edit: the selected tab, or on the direct-routing
     // tab the group last shown.
-    TIncoming& group();
+    IncomingRecord& group();
     // Runs `store` on the shown group unless the page itself is filling the
     // controls, then marks the page changed.
-    void edited(const std::function<void(TIncoming&)>& store);
+    void edited(const std::function<void(IncomingRecord&)>& store);
     void setModeControls(int mode, bool withHint);
     QLineEdit* directEdit(int module) const;
 

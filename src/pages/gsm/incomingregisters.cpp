@@ -39,7 +39,7 @@ qint32 numberOr(const QList<QByteArray>& values, int index, qint32 fallback, con
 
 } // namespace
 
-void readIncomingGroup(const QByteArray& answer, int n, TIncoming& group, QByteArray& errors)
+void readIncomingGroup(const QByteArray& answer, int n, IncomingRecord& group, QByteArray& errors)
 {
     const QList<QByteArray> g9 = listAfterKey(keyOf("G9", n), answer, ',');
     group.mode = numberOr(g9, 0, 0, incomingline::mode, errors);
@@ -87,7 +87,7 @@ void readDirectRouting(const QByteArray& answer, std::array<QByteArray, kDirectM
     }
 }
 
-QByteArray groupSettingCommand(int n, const TIncoming& g)
+QByteArray groupSettingCommand(int n, const IncomingRecord& g)
 {
     return "AT%G9" + QByteArray::number(n) + '=' + QByteArray::number(g.mode) + ',' +
            QByteArray::number(g.minDtmfDigits) + ',' + QByteArray::number(g.maxDtmfDigits) + ',' +
@@ -95,7 +95,7 @@ QByteArray groupSettingCommand(int n, const TIncoming& g)
            g.disaPrefix + ',' + g.clip + "\r\n";
 }
 
-QByteArray loopingCommand(int n, const TIncoming& g)
+QByteArray loopingCommand(int n, const IncomingRecord& g)
 {
     QByteArray command = "AT%G19" + QByteArray::number(n) + '=' + QByteArray::number(g.messageLooping) + ',';
     if (g.cdnSeparator != 0)
@@ -103,12 +103,12 @@ QByteArray loopingCommand(int n, const TIncoming& g)
     return command + "\r\n";
 }
 
-QByteArray calledNumbersCommand(int n, const TIncoming& g)
+QByteArray calledNumbersCommand(int n, const IncomingRecord& g)
 {
     return "AT%G9" + QByteArray::number(n + 4) + '=' + g.calledNumbers.join(',') + "\r\n";
 }
 
-QByteArray commonCommand(const TIncoming& g)
+QByteArray commonCommand(const IncomingRecord& g)
 {
     const int flags =
         (g.addOnlyUnconnected ? kAddUnconnectedBit : 0) + (g.deleteConnected ? kDeleteConnectedBit : 0);
@@ -120,18 +120,18 @@ QByteArray directRoutingCommand(int module, const QByteArray& number)
     return "AT%D" + QByteArray::number(module) + '=' + number + "\r\n";
 }
 
-bool groupTextsFit(const TIncoming& g)
+bool groupTextsFit(const IncomingRecord& g)
 {
     return fitsCommand(g.disaPrefix, ",") && fitsCommand(g.clip, ",");
 }
 
-bool loopingFits(const TIncoming& g)
+bool loopingFits(const IncomingRecord& g)
 {
     // A "," as the separator would be read back as an empty value.
     return g.cdnSeparator == 0 || fitsCommand(QByteArray(1, g.cdnSeparator), ",");
 }
 
-bool calledNumbersFit(const TIncoming& g)
+bool calledNumbersFit(const IncomingRecord& g)
 {
     for (const QByteArray& number : g.calledNumbers)
         if (!fitsCommand(number, ","))

@@ -43,7 +43,7 @@ constexpr int kDeleteConnectedBit = 2;
 // Reads incoming group n (1..4) from the answer of "AT&V9". `errors` is
 // sectionErrors: most lines are added once, the two text lines once per
 // group that lacks them.
-void readIncomingGroup(const QByteArray& answer, int n, TIncoming& group, QByteArray& errors);
+void readIncomingGroup(const QByteArray& answer, int n, IncomingRecord& group, QByteArray& errors);
 
 // The direct-routing numbers of an "AT&VD" answer ("00=371 01= 02=60 ...").
 // A module whose key is missing, or whose number is not closed by a blank,
@@ -51,17 +51,17 @@ void readIncomingGroup(const QByteArray& answer, int n, TIncoming& group, QByteA
 void readDirectRouting(const QByteArray& answer, std::array<QByteArray, kDirectModules>& numbers);
 
 // The setting commands of group n (1..4) and the common settings.
-QByteArray groupSettingCommand(int n, const TIncoming& group);
-QByteArray loopingCommand(int n, const TIncoming& group);
-QByteArray calledNumbersCommand(int n, const TIncoming& group);
-QByteArray commonCommand(const TIncoming& group);
+QByteArray groupSettingCommand(int n, const IncomingRecord& group);
+QByteArray loopingCommand(int n, const IncomingRecord& group);
+QByteArray calledNumbersCommand(int n, const IncomingRecord& group);
+QByteArray commonCommand(const IncomingRecord& group);
 QByteArray directRoutingCommand(int module, const QByteArray& number);
 
 // Whether the texts that go into a group's commands can be sent without
 // breaking the command or shifting its values.
-bool groupTextsFit(const TIncoming& group);
-bool loopingFits(const TIncoming& group);
-bool calledNumbersFit(const TIncoming& group);
+bool groupTextsFit(const IncomingRecord& group);
+bool loopingFits(const IncomingRecord& group);
+bool calledNumbersFit(const IncomingRecord& group);
 bool directNumberFits(const QByteArray& number);
 
 } // namespace rz

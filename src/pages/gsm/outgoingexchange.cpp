@@ -49,12 +49,12 @@ bool OutgoingPage::outgoingSave()
                    link.sendWithRetry(command, answer, PageExchange::answerSize, state.sectionErrors, line);
     };
     for (int n = 1; n <= kOutgoingGroups; ++n) {
-        const TOutgoing& g = state.outgoingWork[std::size_t(n - 1)];
+        const OutgoingRecord& g = state.outgoingWork[std::size_t(n - 1)];
         send(switchingCommand(n, g), true, outgoingline::saveSwitching);
         send(groupOptionsCommand(n, g), groupOptionsFit(g), outgoingline::saveGroup);
         for (int k = 1; k <= kSimTabs; ++k) {
-            const TSim& s = g.sims[std::size_t(k - 1)];
-            const TFreeMinutes& m = g.freeMinutes[std::size_t(k - 1)];
+            const SimRecord& s = g.sims[std::size_t(k - 1)];
+            const FreeMinutesRecord& m = g.freeMinutes[std::size_t(k - 1)];
             send(simCommand(n, k, s), simFits(s), outgoingline::saveSim);
             // A gateway that does not take the current form gets the older
             // one; only the older one's failure is reported.

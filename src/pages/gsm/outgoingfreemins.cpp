@@ -88,7 +88,7 @@ void OutgoingPage::wireFreeMinuteHandlers()
     });
 }
 
-void OutgoingPage::outgoingFreeMinsLoad(TFreeMinutes m)
+void OutgoingPage::outgoingFreeMinsLoad(FreeMinutesRecord m)
 {
     QScopedValueRollback<bool> guard(outgoingPageLoading_, true);
     for (int k = 0; k < 4; ++k)
@@ -123,7 +123,7 @@ void OutgoingPage::outgoingFreeMinsLoad(TFreeMinutes m)
     OutgoingFreeMinsDayChecks();
 }
 
-void OutgoingPage::outgoingFreeMinsSave(TFreeMinutes& m)
+void OutgoingPage::outgoingFreeMinsSave(FreeMinutesRecord& m)
 {
     if (outgoingPageLoading_)
         return;

@@ -26,7 +26,7 @@ namespace
 constexpr int kFirstSimFive = 5;
 constexpr int kFirstTimedMode = 9;
 
-int switchingItem(const TOutgoing& g)
+int switchingItem(const OutgoingRecord& g)
 {
     if (g.switchingMode == 0)
         return 0;
@@ -37,17 +37,17 @@ int switchingItem(const TOutgoing& g)
 
 } // namespace
 
-TOutgoing& OutgoingPage::group()
+OutgoingRecord& OutgoingPage::group()
 {
     return host_.params().outgoingWork[std::size_t(tcOutgoing_->currentIndex())];
 }
 
-TSim& OutgoingPage::sim()
+SimRecord& OutgoingPage::sim()
 {
     return group().sims[std::size_t(tbOutSim_->currentIndex())];
 }
 
-TFreeMinutes& OutgoingPage::freeMins()
+FreeMinutesRecord& OutgoingPage::freeMins()
 {
     return group().freeMinutes[std::size_t(tbOutSim_->currentIndex())];
 }
@@ -68,7 +68,7 @@ void OutgoingPage::keepShown(const SpinEdit* spin, qint32& field)
     markDirty();
 }
 
-void OutgoingPage::setBit(qint32 TOutgoing::*word, qint32 bit, bool on)
+void OutgoingPage::setBit(qint32 OutgoingRecord::*word, qint32 bit, bool on)
 {
     stored([&] {
         qint32& w = group().*word;
@@ -81,7 +81,7 @@ void OutgoingPage::setBit(qint32 TOutgoing::*word, qint32 bit, bool on)
 void OutgoingPage::wireGroupHandlers()
 {
     connect(tcOutgoing_, &QTabBar::currentChanged, this, &OutgoingPage::tcOutgoingChange);
-    auto spinStores = [this](SpinEdit* spin, qint32 TOutgoing::*field) {
+    auto spinStores = [this](SpinEdit* spin, qint32 OutgoingRecord::*field) {
         connect(spin, &SpinEdit::textChanged, this, [this, spin, field](const QString& text) {
             stored([&] {
                 if (!text.isEmpty())
@@ -89,10 +89,10 @@ void OutgoingPage::wireGroupHandlers()
             });
         });
     };
-    spinStores(seOutDelayConnect_, &TOutgoing::connectDelay);
-    spinStores(seOutDelayAlerting_, &TOutgoing::alertingDelay);
-    spinStores(seOutDelaySms_, &TOutgoing::smsTimeout);
-    spinStores(seOutDayGroup_, &TOutgoing::statisticsDay);
+    spinStores(seOutDelayConnect_, &OutgoingRecord::connectDelay);
+    spinStores(seOutDelayAlerting_, &OutgoingRecord::alertingDelay);
+    spinStores(seOutDelaySms_, &OutgoingRecord::smsTimeout);
+    spinStores(seOutDayGroup_, &OutgoingRecord::statisticsDay);
     connect(seOutDayGroup_, &SpinEdit::textChanged, this,
             [this] { lbOutDeleteStats_->setText(dayCodeText(seOutDayGroup_->value())); });
 
@@ -101,18 +101,18 @@ void OutgoingPage::wireGroupHandlers()
             [this](int item) { stored([&] { group().lastSearchedSim = item + 1; }); });
     connect(cbOutSettings_, &QComboBox::activated, this, &OutgoingPage::cbOutSettingsChange);
     connect(cbOutMinute_, &QComboBox::activated, this,
-            [this](int item) { setBit(&TOutgoing::simSettings, simbit::countCalls, item == 1); });
+            [this](int item) { setBit(&OutgoingRecord::simSettings, simbit::countCalls, item == 1); });
     connect(cbOutCallLength_, &QComboBox::activated, this,
-            [this](int item) { setBit(&TOutgoing::simSettings, simbit::callLengthMinutes, item == 1); });
+            [this](int item) { setBit(&OutgoingRecord::simSettings, simbit::callLengthMinutes, item == 1); });
     connect(cbOutDisable_, &QCheckBox::toggled, this,
-            [this](bool on) { setBit(&TOutgoing::simSettings, simbit::toneDetectorOff, on); });
+            [this](bool on) { setBit(&OutgoingRecord::simSettings, simbit::toneDetectorOff, on); });
     connect(cbOutGenerateVirtual_, &QCheckBox::toggled, this,
-            [this](bool on) { setBit(&TOutgoing::simSettings, simbit::virtualRingTone, on); });
+            [this](bool on) { setBit(&OutgoingRecord::simSettings, simbit::virtualRingTone, on); });
     const std::pair<QCheckBox*, qint32> disconnect[] = {
         {cbOutExceeded_, 1}, {cbOutAnother_, 2}, {cbOutBefore_, 4}};
     for (const auto& [box, bit] : disconnect)
         connect(box, &QCheckBox::toggled, this,
-                [this, bit](bool on) { setBit(&TOutgoing::disconnectFlags, bit, on); });
+                [this, bit](bool on) { setBit(&OutgoingRecord::disconnectFlags, bit, on); });
 
     // Unticking the transfer drops the separator without marking the page
     // changed; the edit keeps its character for the next tick.
@@ -140,7 +140,7 @@ void OutgoingPage::wireGroupHandlers()
 
 void OutgoingPage::setSimTarifBlockBit(QCheckBox* box, int bit)
 {
-    setBit(&TOutgoing::tarifBlockMask, 1 << bit, box->isChecked());
+    setBit(&OutgoingRecord::tarifBlockMask, 1 << bit, box->isChecked());
 }
 
 void OutgoingPage::cbOutSettingsChange()
@@ -152,7 +152,7 @@ void OutgoingPage::cbOutSettingsChange()
         tbOutSim_->setTabText(tab, QString::fromLatin1(oneToFour ? wide[tab] : narrow[tab]));
     lbOutSim1_->setVisible(oneToFour);
     lbOutSim5_->setVisible(oneToFour);
-    setBit(&TOutgoing::simSettings, simbit::fiveToEightAreOneToFour, oneToFour);
+    setBit(&OutgoingRecord::simSettings, simbit::fiveToEightAreOneToFour, oneToFour);
 }
 
 void OutgoingPage::cbOutSwitchingChange()
@@ -161,7 +161,7 @@ void OutgoingPage::cbOutSwitchingChange()
         return;
     const int item = cbOutSwitching_->currentIndex();
     stored([&] {
-        TOutgoing& g = group();
+        OutgoingRecord& g = group();
         g.switchingMode = item < kFirstSimFive ? item : item - 4;
         // "SIM 5".."SIM 8" are the modes 1..4 with their own bit; the other
         // choices leave the bit as the settings left it.
@@ -177,7 +177,7 @@ void OutgoingPage::cbOutSwitchingChange()
 // brings into range is stored as shown.
 void OutgoingPage::tcOutgoingChange()
 {
-    const TOutgoing g = group();
+    const OutgoingRecord g = group();
     {
         QScopedValueRollback<bool> guard(outgoingPageLoading_, true);
         seOutDelayConnect_->setValue(g.connectDelay);
@@ -201,7 +201,7 @@ void OutgoingPage::tcOutgoingChange()
         for (int bit = 0; bit < 7; ++bit)
             cbBlockSimTarif_[bit]->setChecked(g.tarifBlockMask & (1 << bit));
     }
-    TOutgoing& shown = group();
+    OutgoingRecord& shown = group();
     keepShown(seOutDelayConnect_, shown.connectDelay);
     keepShown(seOutDelayAlerting_, shown.alertingDelay);
     keepShown(seOutDayGroup_, shown.statisticsDay);
@@ -222,7 +222,7 @@ void OutgoingPage::wireSimHandlers()
             [this](const QString& text) { stored([&] { sim().roamingNetwork = fromUi(text); }); });
     connect(cbOutClir_, &QComboBox::activated, this,
             [this](int item) { stored([&] { sim().clir = item; }); });
-    auto numberStores = [this](QLineEdit* edit, qint32 TSim::*field) {
+    auto numberStores = [this](QLineEdit* edit, qint32 SimRecord::*field) {
         connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
             stored([&] {
                 bool ok = false;
@@ -232,9 +232,9 @@ void OutgoingPage::wireSimHandlers()
             });
         });
     };
-    numberStores(edOutMaxNumber_, &TSim::maxCalls);
-    numberStores(edOutSmsNumber_, &TSim::smsCount);
-    auto spinStores = [this](SpinEdit* spin, qint32 TSim::*field) {
+    numberStores(edOutMaxNumber_, &SimRecord::maxCalls);
+    numberStores(edOutSmsNumber_, &SimRecord::smsCount);
+    auto spinStores = [this](SpinEdit* spin, qint32 SimRecord::*field) {
         connect(spin, &SpinEdit::textChanged, this, [this, spin, field](const QString& text) {
             stored([&] {
                 if (!text.isEmpty())
@@ -242,9 +242,9 @@ void OutgoingPage::wireSimHandlers()
             });
         });
     };
-    spinStores(seOutFirst_, &TSim::firstCount);
-    spinStores(seOutNext_, &TSim::nextCount);
-    spinStores(seOutRestore_, &TSim::restoreDay);
+    spinStores(seOutFirst_, &SimRecord::firstCount);
+    spinStores(seOutNext_, &SimRecord::nextCount);
+    spinStores(seOutRestore_, &SimRecord::restoreDay);
     connect(seOutRestore_, &SpinEdit::textChanged, this,
             [this] { lbOutDeleteTarifStats_->setText(dayCodeText(seOutRestore_->value())); });
     // The day limit's 0 while the box is unticked is not stored: the limit stays off.
@@ -266,7 +266,7 @@ void OutgoingPage::wireSimHandlers()
         }
     });
 
-    auto windowStores = [this](const WindowBox& box, QByteArray TSim::*field) {
+    auto windowStores = [this](const WindowBox& box, QByteArray SimRecord::*field) {
         auto rebuild = [this, &box, field] { stored([&] { sim().*field = windowOf(box); }); };
         connect(box.from, &QLineEdit::textChanged, this, rebuild);
         connect(box.to, &QLineEdit::textChanged, this, rebuild);
@@ -276,8 +276,8 @@ void OutgoingPage::wireSimHandlers()
             rebuild();
         });
     };
-    windowStores(window1_, &TSim::window1);
-    windowStores(window5_, &TSim::window2);
+    windowStores(window1_, &SimRecord::window1);
+    windowStores(window5_, &SimRecord::window2);
     connect(cbOut2Interval_, &QCheckBox::toggled, this, [this](bool on) {
         secondIntervalEnabled();
         stored([&] { sim().secondWindow = on; });
@@ -316,7 +316,7 @@ void OutgoingPage::secondIntervalEnabled()
 void OutgoingPage::tbOutSimChange()
 {
     const int k = tbOutSim_->currentIndex() + 1;
-    const TSim s = sim();
+    const SimRecord s = sim();
     {
         QScopedValueRollback<bool> guard(outgoingPageLoading_, true);
         edOutRoaming_->setText(toUi(s.roamingNetwork));
@@ -357,7 +357,7 @@ void OutgoingPage::tbOutSimChange()
         outgoingFreeMinsLoad(freeMins());
         OutgoingSwitchFMode();
     }
-    TSim& shown = sim();
+    SimRecord& shown = sim();
     keepShown(seOutRestore_, shown.restoreDay);
     keepShown(seOutFirst_, shown.firstCount);
     keepShown(seOutNext_, shown.nextCount);

@@ -22,9 +22,9 @@ namespace rz
 {
 
 class SpinEdit;
-struct TFreeMinutes;
-struct TOutgoing;
-struct TSim;
+struct FreeMinutesRecord;
+struct OutgoingRecord;
+struct SimRecord;
 
 // The Outgoing groups page (pOutgoing): the eight outgoing GSM groups, one
 // shown at a time (tcOutgoing), each with four SIM tabs (tbOutSim) holding
@@ -65,8 +65,8 @@ class OutgoingPage : public ConfigPage
     void tbOutSimChange();
     void cbOutSettingsChange();
     void cbOutSwitchingChange();
-    void outgoingFreeMinsLoad(TFreeMinutes minutes);
-    void outgoingFreeMinsSave(TFreeMinutes& minutes);
+    void outgoingFreeMinsLoad(FreeMinutesRecord minutes);
+    void outgoingFreeMinsSave(FreeMinutesRecord& minutes);
     void OutgoingFreeMinsDayChecks();
     void OutgoingSwitchFMode();
     void outDayDeleteSetClick();
@@ -96,16 +96,16 @@ class OutgoingPage : public ConfigPage
     void wireSimHandlers();
     void wireFreeMinuteHandlers();
 
-    TOutgoing& group();
-    TSim& sim();
-    TFreeMinutes& freeMins();
+    OutgoingRecord& group();
+    SimRecord& sim();
+    FreeMinutesRecord& freeMins();
     // Runs `store` and marks the page changed, unless the page itself is
     // filling its controls.
     void stored(const std::function<void()>& store);
     // Stores the spin edit's value into `field` when it differs, marking the
     // page changed.
     void keepShown(const SpinEdit* spin, qint32& field);
-    void setBit(qint32 TOutgoing::*word, qint32 bit, bool on);
+    void setBit(qint32 OutgoingRecord::*word, qint32 bit, bool on);
     void showWindow(const WindowBox& box, const QByteArray& window);
     QByteArray windowOf(const WindowBox& box) const;
     void secondIntervalEnabled();

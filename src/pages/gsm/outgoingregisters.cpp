@@ -55,7 +55,7 @@ qint32 numberOr(const QList<QByteArray>& values, int index, qint32 fallback, con
     return fallback;
 }
 
-void readGroupRegisters(const QByteArray& answer, int n, TOutgoing& g, QByteArray& errors)
+void readGroupRegisters(const QByteArray& answer, int n, OutgoingRecord& g, QByteArray& errors)
 {
     const QList<QByteArray> g0 = listAfterKey(keyOf('G', n, 0), answer, ',');
     g.switchingMode = numberOr(g0, 0, 0, outgoingline::switching, errors);
@@ -73,7 +73,7 @@ void readGroupRegisters(const QByteArray& answer, int n, TOutgoing& g, QByteArra
     g.tarifBlockMask = g9.size() > 7 ? numberOr(g9, 7, 0, outgoingline::tarifBlocking, errors) : 0;
 }
 
-void readSim(const QByteArray& answer, int n, int k, TSim& sim, QByteArray& errors)
+void readSim(const QByteArray& answer, int n, int k, SimRecord& sim, QByteArray& errors)
 {
     const QList<QByteArray> v = listAfterKey(keyOf('G', n, k), answer, ',');
     if (v.isEmpty()) {
@@ -108,7 +108,7 @@ void readSim(const QByteArray& answer, int n, int k, TSim& sim, QByteArray& erro
 
 // Only a register of exactly six values is read; a part that is no number
 // ends the record's reading, what was stored before it stays.
-void readFreeMinutes(const QByteArray& answer, int n, int k, TFreeMinutes& m, QByteArray& errors)
+void readFreeMinutes(const QByteArray& answer, int n, int k, FreeMinutesRecord& m, QByteArray& errors)
 {
     const QList<QByteArray> items = listAfterKey(keyOf('H', n, k), answer, ',');
     if (items.size() != 6)
@@ -167,7 +167,7 @@ QByteArray outgoingGroupLine(int n)
     return "Outgoing groups  - GSM group " + QByteArray::number(n) + "\n";
 }
 
-void readOutgoingGroup(const QByteArray& answer, int n, TOutgoing& group, QByteArray& errors)
+void readOutgoingGroup(const QByteArray& answer, int n, OutgoingRecord& group, QByteArray& errors)
 {
     readGroupRegisters(answer, n, group, errors);
     for (int k = 1; k <= kSimTabs; ++k) {
@@ -176,13 +176,13 @@ void readOutgoingGroup(const QByteArray& answer, int n, TOutgoing& group, QByteA
     }
 }
 
-QByteArray switchingCommand(int n, const TOutgoing& g)
+QByteArray switchingCommand(int n, const OutgoingRecord& g)
 {
     return "AT%G" + QByteArray::number(n) + "0=" + numberText(g.switchingMode) + ',' +
            numberText(g.lastSearchedSim) + "\r\n";
 }
 
-QByteArray groupOptionsCommand(int n, const TOutgoing& g)
+QByteArray groupOptionsCommand(int n, const OutgoingRecord& g)
 {
     const QByteArray separator = g.clipSeparator == 0 ? QByteArray() : QByteArray(1, g.clipSeparator);
     return "AT%G" + QByteArray::number(n) + "9=" +
@@ -198,7 +198,7 @@ QByteArray groupOptionsCommand(int n, const TOutgoing& g)
            "\r\n";
 }
 
-QByteArray simCommand(int n, int k, const TSim& s)
+QByteArray simCommand(int n, int k, const SimRecord& s)
 {
     QList<QByteArray> values{s.roamingNetwork,        numberText(s.clir),       numberText(s.maxCalls),
                              numberText(s.smsCount),  numberText(s.restoreDay), numberText(s.firstCount),
@@ -208,7 +208,7 @@ QByteArray simCommand(int n, int k, const TSim& s)
     return "AT%G" + QByteArray::number(n) + QByteArray::number(k) + '=' + values.join(',') + "\r\n";
 }
 
-QByteArray freeMinutesCommand(int n, int k, const TFreeMinutes& m)
+QByteArray freeMinutesCommand(int n, int k, const FreeMinutesRecord& m)
 {
     QList<QByteArray> values;
     for (int t = 0; t < 4; ++t)
@@ -218,7 +218,7 @@ QByteArray freeMinutesCommand(int n, int k, const TFreeMinutes& m)
     return "AT%H" + QByteArray::number(n) + QByteArray::number(k) + '=' + values.join(',') + "\r\n";
 }
 
-QByteArray olderFreeMinutesCommand(int n, int k, const TFreeMinutes& m)
+QByteArray olderFreeMinutesCommand(int n, int k, const FreeMinutesRecord& m)
 {
     QList<QByteArray> values;
     for (int t = 0; t < 4; ++t)
@@ -227,7 +227,7 @@ QByteArray olderFreeMinutesCommand(int n, int k, const TFreeMinutes& m)
     return "AT%H" + QByteArray::number(n) + QByteArray::number(k) + '=' + values.join(',') + "\r\n";
 }
 
-QByteArray windowsCommand(int n, int k, const TSim& s)
+QByteArray windowsCommand(int n, int k, const SimRecord& s)
 {
     return "AT%G" + QByteArray::number(n) + QByteArray::number(k + 4) + '=' + s.window1 + ',' +
            (s.secondWindow ? s.window2 : QByteArray("00:00/00:00")) + "\r\n";
@@ -266,17 +266,17 @@ QByteArray buildWindow(const WindowControls& c)
     return w;
 }
 
-bool groupOptionsFit(const TOutgoing& g)
+bool groupOptionsFit(const OutgoingRecord& g)
 {
     return g.clipSeparator == 0 || (!isControl(g.clipSeparator) && g.clipSeparator != ',');
 }
 
-bool simFits(const TSim& s)
+bool simFits(const SimRecord& s)
 {
     return fitsCommand(s.roamingNetwork, ",");
 }
 
-bool windowsFit(const TSim& s)
+bool windowsFit(const SimRecord& s)
 {
     return fitsCommand(s.window1, ",") && (!s.secondWindow || fitsCommand(s.window2, ","));
 }

@@ -62,16 +62,16 @@ QByteArray outgoingGroupLine(int n);
 // missing or unreadable gets its fallback and its line in `errors` (each
 // line once); a missing time-window register gives the whole day and a
 // tariff-blocking value that is no number gives 0, each with its line.
-void readOutgoingGroup(const QByteArray& answer, int n, TOutgoing& group, QByteArray& errors);
+void readOutgoingGroup(const QByteArray& answer, int n, OutgoingRecord& group, QByteArray& errors);
 
 // The setting commands of group n, SIM tab k (1..4).
-QByteArray switchingCommand(int n, const TOutgoing& group);
-QByteArray groupOptionsCommand(int n, const TOutgoing& group);
-QByteArray simCommand(int n, int k, const TSim& sim);
-QByteArray freeMinutesCommand(int n, int k, const TFreeMinutes& minutes);
+QByteArray switchingCommand(int n, const OutgoingRecord& group);
+QByteArray groupOptionsCommand(int n, const OutgoingRecord& group);
+QByteArray simCommand(int n, int k, const SimRecord& sim);
+QByteArray freeMinutesCommand(int n, int k, const FreeMinutesRecord& minutes);
 // The older form without the AoC intervals.
-QByteArray olderFreeMinutesCommand(int n, int k, const TFreeMinutes& minutes);
-QByteArray windowsCommand(int n, int k, const TSim& sim);
+QByteArray olderFreeMinutesCommand(int n, int k, const FreeMinutesRecord& minutes);
+QByteArray windowsCommand(int n, int k, const SimRecord& sim);
 
 // A time window as its controls show it: from, to, whether the SIM is used
 // at the weekend and, if so, for the whole weekend.
@@ -91,8 +91,8 @@ QByteArray buildWindow(const WindowControls& controls);
 
 // Whether the texts of a command can be sent without breaking the command
 // or shifting its values.
-bool groupOptionsFit(const TOutgoing& group);
-bool simFits(const TSim& sim);
-bool windowsFit(const TSim& sim);
+bool groupOptionsFit(const OutgoingRecord& group);
+bool simFits(const SimRecord& sim);
+bool windowsFit(const SimRecord& sim);
 
 } // namespace rz

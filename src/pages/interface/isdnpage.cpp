@@ -64,13 +64,13 @@ const char* const kBitNames[] = {"cbIsdnReceive", "cbIsdnHungarian", "cbIsdnConn
 constexpr int kBits[] = {4, 8, 16};
 
 // The record members of the ISDN part.
-template <typename Value> auto isdn(Value TIsdn::*member)
+template <typename Value> auto isdn(Value IsdnRecord::*member)
 {
-    return recordPart(&TParametres::isdn, member);
+    return recordPart(&Parametres::isdn, member);
 }
 
 Field spinAt(const char* name, int maximum, const char* caption, int label, const char* builtIn,
-             const char* key, int item, qint32 TIsdn::*member, const QByteArray& line)
+             const char* key, int item, qint32 IsdnRecord::*member, const QByteArray& line)
 {
     return Field::spin(name, 0, maximum, 0)
         .caption(caption, label, QString::fromLatin1(builtIn))
@@ -85,11 +85,11 @@ QList<Field> portFields()
     QList<Field> fields = {
         Field::combo("cbIsdnPri1Type", {{0, QStringLiteral("NT"), {}}, {0, QStringLiteral("TE"), {}}})
             .caption("lbIsdnPri1Type", 585, QStringLiteral("ISDN PRI port type : "))
-            .copies(isdn(&TIsdn::pri1Type))
+            .copies(isdn(&IsdnRecord::pri1Type))
             .ownChangeRule(),
         Field::combo("cbIsdnPri1Syn", {{0, QStringLiteral("Master"), {}}, {0, QStringLiteral("Slave"), {}}})
             .caption("lbIsdnPri1Syn", 586, QStringLiteral("Synchronization : "))
-            .copies(isdn(&TIsdn::pri1Sync))
+            .copies(isdn(&IsdnRecord::pri1Sync))
             .ownChangeRule(),
     };
     // Direction and preferred channel share one coded value per port.
@@ -113,13 +113,13 @@ QList<Field> isdnFields()
         Field::spin("seIsdnTei", 0, 63, 0)
             .caption("lbIsdnTei", 590, QStringLiteral("TEI address :"))
             .at("I01", 0)
-            .copies(isdn(&TIsdn::tei))
+            .copies(isdn(&IsdnRecord::tei))
             .error(kTeiCrc)
             .readTogether()
             .keepOnFailure(),
         Field::check("cbIsdnCrc", {597, QStringLiteral("TEI address :"), {}}, false)
             .at("I01", 1)
-            .copies(isdn(&TIsdn::crc))
+            .copies(isdn(&IsdnRecord::crc))
             .error(kTeiCrc)
             .readTogether()
             .keepOnFailure(),
@@ -130,16 +130,16 @@ QList<Field> isdnFields()
                                    {902, QStringLiteral("From 1. module in group"), {}}})
             .caption("lbIsdnGsm", 591, QStringLiteral("Assignment of GSM-channel :"))
             .at("S90")
-            .copies(isdn(&TIsdn::gsmChannelAssignment))
+            .copies(isdn(&IsdnRecord::gsmChannelAssignment))
             .error(kAssignment),
         spinAt("seIsdnAck", 9, "lbIsdnAck", 600, "Message SETUP_ACKNOWLEDGE :", "I06", 0,
-               &TIsdn::setupAckProgress, kProgressLoad),
+               &IsdnRecord::setupAckProgress, kProgressLoad),
         spinAt("seIsdnProc", 8, "lbIsdnProc", 601, "Message SETUP_PROCEEDING :", "I06", 1,
-               &TIsdn::callProceedingProgress, kProgressLoad),
+               &IsdnRecord::callProceedingProgress, kProgressLoad),
         spinAt("seIsdnProg", 8, "lbIsdnProg", 602, "Message SETUP_PROGRESS :", "I06", 2,
-               &TIsdn::progressProgress, kProgressLoad),
+               &IsdnRecord::progressProgress, kProgressLoad),
         spinAt("seIsdnAlert", 8, "lbIsdnAlert", 603, "Message SETUP_ALERTING :", "I06", 3,
-               &TIsdn::alertingProgress, kProgressLoad),
+               &IsdnRecord::alertingProgress, kProgressLoad),
     };
 
     // The causes sent towards GSM: each has its own default and line.
@@ -149,17 +149,17 @@ QList<Field> isdnFields()
         const char* builtIn;
         const char* fallback;
         const char* line;
-        qint32 TIsdn::*member;
+        qint32 IsdnRecord::*member;
     };
     const Cause causes[] = {
         {"lbIsdnLack", 443, "Lack of digits in OVERLAP dial mode : ", "102",
-         "ISDN settings - Lack of digits in OVERLAP mode\n", &TIsdn::causeLackOfDigits},
+         "ISDN settings - Lack of digits in OVERLAP mode\n", &IsdnRecord::causeLackOfDigits},
         {"lbIsdnRestricted", 444, "Restricted number prefix : ", "21",
-         "ISDN settings - Restricted number prefix\n", &TIsdn::causeRestrictedPrefix},
+         "ISDN settings - Restricted number prefix\n", &IsdnRecord::causeRestrictedPrefix},
         {"lbIsdnSelected", 445, "Selected module/GSM group is not ready: ", "41",
-         "ISDN settings - Selected module/GSM group is not ready\n", &TIsdn::causeSelectedNotReady},
+         "ISDN settings - Selected module/GSM group is not ready\n", &IsdnRecord::causeSelectedNotReady},
         {"lbIsdnNomodule", 446, "No module/GSM group is ready : ", "42",
-         "ISDN settings - No module/GSM group is ready\n", &TIsdn::causeNoneReady},
+         "ISDN settings - No module/GSM group is ready\n", &IsdnRecord::causeNoneReady},
     };
     for (int i = 0; i < 4; ++i) {
         const Cause& c = causes[i];
@@ -186,7 +186,7 @@ QList<Field> isdnFields()
         Field::check(kBitNames[2], {610, QStringLiteral("Don't send ConnectAck on TE"), {}}, false),
         Field::spin("seIsdnDigits", 0, 20, 20)
             .caption("lbIsdnDigits", 607, QStringLiteral("Digits count in SETUP (en-block) :"))
-            .copies(isdn(&TIsdn::setupDigits)),
+            .copies(isdn(&IsdnRecord::setupDigits)),
     };
 
     // Signalling tones: a tone the list does not hold is "None".
@@ -194,14 +194,15 @@ QList<Field> isdnFields()
         const char* caption;
         int label;
         const char* builtIn;
-        qint32 TIsdn::*member;
+        qint32 IsdnRecord::*member;
     };
     const Tone tones[] = {
-        {"lbIsdnDial", 296, "Dialtone to NT interface on empty SETUP : ", &TIsdn::dialToneOnEmptySetup},
-        {"lbIsdnRing", 297, "Ring tone : ", &TIsdn::ringTone},
-        {"lbIsdnGenPri1", 777, "=Generate disconnect tone to PRI1 : ", &TIsdn::disconnectTonePri1},
-        {"lbIsdnGenPri2", 778, "=Generate disconnect tone to PRI2 : ", &TIsdn::disconnectTonePri2},
-        {"lbIsdnRingToPri2", 812, "=Ring tone to PRI2 (for call PRI1<--PRI2) : ", &TIsdn::ringToneToPri2},
+        {"lbIsdnDial", 296, "Dialtone to NT interface on empty SETUP : ", &IsdnRecord::dialToneOnEmptySetup},
+        {"lbIsdnRing", 297, "Ring tone : ", &IsdnRecord::ringTone},
+        {"lbIsdnGenPri1", 777, "=Generate disconnect tone to PRI1 : ", &IsdnRecord::disconnectTonePri1},
+        {"lbIsdnGenPri2", 778, "=Generate disconnect tone to PRI2 : ", &IsdnRecord::disconnectTonePri2},
+        {"lbIsdnRingToPri2", 812,
+         "=Ring tone to PRI2 (for call PRI1<--PRI2) : ", &IsdnRecord::ringToneToPri2},
     };
     const QList<Caption> toneItems = {{298, QStringLiteral("None"), {}},
                                       {299, QStringLiteral("European"), {}},
@@ -220,8 +221,8 @@ QList<Field> isdnFields()
     }
 
     fields += {
-        spinAt("seIsdnCDN", 127, "lbIsdnCDN", 0, "CDN :", "I03", 0, &TIsdn::cdnValue, kPlans),
-        spinAt("seIsdnCGN", 127, "lbIsdnCGN", 0, "CGN :", "I03", 1, &TIsdn::cgnValue, kPlans),
+        spinAt("seIsdnCDN", 127, "lbIsdnCDN", 0, "CDN :", "I03", 0, &IsdnRecord::cdnValue, kPlans),
+        spinAt("seIsdnCGN", 127, "lbIsdnCGN", 0, "CGN :", "I03", 1, &IsdnRecord::cgnValue, kPlans),
     };
     return fields;
 }
@@ -834,7 +835,7 @@ bool IsdnPage::isdnValid()
 void IsdnPage::isdnSaveFile()
 {
     fields().pageToRecord(host_.params());
-    TIsdn& d = host_.params().parametres.isdn;
+    IsdnRecord& d = host_.params().parametres.isdn;
     d.pri1Channel = channelOf(0);
     d.pri2Channel = channelOf(1);
     const int kept = std::min(lbIsdnCauses_->count(), int(d.causes.size()));
@@ -848,7 +849,7 @@ void IsdnPage::isdnSaveFile()
 void IsdnPage::isdnLoadFile()
 {
     fields().recordToPage(host_.params());
-    const TIsdn& d = host_.params().parametres.isdn;
+    const IsdnRecord& d = host_.params().parametres.isdn;
     showPortType(cbIsdnPri1Type_->currentIndex());
     showSync(cbIsdnPri1Syn_->currentIndex());
     // Only a CRC of 1 is on.

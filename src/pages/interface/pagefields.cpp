@@ -165,7 +165,7 @@ QList<Field> repeated(int count, const std::function<Field(int)>& make)
     return fields;
 }
 
-TParametres& recordOf(ParamState& state)
+Parametres& recordOf(ParamState& state)
 {
     return state.parametres;
 }

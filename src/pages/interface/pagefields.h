@@ -21,7 +21,7 @@
 //           return Field::combo(indexed("cbGroupOut", i), {{0, "1"}, {0, "2"}})
 //               .caption(indexed("lbGroupModule", i), 0, QString::number(i))
 //               .at("X31", i)
-//               .copies(recordArray(&TParametres::outgoingAssignment, i))
+//               .copies(recordArray(&Parametres::outgoingAssignment, i))
 //               .error("Groups assignment - Outgoing\n");
 //       }));
 //       fields().build(this);                  // controls and captions, unplaced
@@ -83,7 +83,7 @@ namespace rz
 {
 
 struct ParamState;
-struct TParametres;
+struct Parametres;
 class Labels;
 
 enum class FieldKind {
@@ -128,7 +128,7 @@ struct RadioChoice {
 // One field of a page. Built with the named constructors and the chained
 // setters, for example
 //   Field::spin("seSystemGate", 0, 255).caption("lbSystemGateId", 573, "Gate ID :")
-//       .at("S91", 1).copies(recordNumber(&TSystem::gateId)).error("... Gate ID\n")
+//       .at("S91", 1).copies(recordNumber(&SystemRecord::gateId)).error("... Gate ID\n")
 struct Field {
     static Field edit(QByteArray name, int maxLength);
     static Field spin(QByteArray name, int minimum, int maximum, int initial = INT_MIN);
@@ -194,12 +194,12 @@ QByteArray indexed(const QByteArray& prefix, int index);
 QList<Field> repeated(int count, const std::function<Field(int index)>& make);
 
 // Record members of one of the record's parts, or of an item of one of its arrays.
-TParametres& recordOf(ParamState& state);
-template <typename Part, typename Value> auto recordPart(Part TParametres::*part, Value Part::*member)
+Parametres& recordOf(ParamState& state);
+template <typename Part, typename Value> auto recordPart(Part Parametres::*part, Value Part::*member)
 {
     return [part, member](ParamState& s) -> Value& { return (recordOf(s).*part).*member; };
 }
-template <typename Value, std::size_t N> auto recordArray(std::array<Value, N> TParametres::*array, int index)
+template <typename Value, std::size_t N> auto recordArray(std::array<Value, N> Parametres::*array, int index)
 {
     return [array, index](ParamState& s) -> Value& { return (recordOf(s).*array)[std::size_t(index)]; };
 }

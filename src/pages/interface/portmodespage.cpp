@@ -58,7 +58,7 @@ Field group(int index, const char* title, QList<RadioChoice> choices)
 {
     return Field::radios(kGroups[index], {0, QString::fromLatin1(title), {}}, std::move(choices))
         .at("X40", index)
-        .copies(recordArray(&TParametres::portModes, index));
+        .copies(recordArray(&Parametres::portModes, index));
 }
 
 QList<Field> portModesFields()

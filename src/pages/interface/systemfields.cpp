@@ -8,9 +8,9 @@ namespace rz
 namespace
 {
 
-template <typename Value> auto inSystem(Value TSystem::*member)
+template <typename Value> auto inSystem(Value SystemRecord::*member)
 {
-    return recordPart(&TParametres::system, member);
+    return recordPart(&Parametres::system, member);
 }
 
 QList<Caption> cdrItems()
@@ -48,65 +48,65 @@ QList<Field> systemFields()
             .caption("lbSystemIpAddress", 237, "IP address :")
             .filter(KeyFilter::Address)
             .at("S70")
-            .copies(inSystem(&TSystem::ipAddress))
+            .copies(inSystem(&SystemRecord::ipAddress))
             .error(s + "IP address\n"),
         Field::edit("edSystemSubnetMask", 15)
             .caption("lbSystemSubnetMask", 238, "Subnet mask :")
             .filter(KeyFilter::Address)
             .at("S71")
-            .copies(inSystem(&TSystem::subnetMask))
+            .copies(inSystem(&SystemRecord::subnetMask))
             .error(s + "Subnet mask\n"),
         Field::edit("edSystemIpRouter", 15)
             .caption("lbSystemIpRouter", 239, "IP router :")
             .filter(KeyFilter::Address)
             .at("S72")
-            .copies(inSystem(&TSystem::ipRouter))
+            .copies(inSystem(&SystemRecord::ipRouter))
             .error(s + "IP router\n"),
         Field::combo("cbSystemCDRmode", cdrItems())
             .caption("lbSystemCDRmode", 241, "CDR mode :")
             .at("S91", 0)
             .codes(cdrCodeToItem, cdrItemToCode)
-            .copies(inSystem(&TSystem::cdrMode))
+            .copies(inSystem(&SystemRecord::cdrMode))
             .error(s + "CDR mode\n"),
         Field::spin("seSystemGate", 0, 255)
             .caption("lbSystemGateId", 573, "Gate ID :")
             .at("S91", 1)
-            .copies(inSystem(&TSystem::gateId))
+            .copies(inSystem(&SystemRecord::gateId))
             .error(s + "Gate ID\n"),
         Field::combo("cbSystemGeneral", simItems())
             .caption("lbSystemGeneral", 574, "General selection of SIM :")
             .at("S93")
-            .copies(inSystem(&TSystem::simSelection))
+            .copies(inSystem(&SystemRecord::simSelection))
             .error(s + "General selection of SIM\n"),
         Field::edit("edSystemNumber1", 15)
             .caption("lbSystemNumber1", 575, "Number for remote control :")
             .at("I11")
-            .copies(inSystem(&TSystem::remoteNumber1))
+            .copies(inSystem(&SystemRecord::remoteNumber1))
             .error(s + "Number for remote control\n"),
         Field::edit("edSystemNumber2", 15)
             .caption("lbSystemNumber2", 575, "Number for remote control :")
             .at("I21")
-            .copies(inSystem(&TSystem::remoteNumber2))
+            .copies(inSystem(&SystemRecord::remoteNumber2))
             .error(s + "Number for remote control\n"),
         Field::combo("cbSystemGateway",
                      {{0, QStringLiteral("ISDN-DSS1"), {}}, {0, QStringLiteral("VoIP-SIP"), {}}})
             .caption("lbSystemGateway", 576, "Gateway will be configured as (will use protocol)")
-            .copies(inSystem(&TSystem::protocol)),
+            .copies(inSystem(&SystemRecord::protocol)),
         Field::check("cbSystemLog", {737, QStringLiteral("Enable automatic log-out"), {}}).ownChangeRule(),
         Field::spin("seSystemLogOut", 0, 24)
             .caption("lbSystemLogOut", 578, "Log-out hour :")
             .at("X00", 0)
-            .copies(inSystem(&TSystem::logOutHour))
+            .copies(inSystem(&SystemRecord::logOutHour))
             .error(s + "Log-out hour\n"),
         Field::spin("seSystemLogIn", 1, 24)
             .caption("lbSystemLogIn", 579, "Log-in hour :")
             .at("X00", 1)
-            .copies(inSystem(&TSystem::logInHour))
+            .copies(inSystem(&SystemRecord::logInHour))
             .error(s + "Log-in hour\n"),
         Field::spin("seSystemModules", 2, 15)
             .caption("lbSystemModules", 580, "Min. logged-in modules :")
             .at("X00", 2)
-            .copies(inSystem(&TSystem::minLoggedInModules))
+            .copies(inSystem(&SystemRecord::minLoggedInModules))
             .error(s + "Min. logged-in modules\n"),
         Field::check("cbSystemEnable", {577, QStringLiteral("Automatically move to summer/winter time"), {}})
             .ownChangeRule(),
@@ -118,14 +118,14 @@ QList<Field> systemFields()
             .filter(KeyFilter::DigitsCopyPaste)
             .required()
             .at("S98")
-            .copies(inSystem(&TSystem::pin))
+            .copies(inSystem(&SystemRecord::pin))
             .error(s + "PIN\n"),
         Field::check("cbSystemUpgrade", {748, QStringLiteral("Enable upgrading FW through Ethernet"), {}})
             .ownChangeRule(),
         Field::spin("seSystemPort", 1, 65535, 2222)
             .caption("lbSystemPort", 749, "Port :")
             .at("X24")
-            .copies(inSystem(&TSystem::upgradePort))
+            .copies(inSystem(&SystemRecord::upgradePort))
             .error(s + "Port for upgrading FW through Ethernet\n"),
     };
 }

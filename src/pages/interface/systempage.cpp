@@ -441,7 +441,7 @@ void SystemPage::systemSaveFile()
 {
     fields().pageToRecord(host_.params());
     // The PIN is kept as typed: leading zeros are part of it.
-    TSystem& s = host_.params().parametres.system;
+    SystemRecord& s = host_.params().parametres.system;
     const bool move = cbSystemEnable_->isChecked();
     s.summerTimeDate = move ? dateOf(edSystemW_) : QByteArray("00.00");
     s.winterTimeDate = move ? dateOf(edSystemS_) : QByteArray("00.00");
@@ -451,7 +451,7 @@ void SystemPage::systemLoadFile()
 {
     FlagScope guard(systemLoadingGuard_);
     fields().recordToPage(host_.params());
-    const TSystem& s = host_.params().parametres.system;
+    const SystemRecord& s = host_.params().parametres.system;
 
     // The log-out box's click resets the hours, so they are set after it.
     if (s.logInHour != 0) {

@@ -92,9 +92,9 @@ std::optional<int> payloadInText(const QString& text)
 constexpr int kNoLengthLimit = 32767;
 
 // The record members of the VoIP part.
-template <typename Value> auto ethernet(Value TEthernet::*member)
+template <typename Value> auto ethernet(Value EthernetRecord::*member)
 {
-    return recordPart(&TParametres::ethernet, member);
+    return recordPart(&Parametres::ethernet, member);
 }
 
 Caption text(int label, const char* builtIn)
@@ -120,7 +120,7 @@ QList<Field> voipFields()
         Field::spin("seEthernetDay", 0, 31, 0)
             .caption("lbEthernetDay", 263, QStringLiteral("Day of deleting statistics : "))
             .at("E09", 0)
-            .copies(ethernet(&TEthernet::statisticsDeleteDay))
+            .copies(ethernet(&EthernetRecord::statisticsDeleteDay))
             .error(kDay),
         // The limit guards mark these changed.
         listedNumber("edEthernetExpires", 5, "lbEthernetExpires", 269, "Registration expires : ", "E02", 0,
@@ -138,16 +138,16 @@ QList<Field> voipFields()
         // Texts the page reads and checks itself (their commands take any separator).
         Field::edit("edEthernetRegisterDomain", kNoLengthLimit)
             .caption("lbEthernetRegisterDomain", 271, QStringLiteral("Register domain : "))
-            .copies(ethernet(&TEthernet::registerDomain)),
+            .copies(ethernet(&EthernetRecord::registerDomain)),
         Field::edit("edEthernetName", 15)
             .caption("lbEthernetName", 752, QStringLiteral("Name :"))
-            .copies(ethernet(&TEthernet::sipName)),
+            .copies(ethernet(&EthernetRecord::sipName)),
         Field::edit("edEthernetUser", kNoLengthLimit)
             .caption("lbEthernetUser", 272, QStringLiteral("Username : "))
-            .copies(ethernet(&TEthernet::sipUser)),
+            .copies(ethernet(&EthernetRecord::sipUser)),
         Field::edit("edEthernetPassword", kNoLengthLimit)
             .caption("lbEthernetPassword", 273, QStringLiteral("Password : "))
-            .copies(ethernet(&TEthernet::sipPassword)),
+            .copies(ethernet(&EthernetRecord::sipPassword)),
         // The option bits of E08.
         Field::check("cbEthernetReplaceClip", text(478, "Replace CLIP from GSM by registration name"), false),
         Field::check("cbEthernetSend180", text(286, "Send 180 ringing instead of 183 session progress : "),
@@ -167,15 +167,15 @@ QList<Field> voipFields()
     // The addresses: host and port share a register, read by the page.
     struct Address {
         const char* name;
-        QByteArray TEthernet::*member;
+        QByteArray EthernetRecord::*member;
     };
     const Address addresses[] = {
-        {"edEthernetSipProxyIP", &TEthernet::sipProxyIpToGsm},
-        {"edEthernetSipProxyGsm", &TEthernet::sipProxyGsmToIp},
-        {"edEthernetSipRegister", &TEthernet::sipRegister},
-        {"edEthernetNatFirewall", &TEthernet::natFirewall},
-        {"edEthernetStunServer", &TEthernet::stunServer},
-        {"edEthernetMgcp", &TEthernet::mgcpGateway},
+        {"edEthernetSipProxyIP", &EthernetRecord::sipProxyIpToGsm},
+        {"edEthernetSipProxyGsm", &EthernetRecord::sipProxyGsmToIp},
+        {"edEthernetSipRegister", &EthernetRecord::sipRegister},
+        {"edEthernetNatFirewall", &EthernetRecord::natFirewall},
+        {"edEthernetStunServer", &EthernetRecord::stunServer},
+        {"edEthernetMgcp", &EthernetRecord::mgcpGateway},
     };
     for (const Address& a : addresses)
         fields.append(Field::edit(a.name, 15).filter(KeyFilter::Address).copies(ethernet(a.member)));
@@ -186,13 +186,13 @@ QList<Field> voipFields()
         int maximum;
         int initial;
         const char* line;
-        qint32 TEthernet::*blocks;
-        qint32 TEthernet::*vad;
+        qint32 EthernetRecord::*blocks;
+        qint32 EthernetRecord::*vad;
     };
     const Codec codecs[] = {
-        {"E20", 12, 4, "VoIP settings - G711\n", &TEthernet::g711Blocks, &TEthernet::g711Vad},
-        {"E23", 4, 1, "VoIP settings - G723\n", &TEthernet::g723Blocks, &TEthernet::g723Vad},
-        {"E29", 10, 2, "VoIP settings - G729\n", &TEthernet::g729Blocks, &TEthernet::g729Vad},
+        {"E20", 12, 4, "VoIP settings - G711\n", &EthernetRecord::g711Blocks, &EthernetRecord::g711Vad},
+        {"E23", 4, 1, "VoIP settings - G723\n", &EthernetRecord::g723Blocks, &EthernetRecord::g723Vad},
+        {"E29", 10, 2, "VoIP settings - G729\n", &EthernetRecord::g729Blocks, &EthernetRecord::g729Vad},
     };
     for (int i = 0; i < 3; ++i) {
         const Codec& c = codecs[i];
@@ -591,7 +591,7 @@ void VoipPage::readListing(const QByteArray& answer)
     // record held belonged to another load or file.
     edEthernetUser_->clear();
     edEthernetPassword_->clear();
-    TEthernet& record = host_.params().parametres.ethernet;
+    EthernetRecord& record = host_.params().parametres.ethernet;
     record.sipUser.clear();
     record.sipPassword.clear();
 
@@ -979,7 +979,7 @@ void VoipPage::ethernetSaveFile()
         numberOf(edEthernetLast_),       numberOf(edEthernetRequest_),      numberOf(edEthernetDefault_[0]),
         numberOf(edEthernetDefault_[1]), numberOf(edEthernetDefault_[2]),   numberOf(edEthernetDefault_[3])};
     fields().pageToRecord(host_.params());
-    TEthernet& e = host_.params().parametres.ethernet;
+    EthernetRecord& e = host_.params().parametres.ethernet;
     qint32* const targets[] = {&e.registrationExpires, &e.registrationRetry,   &e.firstRtpPort,
                                &e.lastRtpPort,         &e.stunRequestInterval, &e.sipProxyIpToGsmPort,
                                &e.sipProxyGsmToIpPort, &e.sipRegisterPort,     &e.stunServerPort};
@@ -995,7 +995,7 @@ void VoipPage::ethernetSaveFile()
 void VoipPage::ethernetLoadFile()
 {
     fields().recordToPage(host_.params());
-    const TEthernet& e = host_.params().parametres.ethernet;
+    const EthernetRecord& e = host_.params().parametres.ethernet;
     const std::pair<QLineEdit*, qint32> numbers[] = {{edEthernetExpires_, e.registrationExpires},
                                                      {edEthernetRegistration_, e.registrationRetry},
                                                      {edEthernetFirst_, e.firstRtpPort},

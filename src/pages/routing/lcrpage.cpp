@@ -66,7 +66,7 @@ void LcrPage::defaultsClick()
 QList<QByteArray> LcrPage::recordNetworkIds() const
 {
     QList<QByteArray> ids;
-    for (const TNetwork& list : host_.params().parametres.network)
+    for (const NetworkRecord& list : host_.params().parametres.network)
         ids.append(list.networkId);
     return ids;
 }

@@ -217,7 +217,7 @@ QListWidget* NetworkPage::box(Table table) const
 QList<QByteArray>& NetworkPage::entries(Table table)
 {
     ParamState& s = host_.params();
-    TNetwork& list = s.networkWork[std::size_t(shownList())];
+    NetworkRecord& list = s.networkWork[std::size_t(shownList())];
     switch (table) {
     case Table::Replaced:
         return list.replacedPrefixes;
@@ -238,7 +238,7 @@ void NetworkPage::fillBox(QListWidget* box, const QList<QByteArray>& entries, in
 
 void NetworkPage::tcNetChange()
 {
-    const TNetwork list = host_.params().networkWork[std::size_t(shownList())];
+    const NetworkRecord list = host_.params().networkWork[std::size_t(shownList())];
     fillBox(lbNetRep_, list.replacedPrefixes, INT_MAX);
     fillBox(lbNetPref_, list.prefixes, INT_MAX);
     edNetNetid_->setText(toUi(list.networkId));
@@ -356,7 +356,7 @@ void NetworkPage::readPriPrefixes(bool received, const QByteArray& answer)
 
 void NetworkPage::readList(int n, const QByteArray& answer, bool& result)
 {
-    TNetwork& list = host_.params().networkWork[std::size_t(n - 1)];
+    NetworkRecord& list = host_.params().networkWork[std::size_t(n - 1)];
     list.prefixes.clear();
     for (int line = 1; line <= prefixLinesSent; ++line)
         for (const QByteArray& value : listAfterKey(key(n, line), answer, ','))
@@ -388,7 +388,7 @@ bool NetworkPage::networkSave()
     PageExchange exchange(host_);
     savePriPrefixes(exchange, result);
     for (int n = 1; n <= kLists; ++n) {
-        const TNetwork& list = host_.params().networkWork[std::size_t(n - 1)];
+        const NetworkRecord& list = host_.params().networkWork[std::size_t(n - 1)];
         const QByteArray list0 = "AT%N" + QByteArray::number(n);
         if (!tableFitsCommand(list.replacedPrefixes))
             errorSink()(kReplaced), result = false;
@@ -426,7 +426,7 @@ QList<QByteArray> NetworkPage::unsendableValues() const
     ParamState& state = host_.params();
     QList<QByteArray> lines = ConfigPage::unsendableValues();
     refuseUnfit(lines, tableFitsCommand(state.parametres.pri1ToPri2Prefixes), kPri);
-    for (const TNetwork& list : state.networkWork) {
+    for (const NetworkRecord& list : state.networkWork) {
         refuseUnfit(lines, tableFitsCommand(list.replacedPrefixes), kReplaced);
         refuseUnfit(lines, tableFitsCommand(list.prefixes), kPrefixes);
         refuseUnfit(lines, fitsCommand(list.networkId, ","), kIdAndDigits);
