@@ -13,7 +13,7 @@ int voiceRecordSeconds(int item)
     return item == 5 ? 16 : 8;
 }
 
-bool TDeleteVoice::step()
+bool DeleteVoiceWorker::step()
 {
     if (!holdsOk(link().commReadTimeout(voiceRecordAnswerSize, 0.05)))
         return true;
@@ -21,14 +21,14 @@ bool TDeleteVoice::step()
     return false;
 }
 
-void TRecordVoice::begin(int seconds, qint64 start, std::function<qint64()> clock)
+void RecordVoiceWorker::begin(int seconds, qint64 start, std::function<qint64()> clock)
 {
     seconds_ = seconds;
     start_ = start;
     clock_ = std::move(clock);
 }
 
-bool TRecordVoice::step()
+bool RecordVoiceWorker::step()
 {
     const quint64 run = generation();
     const qint64 left = seconds_ - (clock_() - start_);

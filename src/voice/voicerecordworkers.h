@@ -18,7 +18,7 @@ int voiceRecordSeconds(int item);
 // The erase wait of a recording on the dial-up modem link: reads the link
 // until the gateway confirms the erase with "OK", then its run ends, so no
 // read of it can take the answer of the command that follows.
-class TDeleteVoice : public LinkWorker
+class DeleteVoiceWorker : public LinkWorker
 {
     Q_OBJECT
   public:
@@ -39,7 +39,7 @@ class TDeleteVoice : public LinkWorker
 // the remaining seconds, then reads the link; the run ends when the gateway
 // reports the end ("OK") or the time is up, and the window ends the
 // recording in its own thread.
-class TRecordVoice : public LinkWorker
+class RecordVoiceWorker : public LinkWorker
 {
     Q_OBJECT
   public:

@@ -698,8 +698,8 @@ class VoiceRecordingDialUp : public VoicePageTest
     }
     bool workersRunning() const
     {
-        return page->findChild<rz::TDeleteVoice*>()->isRunning() ||
-               page->findChild<rz::TRecordVoice*>()->isRunning();
+        return page->findChild<rz::DeleteVoiceWorker*>()->isRunning() ||
+               page->findChild<rz::RecordVoiceWorker*>()->isRunning();
     }
 
     rz::emu::HayesModemEmulator modem{emulator};
@@ -729,7 +729,7 @@ TEST_F(VoiceRecordingDialUp, RecordsWithWorkersThatAreJoinedWhenTheRecordingEnds
         EXPECT_TRUE(commandSent("AT!M" + n + "=ERASE"));
         // The modem passes the line on a little later.
         QTRY_VERIFY_WITH_TIMEOUT(commandSent("AT!M" + n + "=RECORD"), 2000);
-        EXPECT_GT(page->findChild<rz::TDeleteVoice*>()->generation(), 0u);
+        EXPECT_GT(page->findChild<rz::DeleteVoiceWorker*>()->generation(), 0u);
         EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(682));
         // The countdown starts at the message's length; on a busy machine its
         // first second may already have gone by while the modem passed the line on.
@@ -737,7 +737,7 @@ TEST_F(VoiceRecordingDialUp, RecordsWithWorkersThatAreJoinedWhenTheRecordingEnds
         EXPECT_TRUE(shown == c.seconds || shown == c.seconds - 1) << shown;
         EXPECT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
         EXPECT_FALSE(child<QPushButton>("sbVoiceDial")->isEnabled());
-        EXPECT_TRUE(page->findChild<rz::TRecordVoice*>()->isRunning());
+        EXPECT_TRUE(page->findChild<rz::RecordVoiceWorker*>()->isRunning());
         if (c.end == End::TimeUp) {
             // The worker's steps count down.
             QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("lbVoiceTime")->text().toInt() > 0 &&
@@ -792,7 +792,7 @@ TEST_F(VoiceRecordingDialUp, TheProgramEndingDuringTheCountdownEndsItsWorkersBef
     emulator.voice().setRecordTime(60000);
     dialIn();
     record(3);
-    ASSERT_TRUE(page->findChild<rz::TRecordVoice*>()->isRunning());
+    ASSERT_TRUE(page->findChild<rz::RecordVoiceWorker*>()->isRunning());
     // The page outlives the link; a countdown still reading it when the link
     // goes is a use after free (the sanitizer build reports it).
     program.reset();

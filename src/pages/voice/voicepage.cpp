@@ -178,12 +178,12 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
         done = qMin(done, bar->maximum());
         bar->setValue(done);
     });
-    TRecordVoice* countdown = recordVoiceThread_.worker();
-    connect(countdown, &TRecordVoice::remaining, this, [this](quint64 generation, qint64 seconds) {
+    RecordVoiceWorker* countdown = recordVoiceThread_.worker();
+    connect(countdown, &RecordVoiceWorker::remaining, this, [this](quint64 generation, qint64 seconds) {
         if (recordVoiceThread_.accepts(generation))
             lbVoiceTime_->setText(QString::number(seconds));
     });
-    connect(countdown, &TRecordVoice::ended, this, [this](quint64 generation, bool confirmed) {
+    connect(countdown, &RecordVoiceWorker::ended, this, [this](quint64 generation, bool confirmed) {
         if (recordVoiceThread_.accepts(generation))
             endRecording(confirmed);
     });

@@ -109,8 +109,8 @@ class VoicePage : public QWidget
     bool stopPending_ = false;
     bool erasing_ = false;
     // The dial-up link's workers of the erase wait and of the countdown.
-    WorkerSlot<TDeleteVoice> deleteVoiceThread_;
-    WorkerSlot<TRecordVoice> recordVoiceThread_;
+    WorkerSlot<DeleteVoiceWorker> deleteVoiceThread_;
+    WorkerSlot<RecordVoiceWorker> recordVoiceThread_;
     bool receiving_ = false;
     QString transferStatus_;
 
