@@ -88,20 +88,20 @@ Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wire
     qint64 sendingMs = 0;
     qint64 answeredAtStart = 0;
     qint64 answeredBytes = 0;
-    rz::CFWUpgradeThread upgrade;
+    rz::FwUpgradeThread upgrade;
     upgrade.port.timing.scale = 0.05; // shortens the port test and the fixed pauses only
     upgrade.port.logName = QDir(folder).filePath("port.log").toStdString();
-    upgrade.Upgrade(emulator.serialPath().toStdString(), path.toStdString(), [&](unsigned event, int value) {
+    upgrade.upgrade(emulator.serialPath().toStdString(), path.toStdString(), [&](unsigned event, int value) {
         std::lock_guard lock(mutex);
-        if (event == rz::CFWUpgradeThread::EventPercent && value == 0 && !clock.isValid()) {
+        if (event == rz::FwUpgradeThread::EventPercent && value == 0 && !clock.isValid()) {
             clock.start();
             answeredAtStart = emulator.serialBytesSent();
         }
-        if (event == rz::CFWUpgradeThread::EventSent) {
+        if (event == rz::FwUpgradeThread::EventSent) {
             sendingMs = clock.isValid() ? clock.elapsed() : 0;
             answeredBytes = emulator.serialBytesSent() - answeredAtStart;
         }
-        if (event == rz::CFWUpgradeThread::EventEnd) {
+        if (event == rz::FwUpgradeThread::EventEnd) {
             done = true;
             ended.notify_all();
         }
@@ -110,7 +110,7 @@ Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wire
         std::unique_lock lock(mutex);
         ended.wait(lock, [&] { return done; });
     }
-    upgrade.Wait();
+    upgrade.wait();
     Flash flash;
     flash.sendingMs = double(sendingMs);
     flash.limitMs = double(wireBytes + answeredBytes) * 10 * 1000 / baud;

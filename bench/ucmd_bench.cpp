@@ -50,13 +50,13 @@ double roundTripMs(quint16 port)
     rz::ucmd::UcmdLog log;
     QuietView view;
     rz::ucmd::UcmdLink link(log, view);
-    link.ldr_open_socket("127.0.0.1", port);
+    link.ldrOpenSocket("127.0.0.1", port);
     const int trips = 200;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < trips; ++i) {
-        link.ucmd_send(rz::ucmd::MODE, 3, 0, 2, QByteArray(16, '\0'));
-        while (link.ucmd_recv().kind != rz::ucmd::UcmdLink::Received::Datagram)
+        link.ucmdSend(rz::ucmd::MODE, 3, 0, 2, QByteArray(16, '\0'));
+        while (link.ucmdRecv().kind != rz::ucmd::UcmdLink::Received::Datagram)
             link.waitReadable(50);
     }
     return double(timer.nsecsElapsed()) / 1e6 / trips;
@@ -82,10 +82,10 @@ Run upgrade(const QString& file, double loss, int seed)
     board.start();
     QuietView view;
     rz::ucmd::BoardLoader loader(view);
-    loader.ldr_reset_state();
-    loader.ldr_parse_args(
+    loader.ldrResetState();
+    loader.ldrParseArgs(
         {"", "/write", "/kelp", QStringLiteral("127.0.0.1:%1").arg(board.port()), "bench:bench", file});
-    loader.ldr_alloc_image();
+    loader.ldrAllocImage();
     QElapsedTimer timer;
     timer.start();
     // The board's reset ends the block phase; the fixed drain after it is timed apart.
@@ -97,7 +97,7 @@ Run upgrade(const QString& file, double loss, int seed)
         if (board.resets() > 0)
             resetAtMs = timer.elapsed();
     });
-    const rz::ucmd::LoaderResult result = loader.ldr_run();
+    const rz::ucmd::LoaderResult result = loader.ldrRun();
     Run run;
     run.totalMs = double(timer.elapsed());
     running = false;
@@ -115,7 +115,7 @@ Run upgrade(const QString& file, double loss, int seed)
         run.lost += board.dropped(opcode);
         run.lossMs += board.dropped(opcode) * repeatMs;
     }
-    loader.ldr_free_image();
+    loader.ldrFreeImage();
     QFile written(file);
     written.open(QIODevice::ReadOnly);
     if (!result.ok() || board.flash(3).left(kImage) != written.readAll() || resetAtMs < 0)

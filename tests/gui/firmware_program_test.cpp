@@ -108,7 +108,7 @@ TEST_F(FirmwareProgramTest, TheBootLoaderRoadAsksForTheFirmwareFile)
             continue;
         }
         ASSERT_TRUE(ended.wait(60000) || !ended.isEmpty()) << "the upgrade never ended";
-        EXPECT_EQ(ended.front().front().toInt(), CFWUpgradeThread::ResultOk);
+        EXPECT_EQ(ended.front().front().toInt(), FwUpgradeThread::ResultOk);
         EXPECT_EQ(edit->text(), c.answer);
         EXPECT_EQ(emulator.flash().range(0x3000, quint32(image.size())), image);
         for (const Prompt& later : prompts->prompts().mid(asked + 2)) {

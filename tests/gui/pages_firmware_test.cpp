@@ -167,7 +167,7 @@ TEST_F(FirmwarePageInMainWindow, SerialUpgradeWritesTheFileIntoTheFlash)
     const QByteArray image = pattern(3000, 7);
     const QString hex = makeHex("D7403-U-02.20.07.hex", image, 0x2000);
 
-    EXPECT_EQ(upgrade(hex), CFWUpgradeThread::ResultOk);
+    EXPECT_EQ(upgrade(hex), FwUpgradeThread::ResultOk);
     EXPECT_EQ(emulator.flash().range(0x2000, quint32(image.size())), image);
     EXPECT_EQ(emulator.flash().writtenBytes(), image.size());
     EXPECT_TRUE(main->isEnabled()) << "the main window is given back";
@@ -208,7 +208,7 @@ TEST_F(FirmwarePageInMainWindow, TheUnitOnThePortMustTakeTheFileTheGatewayWasChe
 
     const qsizetype asked = prompts->prompts().size();
     EXPECT_EQ(upgrade(makeHex("D7403-U-02.30.15.hex", pattern(500, 5), 0x2000)),
-              CFWUpgradeThread::ResultWrongUnit);
+              FwUpgradeThread::ResultWrongUnit);
     const QList<PromptScript::Prompt> shown = prompts->prompts().mid(asked);
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& p) { return p.text == text(1069); }));
     EXPECT_EQ(unit.flash().eraseCount(), 0);
@@ -230,7 +230,7 @@ TEST_F(FirmwarePageInMainWindow, WithoutAConfiguredPortTheUpgradeSearchesLogsInA
     link().comm.portName.clear();
     link().comm.searchPorts = {silent.slavePath(), emulator.serialPath()};
     answerEveryAddressDialog();
-    EXPECT_EQ(upgrade(hex), CFWUpgradeThread::ResultOk);
+    EXPECT_EQ(upgrade(hex), FwUpgradeThread::ResultOk);
     EXPECT_EQ(emulator.flash().range(0x2000, quint32(image.size())), image);
     EXPECT_EQ(link().comm.portName, emulator.serialPath()) << "the search's port is the link's";
     // The upgrade's own test of a port in BOOT mode never reached the silent one.
@@ -264,10 +264,10 @@ TEST_F(FirmwarePageInMainWindow, AnUpgradeOverALineThatNeverStopsTalkingEndsByIt
         int result;
         int message;
     } cases[] = {
-        {rz::emu::HostileStage::FirstByte, CFWUpgradeThread::ResultNoUnit, 211},
-        {rz::emu::HostileStage::EraseWait, CFWUpgradeThread::ResultErase, 210},
-        {rz::emu::HostileStage::AfterBlocks, CFWUpgradeThread::ResultBlock, 212},
-        {rz::emu::HostileStage::RestartWait, CFWUpgradeThread::ResultUnconfirmed, 1068},
+        {rz::emu::HostileStage::FirstByte, FwUpgradeThread::ResultNoUnit, 211},
+        {rz::emu::HostileStage::EraseWait, FwUpgradeThread::ResultErase, 210},
+        {rz::emu::HostileStage::AfterBlocks, FwUpgradeThread::ResultBlock, 212},
+        {rz::emu::HostileStage::RestartWait, FwUpgradeThread::ResultUnconfirmed, 1068},
     };
     const QString hex = makeHex("D7403-U-02.20.07.hex", pattern(2000, 11), 0x2000);
     answerEveryAddressDialog();

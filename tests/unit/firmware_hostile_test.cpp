@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace emu = rz::emu;
-using rz::CFWUpgradeThread;
+using rz::FwUpgradeThread;
 
 namespace
 {
@@ -58,11 +58,11 @@ TEST_P(FirmwareHostileLine, EndsByItselfWithTheResultOfASilentUnit)
     emu::BootHostilePeer peer(c.stage);
     ASSERT_TRUE(peer.start());
     UpgradeEvents events;
-    auto upgrade = std::make_unique<CFWUpgradeThread>();
+    auto upgrade = std::make_unique<FwUpgradeThread>();
     upgrade->port.timing.scale = firmwareTestTimeScale;
     upgrade->port.logName = dir.filePath("port.log").toStdString();
     ASSERT_TRUE(
-        upgrade->Upgrade(peer.serialPath().toStdString(), hexFile().toStdString(), events.callback()));
+        upgrade->upgrade(peer.serialPath().toStdString(), hexFile().toStdString(), events.callback()));
 
     const bool ended = events.waitForEnd(runLimitMs);
     const int result = upgrade->result();
@@ -85,27 +85,27 @@ TEST_P(FirmwareHostileLine, EndsByItselfWithTheResultOfASilentUnit)
 INSTANTIATE_TEST_SUITE_P(Stages, FirmwareHostileLine,
                          ::testing::Values(HostileCase{"AnsweringAsItShould",
                                                        emu::HostileStage::Never,
-                                                       CFWUpgradeThread::ResultOk,
+                                                       FwUpgradeThread::ResultOk,
                                                        {0, 2, 3, 4, 5, 6, 7, 8},
                                                        48},
                                            HostileCase{"FromTheFirstByte",
                                                        emu::HostileStage::FirstByte,
-                                                       CFWUpgradeThread::ResultNoUnit,
+                                                       FwUpgradeThread::ResultNoUnit,
                                                        {0, 1, 7, 8},
                                                        0},
                                            HostileCase{"InTheEraseWait",
                                                        emu::HostileStage::EraseWait,
-                                                       CFWUpgradeThread::ResultErase,
+                                                       FwUpgradeThread::ResultErase,
                                                        {0, 2, 3, 5, 7, 8},
                                                        0},
                                            HostileCase{"AfterThreeBlocks",
                                                        emu::HostileStage::AfterBlocks,
-                                                       CFWUpgradeThread::ResultBlock,
+                                                       FwUpgradeThread::ResultBlock,
                                                        {0, 2, 3, 4, 5, 7, 8},
                                                        24},
                                            HostileCase{"InTheRestartWait",
                                                        emu::HostileStage::RestartWait,
-                                                       CFWUpgradeThread::ResultUnconfirmed,
+                                                       FwUpgradeThread::ResultUnconfirmed,
                                                        {0, 2, 3, 4, 5, 6, 7, 8},
                                                        48}),
                          [](const ::testing::TestParamInfo<HostileCase>& info) {

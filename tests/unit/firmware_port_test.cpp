@@ -1,6 +1,6 @@
-#include "firmware/serial/cport.h"
 #include "firmware/serial/porterrors.h"
 #include "firmware/serial/portlogfile.h"
+#include "firmware/serial/serialloaderport.h"
 #include "firmware_support.h"
 #include "platform/userfolders.h"
 #include "support/ptypair.h"
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using rz::CPort;
+using rz::SerialLoaderPort;
 
 namespace
 {
@@ -27,14 +27,14 @@ class FirmwarePort : public ::testing::Test
         ASSERT_TRUE(dir.isValid());
         port.timing.scale = firmwareTestTimeScale;
         port.logName = logPath().toStdString();
-        ASSERT_TRUE(port.OpenLog(nullptr, CPort::ModeAt));
-        ASSERT_TRUE(port.Open(pty.slavePath().toStdString(), 57600));
+        ASSERT_TRUE(port.openLog(nullptr, SerialLoaderPort::ModeAt));
+        ASSERT_TRUE(port.open(pty.slavePath().toStdString(), 57600));
     }
 
     QString logPath() const { return dir.filePath("port.log"); }
     QByteArray log()
     {
-        port.CloseAll();
+        port.closeAll();
         QFile file(logPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -53,7 +53,7 @@ class FirmwarePort : public ::testing::Test
 
     PtyPair pty;
     QTemporaryDir dir;
-    CPort port;
+    SerialLoaderPort port;
 };
 
 } // namespace
@@ -65,7 +65,7 @@ TEST_F(FirmwarePort, TimeoutSettingsGiveEachValue)
         int value;
     } cases[] = {{0, 200}, {100, 5100}, {500, 5500}, {10000, 15000}};
     for (const auto& c : cases) {
-        port.SetTimeout(c.setting);
+        port.setTimeout(c.setting);
         EXPECT_EQ(port.timeoutValue(), c.value) << c.setting;
         EXPECT_EQ(port.timeoutMs, c.setting);
     }
@@ -89,9 +89,9 @@ TEST_F(FirmwarePort, AtEchoChecks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        port.mode = CPort::ModeAt;
+        port.mode = SerialLoaderPort::ModeAt;
         port.lastError = 0;
-        auto sent = std::async(std::launch::async, [&] { return port.WriteEcho("at\r"); });
+        auto sent = std::async(std::launch::async, [&] { return port.writeEcho("at\r"); });
         unitAnswers("at\r", c.answer);
         EXPECT_EQ(sent.get(), c.ok);
         EXPECT_EQ(port.lastError, c.error);
@@ -116,9 +116,9 @@ TEST_F(FirmwarePort, AtCommandIsSentAgainOnError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers.join(',').toStdString());
-        port.mode = CPort::ModeAt;
+        port.mode = SerialLoaderPort::ModeAt;
         port.lastError = 0;
-        auto sent = std::async(std::launch::async, [&] { return port.SendCommand("at\r"); });
+        auto sent = std::async(std::launch::async, [&] { return port.sendCommand("at\r"); });
         bool sending = true; // the first sending, and one after every "ERROR"
         for (const QByteArray& answer : c.answers) {
             if (sending)
@@ -147,9 +147,9 @@ TEST_F(FirmwarePort, BootCommandAnswers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers.join(',').toStdString());
-        port.mode = CPort::ModeBoot;
+        port.mode = SerialLoaderPort::ModeBoot;
         port.lastError = 0;
-        auto sent = std::async(std::launch::async, [&] { return port.SendCommand(":00000005FB"); });
+        auto sent = std::async(std::launch::async, [&] { return port.sendCommand(":00000005FB"); });
         for (const QByteArray& answer : c.answers)
             EXPECT_EQ(unitAnswers(":00000005FB", answer + "\r\n"), ":00000005FB");
         EXPECT_EQ(sent.get(), c.ok);
@@ -163,8 +163,8 @@ TEST_F(FirmwarePort, BootCommandAnswers)
 
 TEST_F(FirmwarePort, AtSendGivesUpAfterThreeResends)
 {
-    port.mode = CPort::ModeAt;
-    auto sent = std::async(std::launch::async, [&] { return port.Send("at\r"); });
+    port.mode = SerialLoaderPort::ModeAt;
+    auto sent = std::async(std::launch::async, [&] { return port.send("at\r"); });
     for (int attempt = 0; attempt < 4; ++attempt)
         unitAnswers("at\r", "x");
     EXPECT_FALSE(sent.get());
@@ -182,7 +182,7 @@ TEST_F(FirmwarePort, LineLengthLimit)
         port.lastError = 0;
         pty.write(QByteArray(c.length, 'a') + "\r\n");
         std::string line;
-        EXPECT_EQ(port.ReadLine(line, 510, true), c.ok) << c.length;
+        EXPECT_EQ(port.readLine(line, 510, true), c.ok) << c.length;
         if (c.ok)
             EXPECT_EQ(line.size(), size_t(c.length));
         else
@@ -192,22 +192,23 @@ TEST_F(FirmwarePort, LineLengthLimit)
 
 TEST_F(FirmwarePort, NoModeSendsNothingAndFails)
 {
-    port.mode = CPort::ModeNone;
-    EXPECT_FALSE(port.Send("at\r"));
+    port.mode = SerialLoaderPort::ModeNone;
+    EXPECT_FALSE(port.send("at\r"));
     EXPECT_EQ(port.lastError, rz::ErrPortMode);
-    EXPECT_FALSE(port.SendCommand("at\r"));
+    EXPECT_FALSE(port.sendCommand("at\r"));
     EXPECT_EQ(port.lastError, rz::ErrPortMode);
     EXPECT_TRUE(pty.read(100).isEmpty());
 }
 
 TEST_F(FirmwarePort, ClosingAClosedPortFails)
 {
-    EXPECT_TRUE(port.Close());
-    EXPECT_FALSE(port.Close());
+    EXPECT_TRUE(port.close());
+    EXPECT_FALSE(port.close());
     EXPECT_EQ(port.lastError, rz::ErrPortClosed);
-    EXPECT_TRUE(port.OpenLog(nullptr, CPort::ModeBoot));
-    ASSERT_TRUE(port.Open(pty.slavePath().toStdString(), 57600));
-    EXPECT_FALSE(port.OpenLog(nullptr, CPort::ModeBoot)) << "the log changes only while the port is closed";
+    EXPECT_TRUE(port.openLog(nullptr, SerialLoaderPort::ModeBoot));
+    ASSERT_TRUE(port.open(pty.slavePath().toStdString(), 57600));
+    EXPECT_FALSE(port.openLog(nullptr, SerialLoaderPort::ModeBoot))
+        << "the log changes only while the port is closed";
     EXPECT_EQ(port.lastError, rz::ErrPortOpen);
 }
 
@@ -215,9 +216,9 @@ TEST_F(FirmwarePort, TheLogStopsAtItsLimitAndSaysSo)
 {
     port.logLimit = 100;
     for (int i = 0; i < 30; ++i)
-        port.LogText(QByteArray::number(i % 10).repeated(10).toStdString());
-    port.LogChar('x');
-    port.LogError(23);
+        port.logText(QByteArray::number(i % 10).repeated(10).toStdString());
+    port.logChar('x');
+    port.logError(23);
     QByteArray expected;
     for (int i = 0; i < 10; ++i)
         expected += QByteArray::number(i).repeated(10);

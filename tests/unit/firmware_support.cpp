@@ -41,7 +41,7 @@ bool runTool(const QString& program, const QStringList& arguments, QString* outp
     return ok;
 }
 
-rz::CFWUpgradeThread::Callback UpgradeEvents::callback()
+rz::FwUpgradeThread::Callback UpgradeEvents::callback()
 {
     return [this](unsigned event, int value) {
         std::lock_guard lock(mutex_);
@@ -54,7 +54,7 @@ bool UpgradeEvents::waitForEnd(int ms)
 {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
-        return !events_.empty() && events_.back().first == rz::CFWUpgradeThread::EventEnd;
+        return !events_.empty() && events_.back().first == rz::FwUpgradeThread::EventEnd;
     });
 }
 
@@ -63,7 +63,7 @@ std::vector<unsigned> UpgradeEvents::kinds() const
     std::lock_guard lock(mutex_);
     std::vector<unsigned> out;
     for (const auto& [event, value] : events_) {
-        if (out.empty() || event != rz::CFWUpgradeThread::EventPercent || out.back() != event)
+        if (out.empty() || event != rz::FwUpgradeThread::EventPercent || out.back() != event)
             out.push_back(event);
     }
     return out;
@@ -74,7 +74,7 @@ std::vector<int> UpgradeEvents::percents() const
     std::lock_guard lock(mutex_);
     std::vector<int> out;
     for (const auto& [event, value] : events_) {
-        if (event == rz::CFWUpgradeThread::EventPercent)
+        if (event == rz::FwUpgradeThread::EventPercent)
             out.push_back(value);
     }
     return out;
@@ -85,6 +85,6 @@ int UpgradeEvents::endCount() const
     std::lock_guard lock(mutex_);
     int count = 0;
     for (const auto& [event, value] : events_)
-        count += event == rz::CFWUpgradeThread::EventEnd;
+        count += event == rz::FwUpgradeThread::EventEnd;
     return count;
 }

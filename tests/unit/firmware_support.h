@@ -23,7 +23,7 @@ bool runTool(const QString& program, const QStringList& arguments, QString* outp
 class UpgradeEvents
 {
   public:
-    rz::CFWUpgradeThread::Callback callback();
+    rz::FwUpgradeThread::Callback callback();
     bool waitForEnd(int ms);
     std::vector<unsigned> kinds() const;
     std::vector<int> percents() const;

@@ -1,4 +1,4 @@
-#include "firmware/serial/cthread.h"
+#include "firmware/serial/loaderthread.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -6,16 +6,16 @@
 namespace
 {
 
-// Stays in Run until released; returns its argument.
-class Gate : public rz::CThread
+// Stays in run until released; returns its argument.
+class Gate : public rz::LoaderThread
 {
   public:
     ~Gate() override
     {
         release();
-        Wait();
+        wait();
     }
-    int Run(int argument) override
+    int run(int argument) override
     {
         entered.set_value();
         released.get_future().wait();
@@ -38,23 +38,23 @@ class Gate : public rz::CThread
 TEST(FirmwareThread, StartRunsOnceAtATime)
 {
     Gate gate;
-    EXPECT_EQ(gate.IsRunning(), 0);
-    ASSERT_TRUE(gate.Start(7));
+    EXPECT_EQ(gate.isRunning(), 0);
+    ASSERT_TRUE(gate.start(7));
     gate.entered.get_future().wait();
-    EXPECT_EQ(gate.IsRunning(), 1);
-    EXPECT_FALSE(gate.Start(8)) << "still in Run";
+    EXPECT_EQ(gate.isRunning(), 1);
+    EXPECT_FALSE(gate.start(8)) << "still in Run";
     gate.release();
-    gate.Wait();
-    EXPECT_EQ(gate.IsRunning(), 0);
+    gate.wait();
+    EXPECT_EQ(gate.isRunning(), 0);
     EXPECT_EQ(gate.exitCode(), 7);
 
-    // Once Run has returned the object starts again.
+    // Once run has returned the object starts again.
     gate.entered = {};
     gate.released = {};
     gate.isReleased = false;
-    ASSERT_TRUE(gate.Start(9));
+    ASSERT_TRUE(gate.start(9));
     gate.entered.get_future().wait();
     gate.release();
-    gate.Wait();
+    gate.wait();
     EXPECT_EQ(gate.exitCode(), 9);
 }

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace emu = rz::emu;
-using rz::CFWUpgradeThread;
+using rz::FwUpgradeThread;
 
 namespace
 {
@@ -40,7 +40,7 @@ class FirmwareUpgrade : public ::testing::Test
         ASSERT_TRUE(emulator.start());
         emulator.clearReceived();
         events = std::make_unique<UpgradeEvents>();
-        upgrade = std::make_unique<CFWUpgradeThread>();
+        upgrade = std::make_unique<FwUpgradeThread>();
         upgrade->port.timing.scale = firmwareTestTimeScale;
         upgrade->port.logName = dir.filePath("port.log").toStdString();
     }
@@ -62,9 +62,9 @@ class FirmwareUpgrade : public ::testing::Test
     int run(const QString& file)
     {
         EXPECT_TRUE(
-            upgrade->Upgrade(emulator.serialPath().toStdString(), file.toStdString(), events->callback()));
+            upgrade->upgrade(emulator.serialPath().toStdString(), file.toStdString(), events->callback()));
         EXPECT_TRUE(events->waitForEnd(runLimitMs));
-        upgrade->Wait();
+        upgrade->wait();
         return upgrade->result();
     }
 
@@ -87,7 +87,7 @@ class FirmwareUpgrade : public ::testing::Test
 
     QTemporaryDir dir;
     emu::GatewayEmulator emulator;
-    std::unique_ptr<CFWUpgradeThread> upgrade;
+    std::unique_ptr<FwUpgradeThread> upgrade;
     std::unique_ptr<UpgradeEvents> events;
 };
 
@@ -124,7 +124,7 @@ TEST_F(FirmwareUpgrade, SrecordImageFromTheConsoleIsFlashedByteForByte)
         << output.toStdString();
     emulator.state().flash().write(0x50000, "old firmware");
 
-    EXPECT_EQ(run(hex), CFWUpgradeThread::ResultOk);
+    EXPECT_EQ(run(hex), FwUpgradeThread::ResultOk);
     EXPECT_EQ(events->kinds(), (Events{0, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(events->percents().front(), 0);
     EXPECT_EQ(events->percents().back(), 100);
@@ -157,7 +157,7 @@ TEST_F(FirmwareUpgrade, ObjcopyImageWithStartAddressIntoAWaitingBootLoader)
         << "a start address record";
 
     fresh(emu::ProbeVariant::BootLoader);
-    EXPECT_EQ(run(hex), CFWUpgradeThread::ResultOk);
+    EXPECT_EQ(run(hex), FwUpgradeThread::ResultOk);
     EXPECT_EQ(events->kinds(), (Events{0, 1, 2, 4, 5, 6, 7, 8})) << "no erase in BOOT mode";
     EXPECT_EQ(emulator.flash().eraseCount(), 0);
     EXPECT_EQ(emulator.flash().range(0x8000, quint32(image.size())), image);
@@ -198,7 +198,7 @@ TEST_F(FirmwareUpgrade, BlocksOfEightWithClosingRecordsAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fresh(emu::ProbeVariant::BootLoader);
-        EXPECT_EQ(run(hexFile(c.file)), CFWUpgradeThread::ResultOk);
+        EXPECT_EQ(run(hexFile(c.file)), FwUpgradeThread::ResultOk);
         EXPECT_EQ(records(), c.wire);
         EXPECT_EQ(events->percents(), c.percents);
     }
@@ -218,35 +218,35 @@ TEST_F(FirmwareUpgrade, BootLoaderAnswersAndFaults)
     } cases[] = {
         {"refused once: the whole block again",
          {emu::BootFaultKind::Refuse, 1, 1},
-         CFWUpgradeThread::ResultOk,
+         FwUpgradeThread::ResultOk,
          withCommand(first) + withCommand(first) + withCommand(second) + QList<QByteArray>{endRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
         {"asked again three times: the command alone",
          {emu::BootFaultKind::Repeat, 1, 3},
-         CFWUpgradeThread::ResultOk,
+         FwUpgradeThread::ResultOk,
          withCommand(first) + QList<QByteArray>{blockCommand, blockCommand, blockCommand} +
              withCommand(second) + QList<QByteArray>{endRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
         {"silent once: the block again after the time-out",
          {emu::BootFaultKind::Silent, 1, 1},
-         CFWUpgradeThread::ResultOk,
+         FwUpgradeThread::ResultOk,
          withCommand(first) + withCommand(first) + withCommand(second) + QList<QByteArray>{endRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
         {"refused five times: the run fails",
          {emu::BootFaultKind::Refuse, 1, 5},
-         CFWUpgradeThread::ResultBlock,
+         FwUpgradeThread::ResultBlock,
          withCommand(first) + withCommand(first) + withCommand(first) + withCommand(first) +
              withCommand(first),
          {0, 1, 2, 4, 5, 7, 8}},
         {"end-of-file record refused five times",
          {emu::BootFaultKind::Refuse, 3, 5},
-         CFWUpgradeThread::ResultBlock,
+         FwUpgradeThread::ResultBlock,
          withCommand(first) + withCommand(second) +
              QList<QByteArray>{endRecord, endRecord, endRecord, endRecord, endRecord},
          {0, 1, 2, 4, 5, 7, 8}},
         {"never \"Boot: OK\": written but not confirmed",
          {emu::BootFaultKind::NoBootOk, 1, -1},
-         CFWUpgradeThread::ResultUnconfirmed,
+         FwUpgradeThread::ResultUnconfirmed,
          withCommand(first) + withCommand(second) + QList<QByteArray>{endRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
     };
@@ -258,7 +258,7 @@ TEST_F(FirmwareUpgrade, BootLoaderAnswersAndFaults)
         EXPECT_EQ(run(hexFile(file)), c.result);
         EXPECT_EQ(records(), c.wire);
         EXPECT_EQ(events->kinds(), c.events);
-        if (c.result != CFWUpgradeThread::ResultBlock || c.wire.endsWith(endRecord)) {
+        if (c.result != FwUpgradeThread::ResultBlock || c.wire.endsWith(endRecord)) {
             QByteArray expected;
             for (int i = 0; i < 10; ++i)
                 expected += QByteArray(4, char(i)) + QByteArray(12, '\xFF');
@@ -284,7 +284,7 @@ TEST_F(FirmwareUpgrade, BadFileLeavesTheFlashAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        EXPECT_EQ(run(c.file), CFWUpgradeThread::ResultFile);
+        EXPECT_EQ(run(c.file), FwUpgradeThread::ResultFile);
         EXPECT_EQ(events->kinds(), (Events{0, 2, 7, 8}));
         ASSERT_TRUE(upgrade->fileError());
         EXPECT_EQ(upgrade->fileError()->problem, c.problem);
@@ -306,11 +306,11 @@ TEST_F(FirmwareUpgrade, UnitAndEraseFailures)
         int result;
         Events events;
     } cases[] = {
-        {"nothing answers", emu::ProbeVariant::Mute, false, CFWUpgradeThread::ResultNoUnit, {0, 1, 7, 8}},
+        {"nothing answers", emu::ProbeVariant::Mute, false, FwUpgradeThread::ResultNoUnit, {0, 1, 7, 8}},
         {"erase never acknowledged",
          emu::ProbeVariant::Normal,
          true,
-         CFWUpgradeThread::ResultErase,
+         FwUpgradeThread::ResultErase,
          {0, 2, 3, 5, 7, 8}},
     };
     for (const auto& c : cases) {
@@ -340,7 +340,7 @@ TEST_F(FirmwareUpgrade, TheUnitOnThePortIsTheOneChecked)
             seen = identification;
             return accept;
         };
-        EXPECT_EQ(run(file), accept ? CFWUpgradeThread::ResultOk : CFWUpgradeThread::ResultWrongUnit);
+        EXPECT_EQ(run(file), accept ? FwUpgradeThread::ResultOk : FwUpgradeThread::ResultWrongUnit);
         EXPECT_NE(seen.find("B-02.36.00"), std::string::npos) << seen;
         EXPECT_EQ(emulator.receivedCommands().contains("at!ERAS"), accept);
         EXPECT_EQ(events->kinds(), accept ? (Events{0, 2, 3, 4, 5, 6, 7, 8}) : (Events{0, 2, 5, 7, 8}));
@@ -349,30 +349,30 @@ TEST_F(FirmwareUpgrade, TheUnitOnThePortIsTheOneChecked)
 
 TEST_F(FirmwareUpgrade, RefusedStartsStillEndWithEventEight)
 {
-    struct NoThread : CFWUpgradeThread {
-        bool Start(int) override { return false; }
+    struct NoThread : FwUpgradeThread {
+        bool start(int) override { return false; }
     };
     const std::string file = hexFile(dataRecords(1) << endRecord).toStdString();
     const std::string device = emulator.serialPath().toStdString();
     const struct {
         const char* name;
-        std::function<bool(CFWUpgradeThread&, const CFWUpgradeThread::Callback&)> start;
+        std::function<bool(FwUpgradeThread&, const FwUpgradeThread::Callback&)> start;
         bool noThread;
         int result;
     } cases[] = {
-        {"COM 33", [&](CFWUpgradeThread& u, const auto& cb) { return u.Upgrade(33, file, cb); }, false,
-         CFWUpgradeThread::ResultBadPort},
-        {"COM 0", [&](CFWUpgradeThread& u, const auto& cb) { return u.Upgrade(0, file, cb); }, false,
-         CFWUpgradeThread::ResultBadPort},
-        {"no device", [&](CFWUpgradeThread& u, const auto& cb) { return u.Upgrade(std::string(), file, cb); },
-         false, CFWUpgradeThread::ResultBadPort},
-        {"no thread", [&](CFWUpgradeThread& u, const auto& cb) { return u.Upgrade(device, file, cb); }, true,
-         CFWUpgradeThread::ResultNoThread},
+        {"COM 33", [&](FwUpgradeThread& u, const auto& cb) { return u.upgrade(33, file, cb); }, false,
+         FwUpgradeThread::ResultBadPort},
+        {"COM 0", [&](FwUpgradeThread& u, const auto& cb) { return u.upgrade(0, file, cb); }, false,
+         FwUpgradeThread::ResultBadPort},
+        {"no device", [&](FwUpgradeThread& u, const auto& cb) { return u.upgrade(std::string(), file, cb); },
+         false, FwUpgradeThread::ResultBadPort},
+        {"no thread", [&](FwUpgradeThread& u, const auto& cb) { return u.upgrade(device, file, cb); }, true,
+         FwUpgradeThread::ResultNoThread},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<CFWUpgradeThread> refused =
-            c.noThread ? std::make_unique<NoThread>() : std::make_unique<CFWUpgradeThread>();
+        std::unique_ptr<FwUpgradeThread> refused =
+            c.noThread ? std::make_unique<NoThread>() : std::make_unique<FwUpgradeThread>();
         UpgradeEvents ends;
         EXPECT_FALSE(c.start(*refused, ends.callback()));
         EXPECT_EQ(refused->result(), c.result);
@@ -386,14 +386,14 @@ TEST_F(FirmwareUpgrade, ASecondStartWhileRunningIsRefused)
 {
     fresh(emu::ProbeVariant::Mute); // a long run: both port tests time out
     const std::string file = hexFile(dataRecords(1) << endRecord).toStdString();
-    ASSERT_TRUE(upgrade->Upgrade(emulator.serialPath().toStdString(), file, events->callback()));
+    ASSERT_TRUE(upgrade->upgrade(emulator.serialPath().toStdString(), file, events->callback()));
     UpgradeEvents second;
-    EXPECT_FALSE(upgrade->Upgrade(emulator.serialPath().toStdString(), file, second.callback()));
-    EXPECT_EQ(upgrade->result(), CFWUpgradeThread::ResultBusy);
+    EXPECT_FALSE(upgrade->upgrade(emulator.serialPath().toStdString(), file, second.callback()));
+    EXPECT_EQ(upgrade->result(), FwUpgradeThread::ResultBusy);
     EXPECT_EQ(second.kinds(), (Events{8}));
     EXPECT_TRUE(events->waitForEnd(runLimitMs));
-    upgrade->Wait();
-    EXPECT_EQ(upgrade->result(), CFWUpgradeThread::ResultNoUnit) << "the run keeps its own result";
+    upgrade->wait();
+    EXPECT_EQ(upgrade->result(), FwUpgradeThread::ResultNoUnit) << "the run keeps its own result";
     EXPECT_EQ(events->kinds(), (Events{0, 1, 7, 8}));
 }
 
@@ -401,8 +401,8 @@ TEST_F(FirmwareUpgrade, DestroyingARunningUpgradeEndsItsRun)
 {
     fresh(emu::ProbeVariant::Mute);
     const std::string file = hexFile(dataRecords(1) << endRecord).toStdString();
-    ASSERT_TRUE(upgrade->Upgrade(emulator.serialPath().toStdString(), file, events->callback()));
+    ASSERT_TRUE(upgrade->upgrade(emulator.serialPath().toStdString(), file, events->callback()));
     upgrade.reset(); // waits for the thread, which stops at once
     EXPECT_EQ(events->endCount(), 1);
-    EXPECT_EQ(events->kinds().back(), CFWUpgradeThread::EventEnd);
+    EXPECT_EQ(events->kinds().back(), FwUpgradeThread::EventEnd);
 }

@@ -10,7 +10,7 @@ namespace
 TEST(UcmdArgs, TheToolsVectorGivesWriteWithEveryOperand)
 {
     LoaderArgs args;
-    const LoaderResult result = ldr_parse_args(
+    const LoaderResult result = ldrParseArgs(
         {"", "/write", "/kelp", "10.1.2.3:2222", "admin:s3cret", "/tmp/D7403-U-02.31.05.OUT"}, args);
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(args.operation, OperationWrite);
@@ -37,7 +37,7 @@ TEST(UcmdArgs, OptionWordsIgnoreCaseAndTheFirstOfEachKindHolds)
     };
     for (const auto& c : cases) {
         LoaderArgs args;
-        const LoaderResult result = ldr_parse_args(c.words, args);
+        const LoaderResult result = ldrParseArgs(c.words, args);
         ASSERT_TRUE(result.ok()) << c.words.join(' ').toStdString() << result.message.toStdString();
         EXPECT_EQ(args.operation, c.operation) << c.words.join(' ').toStdString();
         EXPECT_EQ(args.memory, c.memory) << c.words.join(' ').toStdString();
@@ -69,7 +69,7 @@ TEST(UcmdArgs, RefusedVectorsSayWhyAndShowTheUsage)
     };
     for (const auto& c : cases) {
         LoaderArgs args;
-        const LoaderResult result = ldr_parse_args(c.words, args);
+        const LoaderResult result = ldrParseArgs(c.words, args);
         const std::string name = c.words.join(' ').toStdString();
         EXPECT_EQ(result.error, LoaderError::ArgumentsRefused) << name;
         EXPECT_TRUE(result.message.endsWith(loaderUsage())) << name;
@@ -85,7 +85,7 @@ TEST(UcmdArgs, SixtyThreeCharacterLoginAndLeadingBlanksInThePortAreTaken)
 {
     const QString login = QString(40, 'u') + ":" + QString(22, 'p');
     LoaderArgs args;
-    ASSERT_TRUE(ldr_parse_args({"", "/write", "/cpu", "192.168.0.9: 2222x", login, "f"}, args).ok());
+    ASSERT_TRUE(ldrParseArgs({"", "/write", "/cpu", "192.168.0.9: 2222x", login, "f"}, args).ok());
     EXPECT_EQ(args.port, 2222);
     EXPECT_EQ(args.login.size(), 63);
     EXPECT_EQ(args.login.indexOf('/'), 40);
@@ -98,7 +98,7 @@ TEST(UcmdArgs, LoginBytesOutsideAsciiReachTheDigestUnchanged)
     const QByteArray password("h\xE9slo\x9A");
     LoaderArgs args;
     ASSERT_TRUE(
-        ldr_parse_args(
+        ldrParseArgs(
             {"", "/write", "/kelp", "10.0.0.5:2222", QString::fromLatin1(user + ':' + password), "f"}, args)
             .ok());
     EXPECT_EQ(args.login, user + '/' + password);

@@ -43,7 +43,7 @@ class UcmdImageTest : public ::testing::Test
     {
         image = QByteArray(kImageBufferSize, '\0');
         size = -1;
-        return ldr_load_image(write(bytes), image, size);
+        return ldrLoadImage(write(bytes), image, size);
     }
 
     QTemporaryDir dir;
@@ -159,7 +159,7 @@ TEST_F(UcmdImageTest, RawImageOfTheLargestLengthIsTaken)
 TEST_F(UcmdImageTest, MissingFileCannotBeOpened)
 {
     image = QByteArray(kImageBufferSize, '\0');
-    const LoaderResult result = ldr_load_image(dir.filePath("none.out"), image, size);
+    const LoaderResult result = ldrLoadImage(dir.filePath("none.out"), image, size);
     EXPECT_EQ(result.error, LoaderError::ImageOpen);
     EXPECT_EQ(result.message, "\nERROR: open file " + dir.filePath("none.out") + "\n\n");
 }

@@ -74,7 +74,7 @@ class UcmdLinkTest : public ::testing::Test
     {
         rz::setUserFolderRootsForTest(dir.path() + "/docs", dir.path() + "/data");
         ASSERT_TRUE(log.open());
-        ASSERT_TRUE(link.ldr_open_socket("127.0.0.1", board.port()).ok());
+        ASSERT_TRUE(link.ldrOpenSocket("127.0.0.1", board.port()).ok());
     }
     void TearDown() override { rz::setUserFolderRootsForTest({}, {}); }
 
@@ -83,7 +83,7 @@ class UcmdLinkTest : public ::testing::Test
     {
         for (int i = 0; i < 100; ++i) {
             link.waitReadable(20);
-            const auto r = link.ucmd_recv();
+            const auto r = link.ucmdRecv();
             if (r.kind != UcmdLink::Received::Nothing || link.rxCount() > 0)
                 return r;
         }
@@ -99,7 +99,7 @@ class UcmdLinkTest : public ::testing::Test
     static QByteArray header(std::uint8_t opcode, std::uint8_t seq, std::uint32_t addr = 0x1000,
                              std::uint32_t p1 = 0x2000, std::uint32_t p2 = 0x3000)
     {
-        ucmd_packet packet;
+        UcmdPacket packet;
         packet.opcode = opcode;
         packet.seq = seq;
         packet.addr = addr;
@@ -118,8 +118,8 @@ class UcmdLinkTest : public ::testing::Test
 TEST_F(UcmdLinkTest, RequestsCountSequenceFromOneAndTheTwoHundredFiftySixthCarriesZero)
 {
     for (int i = 1; i <= 256; ++i) {
-        ASSERT_TRUE(link.ucmd_send(ERASE, 0x400u * i, 0, 0).ok());
-        const auto packet = ucmd_packet::decode(board.receive());
+        ASSERT_TRUE(link.ucmdSend(ERASE, 0x400u * i, 0, 0).ok());
+        const auto packet = UcmdPacket::decode(board.receive());
         ASSERT_TRUE(packet);
         EXPECT_EQ(packet->seq, std::uint8_t(i)) << i;
         EXPECT_EQ(packet->addr, 0x400u * i);
@@ -130,7 +130,7 @@ TEST_F(UcmdLinkTest, RequestsCountSequenceFromOneAndTheTwoHundredFiftySixthCarri
 
 TEST_F(UcmdLinkTest, ReplyFromTheBoardIsTakenAndLoggedWithItsFields)
 {
-    ASSERT_TRUE(link.ucmd_send(MODE, 3, 0, 2, QByteArray(16, '\x5A')).ok());
+    ASSERT_TRUE(link.ucmdSend(MODE, 3, 0, 2, QByteArray(16, '\x5A')).ok());
     board.receive();
     board.reply(header(MODOK, 1, 0x10000, 0x2000, 0x50000));
     const auto r = receiveSoon();
@@ -146,7 +146,7 @@ TEST_F(UcmdLinkTest, ReplyFromTheBoardIsTakenAndLoggedWithItsFields)
 
 TEST_F(UcmdLinkTest, OddLengthsAreCountedAndLoggedButNotHandedOnAndEmptyOnesNotLogged)
 {
-    ASSERT_TRUE(link.ucmd_send(ERASE, 0, 0, 0).ok());
+    ASSERT_TRUE(link.ucmdSend(ERASE, 0, 0, 0).ok());
     board.receive();
     board.reply(header(0x42, 9) + QByteArray("\x34\x12\x78\x56", 4));
     auto r = receiveSoon();
@@ -156,7 +156,7 @@ TEST_F(UcmdLinkTest, OddLengthsAreCountedAndLoggedButNotHandedOnAndEmptyOnesNotL
     board.reply(QByteArray());
     for (int i = 0; i < 50 && link.rxCount() < 2; ++i) {
         link.waitReadable(20);
-        link.ucmd_recv();
+        link.ucmdRecv();
     }
     EXPECT_EQ(link.rxCount(), 2);
     const QByteArray text = logText();
@@ -170,7 +170,7 @@ TEST_F(UcmdLinkTest, WriteBlocksShowTheirFirstEightWordsAndChallengesAreHidden)
     QByteArray block(1024, '\0');
     for (int i = 0; i < 1024; ++i)
         block[i] = char(i);
-    ASSERT_TRUE(link.ucmd_send(WRITE, 0x10400, 0, 0, block).ok());
+    ASSERT_TRUE(link.ucmdSend(WRITE, 0x10400, 0, 0, block).ok());
     board.receive();
     board.reply(header(PSWERR, 1) + QByteArray(16, '\x77'));
     ASSERT_EQ(receiveSoon().kind, UcmdLink::Received::Datagram);
@@ -184,7 +184,7 @@ TEST_F(UcmdLinkTest, WriteBlocksShowTheirFirstEightWordsAndChallengesAreHidden)
 
 TEST_F(UcmdLinkTest, DatagramsCountByTheBoardsAddressWhateverItsPort)
 {
-    ASSERT_TRUE(link.ucmd_send(ERASE, 0, 0, 0).ok());
+    ASSERT_TRUE(link.ucmdSend(ERASE, 0, 0, 0).ok());
     board.receive();
     const quint16 loaderPort = link.localPort();
     ASSERT_NE(loaderPort, 0);
@@ -192,7 +192,7 @@ TEST_F(UcmdLinkTest, DatagramsCountByTheBoardsAddressWhateverItsPort)
     otherAddress.sendTo(loaderPort, header(ERAERR, 1));
     for (int i = 0; i < 10; ++i) {
         link.waitReadable(20);
-        EXPECT_EQ(link.ucmd_recv().kind, UcmdLink::Received::Nothing);
+        EXPECT_EQ(link.ucmdRecv().kind, UcmdLink::Received::Nothing);
     }
     EXPECT_EQ(link.rxCount(), 0);
     EXPECT_EQ(link.rxSeq(), 0);
@@ -201,7 +201,7 @@ TEST_F(UcmdLinkTest, DatagramsCountByTheBoardsAddressWhateverItsPort)
     Peer otherPort;
     otherPort.sendTo(loaderPort, header(ERAOK, 1));
     link.waitReadable(2000);
-    const UcmdLink::Received received = link.ucmd_recv();
+    const UcmdLink::Received received = link.ucmdRecv();
     ASSERT_EQ(received.kind, UcmdLink::Received::Datagram);
     EXPECT_EQ(received.packet.opcode, ERAOK);
     EXPECT_EQ(link.rxCount(), 1);
@@ -216,8 +216,8 @@ TEST_F(UcmdLinkTest, ProgressLineReplacesItsLineWithCountsAndValues)
 {
     view.lines = {"title", "", "other"};
     link.setProgressLine(1);
-    ASSERT_TRUE(link.ucmd_send(ERASE, 0, 0, 0).ok());
-    link.ucmd_progress(0x10400, 0x10000, 0x50000);
+    ASSERT_TRUE(link.ucmdSend(ERASE, 0, 0, 0).ok());
+    link.ucmdProgress(0x10400, 0x10000, 0x50000);
     EXPECT_EQ(view.lines[1], "Send/Recv:  1/0 (  1/  0),  Addr:  10400,  10000,  50000");
     EXPECT_EQ(view.lines[2], "other");
 }
@@ -234,7 +234,7 @@ TEST_F(UcmdLinkTest, LogIsTheOwnersOnlyAndLivesInTheDocumentsFolder)
 
 TEST_F(UcmdLinkTest, AnAddressThatIsNotDottedIpv4OpensNoSocket)
 {
-    const LoaderResult result = link.ldr_open_socket("gateway.example", 2222);
+    const LoaderResult result = link.ldrOpenSocket("gateway.example", 2222);
     EXPECT_EQ(result.error, LoaderError::SocketOpen);
     EXPECT_FALSE(link.isOpen());
 }

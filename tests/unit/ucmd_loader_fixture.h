@@ -90,17 +90,17 @@ class UcmdLoaderTest : public ::testing::Test
                                       const char* memory = "/kelp", const QString& login = "admin:pa55word")
     {
         rz::ucmd::BoardLoader loader(view, timings);
-        loader.ldr_reset_state();
-        rz::ucmd::LoaderResult result = loader.ldr_parse_args(
+        loader.ldrResetState();
+        rz::ucmd::LoaderResult result = loader.ldrParseArgs(
             {"", "/write", memory, QStringLiteral("127.0.0.1:%1").arg(target.port()), login, file});
         if (!result.ok())
             return result;
-        result = loader.ldr_alloc_image();
+        result = loader.ldrAllocImage();
         if (result.ok())
-            result = loader.ldr_run();
-        loader.ldr_close_log();
-        loader.ldr_close_socket();
-        loader.ldr_free_image();
+            result = loader.ldrRun();
+        loader.ldrCloseLog();
+        loader.ldrCloseSocket();
+        loader.ldrFreeImage();
         return result;
     }
 

@@ -9,7 +9,7 @@ namespace
 
 TEST(UcmdPacket, HeaderIsLittleEndianWithReservedZeroAndPayloadBehind)
 {
-    ucmd_packet packet;
+    UcmdPacket packet;
     packet.opcode = WRITE;
     packet.seq = 0xB7;
     packet.addr = 0x11223344;
@@ -22,7 +22,7 @@ TEST(UcmdPacket, HeaderIsLittleEndianWithReservedZeroAndPayloadBehind)
                                         "88776655"
                                         "ccbbaa99"
                                         "010203"));
-    const auto back = ucmd_packet::decode(bytes);
+    const auto back = UcmdPacket::decode(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->opcode, WRITE);
     EXPECT_EQ(back->seq, 0xB7);
@@ -30,7 +30,7 @@ TEST(UcmdPacket, HeaderIsLittleEndianWithReservedZeroAndPayloadBehind)
     EXPECT_EQ(back->param1, 0x55667788u);
     EXPECT_EQ(back->param2, 0x99AABBCCu);
     EXPECT_EQ(back->payload, packet.payload);
-    EXPECT_FALSE(ucmd_packet::decode(bytes.left(15)));
+    EXPECT_FALSE(UcmdPacket::decode(bytes.left(15)));
 }
 
 TEST(UcmdPacket, OnlyTheThreeLengthsInUseAreUsable)
@@ -51,7 +51,7 @@ TEST(UcmdPacket, OpcodeNamesAndTheEmptyNameOfAnUnknownCode)
                  {0xA6, "ERAERR"}, {0xA9, "MODERR"}, {0xC3, "CODERR"}, {0xC5, "ADRERR"}, {0xC6, "PARERR"},
                  {0xC9, "PSWERR"}, {0xCA, "LENERR"}, {0x00, ""},       {0x34, ""},       {0xFF, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(ucmd_opcode_name(c.code), QByteArray(c.name)) << int(c.code);
+        EXPECT_EQ(ucmdOpcodeName(c.code), QByteArray(c.name)) << int(c.code);
 }
 
 TEST(UcmdPacket, ErrorRepliesGiveTheirMessageWithTheFieldTheyShow)
@@ -75,12 +75,12 @@ TEST(UcmdPacket, ErrorRepliesGiveTheirMessageWithTheFieldTheyShow)
         {0x42, nullptr},
     };
     for (const auto& c : cases) {
-        ucmd_packet packet;
+        UcmdPacket packet;
         packet.opcode = c.opcode;
         packet.addr = 0x0A0B0C0D;
         packet.param1 = 7;
         packet.param2 = 4;
-        const auto message = ucmd_check_reply(packet);
+        const auto message = ucmdCheckReply(packet);
         if (c.message) {
             ASSERT_TRUE(message) << int(c.opcode);
             EXPECT_EQ(*message, QString::fromLatin1(c.message));

@@ -23,32 +23,32 @@ std::string comPortDevice(int comNumber)
     return "/dev/ttyS" + std::to_string(comNumber - 1);
 }
 
-int upgradeResult(const CFWUpgradeThread& upgrade)
+int upgradeResult(const FwUpgradeThread& upgrade)
 {
     return upgrade.result();
 }
 
-CFWUpgradeThread::~CFWUpgradeThread()
+FwUpgradeThread::~FwUpgradeThread()
 {
     port.requestStop();
-    Wait();
+    wait();
 }
 
-void CFWUpgradeThread::Notify(unsigned event, int value)
+void FwUpgradeThread::notify(unsigned event, int value)
 {
     if (callback)
         callback(event, value);
 }
 
-bool CFWUpgradeThread::Upgrade(int comNumber, const std::string& file, Callback progress)
+bool FwUpgradeThread::upgrade(int comNumber, const std::string& file, Callback progress)
 {
     const bool known = comNumber >= 1 && comNumber <= comNumberLimit;
-    return Upgrade(known ? comPortDevice(comNumber) : std::string(), file, std::move(progress));
+    return upgrade(known ? comPortDevice(comNumber) : std::string(), file, std::move(progress));
 }
 
-bool CFWUpgradeThread::Upgrade(const std::string& device, const std::string& file, Callback progress)
+bool FwUpgradeThread::upgrade(const std::string& device, const std::string& file, Callback progress)
 {
-    if (IsRunning()) {
+    if (isRunning()) {
         result_ = ResultBusy;
         if (progress)
             progress(EventEnd, 0);
@@ -58,41 +58,41 @@ bool CFWUpgradeThread::Upgrade(const std::string& device, const std::string& fil
     if (device.empty())
         return refuse(ResultBadPort);
     fileName = file;
-    port.SetPortName(device);
-    if (!Start(0))
+    port.setPortName(device);
+    if (!start(0))
         return refuse(ResultNoThread);
     return true;
 }
 
 // A start that did not happen still ends with event 8, so that whoever
 // disabled a window for the run gets it back.
-bool CFWUpgradeThread::refuse(int code)
+bool FwUpgradeThread::refuse(int code)
 {
     result_ = code;
-    Notify(EventEnd, 0);
+    notify(EventEnd, 0);
     return false;
 }
 
-bool CFWUpgradeThread::OpenPort(int mode)
+bool FwUpgradeThread::openPort(int mode)
 {
-    if (port.OpenLog(nullptr, mode) && port.TestPort(port.portName))
+    if (port.openLog(nullptr, mode) && port.testPort(port.portName))
         return true;
-    port.mode = CPort::ModeNone;
+    port.mode = SerialLoaderPort::ModeNone;
     return false;
 }
 
-bool CFWUpgradeThread::OpenFile(const std::string& name)
+bool FwUpgradeThread::openFile(const std::string& name)
 {
-    CloseFile();
+    closeFile();
     HexReadResult read = readHexFile(name);
     if (!read.file) {
         fileError_ = read.error;
-        port.LogText("File: " + describeHexError(read.error) + "\r\n");
+        port.logText("File: " + describeHexError(read.error) + "\r\n");
         return false;
     }
     fileError_.reset();
     for (int line : read.file->startAddressLines) {
-        port.LogText("File: line " + std::to_string(line) +
+        port.logText("File: line " + std::to_string(line) +
                      ": start address record left out; the boot loader takes none.\r\n");
     }
     hexFile = std::move(read.file);
@@ -101,21 +101,21 @@ bool CFWUpgradeThread::OpenFile(const std::string& name)
     return true;
 }
 
-void CFWUpgradeThread::CloseFile()
+void FwUpgradeThread::closeFile()
 {
     hexFile.reset();
 }
 
-bool CFWUpgradeThread::sendRepeated(const std::string& command)
+bool FwUpgradeThread::sendRepeated(const std::string& command)
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
-        if (port.SendCommand(command))
+        if (port.sendCommand(command))
             return true;
     }
     return false;
 }
 
-bool CFWUpgradeThread::SendBlock()
+bool FwUpgradeThread::sendBlock()
 {
     const std::vector<HexLine>& lines = hexFile->lines;
     std::vector<const std::string*> blockRecords;
@@ -134,8 +134,8 @@ bool CFWUpgradeThread::SendBlock()
         bool taken = false;
         for (int attempt = 0; attempt < tries && !taken; ++attempt) {
             for (const std::string* record : blockRecords)
-                port.WriteRaw(*record);
-            taken = port.SendCommand(blockCommand);
+                port.writeRaw(*record);
+            taken = port.sendCommand(blockCommand);
         }
         if (!taken)
             return false;
@@ -143,97 +143,97 @@ bool CFWUpgradeThread::SendBlock()
     return !closing || sendRepeated(*closing);
 }
 
-bool CFWUpgradeThread::waitForLines(const char* first, std::size_t firstLength, const char* second,
-                                    std::size_t secondLength)
+bool FwUpgradeThread::waitForLines(const char* first, std::size_t firstLength, const char* second,
+                                   std::size_t secondLength)
 {
-    port.SetTimeout(10000);
+    port.setTimeout(10000);
     std::string line;
     for (const auto& [text, length] : {std::pair{first, firstLength}, std::pair{second, secondLength}}) {
         // A unit that keeps printing other lines ends the wait as a silent one does.
-        const CPort::ReadBound bound = port.answerBound();
+        const SerialLoaderPort::ReadBound bound = port.answerBound();
         do {
-            if (!port.ReadLine(line, lineLimit, true))
+            if (!port.readLine(line, lineLimit, true))
                 return false;
         } while (line.compare(0, length, text, length) != 0);
     }
-    port.SetTimeout(500);
+    port.setTimeout(500);
     port.pause(500);
     return true;
 }
 
-bool CFWUpgradeThread::WaitErased()
+bool FwUpgradeThread::waitErased()
 {
     return waitForLines(eraseAcknowledgement, std::strlen(eraseAcknowledgement), "Boot: Ready", 11);
 }
 
-bool CFWUpgradeThread::WaitRestart()
+bool FwUpgradeThread::waitRestart()
 {
     return waitForLines("Boot: OK", 8, "Init: OK", 8);
 }
 
-int CFWUpgradeThread::fileEnd()
+int FwUpgradeThread::fileEnd()
 {
-    Notify(EventSent, 0);
-    CloseFile();
+    notify(EventSent, 0);
+    closeFile();
     return portEnd();
 }
 
-int CFWUpgradeThread::portEnd()
+int FwUpgradeThread::portEnd()
 {
-    Notify(EventClosing, 0);
-    port.CloseAll();
-    Notify(EventEnd, 0);
+    notify(EventClosing, 0);
+    port.closeAll();
+    notify(EventEnd, 0);
     return 1;
 }
 
-int CFWUpgradeThread::Run(int)
+int FwUpgradeThread::run(int)
 {
     // The code is stored only here, right before event 8 of each ending.
-    auto endWith = [this](int code, int (CFWUpgradeThread::*ending)()) {
+    auto endWith = [this](int code, int (FwUpgradeThread::*ending)()) {
         result_ = code;
         return (this->*ending)();
     };
-    Notify(EventStart, 0);
-    if (!OpenPort(CPort::ModeAt)) {
-        Notify(EventBootMode, 0);
-        if (!OpenPort(CPort::ModeBoot)) {
+    notify(EventStart, 0);
+    if (!openPort(SerialLoaderPort::ModeAt)) {
+        notify(EventBootMode, 0);
+        if (!openPort(SerialLoaderPort::ModeBoot)) {
             port.lastError = ErrPortMode;
-            return endWith(ResultNoUnit, &CFWUpgradeThread::portEnd);
+            return endWith(ResultNoUnit, &FwUpgradeThread::portEnd);
         }
     }
-    Notify(EventFile, 0);
-    if (!OpenFile(fileName))
-        return endWith(ResultFile, &CFWUpgradeThread::portEnd);
-    if (port.mode == CPort::ModeAt) {
+    notify(EventFile, 0);
+    if (!openFile(fileName))
+        return endWith(ResultFile, &FwUpgradeThread::portEnd);
+    if (port.mode == SerialLoaderPort::ModeAt) {
         if (unitCheck && !unitCheck(port.identification())) {
-            port.LogText("The unit on this port does not take this firmware file.\r\n");
-            return endWith(ResultWrongUnit, &CFWUpgradeThread::fileEnd);
+            port.logText("The unit on this port does not take this firmware file.\r\n");
+            return endWith(ResultWrongUnit, &FwUpgradeThread::fileEnd);
         }
-        Notify(EventErase, 0);
-        if (!port.Send(eraseCommand) || !WaitErased())
-            return endWith(ResultErase, &CFWUpgradeThread::fileEnd);
-        port.SetMode(CPort::ModeBoot);
+        notify(EventErase, 0);
+        if (!port.send(eraseCommand) || !waitErased())
+            return endWith(ResultErase, &FwUpgradeThread::fileEnd);
+        port.setMode(SerialLoaderPort::ModeBoot);
     }
-    Notify(EventPercent, 0);
+    notify(EventPercent, 0);
     const int lineCount = static_cast<int>(hexFile->lines.size());
     int reported = -1;
     while (nextLine_ < hexFile->lines.size()) {
-        if (!SendBlock())
-            return endWith(ResultBlock, &CFWUpgradeThread::fileEnd);
+        if (!sendBlock())
+            return endWith(ResultBlock, &FwUpgradeThread::fileEnd);
         const int percent = linesRead_ * 100 / lineCount;
         if (percent != reported) {
             reported = percent;
-            Notify(EventPercent, percent);
+            notify(EventPercent, percent);
         }
     }
-    Notify(EventSent, 0);
-    CloseFile();
-    Notify(EventRestart, 0);
-    const bool confirmed = WaitRestart();
-    Notify(EventClosing, 0);
-    port.CloseAll();
+    notify(EventSent, 0);
+    closeFile();
+    notify(EventRestart, 0);
+    const bool confirmed = waitRestart();
+    notify(EventClosing, 0);
+    port.closeAll();
     result_ = confirmed ? ResultOk : ResultUnconfirmed;
-    Notify(EventEnd, 0);
+    notify(EventEnd, 0);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firmware/serial/cport.h"
-#include "firmware/serial/cthread.h"
 #include "firmware/serial/intelhex.h"
+#include "firmware/serial/loaderthread.h"
+#include "firmware/serial/serialloaderport.h"
 
 #include <atomic>
 #include <functional>
@@ -18,13 +18,13 @@ namespace rz
 // How to drive it (the firmware page and the connect routine's boot-loader
 // road):
 //   1. Close the link's own handle of the port (the upgrade opens it itself).
-//   2. Make a new CFWUpgradeThread (one object per upgrade; keep it, e.g. as
+//   2. Make a new FwUpgradeThread (one object per upgrade; keep it, e.g. as
 //      `upgradeThread`, until event 8 has been handled; destroying it waits
 //      for its thread).
 //   3. Set `unitCheck` (see upgradecheck.h; SerialUpgrade always does) so
 //      that the unit found on the port must take the file.
 //   4. Show the transfer window, disable the main window, then call
-//      Upgrade(device path or COM number, file, callback).
+//      upgrade(device path or COM number, file, callback).
 //   5. The callback runs on the upgrade thread (and, for a refused start, on
 //      the caller's thread inside Upgrade); it must only queue the pair to the
 //      GUI thread (a queued signal keeps the order). Events:
@@ -45,7 +45,7 @@ namespace rz
 // (refused: the whole block again, 5 tries) or "R" (the command again); a
 // closing record (01, 09) goes alone. After the end-of-file record the unit
 // prints "Boot: OK" and, once restarted, "Init: OK".
-class CFWUpgradeThread : public CThread
+class FwUpgradeThread : public LoaderThread
 {
   public:
     using Callback = std::function<void(unsigned event, int value)>;
@@ -79,16 +79,16 @@ class CFWUpgradeThread : public CThread
     static constexpr const char* eraseCommand = "at!ERAS\r";
     static constexpr const char* eraseAcknowledgement = "Boot: Erase done.";
 
-    CFWUpgradeThread() = default;
-    ~CFWUpgradeThread() override;
+    FwUpgradeThread() = default;
+    ~FwUpgradeThread() override;
 
     // COM n is the device /dev/ttyS(n-1); numbers outside 1..32 give result 1.
-    bool Upgrade(int comNumber, const std::string& file, Callback progress);
+    bool upgrade(int comNumber, const std::string& file, Callback progress);
     // Any device path (what the link's port settings hold).
-    bool Upgrade(const std::string& device, const std::string& file, Callback progress);
+    bool upgrade(const std::string& device, const std::string& file, Callback progress);
 
-    int Run(int argument) override;
-    void Notify(unsigned event, int value);
+    int run(int argument) override;
+    void notify(unsigned event, int value);
 
     int result() const { return result_; }
     const std::optional<HexFileError>& fileError() const { return fileError_; }
@@ -97,19 +97,19 @@ class CFWUpgradeThread : public CThread
     // mode, where the boot loader cannot identify itself.
     std::function<bool(const std::string& identification)> unitCheck;
 
-    CPort port;
+    SerialLoaderPort port;
 
   private:
     bool refuse(int code);
-    bool OpenPort(int mode);
-    bool OpenFile(const std::string& name);
-    void CloseFile();
-    bool SendBlock();
+    bool openPort(int mode);
+    bool openFile(const std::string& name);
+    void closeFile();
+    bool sendBlock();
     bool sendRepeated(const std::string& command);
     bool waitForLines(const char* first, std::size_t firstLength, const char* second,
                       std::size_t secondLength);
-    bool WaitErased();
-    bool WaitRestart();
+    bool waitErased();
+    bool waitRestart();
     int fileEnd();
     int portEnd();
 
@@ -122,7 +122,7 @@ class CFWUpgradeThread : public CThread
     std::atomic<int> result_ = ResultOk;
 };
 
-int upgradeResult(const CFWUpgradeThread& upgrade);
+int upgradeResult(const FwUpgradeThread& upgrade);
 // The device of a COM number: /dev/ttyS0 for COM1, fixed whatever else is plugged in.
 std::string comPortDevice(int comNumber);
 

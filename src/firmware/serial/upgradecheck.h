@@ -40,7 +40,7 @@ UpgradeFileCheck checkUpgradeFile(const std::string& fileName, const std::option
 // is taken as too old.
 bool voipUpgradeSupported(const std::string& identification);
 
-// A check for CFWUpgradeThread::unitCheck: the boot version is taken from the
+// A check for FwUpgradeThread::unitCheck: the boot version is taken from the
 // unit's own identification answer on the port ("B-" up to the next blank)
 // and the file must be Accepted for it.
 std::function<bool(const std::string& identification)> unitTakesFile(const std::string& fileName);

@@ -28,7 +28,7 @@ BoardLoader::BoardLoader(LoaderView& view, const LoaderTimings& timings)
 {
 }
 
-void BoardLoader::ldr_reset_state()
+void BoardLoader::ldrResetState()
 {
     log_.close();
     link_.reset();
@@ -36,11 +36,11 @@ void BoardLoader::ldr_reset_state()
     listLines_ = 0;
 }
 
-LoaderResult BoardLoader::ldr_parse_args(const QStringList& words)
+LoaderResult BoardLoader::ldrParseArgs(const QStringList& words)
 {
     view_.console(loaderBanner());
     LoaderArgs args;
-    const LoaderResult result = ucmd::ldr_parse_args(words, args);
+    const LoaderResult result = ucmd::ldrParseArgs(words, args);
     if (!result.ok()) {
         view_.console(result.message);
         return result;
@@ -49,7 +49,7 @@ LoaderResult BoardLoader::ldr_parse_args(const QStringList& words)
     return result;
 }
 
-LoaderResult BoardLoader::ldr_alloc_image()
+LoaderResult BoardLoader::ldrAllocImage()
 {
     try {
         state_.image = QByteArray(kImageBufferSize, '\0');
@@ -60,15 +60,15 @@ LoaderResult BoardLoader::ldr_alloc_image()
     return LoaderResult::success();
 }
 
-void BoardLoader::ldr_free_image()
+void BoardLoader::ldrFreeImage()
 {
     state_.image = QByteArray();
 }
 
-LoaderResult BoardLoader::ldr_run()
+LoaderResult BoardLoader::ldrRun()
 {
     const LoaderResult result = runSteps();
-    link_.ldr_close_socket();
+    link_.ldrCloseSocket();
     log_.close();
     return result;
 }
@@ -84,15 +84,15 @@ LoaderResult BoardLoader::runSteps()
     if (!log_.open())
         return report(LoaderResult::failure(
             LoaderError::LogOpen, QStringLiteral("\nERROR: open file %1\n\n").arg(UcmdLog::defaultPath())));
-    LoaderResult result = link_.ldr_open_socket(state_.ipText, state_.port);
+    LoaderResult result = link_.ldrOpenSocket(state_.ipText, state_.port);
     if (result.ok())
-        result = ldr_load_image(state_.fileName, state_.image, state_.imageSize);
+        result = ldrLoadImage(state_.fileName, state_.image, state_.imageSize);
     if (result.ok())
-        result = ucmd_erase_flash();
+        result = ucmdEraseFlash();
     if (result.ok())
-        result = ucmd_write_file();
+        result = ucmdWriteFile();
     if (result.ok())
-        result = ucmd_reset_system();
+        result = ucmdResetSystem();
     return result.ok() ? result : report(result);
 }
 
@@ -127,10 +127,10 @@ void BoardLoader::endStep(const QString& logTitle)
     ++listLines_;
 }
 
-LoaderResult BoardLoader::ucmd_erase_flash()
+LoaderResult BoardLoader::ucmdEraseFlash()
 {
     beginStep(QStringLiteral("*** Erasing flash ***\n\n"), QStringLiteral("*** Erasing flash ***"));
-    LoaderResult result = ucmd_mode(ModeErase);
+    LoaderResult result = ucmdMode(ModeErase);
     // Nothing is erased for an image that cannot be written afterwards, nor
     // beyond what any image can cover.
     if (result.ok())
@@ -138,33 +138,33 @@ LoaderResult BoardLoader::ucmd_erase_flash()
     if (result.ok())
         result = checkEraseArea();
     if (result.ok())
-        result = ucmd_erase_loop();
+        result = ucmdEraseLoop();
     if (result.ok())
         endStep(QStringLiteral("*** Erasing flash OK ***\n\n"));
     return result;
 }
 
-LoaderResult BoardLoader::ucmd_write_file()
+LoaderResult BoardLoader::ucmdWriteFile()
 {
     beginStep(QStringLiteral("*** Writing file (%1) ***\n\n").arg(state_.fileName),
               QStringLiteral("*** Writing file ***"));
-    LoaderResult result = ucmd_mode(ModeWrite);
+    LoaderResult result = ucmdMode(ModeWrite);
     if (result.ok())
-        result = ucmd_write_body();
+        result = ucmdWriteBody();
     if (result.ok())
-        result = ucmd_write_head();
+        result = ucmdWriteHead();
     if (result.ok())
         endStep(QStringLiteral("*** Writing file OK ***\n\n"));
     return result;
 }
 
-LoaderResult BoardLoader::ucmd_reset_system()
+LoaderResult BoardLoader::ucmdResetSystem()
 {
     beginStep(QStringLiteral("*** Reseting system ***\n\n"), QStringLiteral("*** Reseting system ***\n"));
-    return ucmd_mode(ModeReset);
+    return ucmdMode(ModeReset);
 }
 
-LoaderResult BoardLoader::ucmd_mode(std::uint32_t operation)
+LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
 {
     QByteArray digest(kDigestSize, '\0');
     int challenges = 0;
@@ -185,28 +185,28 @@ LoaderResult BoardLoader::ucmd_mode(std::uint32_t operation)
                                            .arg(silentSends));
         if (sendNow || sendTimer.elapsed() >= timings_.modeRepeatMs) {
             const LoaderResult sent =
-                link_.ucmd_send(MODE, std::uint32_t(state_.memory), 0, operation, digest);
+                link_.ucmdSend(MODE, std::uint32_t(state_.memory), 0, operation, digest);
             if (!sent.ok())
                 return sent;
             sendTimer.start();
             sendNow = false;
             silentSends = answered ? 0 : silentSends + 1;
             answered = false;
-            link_.ucmd_progress(0, 0, 0);
+            link_.ucmdProgress(0, 0, 0);
         }
-        const UcmdLink::Received received = link_.ucmd_recv();
+        const UcmdLink::Received received = link_.ucmdRecv();
         if (received.kind == UcmdLink::Received::Failed)
             return received.failure;
         if (received.kind == UcmdLink::Received::Nothing) {
             link_.waitReadable(qMin(timings_.waitSliceMs, remaining(sendTimer, timings_.modeRepeatMs)));
             continue;
         }
-        link_.ucmd_progress(0, 0, 0);
-        const ucmd_packet& reply = received.packet;
+        link_.ucmdProgress(0, 0, 0);
+        const UcmdPacket& reply = received.packet;
         // Only an answer to the latest MODE counts; older ones are stale.
         if (reply.seq != link_.txSeq())
             continue;
-        if (const auto error = ucmd_check_reply(reply))
+        if (const auto error = ucmdCheckReply(reply))
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
         if (reply.opcode == PSWERR && reply.payload.size() >= kDigestSize) {
             if (challenges >= timings_.modeChallenges)
@@ -237,12 +237,12 @@ void BoardLoader::drainResetReplies()
     timer.start();
     int replies = 0;
     while (timer.elapsed() < timings_.resetDrainMs && replies < timings_.resetDrainReplies) {
-        const UcmdLink::Received received = link_.ucmd_recv();
+        const UcmdLink::Received received = link_.ucmdRecv();
         if (received.kind != UcmdLink::Received::Datagram) {
             link_.waitReadable(qMin(timings_.waitSliceMs, remaining(timer, timings_.resetDrainMs)));
             continue;
         }
-        link_.ucmd_progress(0, 0, 0);
+        link_.ucmdProgress(0, 0, 0);
         if (received.packet.opcode == MODOK)
             ++replies;
     }
@@ -267,7 +267,7 @@ LoaderResult BoardLoader::checkEraseArea() const
                           state_.flashStart, state_.flashEnd));
 }
 
-LoaderResult BoardLoader::ucmd_erase_loop()
+LoaderResult BoardLoader::ucmdEraseLoop()
 {
     std::uint64_t current = state_.flashStart;
     QList<std::uint8_t> seqs; // the ERASE requests for the current address
@@ -285,15 +285,15 @@ LoaderResult BoardLoader::ucmd_erase_loop()
                 QString::asprintf("\nERROR: erase at (%08X) made no progress for %i s\n\n", address,
                                   timings_.eraseStallMs / 1000));
         if (sendNow || sendTimer.elapsed() >= timings_.eraseRepeatMs) {
-            const LoaderResult sent = link_.ucmd_send(ERASE, address, 0, 0);
+            const LoaderResult sent = link_.ucmdSend(ERASE, address, 0, 0);
             if (!sent.ok())
                 return sent;
             seqs.append(link_.txSeq());
             sendTimer.start();
             sendNow = false;
-            link_.ucmd_progress(address, address, state_.flashEnd);
+            link_.ucmdProgress(address, address, state_.flashEnd);
         }
-        const UcmdLink::Received received = link_.ucmd_recv();
+        const UcmdLink::Received received = link_.ucmdRecv();
         if (received.kind == UcmdLink::Received::Failed)
             return received.failure;
         if (received.kind == UcmdLink::Received::Nothing) {
@@ -301,9 +301,9 @@ LoaderResult BoardLoader::ucmd_erase_loop()
                                          remaining(progressClock, timings_.eraseStallMs + 1)}));
             continue;
         }
-        const ucmd_packet& reply = received.packet;
+        const UcmdPacket& reply = received.packet;
         if (seqs.contains(reply.seq)) {
-            if (const auto error = ucmd_check_reply(reply))
+            if (const auto error = ucmdCheckReply(reply))
                 return LoaderResult::failure(LoaderError::ErrorReply, *error);
             if (reply.opcode == ERAOK && reply.addr == address) {
                 if (reply.param1 == 0)
@@ -322,7 +322,7 @@ LoaderResult BoardLoader::ucmd_erase_loop()
                 progressClock.start();
             }
         }
-        link_.ucmd_progress(std::uint32_t(current), std::uint32_t(current), state_.flashEnd);
+        link_.ucmdProgress(std::uint32_t(current), std::uint32_t(current), state_.flashEnd);
     }
     log_.write(QStringLiteral("\n"));
     return LoaderResult::success();

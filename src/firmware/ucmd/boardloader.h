@@ -34,15 +34,15 @@ struct ldr_state : LoaderArgs {
 // How the firmware page drives it, in the GUI thread:
 //
 //     BoardLoader loader(view);          // view: the dialling list window
-//     loader.ldr_reset_state();
-//     if (!loader.ldr_parse_args({"", "/write", "/cpu", "10.0.0.5:2222",
+//     loader.ldrResetState();
+//     if (!loader.ldrParseArgs({"", "/write", "/cpu", "10.0.0.5:2222",
 //                                 "user:password", fileName}).ok())
 //         return;                        // refused: no message box
 //     // empty the list, show the window, disable the main window
-//     LoaderResult r = loader.ldr_alloc_image();
+//     LoaderResult r = loader.ldrAllocImage();
 //     if (r.ok())
-//         r = loader.ldr_run();
-//     loader.ldr_close_log(); loader.ldr_close_socket(); loader.ldr_free_image();
+//         r = loader.ldrRun();
+//     loader.ldrCloseLog(); loader.ldrCloseSocket(); loader.ldrFreeImage();
 //     // r.ok(): success; otherwise r.error says why and r.message is the
 //     // loader's own text (also written to the view's console and the log).
 //
@@ -65,27 +65,27 @@ class BoardLoader
   public:
     explicit BoardLoader(LoaderView& view, const LoaderTimings& timings = {});
 
-    void ldr_reset_state();
-    LoaderResult ldr_parse_args(const QStringList& words);
-    LoaderResult ldr_alloc_image();
-    LoaderResult ldr_run();
-    void ldr_close_log() { log_.close(); }
-    void ldr_close_socket() { link_.ldr_close_socket(); }
-    void ldr_free_image();
+    void ldrResetState();
+    LoaderResult ldrParseArgs(const QStringList& words);
+    LoaderResult ldrAllocImage();
+    LoaderResult ldrRun();
+    void ldrCloseLog() { log_.close(); }
+    void ldrCloseSocket() { link_.ldrCloseSocket(); }
+    void ldrFreeImage();
 
     const ldr_state& state() const { return state_; }
     const UcmdLink& link() const { return link_; }
 
   private:
     LoaderResult runSteps();
-    LoaderResult ucmd_erase_flash();
-    LoaderResult ucmd_write_file();
-    LoaderResult ucmd_reset_system();
-    LoaderResult ucmd_mode(std::uint32_t operation);
-    LoaderResult ucmd_erase_loop();
-    LoaderResult ucmd_write_body();
-    LoaderResult ucmd_write_head();
-    LoaderResult ucmd_write_loop(std::uint64_t next, std::uint64_t limit, std::uint64_t window);
+    LoaderResult ucmdEraseFlash();
+    LoaderResult ucmdWriteFile();
+    LoaderResult ucmdResetSystem();
+    LoaderResult ucmdMode(std::uint32_t operation);
+    LoaderResult ucmdEraseLoop();
+    LoaderResult ucmdWriteBody();
+    LoaderResult ucmdWriteHead();
+    LoaderResult ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window);
     LoaderResult checkImageFits() const;
     LoaderResult checkEraseArea() const;
     void drainResetReplies();

@@ -17,9 +17,9 @@ BoardLoaderThread::~BoardLoaderThread()
 
 void BoardLoaderThread::run()
 {
-    result_ = loader_.ldr_alloc_image();
+    result_ = loader_.ldrAllocImage();
     if (result_.ok())
-        result_ = loader_.ldr_run();
+        result_ = loader_.ldrRun();
 }
 
 void BoardLoaderThread::addLine(const QString& text)

@@ -38,25 +38,24 @@ int remaining(const QElapsedTimer& timer, int limitMs)
 
 } // namespace
 
-LoaderResult BoardLoader::ucmd_write_body()
+LoaderResult BoardLoader::ucmdWriteBody()
 {
     const LoaderResult fits = checkImageFits();
     if (!fits.ok())
         return fits;
     const std::uint64_t start = state_.flashStart;
-    return ucmd_write_loop(start + kBlockSize, start + std::uint64_t(state_.imageSize),
-                           start + state_.flashBlock);
+    return ucmdWriteLoop(start + kBlockSize, start + std::uint64_t(state_.imageSize),
+                         start + state_.flashBlock);
 }
 
-LoaderResult BoardLoader::ucmd_write_head()
+LoaderResult BoardLoader::ucmdWriteHead()
 {
     const std::uint64_t start = state_.flashStart;
     if (state_.memory == MemoryCpu) {
         writeCpuWordSum(state_.image);
-        return ucmd_write_loop(start + kCpuHead, start + kCpuHead + kBlockSize,
-                               start + kCpuHead + kBlockSize);
+        return ucmdWriteLoop(start + kCpuHead, start + kCpuHead + kBlockSize, start + kCpuHead + kBlockSize);
     }
-    return ucmd_write_loop(start, start + kBlockSize, start + kBlockSize);
+    return ucmdWriteLoop(start, start + kBlockSize, start + kBlockSize);
 }
 
 // A block counts as written only when a WROK naming it answers one of its
@@ -65,7 +64,7 @@ LoaderResult BoardLoader::ucmd_write_head()
 // at once; when nothing comes for the repeat interval the oldest such block
 // goes again. The loop ends when no block gets its WROK within the stall
 // limit, or when one block has gone the allowed number of times.
-LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limit, std::uint64_t window)
+LoaderResult BoardLoader::ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window)
 {
     std::vector<Block> blocks;
     for (std::uint64_t addr = next; addr < limit; addr += kBlockSize)
@@ -118,15 +117,15 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
             Block& block = blocks[toSend];
             const int offset = int(block.addr - state_.flashStart);
             const LoaderResult sent =
-                link_.ucmd_send(WRITE, block.addr, 0, 0, state_.image.mid(offset, kBlockSize));
+                link_.ucmdSend(WRITE, block.addr, 0, 0, state_.image.mid(offset, kBlockSize));
             if (!sent.ok())
                 return sent;
             ++block.sends;
             block.lastSend = ++sendOrder;
             sentWrites.insert(link_.txSeq(), SentWrite{toSend, block.lastSend});
-            link_.ucmd_progress(nextAddress(), ackedAddress(), std::uint32_t(limit));
+            link_.ucmdProgress(nextAddress(), ackedAddress(), std::uint32_t(limit));
         }
-        const UcmdLink::Received received = link_.ucmd_recv();
+        const UcmdLink::Received received = link_.ucmdRecv();
         if (received.kind == UcmdLink::Received::Failed)
             return received.failure;
         if (received.kind == UcmdLink::Received::Nothing) {
@@ -138,12 +137,12 @@ LoaderResult BoardLoader::ucmd_write_loop(std::uint64_t next, std::uint64_t limi
             }
             continue;
         }
-        link_.ucmd_progress(nextAddress(), ackedAddress(), std::uint32_t(limit));
-        const ucmd_packet& reply = received.packet;
+        link_.ucmdProgress(nextAddress(), ackedAddress(), std::uint32_t(limit));
+        const UcmdPacket& reply = received.packet;
         const auto match = sentWrites.constFind(reply.seq);
         if (match == sentWrites.cend())
             continue;
-        if (const auto error = ucmd_check_reply(reply))
+        if (const auto error = ucmdCheckReply(reply))
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
         const SentWrite answered = match.value();
         Block& block = blocks[answered.block];

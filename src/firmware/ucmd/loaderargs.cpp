@@ -107,7 +107,7 @@ QString loaderUsage()
                           "  user:pass  username & password of ZQ\n\n");
 }
 
-LoaderResult ldr_parse_args(const QStringList& words, LoaderArgs& args)
+LoaderResult ldrParseArgs(const QStringList& words, LoaderArgs& args)
 {
     static const struct {
         const char* word;

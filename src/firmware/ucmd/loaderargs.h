@@ -39,6 +39,6 @@ QString loaderUsage();
 
 // Parses the words (the first, the program name, is not read). On refusal the
 // message holds the reason and the usage text.
-LoaderResult ldr_parse_args(const QStringList& words, LoaderArgs& args);
+LoaderResult ldrParseArgs(const QStringList& words, LoaderArgs& args);
 
 } // namespace rz::ucmd

@@ -71,7 +71,7 @@ std::optional<QString> decodeRecord(QByteArray text, HexRecord& record)
 
 } // namespace
 
-LoaderResult ldr_load_image(const QString& fileName, QByteArray& image, int& imageSize)
+LoaderResult ldrLoadImage(const QString& fileName, QByteArray& image, int& imageSize)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -88,8 +88,8 @@ LoaderResult ldr_load_image(const QString& fileName, QByteArray& image, int& ima
     if (file.error() != QFileDevice::NoError)
         return LoaderResult::failure(LoaderError::ImageOpen,
                                      QStringLiteral("\nERROR: read file %1\n\n").arg(fileName));
-    const LoaderResult result = raw ? ldr_read_raw(bytes, fileName, image, imageSize)
-                                    : ldr_read_hex(bytes, fileName, image, imageSize);
+    const LoaderResult result =
+        raw ? ldrReadRaw(bytes, fileName, image, imageSize) : ldrReadHex(bytes, fileName, image, imageSize);
     if (!result.ok())
         return result;
     // The body starts at the second kilobyte: a shorter image would send nothing.
@@ -103,7 +103,7 @@ LoaderResult ldr_load_image(const QString& fileName, QByteArray& image, int& ima
     return LoaderResult::success();
 }
 
-LoaderResult ldr_read_raw(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize)
+LoaderResult ldrReadRaw(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize)
 {
     if (file.size() > kImageMax)
         return tooLarge(fileName);
@@ -117,7 +117,7 @@ LoaderResult ldr_read_raw(const QByteArray& file, const QString& fileName, QByte
     return LoaderResult::success();
 }
 
-LoaderResult ldr_read_hex(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize)
+LoaderResult ldrReadHex(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize)
 {
     if (image.size() < kImageBufferSize)
         image.resize(kImageBufferSize);

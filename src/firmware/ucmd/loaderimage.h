@@ -19,10 +19,10 @@ constexpr int kImageMax = 0x7FFC00;
 // file is checked before anything is placed on the board: every HEX record's
 // form and checksum and its type, and the image's length. On success
 // `imageSize` is the raw length, or the highest end address of the HEX data.
-LoaderResult ldr_load_image(const QString& fileName, QByteArray& image, int& imageSize);
+LoaderResult ldrLoadImage(const QString& fileName, QByteArray& image, int& imageSize);
 
 // Raw image: the file's bytes from offset 0, the rest of its last kilobyte zero.
-LoaderResult ldr_read_raw(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize);
+LoaderResult ldrReadRaw(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize);
 
 // HEX text: `image` is filled with 0xFF, then data records (type 00) go to
 // their address above the current base. The base comes from the extended
@@ -30,7 +30,7 @@ LoaderResult ldr_read_raw(const QByteArray& file, const QString& fileName, QByte
 // records and from a type 09 record (its address field * 65536). Records 03
 // and 05 (start addresses) place nothing; 01 ends the file; other types are
 // refused.
-LoaderResult ldr_read_hex(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize);
+LoaderResult ldrReadHex(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize);
 
 // The CPU board's head: the 16-bit sum of the little-endian words at 0x2010 up
 // to 0xE0000, written as "[%04X]" and a zero byte at offset 0x2000.

@@ -15,16 +15,16 @@ namespace rz::ucmd
 
 void UcmdLink::reset()
 {
-    ldr_close_socket();
+    ldrCloseSocket();
     target_ = {};
     txSeq_ = rxSeq_ = 0;
     txCount_ = rxCount_ = 0;
     progressLine_ = 0;
 }
 
-LoaderResult UcmdLink::ldr_open_socket(const QString& ipText, quint16 port)
+LoaderResult UcmdLink::ldrOpenSocket(const QString& ipText, quint16 port)
 {
-    ldr_close_socket();
+    ldrCloseSocket();
     target_ = {};
     target_.sin_family = AF_INET;
     target_.sin_port = htons(port);
@@ -39,7 +39,7 @@ LoaderResult UcmdLink::ldr_open_socket(const QString& ipText, quint16 port)
     const int flags = ::fcntl(sock_, F_GETFL, 0);
     if (flags < 0 || ::fcntl(sock_, F_SETFL, flags | O_NONBLOCK) < 0) {
         const int error = errno;
-        ldr_close_socket();
+        ldrCloseSocket();
         return LoaderResult::failure(LoaderError::SocketOpen,
                                      QStringLiteral("\nERROR: ioctl socket (%1)\n\n").arg(error));
     }
@@ -55,17 +55,17 @@ quint16 UcmdLink::localPort() const
     return ntohs(address.sin_port);
 }
 
-void UcmdLink::ldr_close_socket()
+void UcmdLink::ldrCloseSocket()
 {
     if (sock_ >= 0)
         ::close(sock_);
     sock_ = -1;
 }
 
-LoaderResult UcmdLink::ucmd_send(std::uint8_t opcode, std::uint32_t addr, std::uint32_t param1,
-                                 std::uint32_t param2, const QByteArray& payload)
+LoaderResult UcmdLink::ucmdSend(std::uint8_t opcode, std::uint32_t addr, std::uint32_t param1,
+                                std::uint32_t param2, const QByteArray& payload)
 {
-    ucmd_packet packet;
+    UcmdPacket packet;
     packet.opcode = opcode;
     packet.seq = ++txSeq_;
     packet.addr = addr;
@@ -86,7 +86,7 @@ LoaderResult UcmdLink::ucmd_send(std::uint8_t opcode, std::uint32_t addr, std::u
     return LoaderResult::success();
 }
 
-UcmdLink::Received UcmdLink::ucmd_recv()
+UcmdLink::Received UcmdLink::ucmdRecv()
 {
     Received result;
     if (sock_ < 0)
@@ -114,7 +114,7 @@ UcmdLink::Received UcmdLink::ucmd_recv()
         return result;
     ++rxCount_;
     const QByteArray datagram(buffer, length);
-    const auto packet = ucmd_packet::decode(datagram);
+    const auto packet = UcmdPacket::decode(datagram);
     if (packet && length > 0)
         log_.received(*packet, length);
     if (!packet || !isUsableLength(length))
@@ -133,7 +133,7 @@ void UcmdLink::waitReadable(int ms)
     ::poll(&fd, 1, ms);
 }
 
-void UcmdLink::ucmd_progress(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+void UcmdLink::ucmdProgress(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {
     view_.setLine(progressLine_, QString::asprintf("Send/Recv:  %i/%i (%3i/%3i),  Addr:  %X,  %X,  %X",
                                                    txCount_, rxCount_, txSeq_, rxSeq_, a, b, c));

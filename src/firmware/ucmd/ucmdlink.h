@@ -22,36 +22,36 @@ class UcmdLink
 {
   public:
     UcmdLink(UcmdLog& log, LoaderView& view) : log_(log), view_(view) {}
-    ~UcmdLink() { ldr_close_socket(); }
+    ~UcmdLink() { ldrCloseSocket(); }
     UcmdLink(const UcmdLink&) = delete;
     UcmdLink& operator=(const UcmdLink&) = delete;
 
     // Clears the counters and the target (before every run).
     void reset();
-    LoaderResult ldr_open_socket(const QString& ipText, quint16 port);
-    void ldr_close_socket();
+    LoaderResult ldrOpenSocket(const QString& ipText, quint16 port);
+    void ldrCloseSocket();
     bool isOpen() const { return sock_ >= 0; }
     // The socket's own UDP port (0 before the first send binds it).
     quint16 localPort() const;
 
     // Sends a request with the next sequence number (the counter advances
     // even when the send then fails).
-    LoaderResult ucmd_send(std::uint8_t opcode, std::uint32_t addr, std::uint32_t param1,
-                           std::uint32_t param2, const QByteArray& payload = {});
+    LoaderResult ucmdSend(std::uint8_t opcode, std::uint32_t addr, std::uint32_t param1, std::uint32_t param2,
+                          const QByteArray& payload = {});
 
     struct Received {
         enum Kind { Nothing, Datagram, Failed } kind = Nothing;
-        ucmd_packet packet;
+        UcmdPacket packet;
         LoaderResult failure;
     };
     // One look at the socket, never waiting. Only datagrams from the board's
     // address (any port of it), of a length the protocol uses, are handed on.
-    Received ucmd_recv();
+    Received ucmdRecv();
     // Waits at most `ms` for a datagram to arrive, sleeping in the kernel.
     void waitReadable(int ms);
 
     // Rewrites the progress line and lets the view process its events.
-    void ucmd_progress(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    void ucmdProgress(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     void setProgressLine(int index) { progressLine_ = index; }
 
     std::uint8_t txSeq() const { return txSeq_; }

@@ -13,7 +13,7 @@ namespace rz::ucmd
 namespace
 {
 
-bool carriesSecret(const ucmd_packet& packet, bool sent)
+bool carriesSecret(const UcmdPacket& packet, bool sent)
 {
     return sent ? packet.opcode == MODE : packet.opcode == PSWERR;
 }
@@ -62,22 +62,22 @@ void UcmdLog::write(const QString& text)
     file_.flush();
 }
 
-void UcmdLog::sent(const ucmd_packet& packet, qsizetype length)
+void UcmdLog::sent(const UcmdPacket& packet, qsizetype length)
 {
     packetLine("<++  %-6s  (%3i   )  ", packet, length);
 }
 
-void UcmdLog::received(const ucmd_packet& packet, qsizetype length)
+void UcmdLog::received(const UcmdPacket& packet, qsizetype length)
 {
     packetLine("-->  %-6s  (   %3i)  ", packet, length);
 }
 
-void UcmdLog::packetLine(const char* headFormat, const ucmd_packet& packet, qsizetype length)
+void UcmdLog::packetLine(const char* headFormat, const UcmdPacket& packet, qsizetype length)
 {
     if (!file_.isOpen())
         return;
     const bool sent = headFormat[0] == '<';
-    QString line = QString::asprintf(headFormat, ucmd_opcode_name(packet.opcode).constData(), packet.seq);
+    QString line = QString::asprintf(headFormat, ucmdOpcodeName(packet.opcode).constData(), packet.seq);
     line += QString::asprintf("%8X  %8X  %8X  ", packet.addr, packet.param1, packet.param2);
     if (length > kHeaderSize) {
         if (carriesSecret(packet, sent)) {

@@ -27,11 +27,11 @@ class UcmdLog
     // "[hh:mm:ss] " in local time.
     void timeStamp();
     void write(const QString& text);
-    void sent(const ucmd_packet& packet, qsizetype length);
-    void received(const ucmd_packet& packet, qsizetype length);
+    void sent(const UcmdPacket& packet, qsizetype length);
+    void received(const UcmdPacket& packet, qsizetype length);
 
   private:
-    void packetLine(const char* headFormat, const ucmd_packet& packet, qsizetype length);
+    void packetLine(const char* headFormat, const UcmdPacket& packet, qsizetype length);
 
     QFile file_;
 };

@@ -27,7 +27,7 @@ QString hex8(std::uint32_t value)
 
 } // namespace
 
-QByteArray ucmd_packet::encode() const
+QByteArray UcmdPacket::encode() const
 {
     QByteArray bytes(kHeaderSize, '\0');
     auto* data = reinterpret_cast<uchar*>(bytes.data());
@@ -39,12 +39,12 @@ QByteArray ucmd_packet::encode() const
     return bytes + payload;
 }
 
-std::optional<ucmd_packet> ucmd_packet::decode(const QByteArray& datagram)
+std::optional<UcmdPacket> UcmdPacket::decode(const QByteArray& datagram)
 {
     if (datagram.size() < kHeaderSize)
         return std::nullopt;
     const auto* data = reinterpret_cast<const uchar*>(datagram.constData());
-    ucmd_packet packet;
+    UcmdPacket packet;
     packet.opcode = data[0];
     packet.seq = data[1];
     packet.addr = qFromLittleEndian<quint32>(data + 4);
@@ -59,7 +59,7 @@ bool isUsableLength(qsizetype length)
     return length == kHeaderSize || length == kHeaderSize + kDigestSize || length == kHeaderSize + kBlockSize;
 }
 
-QByteArray ucmd_opcode_name(std::uint8_t code)
+QByteArray ucmdOpcodeName(std::uint8_t code)
 {
     for (const OpcodeName* entry = opcodeNames; entry->code != 0; ++entry) {
         if (entry->code == code)
@@ -68,7 +68,7 @@ QByteArray ucmd_opcode_name(std::uint8_t code)
     return {};
 }
 
-std::optional<QString> ucmd_check_reply(const ucmd_packet& packet)
+std::optional<QString> ucmdCheckReply(const UcmdPacket& packet)
 {
     switch (packet.opcode) {
     case WRERR:

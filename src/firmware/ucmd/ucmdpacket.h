@@ -44,7 +44,7 @@ constexpr int kBufferSize = 1600;
 
 // One UCMD datagram: a 16-byte little-endian header and 0, 16 or 1024
 // payload bytes.
-struct ucmd_packet {
+struct UcmdPacket {
     std::uint8_t opcode = 0;
     std::uint8_t seq = 0;
     std::uint32_t addr = 0;
@@ -54,17 +54,17 @@ struct ucmd_packet {
 
     QByteArray encode() const;
     // Any datagram of at least a header decodes; the receiver judges its length.
-    static std::optional<ucmd_packet> decode(const QByteArray& datagram);
+    static std::optional<UcmdPacket> decode(const QByteArray& datagram);
 };
 
 // True for the lengths the protocol uses (16, 32 and 1040).
 bool isUsableLength(qsizetype length);
 
 // The log name of an opcode, empty for a code not in the table.
-QByteArray ucmd_opcode_name(std::uint8_t code);
+QByteArray ucmdOpcodeName(std::uint8_t code);
 
 // The message of an error reply ("\nERROR: UCMD ...\n\n"); nothing for the
 // positive replies and PSWERR.
-std::optional<QString> ucmd_check_reply(const ucmd_packet& packet);
+std::optional<QString> ucmdCheckReply(const UcmdPacket& packet);
 
 } // namespace rz::ucmd

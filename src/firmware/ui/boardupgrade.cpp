@@ -118,8 +118,8 @@ bool BoardUpgrade::start(const QStringList& words)
         return false;
     auto thread = std::make_unique<ucmd::BoardLoaderThread>(++generation_, timings);
     ucmd::BoardLoader& loader = thread->loader();
-    loader.ldr_reset_state();
-    const ucmd::LoaderResult parsed = loader.ldr_parse_args(words);
+    loader.ldrResetState();
+    const ucmd::LoaderResult parsed = loader.ldrParseArgs(words);
     if (!parsed.ok()) {
         lastResult_ = parsed;
         showFailure(parsed);
@@ -168,9 +168,9 @@ void BoardUpgrade::runEnded(quint64 generation)
     thread_->wait();
     lastResult_ = thread_->result();
     ucmd::BoardLoader& loader = thread_->loader();
-    loader.ldr_close_log();
-    loader.ldr_close_socket();
-    loader.ldr_free_image();
+    loader.ldrCloseLog();
+    loader.ldrCloseSocket();
+    loader.ldrFreeImage();
     thread_.reset();
     if (!lastResult_.ok()) {
         giveBackMainWindow();

@@ -44,7 +44,7 @@ bool SerialUpgrade::start(const QString& device, const QString& file)
     if (running_)
         return false;
     running_ = true;
-    upgradeThread = std::make_unique<CFWUpgradeThread>();
+    upgradeThread = std::make_unique<FwUpgradeThread>();
     upgradeThread->port.timing.scale = timeScale;
     // The port may lead to another unit than the gateway whose versions were read.
     upgradeThread->unitCheck = unitTakesFile(QFile::encodeName(QFileInfo(file).fileName()).toStdString());
@@ -55,7 +55,7 @@ bool SerialUpgrade::start(const QString& device, const QString& file)
     window_.show();
     window_.activateWindow();
     mainWindow_.setEnabled(false);
-    return upgradeThread->Upgrade(device.toStdString(), file.toStdString(),
+    return upgradeThread->upgrade(device.toStdString(), file.toStdString(),
                                   [this](unsigned event, int value) { firmwareProgress(event, value); });
 }
 
@@ -68,27 +68,27 @@ void SerialUpgrade::applyEvent(unsigned event, int value)
 {
     static constexpr int statusLabels[] = {194, 195, 196, 197, kUpgrading, 199, 200, 201};
     QLabel* status = window_.lbFirmStatus();
-    if (event == CFWUpgradeThread::EventPercent) {
+    if (event == FwUpgradeThread::EventPercent) {
         status->setText(uiLabel(labels_, kUpgrading) + QString::number(value) + QStringLiteral(" %"));
         window_.pbStatus()->setValue(value);
-    } else if (event < CFWUpgradeThread::EventEnd) {
+    } else if (event < FwUpgradeThread::EventEnd) {
         status->setText(uiLabel(labels_, statusLabels[event]));
-    } else if (event == CFWUpgradeThread::EventEnd) {
+    } else if (event == FwUpgradeThread::EventEnd) {
         endHandling();
     }
 }
 
 QByteArray SerialUpgrade::resultText(int result) const
 {
-    if (result >= CFWUpgradeThread::ResultBadPort && result <= CFWUpgradeThread::ResultBlock) {
+    if (result >= FwUpgradeThread::ResultBadPort && result <= FwUpgradeThread::ResultBlock) {
         QByteArray text = labels_[kFirstResultLabel + result - 1];
-        if (result == CFWUpgradeThread::ResultFile && upgradeThread && upgradeThread->fileError())
+        if (result == FwUpgradeThread::ResultFile && upgradeThread && upgradeThread->fileError())
             text += "\n" + QByteArray::fromStdString(describeHexError(*upgradeThread->fileError()));
         return text;
     }
-    if (result == CFWUpgradeThread::ResultUnconfirmed)
+    if (result == FwUpgradeThread::ResultUnconfirmed)
         return labels_[kUnconfirmedLabel];
-    if (result == CFWUpgradeThread::ResultWrongUnit)
+    if (result == FwUpgradeThread::ResultWrongUnit)
         return labels_[kWrongUnitLabel];
     return {};
 }
@@ -99,11 +99,11 @@ void SerialUpgrade::endHandling()
     mainWindow_.setEnabled(true);
     mainWindow_.activateWindow();
     window_.hide();
-    // The thread has left Run once it sent its last event.
+    // The thread has left run once it sent its last event.
     if (upgradeThread)
-        upgradeThread->Wait();
-    lastResult_ = upgradeThread ? upgradeResult(*upgradeThread) : CFWUpgradeThread::ResultNoThread;
-    if (lastResult_ != CFWUpgradeThread::ResultOk)
+        upgradeThread->wait();
+    lastResult_ = upgradeThread ? upgradeResult(*upgradeThread) : FwUpgradeThread::ResultNoThread;
+    if (lastResult_ != FwUpgradeThread::ResultOk)
         msgBox(resultText(lastResult_), labelOrDefault(labels_[kCaptionError], "Error"),
                mb::Ok | mb::IconError);
     running_ = false;

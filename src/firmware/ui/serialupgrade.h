@@ -10,7 +10,7 @@ class QWidget;
 namespace rz
 {
 
-class CFWUpgradeThread;
+class FwUpgradeThread;
 class TfFirm;
 class Labels;
 
@@ -39,7 +39,7 @@ class SerialUpgrade : public QObject
     bool running() const { return running_; }
     int lastResult() const { return lastResult_; }
 
-    std::unique_ptr<CFWUpgradeThread> upgradeThread;
+    std::unique_ptr<FwUpgradeThread> upgradeThread;
 
   signals:
     void firmwareEvent(unsigned event, int value);

@@ -29,7 +29,7 @@ namespace rz
 // per byte: a unit that keeps talking without the awaited answer ends the wait
 // as a silent one does (a read time-out), and the log says so. The log stops
 // growing at `logLimit` bytes a run.
-class CPort
+class SerialLoaderPort
 {
   public:
     enum Mode { ModeNone = 0, ModeBoot = 2, ModeAt = 4 };
@@ -39,13 +39,13 @@ class CPort
     class ReadBound
     {
       public:
-        ReadBound(CPort& port, int ms, long long bytes);
+        ReadBound(SerialLoaderPort& port, int ms, long long bytes);
         ~ReadBound();
         ReadBound(const ReadBound&) = delete;
         ReadBound& operator=(const ReadBound&) = delete;
 
       private:
-        CPort& port_;
+        SerialLoaderPort& port_;
         std::chrono::steady_clock::time_point outerDeadline_;
         long long outerByteLimit_;
         bool outerLogged_;
@@ -56,33 +56,33 @@ class CPort
         double scale = 1.0;
     };
 
-    CPort() = default;
-    ~CPort();
-    CPort(const CPort&) = delete;
-    CPort& operator=(const CPort&) = delete;
+    SerialLoaderPort() = default;
+    ~SerialLoaderPort();
+    SerialLoaderPort(const SerialLoaderPort&) = delete;
+    SerialLoaderPort& operator=(const SerialLoaderPort&) = delete;
 
     // `name` (when not null) becomes the port name; only while the port is closed.
-    bool OpenLog(const char* name, int newMode);
-    bool CloseAll();
-    bool SetMode(int newMode);
-    void SetPortName(const std::string& name) { portName = name; }
-    void SetTimeout(int ms);
-    bool Open(const std::string& name, int speed);
-    bool Close();
-    bool TestPort(const std::string& name);
-    bool WriteRaw(std::string_view text);
-    bool WriteCharEcho(char c);
-    bool WriteEcho(std::string_view text);
-    bool Send(std::string_view text);
-    bool ReadLine(std::string& line, int maxLength, bool report);
-    bool SendCommand(std::string_view text);
-    void LogChar(char c);
-    void LogText(std::string_view text);
-    std::string FormatError(int place) const;
-    void LogError(int place);
+    bool openLog(const char* name, int newMode);
+    bool closeAll();
+    bool setMode(int newMode);
+    void setPortName(const std::string& name) { portName = name; }
+    void setTimeout(int ms);
+    bool open(const std::string& name, int speed);
+    bool close();
+    bool testPort(const std::string& name);
+    bool writeRaw(std::string_view text);
+    bool writeCharEcho(char c);
+    bool writeEcho(std::string_view text);
+    bool send(std::string_view text);
+    bool readLine(std::string& line, int maxLength, bool report);
+    bool sendCommand(std::string_view text);
+    void logChar(char c);
+    void logText(std::string_view text);
+    std::string formatError(int place) const;
+    void logError(int place);
 
     bool isOpen() const { return device_.isOpen(); }
-    // Each of the port's time-out values as SetTimeout set it, unscaled.
+    // Each of the port's time-out values as setTimeout set it, unscaled.
     int timeoutValue() const { return timeoutValueMs_; }
     // Sleeps `ms` (scaled by `timing`).
     void pause(int ms) const;

@@ -1,34 +1,34 @@
-#include "firmware/serial/cthread.h"
+#include "firmware/serial/loaderthread.h"
 
 #include <system_error>
 
 namespace rz
 {
 
-CThread::~CThread()
+LoaderThread::~LoaderThread()
 {
-    Wait();
+    wait();
 }
 
-void CThread::Wait()
+void LoaderThread::wait()
 {
     if (!threadHandle.joinable())
         return;
     if (threadHandle.get_id() == std::this_thread::get_id())
-        threadHandle.detach(); // Run itself ended the object's life
+        threadHandle.detach(); // run itself ended the object's life
     else
         threadHandle.join();
 }
 
-bool CThread::Start(int argument)
+bool LoaderThread::start(int argument)
 {
     if (running)
         return false;
-    Wait(); // the previous thread has left Run; release it
+    wait(); // the previous thread has left run; release it
     auto* record = new StartRecord{this, argument};
     running = 1;
     try {
-        threadHandle = std::thread(&CThread::ThreadProc, record);
+        threadHandle = std::thread(&LoaderThread::threadProc, record);
     } catch (const std::system_error&) {
         delete record;
         running = 0;
@@ -38,12 +38,12 @@ bool CThread::Start(int argument)
     return true;
 }
 
-int CThread::ThreadProc(StartRecord* record)
+int LoaderThread::threadProc(StartRecord* record)
 {
     if (!record)
         return 1;
-    CThread* object = record->object;
-    const int code = object->Run(record->argument);
+    LoaderThread* object = record->object;
+    const int code = object->run(record->argument);
     object->exitCode_ = code;
     delete record;
     object->running = 0;

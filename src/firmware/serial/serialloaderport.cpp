@@ -1,4 +1,4 @@
-#include "firmware/serial/cport.h"
+#include "firmware/serial/serialloaderport.h"
 
 #include "firmware/serial/porterrors.h"
 #include "firmware/serial/portlogfile.h"
@@ -35,9 +35,9 @@ std::atomic<bool> firstLogOpen = true;
 const char* modeName(int mode)
 {
     switch (mode) {
-    case CPort::ModeAt:
+    case SerialLoaderPort::ModeAt:
         return "AT";
-    case CPort::ModeBoot:
+    case SerialLoaderPort::ModeBoot:
         return "BOOT";
     default:
         return "?";
@@ -56,12 +56,12 @@ bool startsWithAt(const std::string& line)
 
 } // namespace
 
-CPort::~CPort()
+SerialLoaderPort::~SerialLoaderPort()
 {
-    CloseAll();
+    closeAll();
 }
 
-CPort::ReadBound::ReadBound(CPort& port, int ms, long long bytes)
+SerialLoaderPort::ReadBound::ReadBound(SerialLoaderPort& port, int ms, long long bytes)
     : port_(port), outerDeadline_(port.deadline_), outerByteLimit_(port.byteLimit_),
       outerLogged_(port.boundLogged_)
 {
@@ -71,35 +71,35 @@ CPort::ReadBound::ReadBound(CPort& port, int ms, long long bytes)
     port.boundLogged_ = false;
 }
 
-CPort::ReadBound::~ReadBound()
+SerialLoaderPort::ReadBound::~ReadBound()
 {
     port_.deadline_ = outerDeadline_;
     port_.byteLimit_ = outerByteLimit_;
     port_.boundLogged_ = outerLogged_;
 }
 
-CPort::ReadBound CPort::answerBound()
+SerialLoaderPort::ReadBound SerialLoaderPort::answerBound()
 {
     return ReadBound(*this, 4 * timeoutValueMs_, talkBytes);
 }
 
-bool CPort::boundReached()
+bool SerialLoaderPort::boundReached()
 {
     if (bytesRead_ < byteLimit_ && std::chrono::steady_clock::now() < deadline_)
         return false;
     if (!boundLogged_) {
         boundLogged_ = true;
-        LogText("\r\nWait ended: the unit kept sending without the awaited answer.\r\n");
+        logText("\r\nWait ended: the unit kept sending without the awaited answer.\r\n");
     }
     return true;
 }
 
-int CPort::scaled(int ms) const
+int SerialLoaderPort::scaled(int ms) const
 {
     return ms <= 0 ? 0 : std::max(1, static_cast<int>(ms * timing.scale));
 }
 
-void CPort::pause(int ms) const
+void SerialLoaderPort::pause(int ms) const
 {
     // In slices, so that a stop request does not wait out a long pause.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled(ms));
@@ -108,14 +108,14 @@ void CPort::pause(int ms) const
             std::chrono::milliseconds(20), end - std::chrono::steady_clock::now()));
 }
 
-bool CPort::fail(int error, int place)
+bool SerialLoaderPort::fail(int error, int place)
 {
     lastError = error;
-    LogError(place);
+    logError(place);
     return false;
 }
 
-SerialDevice::ReadResult CPort::readByte(char& byte)
+SerialDevice::ReadResult SerialLoaderPort::readByte(char& byte)
 {
     // Past the bound of the wait a read is a time-out, as from a silent unit.
     if (boundReached())
@@ -137,7 +137,7 @@ SerialDevice::ReadResult CPort::readByte(char& byte)
     return result;
 }
 
-void CPort::logWrite(const char* data, std::size_t size)
+void SerialLoaderPort::logWrite(const char* data, std::size_t size)
 {
     if (!logFile_ || size == 0 || logged_ >= logLimit)
         return;
@@ -154,31 +154,31 @@ void CPort::logWrite(const char* data, std::size_t size)
     std::fflush(logFile_);
 }
 
-void CPort::LogChar(char c)
+void SerialLoaderPort::logChar(char c)
 {
     logWrite(&c, 1);
 }
 
-void CPort::LogText(std::string_view text)
+void SerialLoaderPort::logText(std::string_view text)
 {
     logWrite(text.data(), text.size());
 }
 
-std::string CPort::FormatError(int place) const
+std::string SerialLoaderPort::formatError(int place) const
 {
     char line[160];
     std::snprintf(line, sizeof line, "Error: (%i) %s [%i]\n", lastError, portErrorText(lastError), place);
     return line;
 }
 
-void CPort::LogError(int place)
+void SerialLoaderPort::logError(int place)
 {
-    LogText(FormatError(place));
+    logText(formatError(place));
     if (logFile_)
         std::fflush(logFile_);
 }
 
-bool CPort::OpenLog(const char* name, int newMode)
+bool SerialLoaderPort::openLog(const char* name, int newMode)
 {
     mode = newMode;
     if (name)
@@ -194,38 +194,38 @@ bool CPort::OpenLog(const char* name, int newMode)
     return true;
 }
 
-bool CPort::CloseAll()
+bool SerialLoaderPort::closeAll()
 {
     if (logFile_)
         std::fclose(logFile_);
     logFile_ = nullptr;
-    return Close();
+    return close();
 }
 
-bool CPort::SetMode(int newMode)
+bool SerialLoaderPort::setMode(int newMode)
 {
     char line[40];
     std::snprintf(line, sizeof line, "Port mode: %s...\r\n", modeName(newMode));
-    LogText(line);
+    logText(line);
     mode = newMode;
     return true;
 }
 
-void CPort::SetTimeout(int ms)
+void SerialLoaderPort::setTimeout(int ms)
 {
     timeoutValueMs_ = ms == 0 ? 200 : ms + 5000;
     timeoutMs = ms;
 }
 
-bool CPort::Open(const std::string& name, int speed)
+bool SerialLoaderPort::open(const std::string& name, int speed)
 {
     if (!device_.open(name, speed))
         return fail(ErrCannotOpen, 36);
-    SetTimeout(500);
+    setTimeout(500);
     return true;
 }
 
-bool CPort::Close()
+bool SerialLoaderPort::close()
 {
     if (!isOpen()) {
         lastError = ErrPortClosed;
@@ -238,7 +238,7 @@ bool CPort::Close()
 
 // One write of the whole text within the write time-outs (a value per byte
 // and one more).
-bool CPort::writeWhole(std::string_view text, int failedPlace, int shortPlace)
+bool SerialLoaderPort::writeWhole(std::string_view text, int failedPlace, int shortPlace)
 {
     const long written = device_.write(text.data(), static_cast<long>(text.size()),
                                        scaled(timeoutValueMs_ * static_cast<int>(text.size() + 1)));
@@ -249,16 +249,16 @@ bool CPort::writeWhole(std::string_view text, int failedPlace, int shortPlace)
     return true;
 }
 
-bool CPort::WriteRaw(std::string_view text)
+bool SerialLoaderPort::writeRaw(std::string_view text)
 {
     if (!writeWhole(text, 9, 10))
         return false;
-    LogText(text);
-    LogText("\r\n");
+    logText(text);
+    logText("\r\n");
     return true;
 }
 
-bool CPort::WriteCharEcho(char c)
+bool SerialLoaderPort::writeCharEcho(char c)
 {
     if (device_.write(&c, 1, scaled(2 * timeoutValueMs_)) != 1)
         return fail(ErrWrite, 3);
@@ -285,21 +285,21 @@ bool CPort::WriteCharEcho(char c)
     return true;
 }
 
-void CPort::logUnsolicitedLine()
+void SerialLoaderPort::logUnsolicitedLine()
 {
-    LogText("<*");
+    logText("<*");
     // No longer than a line can be.
     const ReadBound bound(*this, 4 * timeoutValueMs_, lineLimit + 2);
     char byte = 0;
     while (readByte(byte) == SerialDevice::ReadResult::Byte) {
-        LogChar(byte);
+        logChar(byte);
         if (byte == '\n')
             break;
     }
-    LogText(">");
+    logText(">");
 }
 
-bool CPort::WriteEcho(std::string_view text)
+bool SerialLoaderPort::writeEcho(std::string_view text)
 {
     if (mode != ModeAt && mode != ModeBoot) {
         // Nothing can be checked without a mode: no pretended success.
@@ -308,7 +308,7 @@ bool CPort::WriteEcho(std::string_view text)
     if (!writeWhole(text, 11, 12))
         return false;
     if (mode == ModeBoot) {
-        LogText(text);
+        logText(text);
         return true;
     }
     size_t next = 0;
@@ -321,14 +321,14 @@ bool CPort::WriteEcho(std::string_view text)
             return fail(ErrReadTimeout, 14);
         expectedChar = text[next];
         if (byte == expectedChar) {
-            LogChar(byte == escapeChar ? '\r' : byte);
+            logChar(byte == escapeChar ? '\r' : byte);
             ++next;
         } else if (byte == '\r' || byte == '\n') {
             continue;
         } else if (byte == '*') {
             logUnsolicitedLine();
         } else {
-            LogChar(byte);
+            logChar(byte);
             return fail(ErrWrongEcho, 15);
         }
     }
@@ -338,53 +338,53 @@ bool CPort::WriteEcho(std::string_view text)
     return true;
 }
 
-void CPort::drainInput()
+void SerialLoaderPort::drainInput()
 {
-    LogText("{");
-    SetTimeout(0);
+    logText("{");
+    setTimeout(0);
     const ReadBound bound(*this, drainMs, talkBytes);
     char byte = 0;
     while (readByte(byte) == SerialDevice::ReadResult::Byte) {
-        LogChar(byte);
+        logChar(byte);
         if (byte != '*')
             continue;
-        SetTimeout(100);
+        setTimeout(100);
         while (readByte(byte) == SerialDevice::ReadResult::Byte) {
-            LogChar(byte);
+            logChar(byte);
             if (byte == '\n')
                 break;
         }
-        SetTimeout(0);
+        setTimeout(0);
     }
-    LogText("}");
+    logText("}");
 }
 
-bool CPort::Send(std::string_view text)
+bool SerialLoaderPort::send(std::string_view text)
 {
     const int remembered = timeoutMs;
-    SetTimeout(0);
+    setTimeout(0);
     if (mode == ModeAt)
         drainInput();
-    SetTimeout(remembered);
+    setTimeout(remembered);
     if (mode == ModeBoot)
-        return WriteEcho(text);
+        return writeEcho(text);
     if (mode != ModeAt) {
         // Nothing is written without a mode: that is no success.
         return fail(ErrPortMode, 30);
     }
     for (int attempt = 0;; ++attempt) {
-        if (WriteEcho(text))
+        if (writeEcho(text))
             return true;
         if (lastError != ErrRead && lastError != ErrReadTimeout && lastError != ErrWrongEcho)
             return false;
         if (attempt == sendResends)
             return fail(ErrRepeated, 19);
-        WriteEcho("\r");
+        writeEcho("\r");
         pause(resendPauseMs);
     }
 }
 
-bool CPort::ReadLine(std::string& line, int maxLength, bool report)
+bool SerialLoaderPort::readLine(std::string& line, int maxLength, bool report)
 {
     line.clear();
     char byte = 0;
@@ -395,10 +395,10 @@ bool CPort::ReadLine(std::string& line, int maxLength, bool report)
         if (result == SerialDevice::ReadResult::Timeout) {
             lastError = ErrReadTimeout;
             if (report)
-                LogError(23);
+                logError(23);
             return false;
         }
-        LogChar(byte);
+        logChar(byte);
         if (byte == '\r')
             continue;
         if (byte == '\n')
@@ -409,20 +409,20 @@ bool CPort::ReadLine(std::string& line, int maxLength, bool report)
     }
 }
 
-bool CPort::SendCommand(std::string_view text)
+bool SerialLoaderPort::sendCommand(std::string_view text)
 {
     if (mode != ModeAt && mode != ModeBoot)
         return fail(ErrPortMode, 28);
     int repeats = 0;
     int errors = 0;
     for (;;) {
-        if (!Send(text))
+        if (!send(text))
             return false;
         // Each sending has its own bounded wait for the answer; the sendings are few.
         const ReadBound bound = answerBound();
         std::string line;
         for (bool sendAgain = false; !sendAgain;) {
-            if (!ReadLine(line, lineLimit, true)) {
+            if (!readLine(line, lineLimit, true)) {
                 if (mode == ModeAt)
                     return fail(ErrPortMode, 28);
                 return false;
@@ -450,11 +450,11 @@ bool CPort::SendCommand(std::string_view text)
     }
 }
 
-bool CPort::waitForAtLine()
+bool SerialLoaderPort::waitForAtLine()
 {
     const ReadBound bound = answerBound();
     std::string line;
-    while (ReadLine(line, lineLimit, false)) {
+    while (readLine(line, lineLimit, false)) {
         if (startsWithAt(line)) {
             pause(atLinePauseMs);
             return true;
@@ -463,29 +463,29 @@ bool CPort::waitForAtLine()
     return false;
 }
 
-bool CPort::testAtMode()
+bool SerialLoaderPort::testAtMode()
 {
-    LogText("Port mode: AT...\r\n");
-    if (!WriteCharEcho('\r'))
+    logText("Port mode: AT...\r\n");
+    if (!writeCharEcho('\r'))
         return false;
     waitForAtLine();
     std::string line;
     {
         const ReadBound bound = answerBound();
-        while (ReadLine(line, lineLimit, false)) {
+        while (readLine(line, lineLimit, false)) {
             if (startsWith(line, "OK") || startsWith(line, "ERROR"))
                 break;
         }
     }
-    if (!SendCommand("at\r") || !Send("ati3\r"))
+    if (!sendCommand("at\r") || !send("ati3\r"))
         return false;
     const ReadBound bound = answerBound();
-    if (!ReadLine(line, lineLimit, true) || !ReadLine(line, lineLimit, true) ||
+    if (!readLine(line, lineLimit, true) || !readLine(line, lineLimit, true) ||
         !startsWith(line, "(c) tolvern"))
         return false;
     identification_ = line + "\n";
     for (;;) {
-        if (!ReadLine(line, lineLimit, true))
+        if (!readLine(line, lineLimit, true))
             return false;
         if (startsWith(line, "OK"))
             return true;
@@ -493,26 +493,26 @@ bool CPort::testAtMode()
     }
 }
 
-bool CPort::testBootMode()
+bool SerialLoaderPort::testBootMode()
 {
-    LogText("Port mode: BOOT...\r\n");
+    logText("Port mode: BOOT...\r\n");
     waitForAtLine();
     std::string line;
-    return Send(":00000012EE") && ReadLine(line, lineLimit, true) && startsWith(line, "[ BOOT");
+    return send(":00000012EE") && readLine(line, lineLimit, true) && startsWith(line, "[ BOOT");
 }
 
-bool CPort::TestPort(const std::string& name)
+bool SerialLoaderPort::testPort(const std::string& name)
 {
     char line[320];
     std::snprintf(line, sizeof line, "Testing port %s...\r\n", name.c_str());
-    LogText(line);
+    logText(line);
     lastError = ErrTesting;
     identification_.clear();
-    if (!Open(name, bootSpeed))
+    if (!open(name, bootSpeed))
         return false;
     const bool answered = mode == ModeAt ? testAtMode() : mode == ModeBoot && testBootMode();
     if (!answered) {
-        Close();
+        close();
         return fail(ErrNoResponse, 35);
     }
     portName = name;
