@@ -97,14 +97,14 @@ bool MainPageHost::loadProgressShown() const
 
 void MainPageHost::focusLoadProgress()
 {
-    TfLoad* load = shell_.windows().fLoad;
+    LoadProgress* load = shell_.windows().fLoad;
     load->activateWindow();
     load->setFocus();
 }
 
 void MainPageHost::showLoadProgressAgain()
 {
-    TfLoad* load = shell_.windows().fLoad;
+    LoadProgress* load = shell_.windows().fLoad;
     load->show();
     focusLoadProgress();
     mainWindow()->setEnabled(false);
@@ -144,7 +144,7 @@ void MainPageHost::reconnectAfterRestart()
 
 void MainPageHost::showResetWait(bool shown)
 {
-    TwReset* wait = shell_.windows().wReset;
+    ResetWait* wait = shell_.windows().wReset;
     if (!shown) {
         wait->hide();
         return;

@@ -57,7 +57,7 @@ QString MainVoiceHost::gatewayFolder() const
     return QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator();
 }
 
-TfFirm& MainVoiceHost::transferWindow()
+TransferProgress& MainVoiceHost::transferWindow()
 {
     return *shell_.windows().fFirm;
 }

@@ -20,7 +20,7 @@ class MainVoiceHost : public VoiceHost
     void disconnect() override;
     VoicePortResult openVoicePort() override;
     QString gatewayFolder() const override;
-    TfFirm& transferWindow() override;
+    TransferProgress& transferWindow() override;
 
   private:
     Shell& shell_;

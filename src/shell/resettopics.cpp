@@ -91,7 +91,7 @@ bool ResetTopics::ask(int question)
 
 void ResetTopics::block(int caption, const char* captionText, const QByteArray& line)
 {
-    TwReset& window = *shell_.windows().wReset;
+    ResetWait& window = *shell_.windows().wReset;
     window.setWindowTitle(toUi(text(caption, captionText)));
     window.label1()->setText(toUi(line));
     window.show();

@@ -4,14 +4,14 @@ namespace rz
 {
 
 class TfMain;
-class TwReset;
-class TfParam;
-class TfLoad;
-class TfFirm;
-class TfHelp;
+class ResetWait;
+class BusyBox;
+class LoadProgress;
+class TransferProgress;
+class AboutBox;
 class TfCause;
-class TfDialing;
-class TfDialog;
+class DialingWindow;
+class QuestionDialog;
 class TTFrequencies;
 class TfSipAddress;
 class TfDayOfDeleteStats;
@@ -20,14 +20,14 @@ class TfDayOfDeleteStats;
 // program ends. Handed to the pages and commands that show them.
 struct SharedWindows {
     TfMain* fMain = nullptr;
-    TwReset* wReset = nullptr;
-    TfParam* fParam = nullptr;
-    TfLoad* fLoad = nullptr;
-    TfFirm* fFirm = nullptr;
-    TfHelp* fHelp = nullptr;
+    ResetWait* wReset = nullptr;
+    BusyBox* fParam = nullptr;
+    LoadProgress* fLoad = nullptr;
+    TransferProgress* fFirm = nullptr;
+    AboutBox* fHelp = nullptr;
     TfCause* fCause = nullptr;
-    TfDialing* fDialing = nullptr;
-    TfDialog* fDialog = nullptr;
+    DialingWindow* fDialing = nullptr;
+    QuestionDialog* fDialog = nullptr;
     TTFrequencies* frequencies = nullptr; // the window TFrequencies
     TfSipAddress* fSipAddress = nullptr;
     TfDayOfDeleteStats* fDayOfDeleteStats = nullptr;

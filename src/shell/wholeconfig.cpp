@@ -54,7 +54,7 @@ void WholeConfiguration::install()
 
 void WholeConfiguration::beginRun(int captionLabel, const QByteArray& fallback)
 {
-    TfLoad* load = program_.shell.windows().fLoad;
+    LoadProgress* load = program_.shell.windows().fLoad;
     load->pb1()->setValue(0);
     load->setWindowTitle(toUi(labelOrDefault(program_.label(captionLabel), fallback)));
     load->show();

@@ -13,7 +13,7 @@
 namespace rz
 {
 
-TfHelp::TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent)
+AboutBox::AboutBox(QWidget* mainWindow, const QString& link, QWidget* parent)
     : FrameDialog(parent), mainWindow_(mainWindow)
 {
     setObjectName("fHelp");
@@ -51,13 +51,13 @@ TfHelp::TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent)
     connect(sbOk_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfHelp::showAbout()
+void AboutBox::showAbout()
 {
     showOver(mainWindow_);
     sbOk_->setFocus();
 }
 
-void TfHelp::applyLabels(const Labels& labels)
+void AboutBox::applyLabels(const Labels& labels)
 {
     lb2_->setText(plainCaption(uiLabel(labels, 418, "Radozir")));
     lb3_->setText(
@@ -66,7 +66,7 @@ void TfHelp::applyLabels(const Labels& labels)
         plainCaption(uiLabel(labels, 420, "For firmware : ") + QLatin1Char(' ') + minFirmwareVersion));
 }
 
-void TfHelp::applyCaption(const Labels& labels)
+void AboutBox::applyCaption(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 426, "About"));
 }

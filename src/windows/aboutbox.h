@@ -12,12 +12,12 @@ class Labels;
 
 // The About box (fHelp). Shown without being modal while the main window is
 // disabled; closing it in any way gives the main window back.
-class TfHelp : public FrameDialog
+class AboutBox : public FrameDialog
 {
     Q_OBJECT
   public:
     // `mainWindow` is disabled while the box shows; `link` is the target of the link line.
-    TfHelp(QWidget* mainWindow, const QString& link, QWidget* parent = nullptr);
+    AboutBox(QWidget* mainWindow, const QString& link, QWidget* parent = nullptr);
 
     void showAbout();
     void applyLabels(const Labels& labels);

@@ -27,7 +27,7 @@ constexpr KindTexts kindTexts[] = {
 };
 } // namespace
 
-TfParam::TfParam(ShellState& state, QWidget* owner) : state_(state), owner_(owner)
+BusyBox::BusyBox(ShellState& state, QWidget* owner) : state_(state), owner_(owner)
 {
     setObjectName("fParam");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -35,23 +35,23 @@ TfParam::TfParam(ShellState& state, QWidget* owner) : state_(state), owner_(owne
     lb1_ = new QLabel(this);
     lb1_->setObjectName("lb1");
     lb1_->setFixedWidth(313);
-    button1_ = new QPushButton("Cancel", this);
-    button1_->setObjectName("Button1");
+    cancelButton_ = new QPushButton("Cancel", this);
+    cancelButton_->setObjectName("Button1");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lb1_);
-    layout->addWidget(button1_, 0, Qt::AlignHCenter);
-    connect(button1_, &QPushButton::clicked, this, [this] {
+    layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (cancelMethod_)
             cancelMethod_();
     });
 }
 
-QString TfParam::text() const
+QString BusyBox::text() const
 {
     return lb1_->text();
 }
 
-void TfParam::showBusy(int kind, QWidget* caller)
+void BusyBox::showBusy(int kind, QWidget* caller)
 {
     if (kind >= 0 && kind <= 3) {
         const KindTexts& t = kindTexts[kind];
@@ -69,25 +69,25 @@ void TfParam::showBusy(int kind, QWidget* caller)
     activateWindow();
     if (caller)
         caller->setEnabled(false);
-    button1_->hide();
+    cancelButton_->hide();
 }
 
-void TfParam::showBusyWithButton(int kind, QWidget* caller, bool showCancel,
+void BusyBox::showBusyWithButton(int kind, QWidget* caller, bool showCancel,
                                  std::function<void()> cancelMethod)
 {
     showBusy(kind, caller);
     cancelMethod_ = std::move(cancelMethod);
-    button1_->setVisible(showCancel);
+    cancelButton_->setVisible(showCancel);
     repaint();
 }
 
-void TfParam::offerCancel(std::function<void()> cancelMethod)
+void BusyBox::offerCancel(std::function<void()> cancelMethod)
 {
     cancelMethod_ = std::move(cancelMethod);
-    button1_->setVisible(cancelMethod_ && isVisible());
+    cancelButton_->setVisible(cancelMethod_ && isVisible());
 }
 
-void TfParam::hideBusy(QWidget* caller)
+void BusyBox::hideBusy(QWidget* caller)
 {
     state_.busyShown = false;
     hide();
@@ -98,7 +98,7 @@ void TfParam::hideBusy(QWidget* caller)
 }
 
 // The box goes away only through hideBusy.
-void TfParam::closeEvent(QCloseEvent* event)
+void BusyBox::closeEvent(QCloseEvent* event)
 {
     event->ignore();
 }

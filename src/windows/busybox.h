@@ -14,7 +14,7 @@ struct ShellState;
 
 // The non-modal "please wait" box (fParam). While it shows, the calling
 // control is disabled and busyShown is set.
-class TfParam : public QDialog
+class BusyBox : public QDialog
 {
     Q_OBJECT
   public:
@@ -22,7 +22,7 @@ class TfParam : public QDialog
 
     // The box is centred on `owner` (it is no child of it: the owner is
     // often the control that is disabled while the box shows).
-    TfParam(ShellState& state, QWidget* owner = nullptr);
+    BusyBox(ShellState& state, QWidget* owner = nullptr);
 
     void showBusy(int kind, QWidget* caller);
     void showBusyWithButton(int kind, QWidget* caller, bool showCancel, std::function<void()> cancelMethod);
@@ -32,7 +32,7 @@ class TfParam : public QDialog
     void offerCancel(std::function<void()> cancelMethod);
 
     QString text() const;
-    QPushButton* cancelButton() const { return button1_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -42,7 +42,7 @@ class TfParam : public QDialog
     ShellState& state_;
     QPointer<QWidget> owner_;
     QLabel* lb1_;
-    QPushButton* button1_;
+    QPushButton* cancelButton_;
     std::function<void()> cancelMethod_;
 };
 

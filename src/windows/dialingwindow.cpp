@@ -9,7 +9,7 @@
 namespace rz
 {
 
-TfDialing::TfDialing(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
+DialingWindow::DialingWindow(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     setObjectName("fDialing");
     setWindowTitle("Dialing ... ");
@@ -24,18 +24,18 @@ TfDialing::TfDialing(ShellState& state, QWidget* parent) : QDialog(parent), stat
     connect(sbClose_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-QString TfDialing::dialingCaption() const
+QString DialingWindow::dialingCaption() const
 {
     return uiLabel(state_.labels, 714, "Dialing...");
 }
 
-void TfDialing::applyLabels(const Labels& labels)
+void DialingWindow::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 714, "Dialing..."));
     sbClose_->setText(uiLabel(labels, 571, "Close"));
 }
 
-void TfDialing::done(int result)
+void DialingWindow::done(int result)
 {
     // Compared with the caption as shown, so that an empty label 714 still
     // lets the operator stop a dial.

@@ -14,11 +14,11 @@ struct ShellState;
 
 // The dialing list window (fDialing): a log of lines with a Close button.
 // Closing it while it shows the dialling caption cancels a running modem dial.
-class TfDialing : public QDialog
+class DialingWindow : public QDialog
 {
     Q_OBJECT
   public:
-    TfDialing(ShellState& state, QWidget* parent = nullptr);
+    DialingWindow(ShellState& state, QWidget* parent = nullptr);
 
     QListWidget* lb1() const { return lb1_; }
     QPushButton* sbClose() const { return sbClose_; }

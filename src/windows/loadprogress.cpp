@@ -12,7 +12,7 @@
 namespace rz
 {
 
-TfLoad::TfLoad(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
+LoadProgress::LoadProgress(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     setObjectName("fLoad");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -29,12 +29,12 @@ TfLoad::TfLoad(ShellState& state, QWidget* parent) : QDialog(parent), state_(sta
     layout->addWidget(lb1_);
 }
 
-QString TfLoad::line() const
+QString LoadProgress::line() const
 {
     return lb1_->text();
 }
 
-void TfLoad::showProgress(const QByteArray& text)
+void LoadProgress::showProgress(const QByteArray& text)
 {
     QByteArray shown = text;
     if (shown.contains("\r\n"))
@@ -50,7 +50,7 @@ void TfLoad::showProgress(const QByteArray& text)
 }
 
 // Only the window's users hide it.
-void TfLoad::closeEvent(QCloseEvent* event)
+void LoadProgress::closeEvent(QCloseEvent* event)
 {
     event->ignore();
 }

@@ -13,11 +13,11 @@ struct ShellState;
 
 // The load/save progress window (fLoad): a bar and one line naming the
 // command in progress. Its users set the caption and the bar and hide it.
-class TfLoad : public QDialog
+class LoadProgress : public QDialog
 {
     Q_OBJECT
   public:
-    TfLoad(ShellState& state, QWidget* parent = nullptr);
+    LoadProgress(ShellState& state, QWidget* parent = nullptr);
 
     // Label 773, a blank and the command (its trailing CR LF cut). Lets
     // pending events run, so received Telnet data keep arriving.

@@ -18,7 +18,7 @@ constexpr int buttonWidth = 65;
 constexpr int buttonHeight = 21;
 } // namespace
 
-TfDialog::TfDialog(QWidget* owner) : owner_(owner)
+QuestionDialog::QuestionDialog(QWidget* owner) : owner_(owner)
 {
     setObjectName("fDialog");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -46,8 +46,8 @@ TfDialog::TfDialog(QWidget* owner) : owner_(owner)
     });
 }
 
-void TfDialog::prepare(const QString& text, const QString& caption, const QString& yesCaption,
-                       const QString& noCaption, int defaultButton)
+void QuestionDialog::prepare(const QString& text, const QString& caption, const QString& yesCaption,
+                             const QString& noCaption, int defaultButton)
 {
     setWindowTitle(caption);
     lb1_->setText(text);
@@ -73,8 +73,8 @@ void TfDialog::prepare(const QString& text, const QString& caption, const QStrin
     }
 }
 
-bool TfDialog::askYesNo(const QString& text, const QString& caption, const QString& yesCaption,
-                        const QString& noCaption, int defaultButton)
+bool QuestionDialog::askYesNo(const QString& text, const QString& caption, const QString& yesCaption,
+                              const QString& noCaption, int defaultButton)
 {
     prepare(text, caption, yesCaption, noCaption, defaultButton);
     dialogResult_ = 0;

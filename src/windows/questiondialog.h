@@ -9,12 +9,12 @@ namespace rz
 {
 
 // The program's own Yes/No question window (fDialog).
-class TfDialog : public QDialog
+class QuestionDialog : public QDialog
 {
     Q_OBJECT
   public:
     // Centred on `owner` when it shows.
-    explicit TfDialog(QWidget* owner = nullptr);
+    explicit QuestionDialog(QWidget* owner = nullptr);
 
     // Sets the texts and the layout, shows the window modally and returns true
     // on Yes. defaultButton: 0 No, 1 Yes, other values keep the tab order.

@@ -11,13 +11,13 @@ class Labels;
 
 // The gateway-reset wait window (wReset): a caption and one line, shown
 // while the gateway restarts. It has no behaviour of its own.
-class TwReset : public QDialog
+class ResetWait : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TwReset(QWidget* parent = nullptr);
+    explicit ResetWait(QWidget* parent = nullptr);
 
-    QLabel* label1() const { return label1_; }
+    QLabel* label1() const { return waitLabel_; }
     void applyLabels(const Labels& labels);
 
   protected:
@@ -25,7 +25,7 @@ class TwReset : public QDialog
     void reject() override {}
 
   private:
-    QLabel* label1_;
+    QLabel* waitLabel_;
 };
 
 } // namespace rz

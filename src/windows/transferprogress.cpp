@@ -8,7 +8,7 @@
 namespace rz
 {
 
-TfFirm::TfFirm(QWidget* parent) : QDialog(parent)
+TransferProgress::TransferProgress(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fFirm");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -25,7 +25,7 @@ TfFirm::TfFirm(QWidget* parent) : QDialog(parent)
     layout->addWidget(pbStatus_);
 }
 
-void TfFirm::closeEvent(QCloseEvent* event)
+void TransferProgress::closeEvent(QCloseEvent* event)
 {
     event->ignore();
 }

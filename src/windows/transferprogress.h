@@ -11,11 +11,11 @@ namespace rz
 // The transfer progress window (fFirm) of the voice-message transfers and
 // the serial firmware upgrade: a status line and a bar, no buttons. The
 // operator cannot close it; its users hide it when their bounded work ends.
-class TfFirm : public QDialog
+class TransferProgress : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TfFirm(QWidget* parent = nullptr);
+    explicit TransferProgress(QWidget* parent = nullptr);
 
     QLabel* lbFirmStatus() const { return lbFirmStatus_; }
     QProgressBar* pbStatus() const { return pbStatus_; }

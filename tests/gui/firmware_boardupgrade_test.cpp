@@ -71,7 +71,7 @@ class BoardUpgradeTest : public ProgramTest
     }
 
     BoardUpgrade& upgrade() { return program->firmwareHost.boardUpgrade(); }
-    TfDialing& dialing() { return *program->shell.windows().fDialing; }
+    DialingWindow& dialing() { return *program->shell.windows().fDialing; }
     TfInsertIp& addressDialog() { return program->connect.fInsertIp(); }
     Gateway& gateway() { return program->gateways.currentGateway; }
     bool connected() const { return program->link.comm.connected; }
@@ -375,7 +375,7 @@ TEST_F(BoardUpgradeTest, ClosingTheWindowCancelsTheRunWhileTheGuiKeepsRunning)
 {
     board.setSilentTo(0x36); // ERASE: the erase waits for ever
     connectWithFirmwarePort();
-    TfDialing* window = &dialing();
+    DialingWindow* window = &dialing();
     bool wasDisabled = false;
     connectgui::whenShown(window, [this, window, &wasDisabled] {
         wasDisabled = !program->mainWindow().isEnabled();

@@ -98,7 +98,7 @@ TEST_F(ModemConnectGui, ClosingTheDialingWindowCancelsTheDialQuietly)
     link().comm.linkType = LinkModem;
     modem.setAnswerDelay(10000);
     answerNumber("42");
-    TfDialing* dialing = shell->windows().fDialing;
+    DialingWindow* dialing = shell->windows().fDialing;
     whenShown(dialing, [dialing] { dialing->sbClose()->click(); });
     clickConnect();
 

@@ -304,7 +304,7 @@ TEST_F(VoicePageTest, TheTransferWindowOffersNoWayOut)
     const QByteArray message = distinctBytes(300 * 128, 3);
     emulator.voice().setMessage(3, message);
     choose(3, "rbVoiceRead");
-    rz::TfFirm* window = program->shell.windows().fFirm;
+    rz::TransferProgress* window = program->shell.windows().fFirm;
     int looks = 0;
     bool offered = false;
     bool closed = false;

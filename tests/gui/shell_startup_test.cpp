@@ -182,7 +182,7 @@ TEST_F(StartupTest, AboutBoxDisablesTheMainWindowUntilClosed)
 {
     TfMain& main = start();
     main.action("mAbout")->trigger();
-    TfHelp* about = shell->windows().fHelp;
+    AboutBox* about = shell->windows().fHelp;
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(main.isEnabled());
     EXPECT_TRUE(about->isEnabled());

@@ -40,7 +40,7 @@ TEST(MessageBox, ScriptedAnswersAndDefaults)
 TEST(QuestionWindow, LayoutFollowsTheText)
 {
     ScriptedPrompts prompts;
-    TfDialog dialog;
+    QuestionDialog dialog;
     dialog.prepare("Load the whole configuration of the gateway now ?", "ZQ", "Yes", "No", 0);
     auto* text = dialog.findChild<QLabel*>("lb1");
     const int width = text->width() + 2 * 47;
@@ -62,7 +62,7 @@ TEST(QuestionWindow, LayoutFollowsTheText)
 TEST(QuestionWindow, AnswersComeFromTheScript)
 {
     ScriptedPrompts prompts;
-    TfDialog dialog;
+    QuestionDialog dialog;
     prompts->queueAnswer(true);
     EXPECT_TRUE(dialog.askYesNo("Load?", "ZW", "Yes", "No", 0));
     EXPECT_FALSE(dialog.askYesNo("Load?", "ZW", "Yes", "No", 0));
@@ -75,7 +75,7 @@ class BusyBoxTest : public ::testing::Test
     ShellState state;
     QWidget owner;
     QPushButton caller{"Load", &owner};
-    TfParam box{state, &owner};
+    BusyBox box{state, &owner};
 };
 
 TEST_F(BusyBoxTest, KindsTakeTheirTextsWithBuiltInFallback)
@@ -100,7 +100,7 @@ TEST_F(BusyBoxTest, KindsTakeTheirTextsWithBuiltInFallback)
 
 TEST_F(BusyBoxTest, CallerIsDisabledWhileTheBoxShows)
 {
-    box.showBusy(TfParam::LoadingFromGateway, &caller);
+    box.showBusy(BusyBox::LoadingFromGateway, &caller);
     EXPECT_TRUE(state.busyShown);
     EXPECT_FALSE(caller.isEnabled());
     EXPECT_TRUE(box.isVisible());
@@ -118,14 +118,14 @@ TEST_F(BusyBoxTest, CallerIsDisabledWhileTheBoxShows)
 TEST_F(BusyBoxTest, CancelCallsTheMethodAndLeavesTheBox)
 {
     int cancelled = 0;
-    box.showBusyWithButton(TfParam::ReadingInformation, &caller, true, [&cancelled] { ++cancelled; });
+    box.showBusyWithButton(BusyBox::ReadingInformation, &caller, true, [&cancelled] { ++cancelled; });
     ASSERT_FALSE(box.cancelButton()->isHidden());
     box.cancelButton()->click();
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(box.isVisible());
     EXPECT_TRUE(state.busyShown);
     box.hideBusy(&caller);
-    box.showBusyWithButton(TfParam::ReadingInformation, &caller, false, {});
+    box.showBusyWithButton(BusyBox::ReadingInformation, &caller, false, {});
     EXPECT_TRUE(box.cancelButton()->isHidden());
     box.hideBusy(&caller);
 }
@@ -134,7 +134,7 @@ TEST(LoadProgress, LineShowsTheCommand)
 {
     ShellState state;
     state.labels = labelsWith({{773, "Command :"}});
-    TfLoad window(state);
+    LoadProgress window(state);
     const struct {
         QByteArray text;
         QString line;
@@ -153,8 +153,8 @@ TEST(LoadProgress, LineShowsTheCommand)
 TEST(ProgressWindows, OperatorCannotCloseThem)
 {
     ShellState state;
-    TfLoad load(state);
-    TfFirm firm;
+    LoadProgress load(state);
+    TransferProgress firm;
     for (QDialog* window : {static_cast<QDialog*>(&load), static_cast<QDialog*>(&firm)}) {
         window->show();
         EXPECT_FALSE(window->close());
@@ -168,7 +168,7 @@ TEST(ProgressWindows, OperatorCannotCloseThem)
 TEST(DialingWindow, ClosingWhileDiallingCancelsTheDial)
 {
     ShellState state;
-    TfDialing window(state);
+    DialingWindow window(state);
     int cancelled = 0;
     window.setDialCancelHandler([&cancelled] { ++cancelled; });
     window.applyLabels(state.labels);
@@ -194,7 +194,7 @@ TEST(DialingWindow, CaptionIsLabel714WhenItHasText)
 {
     ShellState state;
     state.labels = labelsWith({{714, "Calling..."}, {571, "Stop"}});
-    TfDialing window(state);
+    DialingWindow window(state);
     window.applyLabels(state.labels);
     EXPECT_EQ(window.windowTitle(), "Calling...");
     EXPECT_EQ(window.sbClose()->text(), "Stop");
@@ -206,7 +206,7 @@ TEST(DialingWindow, CaptionIsLabel714WhenItHasText)
 TEST(AboutBox, KeepsTheMainWindowDisabledWhileOpen)
 {
     QMainWindow main;
-    TfHelp about(&main, "/tmp");
+    AboutBox about(&main, "/tmp");
     about.applyLabels(Labels());
     EXPECT_EQ(about.findChild<QLabel*>("lb3")->text(), "Program version :  2.0k");
     EXPECT_EQ(about.findChild<QLabel*>("lb4")->text(), "For firmware :  V-02.30.15 and higher");

@@ -96,7 +96,7 @@ QByteArray boardUpgradeFailureText(const Labels& labels, const ucmd::LoaderResul
     return text;
 }
 
-BoardUpgrade::BoardUpgrade(TfDialing& window, QWidget& mainWindow, const Labels& labels)
+BoardUpgrade::BoardUpgrade(DialingWindow& window, QWidget& mainWindow, const Labels& labels)
     : window_(window), mainWindow_(mainWindow), labels_(labels)
 {
     // Every way of closing the window ends in done(), which emits finished.

@@ -13,7 +13,7 @@ class QWidget;
 namespace rz
 {
 
-class TfDialing;
+class DialingWindow;
 class Labels;
 
 namespace ucmd
@@ -31,7 +31,7 @@ class BoardUpgrade : public QObject
 {
     Q_OBJECT
   public:
-    BoardUpgrade(TfDialing& window, QWidget& mainWindow, const Labels& labels);
+    BoardUpgrade(DialingWindow& window, QWidget& mainWindow, const Labels& labels);
     ~BoardUpgrade() override;
 
     // Called after a success, once the operator has confirmed the message.
@@ -58,7 +58,7 @@ class BoardUpgrade : public QObject
     void giveBackMainWindow();
     void showFailure(const ucmd::LoaderResult& result);
 
-    TfDialing& window_;
+    DialingWindow& window_;
     QWidget& mainWindow_;
     const Labels& labels_;
     std::unique_ptr<ucmd::BoardLoaderThread> thread_;

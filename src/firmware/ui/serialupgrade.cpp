@@ -25,7 +25,7 @@ constexpr int kUnconfirmedLabel = 1068;
 constexpr int kWrongUnitLabel = 1069;
 } // namespace
 
-SerialUpgrade::SerialUpgrade(TfFirm& window, QWidget& mainWindow, const Labels& labels)
+SerialUpgrade::SerialUpgrade(TransferProgress& window, QWidget& mainWindow, const Labels& labels)
     : window_(window), mainWindow_(mainWindow), labels_(labels)
 {
     // Queued also when sent from the GUI thread (a refused start), so the end

@@ -11,7 +11,7 @@ namespace rz
 {
 
 class FwUpgradeThread;
-class TfFirm;
+class TransferProgress;
 class Labels;
 
 // One serial firmware upgrade at a time, shown in the transfer window: the
@@ -22,7 +22,7 @@ class SerialUpgrade : public QObject
 {
     Q_OBJECT
   public:
-    SerialUpgrade(TfFirm& window, QWidget& mainWindow, const Labels& labels);
+    SerialUpgrade(TransferProgress& window, QWidget& mainWindow, const Labels& labels);
     ~SerialUpgrade() override;
 
     // Called after every end handling, whatever the result.
@@ -52,7 +52,7 @@ class SerialUpgrade : public QObject
     void endHandling();
     QByteArray resultText(int result) const;
 
-    TfFirm& window_;
+    TransferProgress& window_;
     QWidget& mainWindow_;
     const Labels& labels_;
     bool running_ = false;

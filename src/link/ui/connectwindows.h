@@ -9,7 +9,7 @@ namespace rz
 {
 
 class MainFrame;
-class TfParam;
+class BusyBox;
 class TfSpeedConnect;
 class TfInsertIp;
 class TfNewGateway;
@@ -25,7 +25,7 @@ class MainConnectUi : public ConnectUi
     MainConnectUi(MainFrame& main, ShellState& state, TfSpeedConnect& speedConnect, TfInsertIp& insertIp);
 
     // Windows owned by other parts, handed in by whoever composes the program.
-    void setBusyBox(TfParam* busy) { busy_ = busy; }
+    void setBusyBox(BusyBox* busy) { busy_ = busy; }
     void setNewGatewayDialog(TfNewGateway* dialog) { newGateway_ = dialog; }
     void setCommSettings(TfCommSettings* dialog) { commSettings_ = dialog; }
     // Where the identification is kept beside the raw answers of the shell
@@ -65,7 +65,7 @@ class MainConnectUi : public ConnectUi
     ShellState& state_;
     TfSpeedConnect& speedConnect_;
     TfInsertIp& insertIp_;
-    TfParam* busy_ = nullptr;
+    BusyBox* busy_ = nullptr;
     TfNewGateway* newGateway_ = nullptr;
     TfCommSettings* commSettings_ = nullptr;
     std::function<int()> kindOf_;

@@ -12,7 +12,7 @@
 namespace rz
 {
 
-ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, TfDialing& dialing,
+ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, DialingWindow& dialing,
                            const QString& appDataFolder)
     : fIsdnConfig(state.labels), fIsdnModems(fIsdnConfig, state.labels), windows(dialing, fAddNumber, state),
       modem(link, connectUi, windows)

@@ -13,14 +13,14 @@ class ConnectRoutine;
 class ConnectUi;
 class Link;
 class TfCommSettings;
-class TfDialing;
+class DialingWindow;
 class MainFrame;
 struct ShellState;
 
 // The modem links' dialogs and the dial-up modem, created once and alive as
 // long as the main window.
 struct ModemDialogs {
-    ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, TfDialing& dialing,
+    ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, DialingWindow& dialing,
                  const QString& appDataFolder);
 
     // Gives the connect routine the dial-up and ISDN-modem branches and

@@ -6,7 +6,7 @@ namespace rz
 {
 
 class TfAddNumber;
-class TfDialing;
+class DialingWindow;
 struct ShellState;
 
 // The modem links' windows: the shell's dialing list window and the number
@@ -14,7 +14,7 @@ struct ShellState;
 class ModemWindows : public ModemUi
 {
   public:
-    ModemWindows(TfDialing& dialing, TfAddNumber& addNumber, ShellState& state);
+    ModemWindows(DialingWindow& dialing, TfAddNumber& addNumber, ShellState& state);
 
     void dialingClear() override;
     void dialingAdd(const QByteArray& line) override;
@@ -25,7 +25,7 @@ class ModemWindows : public ModemUi
     std::optional<NumberEntry> askNumber() override;
 
   private:
-    TfDialing& dialing_;
+    DialingWindow& dialing_;
     TfAddNumber& addNumber_;
     ShellState& state_;
 };

@@ -7,7 +7,7 @@ namespace rz
 {
 
 class SerialPort;
-class TfFirm;
+class TransferProgress;
 
 // How a voice command got its serial port.
 enum class VoicePortResult {
@@ -31,7 +31,7 @@ class VoiceHost
     virtual VoicePortResult openVoicePort() = 0;
     // The folder of the current gateway's parameter file, with its separator.
     virtual QString gatewayFolder() const = 0;
-    virtual TfFirm& transferWindow() = 0;
+    virtual TransferProgress& transferWindow() = 0;
 };
 
 } // namespace rz

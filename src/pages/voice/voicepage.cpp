@@ -167,7 +167,7 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
         if (generation != worker_->generation())
             return;
         const VoiceTransferWorker::Progress progress = VoiceTransferWorker::progressOf(text);
-        TfFirm& window = voice_.transferWindow();
+        TransferProgress& window = voice_.transferWindow();
         window.lbFirmStatus()->setText(transferStatus_ + QString::number(progress.frames));
         // A read learns the message's size only at its end: the bar grows.
         // A write counts whole frames, the last one padded past the file.
@@ -406,7 +406,7 @@ void VoicePage::sbVoiceReadWriteClick()
 void VoicePage::readMessage(int number)
 {
     const Labels& labels = host_.labels();
-    TfFirm& window = voice_.transferWindow();
+    TransferProgress& window = voice_.transferWindow();
     window.setWindowTitle(uiLabel(labels, 428, QStringLiteral("Reading voice message ... ")));
     window.lbFirmStatus()->setText(uiLabel(labels, 170, QStringLiteral("Received packet :")));
     const QString path = edVoiceFile_->text();
@@ -453,7 +453,7 @@ void VoicePage::readMessage(int number)
 void VoicePage::writeMessage(int number)
 {
     const Labels& labels = host_.labels();
-    TfFirm& window = voice_.transferWindow();
+    TransferProgress& window = voice_.transferWindow();
     window.setWindowTitle(uiLabel(labels, 427, QStringLiteral("Writing voice message ... ")));
     const QString path = edVoiceFile_->text();
     if (!QFileInfo::exists(path)) {
@@ -532,7 +532,7 @@ void VoicePage::writeMessage(int number)
 
 XmodemResult VoicePage::runTransfer(bool receiving, const QString& path, const QByteArray& data)
 {
-    TfFirm& window = voice_.transferWindow();
+    TransferProgress& window = voice_.transferWindow();
     QWidget* main = host_.mainWindow();
     receiving_ = receiving;
     // The frame counts follow the status text the transfer starts with.
