@@ -6,9 +6,9 @@
 #include "link/identification.h"
 #include "link/keepalive.h"
 #include "link/link.h"
-#include "link/ui/connectwindows.h"
 #include "link/ui/insertipdialog.h"
 #include "link/ui/linkdialogs.h"
+#include "link/ui/mainconnectui.h"
 #include "link/ui/speedconnectwindow.h"
 #include "platform/textcodec.h"
 #include "shell/mainwindow.h"
@@ -54,8 +54,8 @@ int kindLabel(int gatewayType)
 ConnectCommands::ConnectCommands(Shell& shell, Link& link, CurrentGateway& gateways, GatewayHost* gatewayHost,
                                  LinkDialogs* dialogs)
     : shell_(shell), link_(link), gateways_(gateways), dialogs_(dialogs),
-      speedConnect_(std::make_unique<TfSpeedConnect>()),
-      insertIp_(std::make_unique<TfInsertIp>(shell.state().labels)),
+      speedConnect_(std::make_unique<SpeedConnectWindow>()),
+      insertIp_(std::make_unique<InsertIpDialog>(shell.state().labels)),
       ui_(std::make_unique<MainConnectUi>(shell.mainWindow(), shell.state(), *speedConnect_, *insertIp_)),
       routine_(new ConnectRoutine(link, gateways, gatewayHost, *ui_, this)),
       keepAlive_(new KeepAlive(link, this))

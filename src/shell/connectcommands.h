@@ -14,8 +14,8 @@ class ConnectRoutine;
 class KeepAlive;
 class MainConnectUi;
 class Shell;
-class TfInsertIp;
-class TfSpeedConnect;
+class InsertIpDialog;
+class SpeedConnectWindow;
 struct LinkDialogs;
 
 // The Connect and Disconnect commands of the main window (menu items and
@@ -35,8 +35,8 @@ class ConnectCommands : public QObject
     ConnectRoutine& routine() { return *routine_; }
     KeepAlive& keepAlive() { return *keepAlive_; }
     MainConnectUi& ui() { return *ui_; }
-    TfSpeedConnect& fSpeedConnect() { return *speedConnect_; }
-    TfInsertIp& fInsertIp() { return *insertIp_; }
+    SpeedConnectWindow& fSpeedConnect() { return *speedConnect_; }
+    InsertIpDialog& fInsertIp() { return *insertIp_; }
     CurrentGateway& gateways() { return gateways_; }
 
     void mConnectClick();
@@ -72,8 +72,8 @@ class ConnectCommands : public QObject
     Link& link_;
     CurrentGateway& gateways_;
     LinkDialogs* dialogs_;
-    std::unique_ptr<TfSpeedConnect> speedConnect_;
-    std::unique_ptr<TfInsertIp> insertIp_;
+    std::unique_ptr<SpeedConnectWindow> speedConnect_;
+    std::unique_ptr<InsertIpDialog> insertIp_;
     std::unique_ptr<MainConnectUi> ui_;
     ConnectRoutine* routine_;
     KeepAlive* keepAlive_;

@@ -3,7 +3,7 @@
 #include "link/currentgateway.h"
 #include "link/link.h"
 #include "link/login.h"
-#include "link/ui/connectwindows.h"
+#include "link/ui/mainconnectui.h"
 #include "pages/valuedialogs/causedialog.h"
 #include "pages/valuedialogs/daycodedialog.h"
 #include "pages/valuedialogs/sipaddressdialog.h"

@@ -3,7 +3,7 @@
 #include "link/currentgateway.h"
 #include "link/link.h"
 #include "link/portsearch.h"
-#include "link/ui/connectwindows.h"
+#include "link/ui/mainconnectui.h"
 #include "pages/firmware/firmwarehost.h"
 #include "platform/serialport.h"
 #include "shell/connectcommands.h"

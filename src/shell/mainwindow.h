@@ -69,7 +69,7 @@ class TfMain : public QMainWindow, public MainFrame
     void setStatusPanel(int panel, const QString& text) override;
 
     // --- start-up and close ---------------------------------------------------
-    // FormActivate: the start-up sequence on the first activation.
+    // formActivate: the start-up sequence on the first activation.
     void formActivate();
 
     QAction* action(const char* name) const override { return actions_.value(name); }

@@ -3,7 +3,7 @@
 #include "firmware/ui/serialupgrade.h"
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
-#include "link/ui/connectwindows.h"
+#include "link/ui/mainconnectui.h"
 #include "monitor/actualcallspage.h"
 #include "monitor/core/diagpoller.h"
 #include "monitor/core/pagedlisting.h"
@@ -101,7 +101,7 @@ void Radozir::installHooks()
     hooks.selectStartGateway = [this] {
         gateways.currentGateway = gateways.selectGateway("unnamed", gateways.currentGateway);
     };
-    hooks.afterStart = [this] { linkDialogs.fCommSettings.FormActivate(); };
+    hooks.afterStart = [this] { linkDialogs.fCommSettings.formActivate(); };
     hooks.currentParameterFile = [this] { return filePathOf(gateways.currentGateway); };
     hooks.anyPageChanged = [this] { return params.anyDirty(); };
     hooks.pagesReadyForFile = [this] {

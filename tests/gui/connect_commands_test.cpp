@@ -174,7 +174,7 @@ TEST_F(ConnectCommandsTest, CancelOfASilentHostHoldsTheCloseWhileTheAttemptRuns)
 {
     SilentHost host;
     useTelnet();
-    TfInsertIp* dialog = &commands().fInsertIp();
+    InsertIpDialog* dialog = &commands().fInsertIp();
     whenShown(dialog, [dialog, &host] {
         dialog->edit(1)->setText("127.0.0.1");
         dialog->edit(2)->setText("admin");
@@ -182,7 +182,7 @@ TEST_F(ConnectCommandsTest, CancelOfASilentHostHoldsTheCloseWhileTheAttemptRuns)
         dialog->edit(5)->setText(QString::number(host.port()));
         dialog->okButton()->click();
     });
-    TfSpeedConnect* window = &commands().fSpeedConnect();
+    SpeedConnectWindow* window = &commands().fSpeedConnect();
     whenShown(window, [window] { QTimer::singleShot(300, window->cancelButton(), &QPushButton::click); });
     clickConnect();
 

@@ -103,7 +103,7 @@ class ConnectTest : public rz::testing::ShellTest
     // Answers the address dialog with the emulator's address and the login.
     void answerAddress(const QByteArray& user = "admin", const QByteArray& password = "s3cret")
     {
-        rz::TfInsertIp* dialog = &commands().fInsertIp();
+        rz::InsertIpDialog* dialog = &commands().fInsertIp();
         const quint16 port = emulator.telnetPort();
         whenShown(dialog, [dialog, port, user, password] {
             dialog->edit(1)->setText("127.0.0.1");

@@ -18,7 +18,7 @@ namespace
 
 TEST(ConnectWindows, TheConnectingWindowCancelsButDoesNotClose)
 {
-    TfSpeedConnect window;
+    SpeedConnectWindow window;
     window.show();
     EXPECT_FALSE(window.cancelRequested);
     EXPECT_FALSE(window.close());
@@ -42,7 +42,7 @@ class InsertIpTest : public ::testing::Test
         texts[480] = "Bad address";
         texts[810] = "Telnet port :";
         labels = Labels(std::move(texts));
-        dialog = std::make_unique<TfInsertIp>(labels);
+        dialog = std::make_unique<InsertIpDialog>(labels);
         dialog->applyLabels(labels);
     }
     // Shows the dialog for `gateway`, lets `work` act on it, returns the result.
@@ -53,7 +53,7 @@ class InsertIpTest : public ::testing::Test
     }
 
     Labels labels;
-    std::unique_ptr<TfInsertIp> dialog;
+    std::unique_ptr<InsertIpDialog> dialog;
     ScriptedPrompts prompts;
 };
 

@@ -72,7 +72,7 @@ class BoardUpgradeTest : public ProgramTest
 
     BoardUpgrade& upgrade() { return program->firmwareHost.boardUpgrade(); }
     DialingWindow& dialing() { return *program->shell.windows().fDialing; }
-    TfInsertIp& addressDialog() { return program->connect.fInsertIp(); }
+    InsertIpDialog& addressDialog() { return program->connect.fInsertIp(); }
     Gateway& gateway() { return program->gateways.currentGateway; }
     bool connected() const { return program->link.comm.connected; }
     QString text(int n) { return toUi(program->shell.state().labels[n]); }
@@ -89,7 +89,7 @@ class BoardUpgradeTest : public ProgramTest
     }
     void answerAddressDialog(quint16 firmwarePort)
     {
-        TfInsertIp* dialog = &addressDialog();
+        InsertIpDialog* dialog = &addressDialog();
         const quint16 port = emulator.telnetPort();
         connectgui::whenShown(dialog, [dialog, port, firmwarePort] {
             dialog->edit(1)->setText("127.0.0.1");
@@ -314,7 +314,7 @@ TEST_F(BoardUpgradeTest, MissingPasswordOpensTheAddressDialogAndAPortThatIsNoNum
 {
     connectWithFirmwarePort();
     gateway().password.clear();
-    TfInsertIp* dialog = &addressDialog();
+    InsertIpDialog* dialog = &addressDialog();
     QStringList shown;
     connectgui::whenShown(dialog, [dialog, &shown] {
         for (int n = 1; n <= 5; ++n)
@@ -345,7 +345,7 @@ TEST_F(BoardUpgradeTest, CancelledAddressDialogEndsQuietlyWithTheLinkClosed)
 {
     connectWithFirmwarePort();
     gateway().username.clear();
-    TfInsertIp* dialog = &addressDialog();
+    InsertIpDialog* dialog = &addressDialog();
     connectgui::whenShown(dialog, [dialog] { dialog->reject(); });
     const int before = prompts->prompts().size();
 

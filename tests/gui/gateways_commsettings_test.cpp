@@ -65,7 +65,7 @@ class CommSettingsDialogTest : public ::testing::Test
                              secrets};
     rz::Labels labels = numberedLabels();
     rz::Comm comm;
-    rz::TfCommSettings dialog{comm, state, labels};
+    rz::CommSettingsDialog dialog{comm, state, labels};
     QStringList ports = threePorts;
     QStringList modems;
     QStringList isdnModems;
@@ -90,7 +90,7 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
     };
     for (const Case& c : cases) {
         comm.portName = c.stored;
-        dialog.FormActivate();
+        dialog.formActivate();
         EXPECT_EQ(child<QComboBox>("cbComPorts")->currentText(), c.selected);
         EXPECT_EQ(comm.searchPorts, c.search);
         EXPECT_EQ(comm.portName, c.portName);
@@ -102,12 +102,12 @@ TEST_F(CommSettingsDialogTest, NoPortPresentChoosesLan)
 {
     ports.clear();
     comm.portName = "";
-    dialog.FormActivate();
+    dialog.formActivate();
     EXPECT_TRUE(comm.searchPorts.isEmpty());
     // The stored link type, serial, is selected again afterwards.
     EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 0);
     comm.linkType = rz::LinkNone;
-    dialog.FormActivate();
+    dialog.formActivate();
     EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 1);
     EXPECT_TRUE(child<QLineEdit>("eTimeResponse")->isVisibleTo(&dialog));
 }
@@ -131,11 +131,11 @@ TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
     rz::Comm restarted;
     rz::CommSettingsFile(state.settingsPath()).read(restarted);
     EXPECT_EQ(restarted.portName, "/dev/pts/7");
-    rz::TfCommSettings again{restarted, state, labels};
+    rz::CommSettingsDialog again{restarted, state, labels};
     again.setPortLister([] { return threePorts; });
     again.setModemLister([] { return QStringList(); });
     again.setIsdnModemLister([] { return QStringList(); });
-    again.FormActivate();
+    again.formActivate();
     EXPECT_EQ(again.findChild<QComboBox*>("cbComPorts")->currentText(), "/dev/pts/7");
     EXPECT_EQ(restarted.portName, "/dev/pts/7");
     EXPECT_EQ(restarted.searchPorts.front(), "/dev/pts/7");
@@ -233,11 +233,11 @@ TEST_F(CommSettingsDialogTest, IsdnModemIsFoundByName)
 {
     isdnModems = {"A", "B", "A"};
     comm.isdnModemName = "A";
-    dialog.FormActivate();
+    dialog.formActivate();
     EXPECT_EQ(child<QComboBox>("cbIsdnModems")->currentIndex(), 2); // the last equal item
     comm.linkType = rz::LinkIsdnModem;
     comm.isdnModemIndex = 1;
-    dialog.FormActivate();
+    dialog.formActivate();
     EXPECT_EQ(child<QComboBox>("cbIsdnModems")->currentIndex(), 1);
     dialog.show();
     ok();
@@ -275,7 +275,7 @@ TEST_F(CommSettingsDialogTest, ModemPortIsProbedOnlyOnRequest)
 
 TEST_F(CommSettingsDialogTest, DamagedIsdnModemFileGivesAnEmptyListAndIsPutAside)
 {
-    rz::TfCommSettings fresh{comm, state, labels};
+    rz::CommSettingsDialog fresh{comm, state, labels};
     fresh.setPortLister([] { return threePorts; });
     const QString path = rz::isdnModemFile(state.appDataFolder());
     QFile file(path);
@@ -283,7 +283,7 @@ TEST_F(CommSettingsDialogTest, DamagedIsdnModemFileGivesAnEmptyListAndIsPutAside
     file.write(QByteArray(2015, 'x'));
     file.close();
     const int shown = prompts->count(rz::PromptScript::Prompt::Message);
-    fresh.FormActivate();
+    fresh.formActivate();
     EXPECT_EQ(fresh.findChild<QComboBox*>("cbIsdnModems")->count(), 0);
     EXPECT_FALSE(QFile::exists(path));
     // The operator is told where the damaged list was kept.

@@ -73,8 +73,8 @@ class GatewayListDialogTest : public ::testing::Test
     rz::CurrentGateway state{QDir(dir.path()).filePath("docs"), QDir(dir.path()).filePath("appdata"), secrets,
                              &host};
     rz::Labels labels = numberedLabels();
-    rz::TfNewGateway newGateway{state, labels};
-    rz::TfGatewayList list{state, newGateway, labels};
+    rz::NewGatewayDialog newGateway{state, labels};
+    rz::GatewayListDialog list{state, newGateway, labels};
     QWidget mainWindow;
     rz::ScriptedPrompts prompts;
     int topicRefreshes = 0;
@@ -172,7 +172,7 @@ TEST_F(GatewayListDialogTest, UnreadableListKeepsItsEntries)
     gateways()->setCurrentRow(1);
     QFile::remove(state.gatewayListPath());
     ASSERT_TRUE(QDir().mkpath(state.gatewayListPath()));
-    list.FormActivate();
+    list.formActivate();
     EXPECT_EQ(shownNames().size(), 3);
     button("sbRemove")->click();
     EXPECT_EQ(shownNames().size(), 3);

@@ -66,8 +66,8 @@ class NewGatewayTest : public ::testing::Test
     rz::SecretStore secrets{QDir(dir.path()).filePath("appdata/gtws.key")};
     rz::CurrentGateway state{documents(), appData(), secrets};
     rz::Labels labels = numberedLabels();
-    rz::TfNewGateway dialog{state, labels};
-    rz::TfGatewayList list{state, dialog, labels};
+    rz::NewGatewayDialog dialog{state, labels};
+    rz::GatewayListDialog list{state, dialog, labels};
     rz::ScriptedPrompts prompts;
 };
 
@@ -92,7 +92,7 @@ TEST_F(NewGatewayTest, NewFromTheListProposesGateAndItsOwnFolder)
     QTest::keyClicks(edit("edFile"), "x");
     edit("edName")->setText("Ostrava");
     EXPECT_TRUE(edit("edFile")->text().endsWith("Brno.inix"));
-    dialog.FormActivate(); // a new showing proposes again
+    dialog.formActivate(); // a new showing proposes again
     edit("edName")->setText("Zlin");
     EXPECT_EQ(edit("edFile")->text(), QDir(documents()).filePath("Zlin/Zlin.ini"));
 
@@ -303,7 +303,7 @@ TEST_F(NewGatewayTest, NoKeyFileMeansNoGatewayIsStored)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     rz::CurrentGateway blockedState{documents(), appData(), noKey};
-    rz::TfNewGateway blocked{blockedState, labels};
+    rz::NewGatewayDialog blocked{blockedState, labels};
     blocked.show();
     for (auto [name, text] :
          {std::pair{"edName", "Praha"}, {"edIp", "1.2.3.4"}, {"edUser", "u"}, {"edPassword", "p"}}) {

@@ -3,7 +3,7 @@
 #include "emulator/hayesmodem.h"
 #include "link/dialup.h"
 #include "link/isdnmodems.h"
-#include "link/ui/connectwindows.h"
+#include "link/ui/mainconnectui.h"
 #include "link/ui/modemdialogs.h"
 #include "platform/serialport.h"
 #include "windows/dialingwindow.h"

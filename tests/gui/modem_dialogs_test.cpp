@@ -85,14 +85,14 @@ class IsdnModemDialogs : public ::testing::Test
         config.editedName = name;
         config.modemFile = file;
         config.editExisting = true;
-        config.FormActivate();
+        config.formActivate();
     }
 
     QTemporaryDir dir;
     QString file = isdnModemFile(dir.path());
     Labels labels;
-    TfIsdnConfig config{labels};
-    TfIsdnModems list{config, labels};
+    IsdnConfigDialog config{labels};
+    IsdnModemsDialog list{config, labels};
     ScriptedPrompts prompts;
 };
 
@@ -100,7 +100,7 @@ class IsdnModemDialogs : public ::testing::Test
 
 TEST(AddNumberDialog, OkNeedsAllThreeEditsOnceOneChanged)
 {
-    TfAddNumber dialog;
+    AddNumberDialog dialog;
     auto* ok = child<QPushButton>(dialog, "sbOk");
     EXPECT_TRUE(ok->isEnabled());
     child<QLineEdit>(dialog, "ed1")->setText("123");
@@ -114,7 +114,7 @@ TEST(AddNumberDialog, OkNeedsAllThreeEditsOnceOneChanged)
 
 TEST(AddNumberDialog, TheNumberTakesDigitsOnly)
 {
-    TfAddNumber dialog;
+    AddNumberDialog dialog;
     auto* number = child<QLineEdit>(dialog, "ed1");
     QTest::keyClicks(number, "12a-3 4");
     EXPECT_EQ(number->text(), "1234");
@@ -122,7 +122,7 @@ TEST(AddNumberDialog, TheNumberTakesDigitsOnly)
 
 TEST(AddNumberDialog, GivesTheLoginOnlyOnOkAndForgetsThePassword)
 {
-    TfAddNumber dialog;
+    AddNumberDialog dialog;
     auto fillAndPress = [&](const char* button) {
         QTimer::singleShot(0, &dialog, [&dialog, button] {
             dialog.findChild<QLineEdit*>("ed1")->setText("5551234");
@@ -150,7 +150,7 @@ TEST(AddNumberDialog, GivesTheLoginOnlyOnOkAndForgetsThePassword)
 TEST_F(IsdnModemDialogs, ListShowsTheNamesInFileOrder)
 {
     writeList({"Beta", "Alpha"});
-    list.FormActivate();
+    list.formActivate();
     EXPECT_EQ(list.isdnModemFile, file);
     EXPECT_EQ(shownNames(), (QStringList{"Beta", "Alpha"}));
 }
@@ -161,7 +161,7 @@ TEST_F(IsdnModemDialogs, ADamagedListIsKeptAsideWithAWarning)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write(modem("A").bytes() + "xyz");
     damaged.close();
-    list.FormActivate();
+    list.formActivate();
     EXPECT_TRUE(shownNames().isEmpty());
     ASSERT_EQ(prompts->count(PromptScript::Prompt::Message), 1);
     EXPECT_TRUE(prompts->lastText().contains(file + ".damaged"));
@@ -172,7 +172,7 @@ TEST_F(IsdnModemDialogs, ADamagedListIsKeptAsideWithAWarning)
 TEST_F(IsdnModemDialogs, AddProposesTheFirstFreeName)
 {
     writeList({"ISDN Modem 1", "ISDN Modem 3"});
-    list.FormActivate();
+    list.formActivate();
     list.sbAddClick();
     EXPECT_EQ(config.editedName, "ISDN Modem 2");
     EXPECT_FALSE(config.editExisting);
@@ -183,7 +183,7 @@ TEST_F(IsdnModemDialogs, AddProposesTheFirstFreeName)
 TEST_F(IsdnModemDialogs, ConfigureNeedsASelectedEntry)
 {
     writeList({"A", "B"});
-    list.FormActivate();
+    list.formActivate();
     list.sbConfigClick();
     EXPECT_EQ(prompts->count(PromptScript::Prompt::Dialog), 0);
     select(1);
@@ -209,7 +209,7 @@ TEST_F(IsdnModemDialogs, RemoveSelectsTheEntryBefore)
     for (const Case& c : cases) {
         QFile::remove(file);
         writeList(c.names);
-        list.FormActivate();
+        list.formActivate();
         select(c.removed);
         list.sbRemoveClick();
         EXPECT_EQ(shownNames(), c.left) << c.removed;
@@ -285,7 +285,7 @@ TEST_F(IsdnModemDialogs, OkRefusesAnEmptyOrTakenName)
             config.editedName = c.edited;
             config.modemFile = file;
             config.editExisting = false;
-            config.FormActivate();
+            config.formActivate();
         }
         child<QLineEdit>(config, "edName")->setText(c.name);
         const int messages = prompts->count(PromptScript::Prompt::Message);
@@ -302,9 +302,9 @@ TEST_F(IsdnModemDialogs, OkRefusesAnEmptyOrTakenName)
 TEST_F(IsdnModemDialogs, ANewModemIsAppendedWithTheTemplateSettings)
 {
     writeList({"A"});
-    list.FormActivate();
+    list.formActivate();
     list.sbAddClick();
-    config.FormActivate();
+    config.formActivate();
     EXPECT_EQ(child<QLineEdit>(config, "edName")->text(), "ISDN Modem 1");
     EXPECT_TRUE(child<QLineEdit>(config, "edDial")->text().isEmpty());
     auto* okList = child<QLineEdit>(config, "edOk5");

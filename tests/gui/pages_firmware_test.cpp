@@ -92,7 +92,7 @@ class FirmwarePageInMainWindow : public MainWindowPagesTest
     // address; from now on every showing of the dialog is answered.
     void answerEveryAddressDialog()
     {
-        TfInsertIp* dialog = &commands().fInsertIp();
+        InsertIpDialog* dialog = &commands().fInsertIp();
         const quint16 port = emulator.telnetPort();
         QObject::connect(&addressAnswerer, &QTimer::timeout, [dialog, port] {
             if (!dialog->isVisible())

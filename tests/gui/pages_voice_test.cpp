@@ -681,7 +681,7 @@ class VoiceRecordingDialUp : public VoicePageTest
     }
     void dialIn()
     {
-        rz::TfAddNumber& number = program->modems.fAddNumber;
+        rz::AddNumberDialog& number = program->modems.fAddNumber;
         number.findChild<QLineEdit*>("ed1")->setText("5551234");
         number.findChild<QLineEdit*>("edUser")->setText("admin");
         number.findChild<QLineEdit*>("edPassword")->setText("s3cret");

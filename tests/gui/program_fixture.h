@@ -39,7 +39,7 @@ class ProgramTest : public rz::testing::ShellTest
     void connectOverTelnet(rz::emu::GatewayEmulator* gateway = nullptr, bool load = false)
     {
         program->link.comm.linkType = rz::LinkLan;
-        rz::TfInsertIp* dialog = &program->connect.fInsertIp();
+        rz::InsertIpDialog* dialog = &program->connect.fInsertIp();
         const quint16 port = (gateway ? gateway : &emulator)->telnetPort();
         connectgui::whenShown(dialog, [dialog, port] {
             dialog->edit(1)->setText("127.0.0.1");

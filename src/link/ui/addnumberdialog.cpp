@@ -16,7 +16,7 @@
 namespace rz
 {
 
-TfAddNumber::TfAddNumber(QWidget* parent) : QDialog(parent)
+AddNumberDialog::AddNumberDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fAddNumber");
     setWindowTitle("Add number");
@@ -28,7 +28,7 @@ TfAddNumber::TfAddNumber(QWidget* parent) : QDialog(parent)
     auto makeEdit = [this](const char* name) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(name);
-        connect(edit, &QLineEdit::textChanged, this, &TfAddNumber::editChanged);
+        connect(edit, &QLineEdit::textChanged, this, &AddNumberDialog::editChanged);
         return edit;
     };
     lb1_ = makeLabel("lb1", "Number :");
@@ -44,8 +44,8 @@ TfAddNumber::TfAddNumber(QWidget* parent) : QDialog(parent)
     sbOk_->setDefault(true);
     sbCancel_ = new QPushButton("Cancel", this);
     sbCancel_->setObjectName("sbCancel");
-    connect(sbOk_, &QPushButton::clicked, this, &TfAddNumber::sbOkClick);
-    connect(sbCancel_, &QPushButton::clicked, this, &TfAddNumber::sbCancelClick);
+    connect(sbOk_, &QPushButton::clicked, this, &AddNumberDialog::sbOkClick);
+    connect(sbCancel_, &QPushButton::clicked, this, &AddNumberDialog::sbCancelClick);
 
     auto* grid = new QGridLayout;
     grid->addWidget(lb1_, 0, 0);
@@ -63,7 +63,7 @@ TfAddNumber::TfAddNumber(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-std::optional<ModemUi::NumberEntry> TfAddNumber::ask()
+std::optional<ModemUi::NumberEntry> AddNumberDialog::ask()
 {
     accepted_.reset();
     const bool ok = showModal(*this) == 1;
@@ -75,37 +75,37 @@ std::optional<ModemUi::NumberEntry> TfAddNumber::ask()
     return ok ? accepted_ : std::nullopt;
 }
 
-void TfAddNumber::showEvent(QShowEvent* event)
+void AddNumberDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormActivate();
+        formActivate();
 }
 
-void TfAddNumber::FormActivate()
+void AddNumberDialog::formActivate()
 {
     number.clear();
     ed1_->setFocus();
 }
 
-void TfAddNumber::editChanged()
+void AddNumberDialog::editChanged()
 {
     sbOk_->setEnabled(!ed1_->text().isEmpty() && !edUser_->text().isEmpty() &&
                       !edPassword_->text().isEmpty());
 }
 
-void TfAddNumber::sbOkClick()
+void AddNumberDialog::sbOkClick()
 {
     number = fromUi(ed1_->text());
     accept();
 }
 
-void TfAddNumber::sbCancelClick()
+void AddNumberDialog::sbCancelClick()
 {
     reject();
 }
 
-void TfAddNumber::done(int result)
+void AddNumberDialog::done(int result)
 {
     if (result == QDialog::Accepted)
         accepted_ = ModemUi::NumberEntry{number, fromUi(edUser_->text()), fromUi(edPassword_->text())};
@@ -114,7 +114,7 @@ void TfAddNumber::done(int result)
     edPassword_->clear();
 }
 
-void TfAddNumber::applyLabels(const Labels& labels)
+void AddNumberDialog::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 729, "Add number"));
     lb1_->setText(uiLabel(labels, 730, "Number :"));

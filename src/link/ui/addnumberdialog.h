@@ -18,11 +18,11 @@ class Labels;
 // modem connect, with the user name and password of the gateway. The user
 // name is kept for the next use; the password is forgotten whenever the
 // dialog closes, and neither counts unless the dialog closed with OK.
-class TfAddNumber : public QDialog
+class AddNumberDialog : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TfAddNumber(QWidget* parent = nullptr);
+    explicit AddNumberDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally; the entry when it was closed with OK.
     std::optional<ModemUi::NumberEntry> ask();
@@ -30,7 +30,7 @@ class TfAddNumber : public QDialog
     // The number accepted by the last OK; emptied on each showing.
     QByteArray number;
 
-    void FormActivate();
+    void formActivate();
     void sbOkClick();
     void sbCancelClick();
     void applyLabels(const Labels& labels);

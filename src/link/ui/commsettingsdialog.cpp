@@ -67,7 +67,8 @@ bool parseTimeout(const QString& text, qint32* value)
 }
 } // namespace
 
-TfCommSettings::TfCommSettings(Comm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent)
+CommSettingsDialog::CommSettingsDialog(Comm& comm, CurrentGateway& gateways, const Labels& labels,
+                                       QWidget* parent)
     : FrameDialog(parent), comm_(comm), gateways_(gateways), labels_(labels)
 {
     setObjectName("fCommSettings");
@@ -78,7 +79,7 @@ TfCommSettings::TfCommSettings(Comm& comm, CurrentGateway& gateways, const Label
     applyLabels(labels_);
 }
 
-void TfCommSettings::buildControls()
+void CommSettingsDialog::buildControls()
 {
     gbComm_ = new QGroupBox(this);
     gbComm_->setObjectName("gbComm");
@@ -164,12 +165,12 @@ void TfCommSettings::buildControls()
     }
 }
 
-QString TfCommSettings::label(int number, const char* builtIn) const
+QString CommSettingsDialog::label(int number, const char* builtIn) const
 {
     return uiLabel(labels_, number, QString::fromLatin1(builtIn));
 }
 
-void TfCommSettings::applyLabels(const Labels& labels)
+void CommSettingsDialog::applyLabels(const Labels& labels)
 {
     const auto text = [&labels](int number, const char* builtIn) {
         return uiLabel(labels, number, QString::fromLatin1(builtIn));
@@ -212,20 +213,20 @@ void TfCommSettings::applyLabels(const Labels& labels)
     sbCancel_->setText(text(90, "Cancel"));
 }
 
-void TfCommSettings::setLogOptions(bool appendLog, bool saveLog)
+void CommSettingsDialog::setLogOptions(bool appendLog, bool saveLog)
 {
     cbAppendLog_->setChecked(appendLog);
     cbSaveLog_->setChecked(saveLog);
 }
 
-void TfCommSettings::showEvent(QShowEvent* event)
+void CommSettingsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormActivate();
+        formActivate();
 }
 
-void TfCommSettings::FormActivate()
+void CommSettingsDialog::formActivate()
 {
     cbModems_->clear();
     cbModems_->addItems(listModems_());
@@ -256,7 +257,7 @@ void TfCommSettings::FormActivate()
     cbCommTypeChange();
 }
 
-void TfCommSettings::cbCommTypeChange()
+void CommSettingsDialog::cbCommTypeChange()
 {
     const int item = cbCommType_->currentIndex();
     if (item < ItemSerial || item > ItemIsdnModem)
@@ -294,7 +295,7 @@ void TfCommSettings::cbCommTypeChange()
     }
 }
 
-void TfCommSettings::sbOkClick()
+void CommSettingsDialog::sbOkClick()
 {
     // Everything is checked before anything changes, so a bad time-out leaves
     // the link record and settings.ini as they were.
@@ -343,7 +344,7 @@ void TfCommSettings::sbOkClick()
     accept();
 }
 
-void TfCommSettings::sbProbeClick()
+void CommSettingsDialog::sbProbeClick()
 {
     const int index = cbModems_->currentIndex();
     if (!probeModem_ || index < 0)
@@ -360,14 +361,14 @@ void TfCommSettings::sbProbeClick()
         name.isEmpty() || name == port ? label(968, "No modem answered on %s.").replace("%s", port) : name);
 }
 
-void TfCommSettings::sbCancelClick()
+void CommSettingsDialog::sbCancelClick()
 {
     cbAppendLog_->setChecked(comm_.logAppend);
     cbSaveLog_->setChecked(comm_.logEnabled);
     close();
 }
 
-bool TfCommSettings::eventFilter(QObject* watched, QEvent* event)
+bool CommSettingsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -21,11 +21,11 @@ class Labels;
 // The communication settings: link type, the device and time-out of that
 // type, and the LOG options. OK puts them into the link record and stores
 // them in settings.ini. Shown non-modally while the main window is disabled.
-class TfCommSettings : public FrameDialog
+class CommSettingsDialog : public FrameDialog
 {
     Q_OBJECT
   public:
-    TfCommSettings(Comm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
+    CommSettingsDialog(Comm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
 
     // Where the device lists come from; tests and platforms without a modem
     // service put their own in.
@@ -50,7 +50,7 @@ class TfCommSettings : public FrameDialog
 
     // Rebuilds the device lists from what is present and the link record;
     // runs on every showing, and once at start-up without showing.
-    void FormActivate();
+    void formActivate();
     void cbCommTypeChange();
     void sbOkClick();
     void sbCancelClick();

@@ -19,20 +19,20 @@
 namespace rz
 {
 
-TfGatewayList::TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Labels& labels,
-                             QWidget* parent)
+GatewayListDialog::GatewayListDialog(CurrentGateway& gateways, NewGatewayDialog& newGateway,
+                                     const Labels& labels, QWidget* parent)
     : FrameDialog(parent), gateways_(gateways), newGateway_(newGateway), labels_(labels)
 {
     setObjectName("fGatewayList");
     buildControls();
     applyLabels(labels_);
-    connect(&newGateway_, &TfNewGateway::gatewayStored, this,
+    connect(&newGateway_, &NewGatewayDialog::gatewayStored, this,
             [this](const QByteArray& name) { gatewayStored(name); });
-    connect(&newGateway_, &TfNewGateway::closedForOpener, this,
+    connect(&newGateway_, &NewGatewayDialog::closedForOpener, this,
             [this](QWidget* opener) { newGatewayClosed(opener); });
 }
 
-void TfGatewayList::buildControls()
+void GatewayListDialog::buildControls()
 {
     lbGateways_ = new QListWidget(this);
     lbGateways_->setObjectName("lbGateways");
@@ -70,7 +70,7 @@ void TfGatewayList::buildControls()
     connect(sbQuit_, &QPushButton::clicked, this, [this] { sbQuitClick(); });
 }
 
-void TfGatewayList::applyLabels(const Labels& labels)
+void GatewayListDialog::applyLabels(const Labels& labels)
 {
     const auto text = [&labels](int number, const char* builtIn) {
         return uiLabel(labels, number, QString::fromLatin1(builtIn));
@@ -84,14 +84,14 @@ void TfGatewayList::applyLabels(const Labels& labels)
     sbQuit_->setText(text(90, "Cancel"));
 }
 
-void TfGatewayList::showEvent(QShowEvent* event)
+void GatewayListDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormActivate();
+        formActivate();
 }
 
-void TfGatewayList::FormActivate()
+void GatewayListDialog::formActivate()
 {
     const GatewayListFile list(gateways_.gatewayListPath(), gateways_.secrets());
     if (!list.accessible())
@@ -105,23 +105,23 @@ void TfGatewayList::FormActivate()
     filling_ = false;
 }
 
-QByteArray TfGatewayList::selectedName() const
+QByteArray GatewayListDialog::selectedName() const
 {
     const QListWidgetItem* item = lbGateways_->currentItem();
     return item && lbGateways_->currentRow() >= 0 ? fromUi(item->text()) : QByteArray();
 }
 
-void TfGatewayList::lbGatewaysClick()
+void GatewayListDialog::lbGatewaysClick()
 {
     gatewayListIndex = lbGateways_->currentRow();
 }
 
-void TfGatewayList::lbGatewaysDblClick()
+void GatewayListDialog::lbGatewaysDblClick()
 {
     sbConnectClick();
 }
 
-void TfGatewayList::sbNewClick()
+void GatewayListDialog::sbNewClick()
 {
     GatewayEntry fields;
     fields.name = "Gate";
@@ -133,7 +133,7 @@ void TfGatewayList::sbNewClick()
     newGateway_.showFrom(this);
 }
 
-void TfGatewayList::sbEditClick()
+void GatewayListDialog::sbEditClick()
 {
     const QByteArray name = selectedName();
     if (name.isEmpty())
@@ -143,7 +143,7 @@ void TfGatewayList::sbEditClick()
     newGateway_.showFrom(this);
 }
 
-void TfGatewayList::sbRemoveClick()
+void GatewayListDialog::sbRemoveClick()
 {
     const QByteArray name = selectedName();
     if (name.isEmpty())
@@ -160,7 +160,7 @@ void TfGatewayList::sbRemoveClick()
     filling_ = false;
 }
 
-void TfGatewayList::sbRemoveAllClick()
+void GatewayListDialog::sbRemoveAllClick()
 {
     if (msgBox(labels_[858], labels_[54], mb::YesNo | mb::IconQuestion) != id::Yes)
         return;
@@ -171,7 +171,7 @@ void TfGatewayList::sbRemoveAllClick()
     gateways_.currentGateway = gateways_.resetToUnnamedGateway();
 }
 
-void TfGatewayList::sbSelectClick()
+void GatewayListDialog::sbSelectClick()
 {
     const QByteArray name = selectedName();
     if (name.isEmpty())
@@ -181,7 +181,7 @@ void TfGatewayList::sbSelectClick()
         topicRefresh_();
 }
 
-void TfGatewayList::sbConnectClick()
+void GatewayListDialog::sbConnectClick()
 {
     gateways_.useSelectedGateway = true;
     sbSelectClick();
@@ -190,12 +190,12 @@ void TfGatewayList::sbConnectClick()
         connectGateway_();
 }
 
-void TfGatewayList::sbQuitClick()
+void GatewayListDialog::sbQuitClick()
 {
     close();
 }
 
-void TfGatewayList::gatewayStored(const QByteArray& name)
+void GatewayListDialog::gatewayStored(const QByteArray& name)
 {
     const GatewayListFile list(gateways_.gatewayListPath(), gateways_.secrets());
     const QList<QByteArray> names = list.names();
@@ -203,19 +203,19 @@ void TfGatewayList::gatewayStored(const QByteArray& name)
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
             gatewayListIndex = i;
     }
-    FormActivate();
+    formActivate();
 }
 
-void TfGatewayList::newGatewayClosed(QWidget* opener)
+void GatewayListDialog::newGatewayClosed(QWidget* opener)
 {
     if (opener != this)
         return;
     // The list becomes the active window again.
-    FormActivate();
+    formActivate();
     lbGateways_->setFocus();
 }
 
-bool TfGatewayList::eventFilter(QObject* watched, QEvent* event)
+bool GatewayListDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lbGateways_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         lbGatewaysDblClick();

@@ -11,17 +11,17 @@ namespace rz
 {
 
 class CurrentGateway;
-class TfNewGateway;
+class NewGatewayDialog;
 class Labels;
 
 // The list of gateways of gtws.ini: add, edit, remove, select and connect.
 // Shown non-modally while the main window is disabled.
-class TfGatewayList : public FrameDialog
+class GatewayListDialog : public FrameDialog
 {
     Q_OBJECT
   public:
-    TfGatewayList(CurrentGateway& gateways, TfNewGateway& newGateway, const Labels& labels,
-                  QWidget* parent = nullptr);
+    GatewayListDialog(CurrentGateway& gateways, NewGatewayDialog& newGateway, const Labels& labels,
+                      QWidget* parent = nullptr);
 
     // What the main window does after a gateway was selected (the click
     // handler of the topic selected in the tree) and to connect.
@@ -33,7 +33,7 @@ class TfGatewayList : public FrameDialog
 
     void showFrom(QWidget* mainWindow) { showOver(mainWindow); }
 
-    void FormActivate();
+    void formActivate();
     void lbGatewaysClick();
     void lbGatewaysDblClick();
     void sbNewClick();
@@ -57,7 +57,7 @@ class TfGatewayList : public FrameDialog
     void newGatewayClosed(QWidget* opener);
 
     CurrentGateway& gateways_;
-    TfNewGateway& newGateway_;
+    NewGatewayDialog& newGateway_;
     const Labels& labels_;
     bool filling_ = false;
     std::function<void()> topicRefresh_;

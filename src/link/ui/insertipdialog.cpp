@@ -31,7 +31,7 @@ constexpr Field fields[5] = {
 };
 } // namespace
 
-TfInsertIp::TfInsertIp(const Labels& labels, QWidget* parent) : QDialog(parent), labels_(labels)
+InsertIpDialog::InsertIpDialog(const Labels& labels, QWidget* parent) : QDialog(parent), labels_(labels)
 {
     setObjectName("fInsertIp");
     setWindowTitle("Insert IP address :");
@@ -43,32 +43,32 @@ TfInsertIp::TfInsertIp(const Labels& labels, QWidget* parent) : QDialog(parent),
         edits_[i]->setObjectName(fields[i].edit);
         grid->addWidget(labels5_[i], i, 0);
         grid->addWidget(edits_[i], i, 1);
-        connect(edits_[i], &QLineEdit::textChanged, this, &TfInsertIp::Edit1Change);
+        connect(edits_[i], &QLineEdit::textChanged, this, &InsertIpDialog::edit1Change);
     }
     edits_[2]->setEchoMode(QLineEdit::Password);
     KeyPressFilter::install(edits_[0], KeyPressFilter::digits() + ".", true);
     KeyPressFilter::install(edits_[3], KeyPressFilter::digits());
     KeyPressFilter::install(edits_[4], KeyPressFilter::digits());
 
-    bitBtn1_ = new QPushButton("OK", this);
-    bitBtn1_->setObjectName("BitBtn1");
-    bitBtn1_->setDefault(true);
-    bitBtn1_->setEnabled(false);
-    bitBtn2_ = new QPushButton("Cancel", this);
-    bitBtn2_->setObjectName("BitBtn2");
-    connect(bitBtn1_, &QPushButton::clicked, this, &TfInsertIp::BitBtn1Click);
-    connect(bitBtn2_, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = new QPushButton("OK", this);
+    okButton_->setObjectName("BitBtn1");
+    okButton_->setDefault(true);
+    okButton_->setEnabled(false);
+    cancelButton_ = new QPushButton("Cancel", this);
+    cancelButton_->setObjectName("BitBtn2");
+    connect(okButton_, &QPushButton::clicked, this, &InsertIpDialog::bitBtn1Click);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(bitBtn1_);
-    buttons->addWidget(bitBtn2_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 }
 
-void TfInsertIp::applyLabels(const Labels& labels)
+void InsertIpDialog::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 769, "Insert IP address :"));
     labels5_[0]->setText(uiLabel(labels, 101, fields[0].builtIn));
@@ -77,18 +77,18 @@ void TfInsertIp::applyLabels(const Labels& labels)
     labels5_[3]->setText(uiLabel(labels, 809, fields[3].builtIn));
     // The edit beside it holds the Telnet port.
     labels5_[4]->setText(uiLabel(labels, 810, fields[4].builtIn));
-    bitBtn1_->setText(uiLabel(labels, 89, "OK"));
-    bitBtn2_->setText(uiLabel(labels, 90, "Cancel"));
+    okButton_->setText(uiLabel(labels, 89, "OK"));
+    cancelButton_->setText(uiLabel(labels, 90, "Cancel"));
 }
 
-void TfInsertIp::Edit1Change()
+void InsertIpDialog::edit1Change()
 {
     // The firmware port may stay empty.
-    bitBtn1_->setEnabled(!edits_[0]->text().isEmpty() && !edits_[1]->text().isEmpty() &&
-                         !edits_[2]->text().isEmpty() && !edits_[4]->text().isEmpty());
+    okButton_->setEnabled(!edits_[0]->text().isEmpty() && !edits_[1]->text().isEmpty() &&
+                          !edits_[2]->text().isEmpty() && !edits_[4]->text().isEmpty());
 }
 
-void TfInsertIp::BitBtn1Click()
+void InsertIpDialog::bitBtn1Click()
 {
     if (isValidIpv4(fromUi(edits_[0]->text()))) {
         accept();
@@ -99,13 +99,13 @@ void TfInsertIp::BitBtn1Click()
     edits_[0]->setFocus();
 }
 
-void TfInsertIp::showEvent(QShowEvent* event)
+void InsertIpDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     edits_[0]->setFocus();
 }
 
-std::optional<AddressEntry> TfInsertIp::ask(const Gateway& gateway, bool firmwarePortEditable)
+std::optional<AddressEntry> InsertIpDialog::ask(const Gateway& gateway, bool firmwarePortEditable)
 {
     edits_[0]->setText(toUi(gateway.host));
     edits_[1]->setText(toUi(gateway.username));

@@ -16,11 +16,11 @@ class Labels;
 // The address dialog (fInsertIp): IP address, login and ports of a gateway
 // that is not in the gateway list. Also asks for the credentials of the
 // gateway "unnamed" at a Telnet login (then without the firmware port).
-class TfInsertIp : public QDialog
+class InsertIpDialog : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TfInsertIp(const Labels& labels, QWidget* parent = nullptr);
+    explicit InsertIpDialog(const Labels& labels, QWidget* parent = nullptr);
 
     // Fills the edits from the gateway and shows the dialog modally;
     // nullopt unless it was closed with OK.
@@ -28,20 +28,20 @@ class TfInsertIp : public QDialog
 
     void applyLabels(const Labels& labels);
     QLineEdit* edit(int n) const { return edits_[n - 1]; }
-    QPushButton* okButton() const { return bitBtn1_; }
-    void BitBtn1Click();
+    QPushButton* okButton() const { return okButton_; }
+    void bitBtn1Click();
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void Edit1Change();
+    void edit1Change();
 
     const Labels& labels_;
     QLineEdit* edits_[5];
     QLabel* labels5_[5];
-    QPushButton* bitBtn1_;
-    QPushButton* bitBtn2_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 } // namespace rz

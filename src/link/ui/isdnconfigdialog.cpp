@@ -39,7 +39,7 @@ void setFromLabel(QLabel* control, const Labels& labels, int n)
 }
 } // namespace
 
-TfIsdnConfig::TfIsdnConfig(const Labels& labels, QWidget* parent)
+IsdnConfigDialog::IsdnConfigDialog(const Labels& labels, QWidget* parent)
     : QDialog(parent), labels_(labels), listPorts_(presentSerialPorts)
 {
     setObjectName("fIsdnConfig");
@@ -48,7 +48,7 @@ TfIsdnConfig::TfIsdnConfig(const Labels& labels, QWidget* parent)
     applyLabels(labels_);
 }
 
-void TfIsdnConfig::buildControls()
+void IsdnConfigDialog::buildControls()
 {
     auto makeLabel = [this](const QString& name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -124,9 +124,9 @@ void TfIsdnConfig::buildControls()
     sbOk_->setDefault(true);
     sbCancel_ = new QPushButton("Cancel", this);
     sbCancel_->setObjectName("sbCancel");
-    connect(sbSetup_, &QPushButton::clicked, this, &TfIsdnConfig::sbSetupClick);
-    connect(sbOk_, &QPushButton::clicked, this, &TfIsdnConfig::sbOkClick);
-    connect(sbCancel_, &QPushButton::clicked, this, &TfIsdnConfig::sbCancelClick);
+    connect(sbSetup_, &QPushButton::clicked, this, &IsdnConfigDialog::sbSetupClick);
+    connect(sbOk_, &QPushButton::clicked, this, &IsdnConfigDialog::sbOkClick);
+    connect(sbCancel_, &QPushButton::clicked, this, &IsdnConfigDialog::sbCancelClick);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sbSetup_);
@@ -141,14 +141,14 @@ void TfIsdnConfig::buildControls()
     layout->addLayout(buttons);
 }
 
-void TfIsdnConfig::showEvent(QShowEvent* event)
+void IsdnConfigDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormActivate();
+        formActivate();
 }
 
-void TfIsdnConfig::FormActivate()
+void IsdnConfigDialog::formActivate()
 {
     cbComPorts_->clear();
     // The record stores a COM number: only ports that have one can be chosen.
@@ -173,7 +173,7 @@ void TfIsdnConfig::FormActivate()
     record.setPortSettings(newModemRecord.portSettings());
 }
 
-void TfIsdnConfig::selectComPort(int number)
+void IsdnConfigDialog::selectComPort(int number)
 {
     int at = cbComPorts_->findData(number);
     // A port that is not present now is still the modem's port.
@@ -184,7 +184,7 @@ void TfIsdnConfig::selectComPort(int number)
     cbComPorts_->setCurrentIndex(at);
 }
 
-void TfIsdnConfig::recordToControls()
+void IsdnConfigDialog::recordToControls()
 {
     edName_->setText(toUi(record.name()));
     selectComPort(record.comPort());
@@ -195,7 +195,7 @@ void TfIsdnConfig::recordToControls()
     }
 }
 
-void TfIsdnConfig::controlsToRecord()
+void IsdnConfigDialog::controlsToRecord()
 {
     record.setName(fromUi(edName_->text()));
     record.setComPort(quint8(selectedComPort()));
@@ -206,7 +206,7 @@ void TfIsdnConfig::controlsToRecord()
     }
 }
 
-int TfIsdnConfig::selectedComPort() const
+int IsdnConfigDialog::selectedComPort() const
 {
     static const QRegularExpression pattern("^COM(\\d+)");
     const QRegularExpressionMatch match = pattern.match(cbComPorts_->currentText());
@@ -216,13 +216,13 @@ int TfIsdnConfig::selectedComPort() const
     return number >= 1 && number <= 255 ? number : -1;
 }
 
-bool TfIsdnConfig::refuse(const QString& text)
+bool IsdnConfigDialog::refuse(const QString& text)
 {
     msgBox(text, uiLabel(labels_, 47, "Error"), mb::IconError);
     return false;
 }
 
-void TfIsdnConfig::sbOkClick()
+void IsdnConfigDialog::sbOkClick()
 {
     // The name is the key of the record: an empty or a second one could
     // never be told apart when the modem is chosen.
@@ -252,12 +252,12 @@ void TfIsdnConfig::sbOkClick()
     accept();
 }
 
-void TfIsdnConfig::sbCancelClick()
+void IsdnConfigDialog::sbCancelClick()
 {
     reject();
 }
 
-void TfIsdnConfig::sbSetupClick()
+void IsdnConfigDialog::sbSetupClick()
 {
     PortSetupDialog setup(this);
     setup.setSettings(cbComPorts_->currentText(), record.portSettings());
@@ -265,7 +265,7 @@ void TfIsdnConfig::sbSetupClick()
         record.setPortSettings(setup.settings());
 }
 
-void TfIsdnConfig::applyLabels(const Labels& labels)
+void IsdnConfigDialog::applyLabels(const Labels& labels)
 {
     setFromLabel(lbName_, labels, 653);
     setFromLabel(lbComPort_, labels, 654);

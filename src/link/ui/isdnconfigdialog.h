@@ -22,11 +22,11 @@ class Labels;
 // port, port settings and the six commands with their answer lists. OK
 // refuses an empty name, a name another modem has and a missing port, and
 // writes the list file; Cancel writes nothing.
-class TfIsdnConfig : public QDialog
+class IsdnConfigDialog : public QDialog
 {
     Q_OBJECT
   public:
-    TfIsdnConfig(const Labels& labels, QWidget* parent = nullptr);
+    IsdnConfigDialog(const Labels& labels, QWidget* parent = nullptr);
 
     // The name of the record edited, or the name proposed for a new one.
     QByteArray editedName;
@@ -39,7 +39,7 @@ class TfIsdnConfig : public QDialog
     // Where the COM numbers come from: port n is the n-th device listed.
     void setPortLister(std::function<QStringList()> lister) { listPorts_ = std::move(lister); }
 
-    void FormActivate();
+    void formActivate();
     void sbOkClick();
     void sbCancelClick();
     void sbSetupClick();

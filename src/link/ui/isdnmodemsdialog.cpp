@@ -18,7 +18,7 @@
 namespace rz
 {
 
-TfIsdnModems::TfIsdnModems(TfIsdnConfig& config, const Labels& labels, QWidget* parent)
+IsdnModemsDialog::IsdnModemsDialog(IsdnConfigDialog& config, const Labels& labels, QWidget* parent)
     : QDialog(parent), config_(config), labels_(labels)
 {
     setObjectName("fIsdnModems");
@@ -34,11 +34,11 @@ TfIsdnModems::TfIsdnModems(TfIsdnConfig& config, const Labels& labels, QWidget* 
     sbConfig_ = makeButton("sbConfig", "Configure");
     sbRemove_ = makeButton("sbRemove", "Remove");
     sbClose_ = makeButton("sbClose", "Close");
-    connect(sbAdd_, &QPushButton::clicked, this, &TfIsdnModems::sbAddClick);
-    connect(sbConfig_, &QPushButton::clicked, this, &TfIsdnModems::sbConfigClick);
-    connect(sbRemove_, &QPushButton::clicked, this, &TfIsdnModems::sbRemoveClick);
-    connect(sbClose_, &QPushButton::clicked, this, &TfIsdnModems::sbCloseClick);
-    connect(lstISDNModems_, &QListWidget::itemDoubleClicked, this, &TfIsdnModems::lstISDNModemsDblClick);
+    connect(sbAdd_, &QPushButton::clicked, this, &IsdnModemsDialog::sbAddClick);
+    connect(sbConfig_, &QPushButton::clicked, this, &IsdnModemsDialog::sbConfigClick);
+    connect(sbRemove_, &QPushButton::clicked, this, &IsdnModemsDialog::sbRemoveClick);
+    connect(sbClose_, &QPushButton::clicked, this, &IsdnModemsDialog::sbCloseClick);
+    connect(lstISDNModems_, &QListWidget::itemDoubleClicked, this, &IsdnModemsDialog::lstISDNModemsDblClick);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {sbAdd_, sbConfig_, sbRemove_})
@@ -51,20 +51,20 @@ TfIsdnModems::TfIsdnModems(TfIsdnConfig& config, const Labels& labels, QWidget* 
     applyLabels(labels_);
 }
 
-void TfIsdnModems::showEvent(QShowEvent* event)
+void IsdnModemsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormActivate();
+        formActivate();
 }
 
-void TfIsdnModems::FormActivate()
+void IsdnModemsDialog::formActivate()
 {
     isdnModemFile = rz::isdnModemFile(dataFolder);
     refreshList();
 }
 
-void TfIsdnModems::refreshList()
+void IsdnModemsDialog::refreshList()
 {
     lstISDNModems_->clear();
     if (isdnModemCount(isdnModemFile) < 0) {
@@ -78,7 +78,7 @@ void TfIsdnModems::refreshList()
         lstISDNModems_->addItem(toUi(name));
 }
 
-bool TfIsdnModems::nameInList(const QByteArray& name) const
+bool IsdnModemsDialog::nameInList(const QByteArray& name) const
 {
     const QString text = toUi(name);
     for (int i = 0; i < lstISDNModems_->count(); ++i)
@@ -87,14 +87,14 @@ bool TfIsdnModems::nameInList(const QByteArray& name) const
     return false;
 }
 
-void TfIsdnModems::clearNewRecord()
+void IsdnModemsDialog::clearNewRecord()
 {
     newModemRecord_ = IsdnModemRecord();
     newModemRecord_.setComPort(1);
     newModemRecord_.setPortSettings(PortDcb::defaults());
 }
 
-void TfIsdnModems::configure(const QByteArray& name, bool existing)
+void IsdnModemsDialog::configure(const QByteArray& name, bool existing)
 {
     config_.editedName = name;
     config_.modemFile = isdnModemFile;
@@ -104,7 +104,7 @@ void TfIsdnModems::configure(const QByteArray& name, bool existing)
     refreshList();
 }
 
-void TfIsdnModems::sbAddClick()
+void IsdnModemsDialog::sbAddClick()
 {
     clearNewRecord();
     QByteArray name;
@@ -116,7 +116,7 @@ void TfIsdnModems::sbAddClick()
     configure(name, false);
 }
 
-void TfIsdnModems::sbConfigClick()
+void IsdnModemsDialog::sbConfigClick()
 {
     const QListWidgetItem* item = lstISDNModems_->currentItem();
     if (!item || !item->isSelected())
@@ -124,12 +124,12 @@ void TfIsdnModems::sbConfigClick()
     configure(fromUi(item->text()), true);
 }
 
-void TfIsdnModems::lstISDNModemsDblClick()
+void IsdnModemsDialog::lstISDNModemsDblClick()
 {
     sbConfigClick();
 }
 
-void TfIsdnModems::sbRemoveClick()
+void IsdnModemsDialog::sbRemoveClick()
 {
     const QListWidgetItem* item = lstISDNModems_->currentItem();
     if (!item || !item->isSelected())
@@ -145,12 +145,12 @@ void TfIsdnModems::sbRemoveClick()
     lstISDNModems_->setCurrentRow(at - 1 >= 0 && at - 1 < count ? at - 1 : 0);
 }
 
-void TfIsdnModems::sbCloseClick()
+void IsdnModemsDialog::sbCloseClick()
 {
     close();
 }
 
-void TfIsdnModems::applyLabels(const Labels& labels)
+void IsdnModemsDialog::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 667, "ISDN modems"));
     sbAdd_->setText(uiLabel(labels, 668, "Add"));

@@ -12,25 +12,25 @@ class QPushButton;
 namespace rz
 {
 
-class TfIsdnConfig;
+class IsdnConfigDialog;
 class Labels;
 
 // The ISDN modem list (fIsdnModems): the names of ISDNModems.dat, with Add,
 // Configure and Remove. The list is read afresh whenever the dialog shows
 // and after each configuration. A damaged file is set aside with a warning
 // and the list starts empty.
-class TfIsdnModems : public QDialog
+class IsdnModemsDialog : public QDialog
 {
     Q_OBJECT
   public:
-    TfIsdnModems(TfIsdnConfig& config, const Labels& labels, QWidget* parent = nullptr);
+    IsdnModemsDialog(IsdnConfigDialog& config, const Labels& labels, QWidget* parent = nullptr);
 
     // The folder of ISDNModems.dat (the application-data folder).
     QString dataFolder;
     // The list file, rebuilt from dataFolder on each activation.
     QString isdnModemFile;
 
-    void FormActivate();
+    void formActivate();
     void refreshList();
     void sbAddClick();
     void sbConfigClick();
@@ -48,7 +48,7 @@ class TfIsdnModems : public QDialog
   private:
     void configure(const QByteArray& name, bool existing);
 
-    TfIsdnConfig& config_;
+    IsdnConfigDialog& config_;
     const Labels& labels_;
     IsdnModemRecord newModemRecord_;
     QListWidget* lstISDNModems_;

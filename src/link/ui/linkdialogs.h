@@ -25,9 +25,9 @@ struct LinkDialogs {
     // Connect button is set with fGatewayList.setConnectGateway.
     void install(MainFrame& main);
 
-    TfCommSettings fCommSettings;
-    TfNewGateway fNewGateway;
-    TfGatewayList fGatewayList;
+    CommSettingsDialog fCommSettings;
+    NewGatewayDialog fNewGateway;
+    GatewayListDialog fGatewayList;
 };
 
 } // namespace rz

@@ -20,7 +20,7 @@ ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, 
     fIsdnModems.dataFolder = appDataFolder;
 }
 
-void ModemDialogs::install(MainFrame& main, ConnectRoutine& routine, TfCommSettings* commSettings)
+void ModemDialogs::install(MainFrame& main, ConnectRoutine& routine, CommSettingsDialog* commSettings)
 {
     installModemLinks(routine, modem, windows, main.frameWidget());
     if (QAction* menu = main.action("mIsdnModems"))

@@ -12,7 +12,7 @@ namespace rz
 class ConnectRoutine;
 class ConnectUi;
 class Link;
-class TfCommSettings;
+class CommSettingsDialog;
 class DialingWindow;
 class MainFrame;
 struct ShellState;
@@ -27,11 +27,11 @@ struct ModemDialogs {
     // their hang-ups, opens the ISDN modem list from the menu item "ISDN
     // modems...", puts the dialogs' texts on (steps 10 and 24 of the label
     // application) and lets the communication settings list the modems.
-    void install(MainFrame& main, ConnectRoutine& routine, TfCommSettings* commSettings = nullptr);
+    void install(MainFrame& main, ConnectRoutine& routine, CommSettingsDialog* commSettings = nullptr);
 
-    TfAddNumber fAddNumber;
-    TfIsdnConfig fIsdnConfig;
-    TfIsdnModems fIsdnModems;
+    AddNumberDialog fAddNumber;
+    IsdnConfigDialog fIsdnConfig;
+    IsdnModemsDialog fIsdnModems;
     ModemWindows windows;
     HayesModem modem;
 };

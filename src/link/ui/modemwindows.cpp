@@ -10,7 +10,7 @@
 namespace rz
 {
 
-ModemWindows::ModemWindows(DialingWindow& dialing, TfAddNumber& addNumber, ShellState& state)
+ModemWindows::ModemWindows(DialingWindow& dialing, AddNumberDialog& addNumber, ShellState& state)
     : dialing_(dialing), addNumber_(addNumber), state_(state)
 {
 }

@@ -5,7 +5,7 @@
 namespace rz
 {
 
-class TfAddNumber;
+class AddNumberDialog;
 class DialingWindow;
 struct ShellState;
 
@@ -14,7 +14,7 @@ struct ShellState;
 class ModemWindows : public ModemUi
 {
   public:
-    ModemWindows(DialingWindow& dialing, TfAddNumber& addNumber, ShellState& state);
+    ModemWindows(DialingWindow& dialing, AddNumberDialog& addNumber, ShellState& state);
 
     void dialingClear() override;
     void dialingAdd(const QByteArray& line) override;
@@ -26,7 +26,7 @@ class ModemWindows : public ModemUi
 
   private:
     DialingWindow& dialing_;
-    TfAddNumber& addNumber_;
+    AddNumberDialog& addNumber_;
     ShellState& state_;
 };
 

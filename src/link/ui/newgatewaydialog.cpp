@@ -50,7 +50,7 @@ bool isPort(const QString& text)
 }
 } // namespace
 
-TfNewGateway::TfNewGateway(CurrentGateway& gateways, const Labels& labels, QWidget* parent)
+NewGatewayDialog::NewGatewayDialog(CurrentGateway& gateways, const Labels& labels, QWidget* parent)
     : QDialog(parent), gateways_(gateways), labels_(labels)
 {
     setObjectName("fNewGateway");
@@ -59,7 +59,7 @@ TfNewGateway::TfNewGateway(CurrentGateway& gateways, const Labels& labels, QWidg
     applyLabels(labels_);
 }
 
-void TfNewGateway::buildControls()
+void NewGatewayDialog::buildControls()
 {
     auto makeLabel = [this](const char* name) {
         auto* label = new QLabel(this);
@@ -138,12 +138,12 @@ void TfNewGateway::buildControls()
     connect(sbCancel_, &QPushButton::clicked, this, [this] { sbCancelClick(); });
 }
 
-QString TfNewGateway::label(int number, const char* builtIn) const
+QString NewGatewayDialog::label(int number, const char* builtIn) const
 {
     return uiLabel(labels_, number, QString::fromLatin1(builtIn));
 }
 
-void TfNewGateway::applyLabels(const Labels& labels)
+void NewGatewayDialog::applyLabels(const Labels& labels)
 {
     const auto text = [&labels](int number, const char* builtIn) {
         return uiLabel(labels, number, QString::fromLatin1(builtIn));
@@ -160,7 +160,7 @@ void TfNewGateway::applyLabels(const Labels& labels)
     sbCancel_->setText(text(90, "Cancel"));
 }
 
-void TfNewGateway::prepareNew(const GatewayEntry& fields)
+void NewGatewayDialog::prepareNew(const GatewayEntry& fields)
 {
     // The mode is kept in a flag, not read back from the caption, so that an
     // empty label cannot turn an edit into a new gateway.
@@ -178,7 +178,7 @@ void TfNewGateway::prepareNew(const GatewayEntry& fields)
         edFile_->setText(QFile::decodeName(fields.file));
 }
 
-void TfNewGateway::prepareEdit(const GatewayEntry& entry)
+void NewGatewayDialog::prepareEdit(const GatewayEntry& entry)
 {
     editMode_ = true;
     editedName_ = entry.name;
@@ -193,7 +193,7 @@ void TfNewGateway::prepareEdit(const GatewayEntry& entry)
     edFile_->setText(QFile::decodeName(entry.file));
 }
 
-void TfNewGateway::showFrom(QWidget* opener)
+void NewGatewayDialog::showFrom(QWidget* opener)
 {
     newGatewayOpener = opener;
     show();
@@ -203,26 +203,26 @@ void TfNewGateway::showFrom(QWidget* opener)
         opener->setEnabled(false);
 }
 
-void TfNewGateway::showEvent(QShowEvent* event)
+void NewGatewayDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormActivate();
+        formActivate();
 }
 
-void TfNewGateway::FormActivate()
+void NewGatewayDialog::formActivate()
 {
     newGatewayFileEdited = false;
     newGatewayAccepted = false;
     edName_->setFocus();
 }
 
-QByteArray TfNewGateway::gatewayName() const
+QByteArray NewGatewayDialog::gatewayName() const
 {
     return fromUi(edName_->text());
 }
 
-void TfNewGateway::edNameChange()
+void NewGatewayDialog::edNameChange()
 {
     if (newGatewayFileEdited)
         return;
@@ -231,7 +231,7 @@ void TfNewGateway::edNameChange()
     edFile_->setText(QDir(QDir(gateways_.documentsFolder()).filePath(name)).filePath(name + ".ini"));
 }
 
-void TfNewGateway::sbFileClick()
+void NewGatewayDialog::sbFileClick()
 {
     const QString path = saveFileName(this, QString(), edFile_->text(), "Parametres file (*.ini)");
     if (path.isEmpty())
@@ -240,7 +240,7 @@ void TfNewGateway::sbFileClick()
     newGatewayFileEdited = true;
 }
 
-void TfNewGateway::portChange(QLineEdit* edit, QString& lastText)
+void NewGatewayDialog::portChange(QLineEdit* edit, QString& lastText)
 {
     if (restoringPort_)
         return;
@@ -254,7 +254,7 @@ void TfNewGateway::portChange(QLineEdit* edit, QString& lastText)
     lastText = edit->text();
 }
 
-void TfNewGateway::edIpExit()
+void NewGatewayDialog::edIpExit()
 {
     if (isValidIpv4(edIp_->text().toLatin1()))
         return;
@@ -262,7 +262,7 @@ void TfNewGateway::edIpExit()
     edIp_->setFocus();
 }
 
-bool TfNewGateway::eventFilter(QObject* watched, QEvent* event)
+bool NewGatewayDialog::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && event->type() == QEvent::KeyPress)
@@ -282,12 +282,12 @@ bool TfNewGateway::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfNewGateway::showError(const QByteArray& text)
+void NewGatewayDialog::showError(const QByteArray& text)
 {
     msgBox(text, labels_[47], mb::IconError);
 }
 
-bool TfNewGateway::check()
+bool NewGatewayDialog::check()
 {
     const QByteArray name = gatewayName();
     const GatewayNameProblem problem = gatewayNameProblem(name);
@@ -336,7 +336,7 @@ bool TfNewGateway::check()
     return true;
 }
 
-void TfNewGateway::sbOkClick()
+void NewGatewayDialog::sbOkClick()
 {
     if (!check())
         return;
@@ -380,12 +380,12 @@ void TfNewGateway::sbOkClick()
     accept();
 }
 
-void TfNewGateway::sbCancelClick()
+void NewGatewayDialog::sbCancelClick()
 {
     reject();
 }
 
-void TfNewGateway::done(int result)
+void NewGatewayDialog::done(int result)
 {
     QDialog::done(result);
     QWidget* opener = newGatewayOpener;

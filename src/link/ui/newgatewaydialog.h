@@ -17,11 +17,11 @@ struct GatewayEntry;
 
 // The gateway dialog: one gateway of gtws.ini, new or edited. OK checks the
 // fields and writes the section; it does not change the current gateway.
-class TfNewGateway : public QDialog
+class NewGatewayDialog : public QDialog
 {
     Q_OBJECT
   public:
-    TfNewGateway(CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
+    NewGatewayDialog(CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
 
     // New mode: fills the fields and takes the caption of label 98.
     void prepareNew(const GatewayEntry& fields);
@@ -41,7 +41,7 @@ class TfNewGateway : public QDialog
     // Shows the dialog non-modally, focused, with the opener disabled.
     void showFrom(QWidget* opener);
 
-    void FormActivate();
+    void formActivate();
     void sbFileClick();
     void sbOkClick();
     void sbCancelClick();

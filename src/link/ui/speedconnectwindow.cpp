@@ -8,23 +8,23 @@
 namespace rz
 {
 
-TfSpeedConnect::TfSpeedConnect(QWidget* parent) : QDialog(parent)
+SpeedConnectWindow::SpeedConnectWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fSpeedConnect");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Connecting...");
-    label1_ = new QLabel("Trying to connect ", this);
-    label1_->setObjectName("Label1");
+    tryingLabel_ = new QLabel("Trying to connect ", this);
+    tryingLabel_->setObjectName("Label1");
     sbCancel_ = new QPushButton("Cancel", this);
     sbCancel_->setObjectName("sbCancel");
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(label1_, 1);
+    layout->addWidget(tryingLabel_, 1);
     layout->addWidget(sbCancel_);
     setMinimumSize(372, 48);
-    connect(sbCancel_, &QPushButton::clicked, this, &TfSpeedConnect::sbCancelClick);
+    connect(sbCancel_, &QPushButton::clicked, this, &SpeedConnectWindow::sbCancelClick);
 }
 
-void TfSpeedConnect::showEvent(QShowEvent* event)
+void SpeedConnectWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -33,7 +33,7 @@ void TfSpeedConnect::showEvent(QShowEvent* event)
         move(parentWidget()->window()->geometry().center() - rect().center());
 }
 
-void TfSpeedConnect::closeEvent(QCloseEvent* event)
+void SpeedConnectWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
 }

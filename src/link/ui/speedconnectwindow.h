@@ -10,15 +10,15 @@ namespace rz
 
 // The connecting window (fSpeedConnect): what a connect is doing, and its
 // Cancel. The connect shows and hides it; the operator cannot close it.
-class TfSpeedConnect : public QDialog
+class SpeedConnectWindow : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TfSpeedConnect(QWidget* parent = nullptr);
+    explicit SpeedConnectWindow(QWidget* parent = nullptr);
 
     bool cancelRequested = false;
 
-    QLabel* label1() const { return label1_; }
+    QLabel* label1() const { return tryingLabel_; }
     QPushButton* cancelButton() const { return sbCancel_; }
     void sbCancelClick() { cancelRequested = true; }
 
@@ -29,7 +29,7 @@ class TfSpeedConnect : public QDialog
     void reject() override { sbCancelClick(); }
 
   private:
-    QLabel* label1_;
+    QLabel* tryingLabel_;
     QPushButton* sbCancel_;
 };
 

@@ -1,4 +1,4 @@
-#include "link/ui/connectwindows.h"
+#include "link/ui/mainconnectui.h"
 
 #include "link/gatewaylistfile.h"
 #include "link/ui/commsettingsdialog.h"
@@ -29,8 +29,8 @@ QWidget* widgetOf(QObject* caller)
 constexpr int topicGroupsAssignment = 33;
 } // namespace
 
-MainConnectUi::MainConnectUi(MainFrame& main, ShellState& state, TfSpeedConnect& speedConnect,
-                             TfInsertIp& insertIp)
+MainConnectUi::MainConnectUi(MainFrame& main, ShellState& state, SpeedConnectWindow& speedConnect,
+                             InsertIpDialog& insertIp)
     : main_(main), state_(state), speedConnect_(speedConnect), insertIp_(insertIp)
 {
 }

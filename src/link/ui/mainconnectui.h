@@ -10,10 +10,10 @@ namespace rz
 
 class MainFrame;
 class BusyBox;
-class TfSpeedConnect;
-class TfInsertIp;
-class TfNewGateway;
-class TfCommSettings;
+class SpeedConnectWindow;
+class InsertIpDialog;
+class NewGatewayDialog;
+class CommSettingsDialog;
 struct ShellState;
 
 // The connect's windows in the running program: the connecting window,
@@ -22,12 +22,13 @@ struct ShellState;
 class MainConnectUi : public ConnectUi
 {
   public:
-    MainConnectUi(MainFrame& main, ShellState& state, TfSpeedConnect& speedConnect, TfInsertIp& insertIp);
+    MainConnectUi(MainFrame& main, ShellState& state, SpeedConnectWindow& speedConnect,
+                  InsertIpDialog& insertIp);
 
     // Windows owned by other parts, handed in by whoever composes the program.
     void setBusyBox(BusyBox* busy) { busy_ = busy; }
-    void setNewGatewayDialog(TfNewGateway* dialog) { newGateway_ = dialog; }
-    void setCommSettings(TfCommSettings* dialog) { commSettings_ = dialog; }
+    void setNewGatewayDialog(NewGatewayDialog* dialog) { newGateway_ = dialog; }
+    void setCommSettings(CommSettingsDialog* dialog) { commSettings_ = dialog; }
     // Where the identification is kept beside the raw answers of the shell
     // (the kind and the stored answers go with the parameter file).
     // Starts the serial firmware upgrade on a port whose boot loader answered.
@@ -63,11 +64,11 @@ class MainConnectUi : public ConnectUi
   private:
     MainFrame& main_;
     ShellState& state_;
-    TfSpeedConnect& speedConnect_;
-    TfInsertIp& insertIp_;
+    SpeedConnectWindow& speedConnect_;
+    InsertIpDialog& insertIp_;
     BusyBox* busy_ = nullptr;
-    TfNewGateway* newGateway_ = nullptr;
-    TfCommSettings* commSettings_ = nullptr;
+    NewGatewayDialog* newGateway_ = nullptr;
+    CommSettingsDialog* commSettings_ = nullptr;
     std::function<int()> kindOf_;
     std::function<void(const QString&)> startUpgrade_;
     std::function<void(const Identification&, int)> store_;
