@@ -39,7 +39,7 @@ int MainPageHost::gatewayType() const
     return paramFile_.identity().gatewayType;
 }
 
-TTFrequencies* MainPageHost::frequencies()
+FrequenciesDialog* MainPageHost::frequencies()
 {
     return shell_.windows().frequencies;
 }
@@ -155,17 +155,17 @@ void MainPageHost::showResetWait(bool shown)
     QCoreApplication::processEvents();
 }
 
-TfCause& MainPageHost::causeDialog()
+CauseDialog& MainPageHost::causeDialog()
 {
     return *shell_.windows().fCause;
 }
 
-TfSipAddress& MainPageHost::sipAddressDialog()
+SipAddressDialog& MainPageHost::sipAddressDialog()
 {
     return *shell_.windows().fSipAddress;
 }
 
-TfDayOfDeleteStats& MainPageHost::dayCodeDialog()
+DayCodeDialog& MainPageHost::dayCodeDialog()
 {
     return *shell_.windows().fDayOfDeleteStats;
 }

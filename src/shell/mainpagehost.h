@@ -22,7 +22,7 @@ class MainPageHost : public PageHost
     ParamState& params() override { return params_; }
     const Labels& labels() const override;
     int gatewayType() const override;
-    TTFrequencies* frequencies() override;
+    FrequenciesDialog* frequencies() override;
     QWidget* mainWindow() override;
     bool connectLink(int mode) override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
@@ -42,9 +42,9 @@ class MainPageHost : public PageHost
     bool loginAgain(const QByteArray& answerSoFar) override;
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override;
-    TfCause& causeDialog() override;
-    TfSipAddress& sipAddressDialog() override;
-    TfDayOfDeleteStats& dayCodeDialog() override;
+    CauseDialog& causeDialog() override;
+    SipAddressDialog& sipAddressDialog() override;
+    DayCodeDialog& dayCodeDialog() override;
     int execDialog(QDialog& dialog) override;
 
   private:

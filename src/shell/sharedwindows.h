@@ -9,12 +9,12 @@ class BusyBox;
 class LoadProgress;
 class TransferProgress;
 class AboutBox;
-class TfCause;
+class CauseDialog;
 class DialingWindow;
 class QuestionDialog;
-class TTFrequencies;
-class TfSipAddress;
-class TfDayOfDeleteStats;
+class FrequenciesDialog;
+class SipAddressDialog;
+class DayCodeDialog;
 
 // The windows of the shell, created once at start-up and alive until the
 // program ends. Handed to the pages and commands that show them.
@@ -25,12 +25,12 @@ struct SharedWindows {
     LoadProgress* fLoad = nullptr;
     TransferProgress* fFirm = nullptr;
     AboutBox* fHelp = nullptr;
-    TfCause* fCause = nullptr;
+    CauseDialog* fCause = nullptr;
     DialingWindow* fDialing = nullptr;
     QuestionDialog* fDialog = nullptr;
-    TTFrequencies* frequencies = nullptr; // the window TFrequencies
-    TfSipAddress* fSipAddress = nullptr;
-    TfDayOfDeleteStats* fDayOfDeleteStats = nullptr;
+    FrequenciesDialog* frequencies = nullptr; // the window TFrequencies
+    SipAddressDialog* fSipAddress = nullptr;
+    DayCodeDialog* fDayOfDeleteStats = nullptr;
 };
 
 } // namespace rz

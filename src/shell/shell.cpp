@@ -73,12 +73,12 @@ void Shell::createWindows()
     windows_.fLoad = own(new LoadProgress(state_));
     windows_.fFirm = own(new TransferProgress);
     windows_.fHelp = own(new AboutBox(m, state_.documentsFolder));
-    windows_.fCause = own(new TfCause);
+    windows_.fCause = own(new CauseDialog);
     windows_.fDialing = own(new DialingWindow(state_));
     windows_.fDialog = own(new QuestionDialog(m));
-    windows_.frequencies = own(new TTFrequencies);
-    windows_.fSipAddress = own(new TfSipAddress(state_));
-    windows_.fDayOfDeleteStats = own(new TfDayOfDeleteStats(state_));
+    windows_.frequencies = own(new FrequenciesDialog);
+    windows_.fSipAddress = own(new SipAddressDialog(state_));
+    windows_.fDayOfDeleteStats = own(new DayCodeDialog(state_));
     m->setWindows(&windows_);
 }
 

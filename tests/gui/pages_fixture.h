@@ -43,7 +43,7 @@ class TestPageHost : public rz::PageHost
     const rz::Labels& labels() const override { return labelTable; }
     QWidget* mainWindow() override { return &window; }
     int gatewayType() const override { return kind; }
-    rz::TTFrequencies* frequencies() override { return &picker; }
+    rz::FrequenciesDialog* frequencies() override { return &picker; }
     bool connectLink(int mode) override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void showBusy(int kind) override;
@@ -71,9 +71,9 @@ class TestPageHost : public rz::PageHost
     bool loginAgain(const QByteArray& answerSoFar) override;
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override { resetWaitShown.append(shown); }
-    rz::TfCause& causeDialog() override { return fCause; }
-    rz::TfSipAddress& sipAddressDialog() override { return fSipAddress; }
-    rz::TfDayOfDeleteStats& dayCodeDialog() override { return fDayOfDeleteStats; }
+    rz::CauseDialog& causeDialog() override { return fCause; }
+    rz::SipAddressDialog& sipAddressDialog() override { return fSipAddress; }
+    rz::DayCodeDialog& dayCodeDialog() override { return fDayOfDeleteStats; }
     // Runs the next queued answer on the dialog; Rejected when none is queued.
     int execDialog(QDialog& dialog) override;
 
@@ -97,7 +97,7 @@ class TestPageHost : public rz::PageHost
     rz::Labels labelTable;
     QWidget window;
     QTemporaryDir folder;
-    rz::TTFrequencies picker;
+    rz::FrequenciesDialog picker;
 
     int kind = rz::KindZQ;
     bool wholeLoad = false; // the load progress window of a whole-configuration load shows
@@ -116,9 +116,9 @@ class TestPageHost : public rz::PageHost
     int reconnects = 0;
 
     rz::ShellState shellState;
-    rz::TfCause fCause;
-    rz::TfSipAddress fSipAddress{shellState};
-    rz::TfDayOfDeleteStats fDayOfDeleteStats{shellState};
+    rz::CauseDialog fCause;
+    rz::SipAddressDialog fSipAddress{shellState};
+    rz::DayCodeDialog fDayOfDeleteStats{shellState};
     // Each fills in the dialog as the operator would and returns the result.
     std::deque<std::function<int(QDialog&)>> dialogAnswers;
     int dialogsShown = 0;

@@ -33,7 +33,7 @@ class IsdnPageTest : public PageTest<IsdnPage>
     void answerCauseDialog(int from, int to)
     {
         host.dialogAnswers.push_back([from, to](QDialog& d) {
-            auto& dialog = static_cast<TfCause&>(d);
+            auto& dialog = static_cast<CauseDialog&>(d);
             dialog.se1()->setValue(from);
             dialog.se2()->setValue(to);
             return int(QDialog::Accepted);
@@ -580,7 +580,7 @@ TEST_F(IsdnPageTest, DayCodeFromTheDialog)
 {
     check("cbIsdnAllow")->setChecked(true);
     host.dialogAnswers.push_back([](QDialog& d) {
-        static_cast<TfDayOfDeleteStats&>(d).setDayCode(43);
+        static_cast<DayCodeDialog&>(d).setDayCode(43);
         return int(QDialog::Accepted);
     });
     press("Button1");

@@ -657,7 +657,7 @@ TEST_F(VoipPageTest, AdditionalAddressesAreEditedInTheRecord)
 {
     host.state.parametres.ethernet.sipProxyAddresses.clear();
     host.dialogAnswers.push_back([](QDialog& d) {
-        auto& dialog = static_cast<TfSipAddress&>(d);
+        auto& dialog = static_cast<SipAddressDialog&>(d);
         dialog.addressEdits()[2]->setText("10.9.9.42");
         dialog.okButton()->click();
         return int(QDialog::Accepted);

@@ -26,7 +26,7 @@ class DayCodeTest : public ::testing::Test
 {
   protected:
     ShellState state;
-    TfDayOfDeleteStats dialog{state};
+    DayCodeDialog dialog{state};
 };
 
 TEST_F(DayCodeTest, CodesGoRoundTheDialog)
@@ -114,7 +114,7 @@ class SipAddressTest : public ::testing::Test
 {
   protected:
     ShellState state;
-    TfSipAddress dialog{state};
+    SipAddressDialog dialog{state};
     ScriptedPrompts prompts;
     QList<QByteArray> list = QList<QByteArray>(8, "0.0.0.0") << "extra";
 };
@@ -153,8 +153,8 @@ TEST_F(SipAddressTest, AnInvalidAddressIsRedAndKeepsTheDialogOpen)
 TEST(Frequencies, NoListOrEmptyListIsCancelWithoutShowing)
 {
     ScriptedPrompts prompts;
-    TTFrequencies dialog;
-    const QList<TTFrequencies::Entry> empty;
+    FrequenciesDialog dialog;
+    const QList<FrequenciesDialog::Entry> empty;
     EXPECT_EQ(dialog.pickFrequency(nullptr), 2);
     EXPECT_EQ(dialog.pickFrequency(&empty), 2);
     EXPECT_EQ(prompts->count(PromptScript::Prompt::Dialog), 0);
@@ -164,9 +164,9 @@ TEST(Frequencies, ListFillsTheChoiceWithItsValues)
 {
     ScriptedPrompts prompts;
     prompts->queueModalResult(1);
-    TTFrequencies dialog;
+    FrequenciesDialog dialog;
     dialog.comboBox1()->addItem("stale");
-    const QList<TTFrequencies::Entry> list = {{"425", QVariant('R')}, {"1100", QVariant('S')}};
+    const QList<FrequenciesDialog::Entry> list = {{"425", QVariant('R')}, {"1100", QVariant('S')}};
     EXPECT_EQ(dialog.pickFrequency(&list), 1);
     ASSERT_EQ(dialog.comboBox1()->count(), 2);
     EXPECT_EQ(dialog.comboBox1()->currentIndex(), 0);
@@ -177,19 +177,19 @@ TEST(Frequencies, ListFillsTheChoiceWithItsValues)
 
 TEST(Cause, HelpButtonTogglesTheListAndHeight)
 {
-    TfCause dialog;
+    CauseDialog dialog;
     auto* help = dialog.findChild<QPushButton*>("BitBtn1");
     help->click();
     EXPECT_FALSE(dialog.memo1()->isHidden());
-    EXPECT_EQ(dialog.height(), TfCause::heightWithHelp);
+    EXPECT_EQ(dialog.height(), CauseDialog::heightWithHelp);
     help->click();
     EXPECT_TRUE(dialog.memo1()->isHidden());
-    EXPECT_EQ(dialog.height(), TfCause::heightWithoutHelp);
+    EXPECT_EQ(dialog.height(), CauseDialog::heightWithoutHelp);
 }
 
 TEST(Cause, LabelsReplaceOnlyTheHeadingOfTheHelp)
 {
-    TfCause dialog;
+    CauseDialog dialog;
     const QStringList before = dialog.memo1()->toPlainText().split('\n');
     EXPECT_EQ(before[0].size(), 75);
     EXPECT_TRUE(before.last().startsWith("All others up to 127"));
@@ -205,7 +205,7 @@ TEST(Cause, LabelsReplaceOnlyTheHeadingOfTheHelp)
 
 TEST(Cause, SpinsTakeDigitsAndBackspaceOnly)
 {
-    TfCause dialog;
+    CauseDialog dialog;
     dialog.se1()->setText("");
     QTest::keyClicks(dialog.se1()->lineEdit(), "1a-2");
     QTest::keyClick(dialog.se1()->lineEdit(), Qt::Key_Backspace);

@@ -561,7 +561,7 @@ void BasicPage::applyLabels(const Labels& labels)
     holidayDialog_->setWindowTitle(uiLabel(labels, 305, QStringLiteral("Holiday")));
     holidayPrompt_->setText(uiLabel(labels, 306, QStringLiteral("Day and month :")));
     // The picker is titled by this page's frequency caption.
-    if (TTFrequencies* picker = host_.frequencies())
+    if (FrequenciesDialog* picker = host_.frequencies())
         picker->setFrequencyLabel(lbBasicFFrequency_->text());
 }
 

@@ -176,7 +176,7 @@ void BasicPage::sbBasicFAddClick()
     if (lbBasicFqSeq_->count() >= maxToneSequence)
         return;
     const QList<FrequencyEntry> choices = basicFqCollect();
-    TTFrequencies* picker = host_.frequencies();
+    FrequenciesDialog* picker = host_.frequencies();
     if (picker && picker->pickFrequency(&choices) == 1) {
         const QComboBox* combo = picker->comboBox1();
         const int chosen = combo->currentIndex();

@@ -9,7 +9,7 @@
 namespace rz
 {
 
-CallGroupPages addCallGroupPages(PageRegistry& registry, PageHost& host, TfDayOfDeleteStats* dayDialog)
+CallGroupPages addCallGroupPages(PageRegistry& registry, PageHost& host, DayCodeDialog* dayDialog)
 {
     CallGroupPages pages;
     pages.outgoing = new OutgoingPage(host);

@@ -7,7 +7,7 @@ class IncomingPage;
 class OutgoingPage;
 class PageHost;
 class PageRegistry;
-class TfDayOfDeleteStats;
+class DayCodeDialog;
 
 // The pages of the outgoing and incoming GSM call groups.
 struct CallGroupPages {
@@ -17,6 +17,6 @@ struct CallGroupPages {
 
 // Creates the pages, registers them and lets them open the shared
 // day-of-deleting-statistics dialog (none: the day button does nothing).
-CallGroupPages addCallGroupPages(PageRegistry& registry, PageHost& host, TfDayOfDeleteStats* dayDialog);
+CallGroupPages addCallGroupPages(PageRegistry& registry, PageHost& host, DayCodeDialog* dayDialog);
 
 } // namespace rz

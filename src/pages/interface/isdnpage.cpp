@@ -522,7 +522,7 @@ void IsdnPage::seIsdnDayChange()
 
 void IsdnPage::Button1Click()
 {
-    TfDayOfDeleteStats& dialog = host_.dayCodeDialog();
+    DayCodeDialog& dialog = host_.dayCodeDialog();
     dialog.setDayCode(seIsdnDay_->value());
     if (host_.execDialog(dialog) == QDialog::Accepted)
         seIsdnDay_->setValue(dialog.getDayCode());
@@ -535,7 +535,7 @@ void IsdnPage::sbIsdnCauseAddClick()
         host_.msgBox(labels[kMsgCauseListFull], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
         return;
     }
-    TfCause& dialog = host_.causeDialog();
+    CauseDialog& dialog = host_.causeDialog();
     dialog.setWindowTitle(uiLabel(labels, kCauseDialogCaption, dialog.windowTitle()));
     dialog.sbCancel()->setText(uiLabel(labels, kCancel, dialog.sbCancel()->text()));
     dialog.se1()->setValue(1);

@@ -11,11 +11,11 @@ namespace rz
 {
 
 class Link;
-class TfCause;
-class TfDayOfDeleteStats;
-class TfSipAddress;
+class CauseDialog;
+class DayCodeDialog;
+class SipAddressDialog;
 class Labels;
-class TTFrequencies;
+class FrequenciesDialog;
 struct ParamState;
 
 // What the configuration pages need of the main window and its neighbours:
@@ -33,7 +33,7 @@ class PageHost
     // The kind of the gateway worked on (gatewayType: 0 ZQ, 1 ZX, 2 ZW).
     virtual int gatewayType() const { return 0; }
     // The tone-frequency picker shared by the pages; null where there is none.
-    virtual TTFrequencies* frequencies() { return nullptr; }
+    virtual FrequenciesDialog* frequencies() { return nullptr; }
     // The window the pages live in; its enabled state is noted and restored.
     virtual QWidget* mainWindow() = 0;
 
@@ -86,9 +86,9 @@ class PageHost
 
     // The shell's value dialogs that pages open, and the one way a page shows
     // a dialog modally (a test answers it without a modal loop).
-    virtual TfCause& causeDialog() = 0;
-    virtual TfSipAddress& sipAddressDialog() = 0;
-    virtual TfDayOfDeleteStats& dayCodeDialog() = 0;
+    virtual CauseDialog& causeDialog() = 0;
+    virtual SipAddressDialog& sipAddressDialog() = 0;
+    virtual DayCodeDialog& dayCodeDialog() = 0;
     virtual int execDialog(QDialog& dialog) = 0;
 };
 

@@ -563,7 +563,7 @@ void VoipPage::BitBtn1Click()
     QList<QByteArray>& addresses = host_.params().parametres.ethernet.sipProxyAddresses;
     while (addresses.size() < 8)
         addresses.append("0.0.0.0");
-    TfSipAddress& dialog = host_.sipAddressDialog();
+    SipAddressDialog& dialog = host_.sipAddressDialog();
     dialog.loadAddresses(addresses);
     host_.execDialog(dialog);
 }

@@ -75,7 +75,7 @@ QString helpText()
 
 } // namespace
 
-TfCause::TfCause(QWidget* parent) : QDialog(parent)
+CauseDialog::CauseDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fCause");
     setWindowTitle("Cause");
@@ -98,15 +98,15 @@ TfCause::TfCause(QWidget* parent) : QDialog(parent)
     sbOk_->setDefault(true);
     sbCancel_ = new QPushButton("Cancel", this);
     sbCancel_->setObjectName("sbCancel");
-    bitBtn1_ = new QPushButton("?", this);
-    bitBtn1_->setObjectName("BitBtn1");
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName("Memo1");
-    memo1_->setReadOnly(true);
-    memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    memo1_->setPlainText(helpText());
-    memo1_->hide();
+    helpButton_ = new QPushButton("?", this);
+    helpButton_->setObjectName("BitBtn1");
+    helpText_ = new QPlainTextEdit(this);
+    helpText_->setObjectName("Memo1");
+    helpText_->setReadOnly(true);
+    helpText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    helpText_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    helpText_->setPlainText(helpText());
+    helpText_->hide();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lb1_, 0, 0);
@@ -115,33 +115,33 @@ TfCause::TfCause(QWidget* parent) : QDialog(parent)
     grid->addWidget(se2_, 1, 1);
     grid->addWidget(sbOk_, 0, 2);
     grid->addWidget(sbCancel_, 1, 2);
-    grid->addWidget(bitBtn1_, 2, 2);
-    grid->addWidget(memo1_, 3, 0, 1, 3);
+    grid->addWidget(helpButton_, 2, 2);
+    grid->addWidget(helpText_, 3, 0, 1, 3);
     grid->setRowStretch(3, 1);
     resize(620, heightWithoutHelp);
 
     connect(sbOk_, &QPushButton::clicked, this, &QDialog::accept);
     connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bitBtn1_, &QPushButton::clicked, this, &TfCause::toggleHelp);
+    connect(helpButton_, &QPushButton::clicked, this, &CauseDialog::toggleHelp);
 }
 
-void TfCause::toggleHelp()
+void CauseDialog::toggleHelp()
 {
-    const bool show = memo1_->isHidden();
-    memo1_->setVisible(show);
+    const bool show = helpText_->isHidden();
+    helpText_->setVisible(show);
     resize(width(), show ? heightWithHelp : heightWithoutHelp);
 }
 
-void TfCause::applyLabels(const Labels& labels)
+void CauseDialog::applyLabels(const Labels& labels)
 {
     lb1_->setText(plainCaption(uiLabel(labels, 466, "ISDN/VoIP cause :")));
     lb2_->setText(plainCaption(uiLabel(labels, 467, "Tranfer to cause :")));
     // Only the heading line changes; the cause table stays.
-    QStringList lines = memo1_->toPlainText().split(QLatin1Char('\n'));
+    QStringList lines = helpText_->toPlainText().split(QLatin1Char('\n'));
     if (lines.isEmpty())
         lines << QString();
     lines[0] = uiLabel(labels, 850, QString::fromLatin1(helpHeading));
-    memo1_->setPlainText(lines.join(QLatin1Char('\n')));
+    helpText_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace rz

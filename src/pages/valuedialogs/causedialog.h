@@ -14,16 +14,16 @@ class Labels;
 
 // One cause-transfer pair (fCause): an ISDN/VoIP cause and the cause it is
 // transferred to, each 1 to 127, with a "?" help list of the causes.
-class TfCause : public QDialog
+class CauseDialog : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TfCause(QWidget* parent = nullptr);
+    explicit CauseDialog(QWidget* parent = nullptr);
 
     SpinEdit* se1() const { return se1_; }
     SpinEdit* se2() const { return se2_; }
     QPushButton* sbCancel() const { return sbCancel_; }
-    QPlainTextEdit* memo1() const { return memo1_; }
+    QPlainTextEdit* memo1() const { return helpText_; }
 
     void applyLabels(const Labels& labels);
     void toggleHelp();
@@ -38,8 +38,8 @@ class TfCause : public QDialog
     SpinEdit* se2_;
     QPushButton* sbOk_;
     QPushButton* sbCancel_;
-    QPushButton* bitBtn1_;
-    QPlainTextEdit* memo1_;
+    QPushButton* helpButton_;
+    QPlainTextEdit* helpText_;
 };
 
 } // namespace rz

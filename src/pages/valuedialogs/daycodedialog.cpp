@@ -11,14 +11,14 @@
 namespace rz
 {
 
-TfDayOfDeleteStats::TfDayOfDeleteStats(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
+DayCodeDialog::DayCodeDialog(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     setObjectName("fDayOfDeleteStats");
     setWindowTitle("Day of deleting statistics");
     auto radio = [this](const char* name, const char* text) {
         auto* b = new QRadioButton(text, this);
         b->setObjectName(name);
-        connect(b, &QRadioButton::toggled, this, &TfDayOfDeleteStats::updateSpins);
+        connect(b, &QRadioButton::toggled, this, &DayCodeDialog::updateSpins);
         return b;
     };
     auto spin = [this](const char* name, int maximum) {
@@ -33,9 +33,9 @@ TfDayOfDeleteStats::TfDayOfDeleteStats(ShellState& state, QWidget* parent) : QDi
     dayInMonth_ = radio("RadioButton2", "Day in month");
     dayInWeek_ = radio("RadioButton4", "Day in week");
     repeatly_ = radio("RadioButton5", "Repeatly after");
-    spin1_ = spin("CSpinEdit1", 31);
-    spin2_ = spin("CSpinEdit2", 7);
-    spin3_ = spin("CSpinEdit3", 49);
+    dayOfMonth_ = spin("CSpinEdit1", 31);
+    dayOfWeek_ = spin("CSpinEdit2", 7);
+    repeatAfter_ = spin("CSpinEdit3", 49);
     sbOk_ = new QPushButton("OK", this);
     sbOk_->setObjectName("sbOk");
     sbOk_->setDefault(true);
@@ -48,11 +48,11 @@ TfDayOfDeleteStats::TfDayOfDeleteStats(ShellState& state, QWidget* parent) : QDi
     grid->addWidget(disabled_, 0, 0);
     grid->addWidget(everyDay_, 1, 0);
     grid->addWidget(dayInMonth_, 2, 0);
-    grid->addWidget(spin1_, 2, 1);
+    grid->addWidget(dayOfMonth_, 2, 1);
     grid->addWidget(dayInWeek_, 3, 0);
-    grid->addWidget(spin2_, 3, 1);
+    grid->addWidget(dayOfWeek_, 3, 1);
     grid->addWidget(repeatly_, 4, 0);
-    grid->addWidget(spin3_, 4, 1);
+    grid->addWidget(repeatAfter_, 4, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(sbOk_);
@@ -60,15 +60,15 @@ TfDayOfDeleteStats::TfDayOfDeleteStats(ShellState& state, QWidget* parent) : QDi
     grid->addLayout(buttons, 5, 0, 1, 2);
     setTabOrder(disabled_, everyDay_);
     setTabOrder(everyDay_, dayInMonth_);
-    setTabOrder(dayInMonth_, spin1_);
-    setTabOrder(spin1_, dayInWeek_);
-    setTabOrder(dayInWeek_, spin2_);
-    setTabOrder(spin2_, repeatly_);
-    setTabOrder(repeatly_, spin3_);
+    setTabOrder(dayInMonth_, dayOfMonth_);
+    setTabOrder(dayOfMonth_, dayInWeek_);
+    setTabOrder(dayInWeek_, dayOfWeek_);
+    setTabOrder(dayOfWeek_, repeatly_);
+    setTabOrder(repeatly_, repeatAfter_);
     updateSpins();
 }
 
-QRadioButton* TfDayOfDeleteStats::radioButton(int n) const
+QRadioButton* DayCodeDialog::radioButton(int n) const
 {
     switch (n) {
     case 1:
@@ -86,49 +86,49 @@ QRadioButton* TfDayOfDeleteStats::radioButton(int n) const
     }
 }
 
-SpinEdit* TfDayOfDeleteStats::spinEdit(int n) const
+SpinEdit* DayCodeDialog::spinEdit(int n) const
 {
-    return n == 1 ? spin1_ : n == 2 ? spin2_ : n == 3 ? spin3_ : nullptr;
+    return n == 1 ? dayOfMonth_ : n == 2 ? dayOfWeek_ : n == 3 ? repeatAfter_ : nullptr;
 }
 
-void TfDayOfDeleteStats::setDayCode(int code)
+void DayCodeDialog::setDayCode(int code)
 {
-    spin1_->setValue(1);
-    spin2_->setValue(1);
-    spin3_->setValue(1);
+    dayOfMonth_->setValue(1);
+    dayOfWeek_->setValue(1);
+    repeatAfter_->setValue(1);
     if (code == 0) {
         disabled_->setChecked(true);
     } else if (code >= 1 && code <= 31) {
         dayInMonth_->setChecked(true);
-        spin1_->setValue(code);
+        dayOfMonth_->setValue(code);
     } else if (code == 32) {
         everyDay_->setChecked(true);
     } else if (code >= 41 && code <= 47) {
         dayInWeek_->setChecked(true);
-        spin2_->setValue(code - 40);
+        dayOfWeek_->setValue(code - 40);
     } else if (code >= 51 && code <= 99) {
         repeatly_->setChecked(true);
-        spin3_->setValue(code - 50);
+        repeatAfter_->setValue(code - 50);
     }
     updateSpins();
 }
 
-int TfDayOfDeleteStats::getDayCode() const
+int DayCodeDialog::getDayCode() const
 {
     if (disabled_->isChecked())
         return 0;
     if (dayInMonth_->isChecked())
-        return spin1_->value();
+        return dayOfMonth_->value();
     if (everyDay_->isChecked())
         return 32;
     if (dayInWeek_->isChecked())
-        return spin2_->value() + 40;
+        return dayOfWeek_->value() + 40;
     if (repeatly_->isChecked())
-        return spin3_->value() + 50;
+        return repeatAfter_->value() + 50;
     return 0;
 }
 
-void TfDayOfDeleteStats::dayCodeText(int code, QByteArray& text) const
+void DayCodeDialog::dayCodeText(int code, QByteArray& text) const
 {
     const Labels& labels = state_.labels;
     if (code == 0)
@@ -143,14 +143,14 @@ void TfDayOfDeleteStats::dayCodeText(int code, QByteArray& text) const
         text = labels[894] + " " + QByteArray::number(code - 50) + ". " + labels[895];
 }
 
-void TfDayOfDeleteStats::updateSpins()
+void DayCodeDialog::updateSpins()
 {
-    spin1_->setEnabled(dayInMonth_->isChecked());
-    spin2_->setEnabled(dayInWeek_->isChecked());
-    spin3_->setEnabled(repeatly_->isChecked());
+    dayOfMonth_->setEnabled(dayInMonth_->isChecked());
+    dayOfWeek_->setEnabled(dayInWeek_->isChecked());
+    repeatAfter_->setEnabled(repeatly_->isChecked());
 }
 
-void TfDayOfDeleteStats::applyOwnLabels()
+void DayCodeDialog::applyOwnLabels()
 {
     const Labels& labels = state_.labels;
     setWindowTitle(uiLabel(labels, 896));
@@ -163,7 +163,7 @@ void TfDayOfDeleteStats::applyOwnLabels()
     sbCancel_->setText(uiLabel(labels, 90));
 }
 
-void TfDayOfDeleteStats::showEvent(QShowEvent* event)
+void DayCodeDialog::showEvent(QShowEvent* event)
 {
     applyOwnLabels();
     QDialog::showEvent(event);

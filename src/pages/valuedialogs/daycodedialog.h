@@ -15,11 +15,11 @@ struct ShellState;
 // The day-of-deleting-statistics dialog (fDayOfDeleteStats). Codes: 0 off,
 // 1..31 day of the month, 32 every day, 41..47 day of the week (code - 40),
 // 51..99 every (code - 50) days; other values mean nothing.
-class TfDayOfDeleteStats : public QDialog
+class DayCodeDialog : public QDialog
 {
     Q_OBJECT
   public:
-    TfDayOfDeleteStats(ShellState& state, QWidget* parent = nullptr);
+    DayCodeDialog(ShellState& state, QWidget* parent = nullptr);
 
     void setDayCode(int code);
     int getDayCode() const;
@@ -44,9 +44,9 @@ class TfDayOfDeleteStats : public QDialog
     QRadioButton* everyDay_;   // RadioButton3
     QRadioButton* dayInWeek_;  // RadioButton4
     QRadioButton* repeatly_;   // RadioButton5
-    SpinEdit* spin1_;
-    SpinEdit* spin2_;
-    SpinEdit* spin3_;
+    SpinEdit* dayOfMonth_;
+    SpinEdit* dayOfWeek_;
+    SpinEdit* repeatAfter_;
     QPushButton* sbOk_;
     QPushButton* sbCancel_;
 };

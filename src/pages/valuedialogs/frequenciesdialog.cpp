@@ -13,55 +13,55 @@
 namespace rz
 {
 
-TTFrequencies::TTFrequencies(QWidget* parent) : QDialog(parent)
+FrequenciesDialog::FrequenciesDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("TFrequencies");
     setWindowTitle("Frequencies");
-    label1_ = new QLabel("Frequencies:", this);
-    label1_->setObjectName("Label1");
-    comboBox1_ = new QComboBox(this);
-    comboBox1_->setObjectName("ComboBox1");
-    comboBox1_->setEditable(false);
-    button2_ = new QPushButton("OK", this);
-    button2_->setObjectName("Button2");
-    button2_->setDefault(true);
-    button1_ = new QPushButton("Cancel", this);
-    button1_->setObjectName("Button1");
+    frequenciesLabel_ = new QLabel("Frequencies:", this);
+    frequenciesLabel_->setObjectName("Label1");
+    frequencies_ = new QComboBox(this);
+    frequencies_->setObjectName("ComboBox1");
+    frequencies_->setEditable(false);
+    okButton_ = new QPushButton("OK", this);
+    okButton_->setObjectName("Button2");
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton("Cancel", this);
+    cancelButton_->setObjectName("Button1");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label1_);
-    layout->addWidget(comboBox1_);
+    layout->addWidget(frequenciesLabel_);
+    layout->addWidget(frequencies_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(button2_);
-    buttons->addWidget(button1_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     layout->addLayout(buttons);
-    connect(button2_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(button1_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TTFrequencies::pickFrequency(const QList<Entry>* list)
+int FrequenciesDialog::pickFrequency(const QList<Entry>* list)
 {
     if (!list)
         return 2;
-    comboBox1_->clear();
+    frequencies_->clear();
     for (const Entry& entry : *list)
-        comboBox1_->addItem(toUi(entry.first), entry.second);
-    if (comboBox1_->count() == 0)
+        frequencies_->addItem(toUi(entry.first), entry.second);
+    if (frequencies_->count() == 0)
         return 2;
-    comboBox1_->setCurrentIndex(0);
+    frequencies_->setCurrentIndex(0);
     return showModal(*this);
 }
 
-void TTFrequencies::setFrequencyLabel(const QString& text)
+void FrequenciesDialog::setFrequencyLabel(const QString& text)
 {
     setWindowTitle(text);
-    label1_->setText(plainCaption(text) + QLatin1Char(':'));
+    frequenciesLabel_->setText(plainCaption(text) + QLatin1Char(':'));
 }
 
-void TTFrequencies::applyLabels(const Labels& labels)
+void FrequenciesDialog::applyLabels(const Labels& labels)
 {
-    button2_->setText(uiLabel(labels, 89, "OK"));
-    button1_->setText(uiLabel(labels, 90, "Cancel"));
+    okButton_->setText(uiLabel(labels, 89, "OK"));
+    cancelButton_->setText(uiLabel(labels, 90, "Cancel"));
 }
 
 } // namespace rz

@@ -18,7 +18,7 @@ namespace
 constexpr int addressCount = 8;
 } // namespace
 
-TfSipAddress::TfSipAddress(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
+SipAddressDialog::SipAddressDialog(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     setObjectName("fSipAddress");
     setWindowTitle("Additional SIP addresses");
@@ -47,12 +47,12 @@ TfSipAddress::TfSipAddress(ShellState& state, QWidget* parent) : QDialog(parent)
     buttons->addWidget(sbOk_);
     buttons->addWidget(sbCancel_);
     grid->addLayout(buttons, addressCount + 1, 0, 1, 2);
-    connect(sbOk_, &QPushButton::clicked, this, &TfSipAddress::okClicked);
+    connect(sbOk_, &QPushButton::clicked, this, &SipAddressDialog::okClicked);
     connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // A dotted IPv4 address of four numbers below 256; empty is not an address here.
-bool TfSipAddress::isAddressValid(const QByteArray& text)
+bool SipAddressDialog::isAddressValid(const QByteArray& text)
 {
     const QList<QByteArray> parts = text.split('.');
     if (parts.size() != 4)
@@ -66,20 +66,20 @@ bool TfSipAddress::isAddressValid(const QByteArray& text)
     return true;
 }
 
-void TfSipAddress::paintEdit(QLineEdit* edit)
+void SipAddressDialog::paintEdit(QLineEdit* edit)
 {
     const bool valid = isAddressValid(fromUi(edit->text()));
     edit->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { background-color: red; }"));
 }
 
-void TfSipAddress::loadAddresses(QList<QByteArray>& list)
+void SipAddressDialog::loadAddresses(QList<QByteArray>& list)
 {
     addressList_ = &list;
     for (int i = 0; i < addressCount; ++i)
         addressEdits_[i]->setText(toUi(list.value(i)));
 }
 
-void TfSipAddress::okClicked()
+void SipAddressDialog::okClicked()
 {
     for (QLineEdit* edit : addressEdits_) {
         if (!isAddressValid(fromUi(edit->text()))) {
@@ -96,7 +96,7 @@ void TfSipAddress::okClicked()
     accept();
 }
 
-void TfSipAddress::applyOwnLabels()
+void SipAddressDialog::applyOwnLabels()
 {
     const QString caption = uiLabel(state_.labels, 887);
     setWindowTitle(caption);
@@ -107,7 +107,7 @@ void TfSipAddress::applyOwnLabels()
     sbCancel_->setText(uiLabel(state_.labels, 90));
 }
 
-void TfSipAddress::showEvent(QShowEvent* event)
+void SipAddressDialog::showEvent(QShowEvent* event)
 {
     applyOwnLabels();
     QDialog::showEvent(event);

@@ -15,11 +15,11 @@ struct ShellState;
 
 // The eight additional SIP addresses (fSipAddress). Bound to a list of at
 // least eight texts, which OK writes back only when all eight are valid.
-class TfSipAddress : public QDialog
+class SipAddressDialog : public QDialog
 {
     Q_OBJECT
   public:
-    TfSipAddress(ShellState& state, QWidget* parent = nullptr);
+    SipAddressDialog(ShellState& state, QWidget* parent = nullptr);
 
     void loadAddresses(QList<QByteArray>& list);
 
