@@ -104,22 +104,22 @@ void GroupPage::layOut()
     lbGroupModuleHeader_ = label(QStringLiteral("lbGroupModule"));
     lbGroupOut_ = label(QStringLiteral("lbGroupOut"));
     lbGroupIn_ = label(QStringLiteral("lbGroupIn"));
-    label96_ = label(QStringLiteral("Label96"));
-    label97_ = label(QStringLiteral("Label97"));
-    label98_ = label(QStringLiteral("Label98"));
+    rightModuleHeader_ = label(QStringLiteral("Label96"));
+    rightOutHeader_ = label(QStringLiteral("Label97"));
+    rightInHeader_ = label(QStringLiteral("Label98"));
     // The right column's headers keep the texts of the form in every language.
-    label96_->setText(QStringLiteral("Module : "));
-    label97_->setText(QStringLiteral("Outgoing : "));
-    label98_->setText(QStringLiteral("Incoming : "));
+    rightModuleHeader_->setText(QStringLiteral("Module : "));
+    rightOutHeader_->setText(QStringLiteral("Outgoing : "));
+    rightInHeader_->setText(QStringLiteral("Incoming : "));
     QFrame* bevel2 = bevel("Bevel2");
-    bevel16_ = bevel("Bevel16");
+    rightHeaderLine_ = bevel("Bevel16");
     const struct {
         QLabel* module;
         QLabel* out;
         QLabel* in;
         QFrame* line;
     } headers[] = {{lbGroupModuleHeader_, lbGroupOut_, lbGroupIn_, bevel2},
-                   {label96_, label97_, label98_, bevel16_}};
+                   {rightModuleHeader_, rightOutHeader_, rightInHeader_, rightHeaderLine_}};
     for (int column = 0; column < 2; ++column) {
         auto* grid = new QGridLayout;
         grid->addWidget(headers[column].module, 0, 0);
@@ -159,8 +159,8 @@ void GroupPage::showRowsOfKind(int gatewayType)
             control->setVisible(m < rows);
     }
     const bool rightColumn = rows > kRowsPerColumn;
-    for (QWidget* header : {static_cast<QWidget*>(label96_), static_cast<QWidget*>(label97_),
-                            static_cast<QWidget*>(label98_), static_cast<QWidget*>(bevel16_)})
+    for (QWidget* header : {static_cast<QWidget*>(rightModuleHeader_), static_cast<QWidget*>(rightOutHeader_),
+                            static_cast<QWidget*>(rightInHeader_), static_cast<QWidget*>(rightHeaderLine_)})
         header->setVisible(rightColumn);
 }
 

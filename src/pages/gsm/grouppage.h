@@ -53,10 +53,10 @@ class GroupPage : public ConfigPage
     QLabel* lbGroupModuleHeader_;
     QLabel* lbGroupOut_;
     QLabel* lbGroupIn_;
-    QLabel* label96_;
-    QLabel* label97_;
-    QLabel* label98_;
-    QFrame* bevel16_;
+    QLabel* rightModuleHeader_;
+    QLabel* rightOutHeader_;
+    QLabel* rightInHeader_;
+    QFrame* rightHeaderLine_;
 };
 
 } // namespace rz

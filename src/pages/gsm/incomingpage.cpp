@@ -117,12 +117,12 @@ void IncomingPage::layOut()
     grid->addWidget(lbInHelp_, row++, 1);
     row = f.placeRows(grid, {"seInMin", "seInMax", "seInTour"}, row);
     lbInDayValue_ = label("lbInDayValue", QString());
-    button2_ = new QPushButton(groupView);
-    button2_->setObjectName(QStringLiteral("Button2"));
+    dayCodeButton_ = new QPushButton(groupView);
+    dayCodeButton_->setObjectName(QStringLiteral("Button2"));
     lbInHelp4_ = label("lbInHelp4", QStringLiteral("(0=off)"));
     auto* day = new QHBoxLayout;
     day->addWidget(lbInDayValue_, 1);
-    day->addWidget(button2_);
+    day->addWidget(dayCodeButton_);
     day->addWidget(lbInHelp4_);
     grid->addWidget(lbInDay_, row, 0);
     grid->addLayout(day, row++, 1);
@@ -267,7 +267,7 @@ void IncomingPage::wireHandlers()
     });
     for (int k = 0; k < kDirectModules; ++k)
         connect(directEdit(k), &QLineEdit::textChanged, this, [this] { edited([](IncomingRecord&) {}); });
-    connect(button2_, &QPushButton::clicked, this, &IncomingPage::button2Click);
+    connect(dayCodeButton_, &QPushButton::clicked, this, &IncomingPage::button2Click);
 }
 
 IncomingRecord& IncomingPage::group()
@@ -289,7 +289,7 @@ void IncomingPage::setModeControls(int mode, bool withHint)
 {
     const bool used = modeUsesControls(mode);
     const bool day = modeUsesDay(mode);
-    for (QWidget* w : QList<QWidget*>{lbInDay_, seInDay_, lbInDayValue_, button2_})
+    for (QWidget* w : QList<QWidget*>{lbInDay_, seInDay_, lbInDayValue_, dayCodeButton_})
         w->setEnabled(day);
     if (withHint)
         lbInHelp4_->setEnabled(day);

@@ -99,7 +99,7 @@ class IncomingPage : public ConfigPage
     QLabel* lbInDayValue_;
     QLabel* lbInHelp_;
     QLabel* lbInHelp4_;
-    QPushButton* button2_;
+    QPushButton* dayCodeButton_;
     QListWidget* lbInCalled_;
 };
 

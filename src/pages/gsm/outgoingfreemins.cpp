@@ -40,7 +40,7 @@ void OutgoingPage::wireFreeMinuteHandlers()
 {
     auto copy = [this] { outgoingFreeMinsSave(freeMins()); };
     auto checkAndCopy = [this, copy] {
-        OutgoingFreeMinsDayChecks();
+        outgoingFreeMinsDayChecks();
         copy();
     };
     for (QRadioButton* r :
@@ -80,11 +80,11 @@ void OutgoingPage::wireFreeMinuteHandlers()
     }
     connect(rbOutgoingFCommon_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            OutgoingSwitchFMode();
+            outgoingSwitchFMode();
     });
     connect(rbOutgoingFTarifs_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            OutgoingSwitchFMode();
+            outgoingSwitchFMode();
     });
 }
 
@@ -120,7 +120,7 @@ void OutgoingPage::outgoingFreeMinsLoad(FreeMinutesRecord m)
     }
     cbOutgoingFEveryWeek_->setChecked(m.restoreWeek == 0);
     seOutgoingFEveryWeek_->setValue(m.restoreWeek > 0 ? m.restoreWeek : 1);
-    OutgoingFreeMinsDayChecks();
+    outgoingFreeMinsDayChecks();
 }
 
 void OutgoingPage::outgoingFreeMinsSave(FreeMinutesRecord& m)
@@ -162,7 +162,7 @@ void OutgoingPage::outgoingFreeMinsSave(FreeMinutesRecord& m)
     markDirty();
 }
 
-void OutgoingPage::OutgoingFreeMinsDayChecks()
+void OutgoingPage::outgoingFreeMinsDayChecks()
 {
     const bool week = rbOutgoingFDayInWeek_->isChecked();
     const bool month = rbOutgoingFDayInMonth_->isChecked();
@@ -182,7 +182,7 @@ void OutgoingPage::OutgoingFreeMinsDayChecks()
 // Makes the common limits and the tariffs exclusive. While a SIM tab is
 // being shown only the enabling follows the mode: the controls keep
 // showing the record.
-void OutgoingPage::OutgoingSwitchFMode()
+void OutgoingPage::outgoingSwitchFMode()
 {
     const bool common = rbOutgoingFCommon_->isChecked();
     const bool tarifs = rbOutgoingFTarifs_->isChecked();
@@ -191,7 +191,7 @@ void OutgoingPage::OutgoingSwitchFMode()
     if (common) {
         const bool on = cbOutDayLimit_->isChecked();
         seOutDayLimit_->setEnabled(on);
-        label74_->setEnabled(on);
+        zeroIsOffLabel_->setEnabled(on);
     } else if (!outgoingPageLoading_) {
         edOutMaxNumber_->setText(QStringLiteral("0"));
         edOutSmsNumber_->setText(QStringLiteral("0"));
@@ -200,7 +200,7 @@ void OutgoingPage::OutgoingSwitchFMode()
         cbOutDayLimit_->setChecked(false);
     }
     if (tarifs) {
-        OutgoingFreeMinsDayChecks();
+        outgoingFreeMinsDayChecks();
         return;
     }
     if (outgoingPageLoading_)

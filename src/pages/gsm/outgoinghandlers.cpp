@@ -257,7 +257,7 @@ void OutgoingPage::wireSimHandlers()
     });
     connect(cbOutDayLimit_, &QCheckBox::toggled, this, [this](bool on) {
         seOutDayLimit_->setEnabled(on);
-        label74_->setEnabled(on);
+        zeroIsOffLabel_->setEnabled(on);
         if (!on) {
             stored([&] { sim().dayLimit = -1; });
             seOutDayLimit_->setValue(0);
@@ -335,7 +335,7 @@ void OutgoingPage::tbOutSimChange()
             cbOutDayLimit_->setChecked(true);
         }
         seOutDayLimit_->setEnabled(cbOutDayLimit_->isChecked());
-        label74_->setEnabled(cbOutDayLimit_->isChecked());
+        zeroIsOffLabel_->setEnabled(cbOutDayLimit_->isChecked());
         showWindow(window1_, s.window1);
         if (s.window2.isEmpty())
             showWindow(window5_, "00:00/24:00");
@@ -355,7 +355,7 @@ void OutgoingPage::tbOutSimChange()
         if (rbOutgoingFTarifs_->isVisible() && pOutgoingPageSim_->currentIndex() == 1)
             (commonOff ? rbOutgoingFTarifs_ : rbOutgoingFCommon_)->setFocus();
         outgoingFreeMinsLoad(freeMins());
-        OutgoingSwitchFMode();
+        outgoingSwitchFMode();
     }
     SimRecord& shown = sim();
     keepShown(seOutRestore_, shown.restoreDay);

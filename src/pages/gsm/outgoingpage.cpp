@@ -183,12 +183,12 @@ QWidget* OutgoingPage::buildGroupArea()
     clip->addWidget(edOutSepChar_, 2, 1);
     grid->addWidget(gbOut3_, 3, 2, 4, 1);
 
-    auto* groupBox9 = pagecontrols::group("GroupBox9", area);
-    groupBox9->setTitle(QStringLiteral("Disconnect call"));
-    auto* blocking = new QVBoxLayout(groupBox9);
+    auto* disconnectGroup = pagecontrols::group("GroupBox9", area);
+    disconnectGroup->setTitle(QStringLiteral("Disconnect call"));
+    auto* blocking = new QVBoxLayout(disconnectGroup);
     for (QCheckBox* box : cbBlockSimTarif_)
         blocking->addWidget(box);
-    grid->addWidget(groupBox9, 7, 2, 5, 1);
+    grid->addWidget(disconnectGroup, 7, 2, 5, 1);
     return area;
 }
 
@@ -286,10 +286,10 @@ QWidget* OutgoingPage::buildFreeMinutesSheet()
                                        "btOutTarifDaySet", pOutgoingFCommon_);
     lbOutDeleteTarifStats_ = restore.shown;
     connect(restore.edit, &QPushButton::clicked, this, &OutgoingPage::btOutTarifDaySetClick);
-    label74_ = pagecontrols::label("Label74", pOutgoingFCommon_, QStringLiteral("(0 = off)"));
+    zeroIsOffLabel_ = pagecontrols::label("Label74", pOutgoingFCommon_, QStringLiteral("(0 = off)"));
     common->addWidget(cbOutDayLimit_, row, 0);
     common->addWidget(seOutDayLimit_, row, 1);
-    common->addWidget(label74_, row, 2);
+    common->addWidget(zeroIsOffLabel_, row, 2);
 
     pOutgoingFreeMins_ = pagecontrols::named<QWidget>("pOutgoingFreeMins", sheet);
     auto* tariffs = new QGridLayout(pOutgoingFreeMins_);

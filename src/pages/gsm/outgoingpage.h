@@ -67,8 +67,8 @@ class OutgoingPage : public ConfigPage
     void cbOutSwitchingChange();
     void outgoingFreeMinsLoad(FreeMinutesRecord minutes);
     void outgoingFreeMinsSave(FreeMinutesRecord& minutes);
-    void OutgoingFreeMinsDayChecks();
-    void OutgoingSwitchFMode();
+    void outgoingFreeMinsDayChecks();
+    void outgoingSwitchFMode();
     void outDayDeleteSetClick();
     void btOutTarifDaySetClick();
 
@@ -163,7 +163,7 @@ class OutgoingPage : public ConfigPage
     QLabel* lbOutDeleteTarifStats_;
     QCheckBox* cbOutDayLimit_;
     SpinEdit* seOutDayLimit_;
-    QLabel* label74_;
+    QLabel* zeroIsOffLabel_;
     std::array<TariffRow, 4> tariffs_;
     QButtonGroup* restoreChoice_;
     QRadioButton* rbOutgoingFDayInWeek_;

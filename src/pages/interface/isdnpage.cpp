@@ -392,12 +392,12 @@ void IsdnPage::buildControls()
     lbIsdnDay_ = f.captionLabel("seIsdnDay");
     lbIsdnDayValue_ = label("lbIsdnDayValue", gbIsdn9_);
     lbIsdnDayValue_->setTextFormat(Qt::PlainText);
-    Button1_ = named<QPushButton>("Button1", gbIsdn9_);
-    Button1_->setAutoDefault(false);
+    dayCodeButton_ = named<QPushButton>("Button1", gbIsdn9_);
+    dayCodeButton_->setAutoDefault(false);
     grid9->addWidget(cbIsdnAllow_, 0, 0, 1, 3);
     grid9->addWidget(lbIsdnDayValue_, 1, 0);
     grid9->addWidget(lbIsdnDay_, 1, 1);
-    grid9->addWidget(Button1_, 1, 2);
+    grid9->addWidget(dayCodeButton_, 1, 2);
     grid9->addWidget(seIsdnDay_, 1, 3);
     for (int i = 0; i < 3; ++i)
         grid9->addWidget(bitChecks_[i], 2 + i, 0, 1, 3);
@@ -426,7 +426,7 @@ void IsdnPage::connectHandlers()
     connect(cbIsdnPri1Syn_, &QComboBox::activated, this, &IsdnPage::cbIsdnPri1SynChange);
     connect(cbIsdnAllow_, &QCheckBox::toggled, this, &IsdnPage::cbIsdnAllowClick);
     connect(seIsdnDay_, &SpinEdit::textChanged, this, &IsdnPage::seIsdnDayChange);
-    connect(Button1_, &QPushButton::clicked, this, &IsdnPage::Button1Click);
+    connect(dayCodeButton_, &QPushButton::clicked, this, &IsdnPage::button1Click);
     connect(sbIsdnCauseAdd_, &QPushButton::clicked, this, &IsdnPage::sbIsdnCauseAddClick);
     connect(sbIsdnCauseRemove_, &QPushButton::clicked, this, &IsdnPage::sbIsdnCauseRemoveClick);
     connect(sbIsdnCauseRemoveAll_, &QPushButton::clicked, this, &IsdnPage::sbIsdnCauseRemoveAllClick);
@@ -460,7 +460,7 @@ void IsdnPage::applyLabels(const Labels& labels)
     title(gbIsdn9_, 604, "PRI functions :");
     title(gbIsdn7_, 611, "Signalling tone :");
     title(gbIsdn8_, 612, "Signalling tone :");
-    set(Button1_, 92, "Edit");
+    set(dayCodeButton_, 92, "Edit");
     ConfigPage::applyLabels(labels);
 }
 
@@ -493,7 +493,8 @@ void IsdnPage::cbIsdnPri1SynChange()
 void IsdnPage::cbIsdnAllowClick()
 {
     const bool on = cbIsdnAllow_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{seIsdnDay_, lbIsdnDay_, lbIsdnDayValue_, Button1_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{seIsdnDay_, lbIsdnDay_, lbIsdnDayValue_, dayCodeButton_})
         w->setEnabled(on);
     markDirty();
 }
@@ -520,7 +521,7 @@ void IsdnPage::seIsdnDayChange()
     showDayText();
 }
 
-void IsdnPage::Button1Click()
+void IsdnPage::button1Click()
 {
     DayCodeDialog& dialog = host_.dayCodeDialog();
     dialog.setDayCode(seIsdnDay_->value());

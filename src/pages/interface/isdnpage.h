@@ -49,7 +49,7 @@ class IsdnPage : public ConfigPage
     void cbIsdnPri1TypeChange();
     void cbIsdnPri1SynChange();
     void seIsdnDayChange();
-    void Button1Click();
+    void button1Click();
 
     void applyLabels(const Labels& labels) override;
 
@@ -111,7 +111,7 @@ class IsdnPage : public ConfigPage
     QPushButton* sbIsdnCauseRemoveAll_;
     QLabel* lbIsdnDay_;
     QLabel* lbIsdnDayValue_;
-    QPushButton* Button1_;
+    QPushButton* dayCodeButton_;
     QGroupBox* gbIsdn4_;
     QGroupBox* gbIsdn5_;
     QGroupBox* gbIsdn6_;

@@ -299,9 +299,9 @@ void VoipPage::buildControls()
         edEthernetDefault_[i]->setEnabled(false);
         installKeyFilter(edEthernetDefault_[i], KeyFilter::DigitsCopyPaste);
     }
-    BitBtn1_ = named<QPushButton>("BitBtn1", gbEthernet3_);
-    BitBtn1_->setText(QStringLiteral("..."));
-    BitBtn1_->setAutoDefault(false);
+    sipAddressesButton_ = named<QPushButton>("BitBtn1", gbEthernet3_);
+    sipAddressesButton_->setText(QStringLiteral("..."));
+    sipAddressesButton_->setAutoDefault(false);
     struct AddressRow {
         QWidget* caption;
         QLineEdit* address;
@@ -325,7 +325,7 @@ void VoipPage::buildControls()
         }
         ++row;
     }
-    grid3->addWidget(BitBtn1_, 0, 4);
+    grid3->addWidget(sipAddressesButton_, 0, 4);
     f.placeRows(grid3, {"edEthernetRequest"}, row);
     grid3->addWidget(label("Label14", gbEthernet3_, QStringLiteral("[s]")), row, 2);
     grid3->addWidget(label("Label15", gbEthernet3_, QStringLiteral("(60 - 6553s)")), row, 3);
@@ -345,9 +345,9 @@ void VoipPage::buildControls()
     grid6->addWidget(rbEthernetTo_, 3, 2);
     column->addWidget(gbEthernet6_);
 
-    GroupBox5_ = group("GroupBox5", content);
-    f.placeRows(new QGridLayout(GroupBox5_), {"cbEthernetDialToVoip"});
-    column->addWidget(GroupBox5_);
+    dialToVoipGroup_ = group("GroupBox5", content);
+    f.placeRows(new QGridLayout(dialToVoipGroup_), {"cbEthernetDialToVoip"});
+    column->addWidget(dialToVoipGroup_);
 
     gbEthernet4_ = group("gbEthernet4", content);
     auto* grid4 = new QGridLayout(gbEthernet4_);
@@ -423,7 +423,7 @@ void VoipPage::connectHandlers()
         connect(cbEthernetPriority_[i], &QComboBox::activated, this,
                 [this, i] { cbEthernetPriorityChange(i); });
     }
-    connect(BitBtn1_, &QPushButton::clicked, this, &VoipPage::BitBtn1Click);
+    connect(sipAddressesButton_, &QPushButton::clicked, this, &VoipPage::bitBtn1Click);
 }
 
 void VoipPage::installLimitGuard(QLineEdit* edit, int limit, QString& lastAccepted)
@@ -482,7 +482,7 @@ void VoipPage::applyLabels(const Labels& labels)
     auto title = [&](QGroupBox* box, int number, const char* builtIn) {
         box->setTitle(uiLabel(labels, number, QString::fromLatin1(builtIn)));
     };
-    title(GroupBox5_, 863, "Tones generated to VoIP");
+    title(dialToVoipGroup_, 863, "Tones generated to VoIP");
     set(lbEthernetMode_, 262, "Mode/protocol : ");
     set(lbEthernetMode2_, 792, "(Set in 'ISDN parameters')");
     title(gbEthernet2_, 268, "SIP registration : ");
@@ -558,7 +558,7 @@ void VoipPage::edEthernetRequestExit()
         edEthernetRequest_->setText(QString::number(kMinRequestInterval));
 }
 
-void VoipPage::BitBtn1Click()
+void VoipPage::bitBtn1Click()
 {
     QList<QByteArray>& addresses = host_.params().parametres.ethernet.sipProxyAddresses;
     while (addresses.size() < 8)

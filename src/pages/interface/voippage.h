@@ -54,7 +54,7 @@ class VoipPage : public ConfigPage
     void cbEthernetPriorityChange(int slot);
     void edEthernetPortExit(QLineEdit* edit, const QString& previousText);
     void edEthernetRequestExit();
-    void BitBtn1Click();
+    void bitBtn1Click();
 
     void applyLabels(const Labels& labels) override;
 
@@ -131,10 +131,10 @@ class VoipPage : public ConfigPage
     std::array<SpinEdit*, 3> seEthernetCodecs_;
     std::array<QCheckBox*, 3> cbEthernetCodecs_;
     QComboBox* cbEthernetBitrate_;
-    QPushButton* BitBtn1_;
+    QPushButton* sipAddressesButton_;
 
     // The page's own captions (the declared fields bring theirs).
-    QGroupBox* GroupBox5_;
+    QGroupBox* dialToVoipGroup_;
     QGroupBox* gbEthernet1_;
     QGroupBox* gbEthernet2_;
     QGroupBox* gbEthernet3_;

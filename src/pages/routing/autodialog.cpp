@@ -76,12 +76,12 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
     seLimit_->setRange(0, 99);
     seLimit_->setDigitsOnly(true);
     seLimit_->setValue(1);
-    label1_ = new QLabel(used);
-    label1_->setObjectName(QStringLiteral("Label1"));
+    zeroIsOffLabel_ = new QLabel(used);
+    zeroIsOffLabel_->setObjectName(QStringLiteral("Label1"));
     auto* limitRow = new QHBoxLayout;
     limitRow->addWidget(lbLimit_);
     limitRow->addWidget(seLimit_);
-    limitRow->addWidget(label1_);
+    limitRow->addWidget(zeroIsOffLabel_);
     grid->addLayout(limitRow, 0, 1);
     services_[1].second->setChecked(true);
 
@@ -108,7 +108,7 @@ void AutoDialog::applyLabels(const Labels& labels)
     for (int k = 0; k < services_.size(); ++k)
         services_[k].second->setText(
             uiLabel(labels, kServices[k].label, QString::fromLatin1(kServices[k].builtIn)));
-    label1_->setText(uiLabel(labels, 811, QStringLiteral("(0=off)")));
+    zeroIsOffLabel_->setText(uiLabel(labels, 811, QStringLiteral("(0=off)")));
     lbGsm_->setText(uiLabel(labels, 395, QStringLiteral("GSM number (CLIP) : ")));
     lbLimit_->setText(uiLabel(labels, 397, QStringLiteral("Limit ")));
     setWindowTitle(uiLabel(labels, 398, QStringLiteral("Add/Edit autorouting table")));
@@ -137,8 +137,8 @@ void AutoDialog::updateServices()
 {
     const char letter = checkedLetter();
     edDial_->setEnabled(letter == 'A');
-    for (QWidget* w :
-         {static_cast<QWidget*>(seLimit_), static_cast<QWidget*>(lbLimit_), static_cast<QWidget*>(label1_)})
+    for (QWidget* w : {static_cast<QWidget*>(seLimit_), static_cast<QWidget*>(lbLimit_),
+                       static_cast<QWidget*>(zeroIsOffLabel_)})
         w->setEnabled(letter == 'C');
 }
 

@@ -50,7 +50,7 @@ class AutoDialog : public QDialog
     SpinEdit* seLimit_;
     QLabel* lbGsm_;
     QLabel* lbLimit_;
-    QLabel* label1_;
+    QLabel* zeroIsOffLabel_;
     QList<QPair<char, QRadioButton*>> services_;
     QPushButton* sbOk_;
     QPushButton* sbCancel_;

@@ -89,7 +89,7 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     seLimit_->setRange(0, 99);
     seLimit_->setDigitsOnly(true);
     seLimit_->setValue(0);
-    label3_ = makeLabel(this, "Label3", QStringLiteral("(0 = off)"));
+    zeroIsOffLabel_ = makeLabel(this, "Label3", QStringLiteral("(0 = off)"));
 
     gb2_ = new QGroupBox(this);
     gb2_->setObjectName(QStringLiteral("gb2"));
@@ -118,10 +118,10 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
         connect(g, &QComboBox::activated, this, [this, k] { groupsChange(k); });
         connect(t, &QComboBox::activated, this, [this] { updateGroupCombos(); });
     }
-    checkBox1_ = new QCheckBox(gb2_);
-    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    chain->addWidget(checkBox1_, lines + 1, 0, 1, 2);
-    connect(checkBox1_, &QCheckBox::toggled, this, [this] { checkBox1Click(); });
+    ignoreTone_ = new QCheckBox(gb2_);
+    ignoreTone_->setObjectName(QStringLiteral("CheckBox1"));
+    chain->addWidget(ignoreTone_, lines + 1, 0, 1, 2);
+    connect(ignoreTone_, &QCheckBox::toggled, this, [this] { checkBox1Click(); });
 
     auto* layout = new QVBoxLayout(this);
     auto* network = new QHBoxLayout;
@@ -132,7 +132,7 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     auto* limit = new QHBoxLayout;
     limit->addWidget(lbMax_);
     limit->addWidget(seLimit_);
-    limit->addWidget(label3_);
+    limit->addWidget(zeroIsOffLabel_);
     limit->addStretch(1);
     layout->addLayout(limit);
     layout->addWidget(gb2_);
@@ -175,7 +175,7 @@ void LcrDialog::applyLabels(const Labels& labels)
     sbCancel_->setText(uiLabel(labels, routinglabel::Cancel, QStringLiteral("Cancel")));
     lbGroups_->setText(uiLabel(labels, 847, QStringLiteral("Outgoing destinations")));
     lbTarifs_->setText(uiLabel(labels, 848, QStringLiteral("Tarifs")));
-    checkBox1_->setText(uiLabel(labels, 871, QStringLiteral("Ignore detected tone")));
+    ignoreTone_->setText(uiLabel(labels, 871, QStringLiteral("Ignore detected tone")));
     // The part from the first "/" on (the network ID) is kept.
     const QString list = uiLabel(labels, 394, QStringLiteral("Group "));
     for (int i = 0; i < cbNetwork_->count(); ++i) {
@@ -209,7 +209,7 @@ void LcrDialog::prepareNew()
     seLimit_->setValue(0);
     cbNetwork_->setCurrentIndex(0);
     chooseGroup(0, 0);
-    checkBox1_->setChecked(false);
+    ignoreTone_->setChecked(false);
 }
 
 void LcrDialog::prepareEdit(const LcrRow& row)
@@ -234,7 +234,7 @@ void LcrDialog::prepareEdit(const LcrRow& row)
         const char c = row.groups[k];
         if (c == '>') {
             if (k == row.groups.size() - 1)
-                checkBox1_->setChecked(true);
+                ignoreTone_->setChecked(true);
             continue;
         }
         if (c < '1' || c > '9' || line >= lines)
@@ -275,7 +275,7 @@ void LcrDialog::groupsChange(int k)
 // while it is unchecked.
 void LcrDialog::updateGroupCombos()
 {
-    const bool ignore = checkBox1_->isChecked();
+    const bool ignore = ignoreTone_->isChecked();
     const int n = ignore ? 6 : 7;
     auto g = [this](int i) { return groups_[std::size_t(i - 1)]; };
     auto t = [this](int i) { return tarifs_[std::size_t(i - 1)]; };
@@ -307,16 +307,16 @@ void LcrDialog::updateGroupCombos()
         t(7)->setEnabled(false);
     }
     const bool first = g(1)->currentIndex() > 0;
-    checkBox1_->setEnabled(first);
+    ignoreTone_->setEnabled(first);
     if (!first)
-        checkBox1_->setChecked(false);
+        ignoreTone_->setChecked(false);
 }
 
 void LcrDialog::checkBox1Click()
 {
     updateGroupCombos();
     QComboBox* g6 = groups_[5];
-    if (!checkBox1_->isChecked() && g6->currentIndex() > 0 && g6->isEnabled()) {
+    if (!ignoreTone_->isChecked() && g6->currentIndex() > 0 && g6->isEnabled()) {
         QComboBox* g7 = groups_[6];
         g7->setEnabled(true);
         if (g7->currentIndex() >= 1 && g7->currentIndex() <= 8 && tarifs_[5]->currentIndex() > 0)
@@ -326,7 +326,7 @@ void LcrDialog::checkBox1Click()
 
 QByteArray LcrDialog::groupsText() const
 {
-    const bool ignore = checkBox1_->isChecked();
+    const bool ignore = ignoreTone_->isChecked();
     QByteArray text;
     for (int k = 0; k < (ignore ? 6 : 7); ++k) {
         const int item = groups_[std::size_t(k)]->currentIndex();

@@ -58,7 +58,7 @@ class LcrDialog : public QDialog
     QComboBox* cbNetwork() const { return cbNetwork_; }
     QComboBox* group(int k) const { return groups_[std::size_t(k)]; }
     QComboBox* tarif(int k) const { return tarifs_[std::size_t(k)]; }
-    QCheckBox* ignoreTone() const { return checkBox1_; }
+    QCheckBox* ignoreTone() const { return ignoreTone_; }
     QLineEdit* edFrom() const { return edFrom_; }
     QLineEdit* edTo() const { return edTo_; }
     SpinEdit* seLimit() const { return seLimit_; }
@@ -84,12 +84,12 @@ class LcrDialog : public QDialog
     SpinEdit* seLimit_;
     std::array<QComboBox*, lines> groups_{};
     std::array<QComboBox*, lines> tarifs_{};
-    QCheckBox* checkBox1_;
+    QCheckBox* ignoreTone_;
     QLabel* lbId_;
     QLabel* lbMax_;
     QLabel* lbGroups_;
     QLabel* lbTarifs_;
-    QLabel* label3_;
+    QLabel* zeroIsOffLabel_;
     QGroupBox* gb1_;
     QGroupBox* gb2_;
     QPushButton* sbOk_;
