@@ -86,7 +86,7 @@ void CommandsPage::sbCommandsStartClick()
         if (overTelnet())
             onlineCommandsOverTelnet = true;
         else
-            onlineCommandsThread.start(TOnlineCommands::priorityFor(link().comm.linkType));
+            onlineCommandsThread.start(OnlineCommandsWorker::priorityFor(link().comm.linkType));
         setStopCaption(true);
         return;
     }

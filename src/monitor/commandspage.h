@@ -40,7 +40,7 @@ class CommandsPage : public StreamPage
     void stopActivity();
 
     bool onlineCommandsOverTelnet = false;
-    WorkerSlot<TOnlineCommands> onlineCommandsThread;
+    WorkerSlot<OnlineCommandsWorker> onlineCommandsThread;
 
   private:
     void onlineCommandsRead(quint64 generation, const QByteArray& text);

@@ -7,7 +7,7 @@
 namespace rz
 {
 
-bool TTerminal::step()
+bool TerminalWorker::step()
 {
     const QByteArray text = link().commRead(4096);
     if (!text.isEmpty())
@@ -15,7 +15,7 @@ bool TTerminal::step()
     return true;
 }
 
-bool TTracing::step()
+bool TracingWorker::step()
 {
     // A line a stopped run left unfinished belongs to no line of this run.
     if (const quint64 run = generation(); lineRun_ != run) {
@@ -40,12 +40,12 @@ bool TTracing::step()
     return true;
 }
 
-QThread::Priority TOnlineCommands::priorityFor(int linkType)
+QThread::Priority OnlineCommandsWorker::priorityFor(int linkType)
 {
     return linkType == LinkModem ? NormalPriority : idleReaderPriority;
 }
 
-bool TOnlineCommands::step()
+bool OnlineCommandsWorker::step()
 {
     QByteArray text = link().commReadTimeout(512, 0.01);
     if (text.isEmpty())
@@ -56,12 +56,12 @@ bool TOnlineCommands::step()
     return !holdsOk(text);
 }
 
-bool TTestCall::endsCall(const QByteArray& text)
+bool TestCallWorker::endsCall(const QByteArray& text)
 {
     return text.contains("BUSY\r\n") || text.contains("ERROR\r\n");
 }
 
-bool TTestCall::step()
+bool TestCallWorker::step()
 {
     const QByteArray text = link().commReadTimeout(512, 1.0);
     if (text.size() <= 2)

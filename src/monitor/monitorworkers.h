@@ -14,7 +14,7 @@ namespace rz
 constexpr QThread::Priority idleReaderPriority = QThread::LowPriority;
 
 // Raw terminal output, up to 4096 bytes a step.
-class TTerminal : public LinkWorker
+class TerminalWorker : public LinkWorker
 {
     Q_OBJECT
   public:
@@ -28,7 +28,7 @@ class TTerminal : public LinkWorker
 // Trace lines: one byte a step; a line is reported at its LF, without the
 // LF (a lone CR is no line). A line that never ends is reported in pieces
 // of lineLimit bytes.
-class TTracing : public LinkWorker
+class TracingWorker : public LinkWorker
 {
     Q_OBJECT
   public:
@@ -46,7 +46,7 @@ class TTracing : public LinkWorker
 
 // A console command's output, up to 512 bytes with a 0.01 s wait; the run
 // ends by itself after a text that holds "OK".
-class TOnlineCommands : public LinkWorker
+class OnlineCommandsWorker : public LinkWorker
 {
     Q_OBJECT
   public:
@@ -61,7 +61,7 @@ class TOnlineCommands : public LinkWorker
 // A test call's progress, up to 512 bytes with a 1 s wait; texts of two
 // characters or fewer are skipped; the run ends by itself after "BUSY" or
 // "ERROR" (with their line end).
-class TTestCall : public LinkWorker
+class TestCallWorker : public LinkWorker
 {
     Q_OBJECT
   public:

@@ -58,7 +58,7 @@ void StatisticsPage::applyLabels(const Labels& labels)
     applyListingLabels(labels);
 }
 
-bool StatisticsPage::LoadStats(bool& completed)
+bool StatisticsPage::loadStats(bool& completed)
 {
     everyBlockRead_ = false;
     if (!host_.connectLink(0))
@@ -103,7 +103,7 @@ bool StatisticsPage::LoadStats(bool& completed)
 void StatisticsPage::sbStatLoadClick()
 {
     bool completed = true;
-    const bool success = LoadStats(completed);
+    const bool success = loadStats(completed);
     if (!completed)
         return;
     if (success)
@@ -115,7 +115,7 @@ void StatisticsPage::sbStatLoadClick()
 void StatisticsPage::sbStatLoadDeleteClick()
 {
     bool completed = true;
-    const bool success = LoadStats(completed);
+    const bool success = loadStats(completed);
     if (!host_.link().comm.connected || !completed)
         return;
     // Only what was read whole may be cleared on the gateway.

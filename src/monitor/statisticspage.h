@@ -18,7 +18,7 @@ class StatisticsPage : public ListingPage
     static const PageDescription description;
 
     // The download; `completed` becomes false when the operator cancelled.
-    bool LoadStats(bool& completed);
+    bool loadStats(bool& completed);
     void sbStatLoadClick();
     void sbStatLoadDeleteClick();
     void beginStatsLoad() { statsLoadRunning = true; }

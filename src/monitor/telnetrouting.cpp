@@ -70,7 +70,7 @@ bool TelnetRouting::route(const QByteArray& chunk)
     tracing_.writeRouted(text);
     testCalls_.writeRouted(text);
     memo->appendChunk(text);
-    if (testCalls_.testCallOverTelnet && TTestCall::endsCall(text))
+    if (testCalls_.testCallOverTelnet && TestCallWorker::endsCall(text))
         testCalls_.callEndedByGateway();
     tracing_.routedDuringStart(text);
     return true;

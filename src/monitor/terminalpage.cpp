@@ -44,7 +44,7 @@ void TerminalPage::openTerminal()
     Link& link = host_.link();
     if (link.comm.linkType != LinkLan) {
         link.setTerminalTimeouts(link.comm);
-        terminalThread.start(TTerminal::priority);
+        terminalThread.start(TerminalWorker::priority);
         return;
     }
     terminalMode = true;

@@ -28,7 +28,7 @@ class TerminalPage : public MonitorMemo
     void stopActivity() { terminalThread.stop(); }
 
     bool terminalMode = false;
-    WorkerSlot<TTerminal> terminalThread;
+    WorkerSlot<TerminalWorker> terminalThread;
 
     // The Telnet routing hands received text over to the terminal it opened
     // with (set by the window).

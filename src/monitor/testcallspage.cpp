@@ -45,7 +45,7 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     lbCalled_ = control<QLabel>("lbCalled", gbTest1_, QStringLiteral("Called number : "));
     lb2called_ = control<QLabel>("lb2called", gbTest1_, QStringLiteral("2nd called number : "));
     lbLimit_ = control<QLabel>("lbLimit", gbTest1_, QStringLiteral("Limit :"));
-    label16_ = control<QLabel>("Label16", gbTest1_, QStringLiteral("(0=off)"));
+    zeroIsOffLabel_ = control<QLabel>("Label16", gbTest1_, QStringLiteral("(0=off)"));
     edNumber1_ = control<QLineEdit>("edNumber1", gbTest1_);
     edNumber2_ = control<QLineEdit>("edNumber2", gbTest1_);
     edNumber1_->setMaxLength(int(maxCalledNumber));
@@ -83,7 +83,7 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     dial->addWidget(edNumber2_, 1, 1);
     dial->addWidget(lbLimit_, 2, 0);
     dial->addWidget(seLimit_, 2, 1);
-    dial->addWidget(label16_, 2, 2);
+    dial->addWidget(zeroIsOffLabel_, 2, 2);
     dial->addWidget(rbRotating_, 3, 0);
     dial->addWidget(rbVia_, 4, 0);
     dial->addWidget(seVia_, 4, 1);
@@ -184,7 +184,7 @@ void TestCallsPage::startCall(const TestCallRequest& r)
     if (overTelnet())
         testCallOverTelnet = true;
     else
-        testCallThread.start(TTestCall::priority);
+        testCallThread.start(TestCallWorker::priority);
     sbStop_->setEnabled(true);
     if (saveBox_->isChecked())
         startFile("Testing calls (tracing)");
@@ -194,7 +194,7 @@ void TestCallsPage::testCallRead(quint64 generation, const QByteArray& read)
 {
     if (!testCallThread.accepts(generation))
         return;
-    if (TTestCall::endsCall(read)) {
+    if (TestCallWorker::endsCall(read)) {
         testCallThread.clear();
         callEndedByGateway();
         memo_->addLine(read);

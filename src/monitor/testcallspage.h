@@ -52,7 +52,7 @@ class TestCallsPage : public SavedStreamPage
     void callEndedByGateway();
 
     bool testCallOverTelnet = false;
-    WorkerSlot<TTestCall> testCallThread;
+    WorkerSlot<TestCallWorker> testCallThread;
     MonitorFile& testCallFile = file_;
 
   private:
@@ -66,7 +66,7 @@ class TestCallsPage : public SavedStreamPage
     QLabel* lbCalled_;
     QLabel* lb2called_;
     QLabel* lbLimit_;
-    QLabel* label16_;
+    QLabel* zeroIsOffLabel_;
     QLineEdit* edNumber1_;
     QLineEdit* edNumber2_;
     SpinEdit* seLimit_;

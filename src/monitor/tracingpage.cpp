@@ -126,7 +126,7 @@ void TracingPage::sbTracStartClick()
         tracingMode = true;
     } else if (!tracingThread.isSet()) {
         memo_->clearLines();
-        tracingThread.start(TTracing::priority);
+        tracingThread.start(TracingWorker::priority);
     }
     host_.setLoadSaveEnabled(false, true);
     sbTracStart_->setText(toUi(labelOrDefault(153, "Stop")));

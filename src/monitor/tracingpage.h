@@ -41,7 +41,7 @@ class TracingPage : public SavedStreamPage
     void routedDuringStart(const QByteArray& text);
 
     bool tracingMode = false;
-    WorkerSlot<TTracing> tracingThread;
+    WorkerSlot<TracingWorker> tracingThread;
     MonitorFile& traceFile = file_;
 
   private:

@@ -156,9 +156,9 @@ TEST_P(TracingTest, ALineWithoutAnEndIsCutAtTheBoundOverThePortAndWholeOverTelne
     } else {
         // The reader hands the line over whenever it reaches its bound.
         ASSERT_GE(lines.size(), 3);
-        EXPECT_EQ(lines[0], endless.left(TTracing::lineLimit));
-        EXPECT_EQ(lines[1], endless.mid(TTracing::lineLimit, TTracing::lineLimit));
-        EXPECT_EQ(lines[2], endless.mid(2 * TTracing::lineLimit) + "\r");
+        EXPECT_EQ(lines[0], endless.left(TracingWorker::lineLimit));
+        EXPECT_EQ(lines[1], endless.mid(TracingWorker::lineLimit, TracingWorker::lineLimit));
+        EXPECT_EQ(lines[2], endless.mid(2 * TracingWorker::lineLimit) + "\r");
     }
     press("sbTracStart");
 }
