@@ -92,7 +92,7 @@ void ConnectCommands::setTerminalMode(std::function<bool()> terminalMode, std::f
 
 void ConnectCommands::install()
 {
-    TfMain& main = shell_.mainWindow();
+    MainWindow& main = shell_.mainWindow();
     connect(main.action("mConnect"), &QAction::triggered, this, &ConnectCommands::mConnectClick);
     connect(main.action("mDisconnect"), &QAction::triggered, this, &ConnectCommands::mDisconnectClick);
     main.addLabelStep(4, [this](const Labels& labels) { insertIp_->applyLabels(labels); });
@@ -132,7 +132,7 @@ void ConnectCommands::mConnectClick()
 
 void ConnectCommands::connectGateway()
 {
-    TfMain& main = shell_.mainWindow();
+    MainWindow& main = shell_.mainWindow();
     link_.comm = routine_->connectLink(ConnectRoutine::Interactive, &main);
     if (!link_.comm.connected)
         return;
@@ -183,7 +183,7 @@ void ConnectCommands::stopActivities()
 void ConnectCommands::showDisconnected()
 {
     ShellState& state = shell_.state();
-    TfMain& main = shell_.mainWindow();
+    MainWindow& main = shell_.mainWindow();
     if (link_.comm.logFile) {
         link_.comm.logFile->close();
         link_.comm.logFile.reset();

@@ -154,7 +154,7 @@ const char* const missingLanguageFileText =
 
 } // namespace
 
-TfMain::TfMain(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QWidget* parent)
+MainWindow::MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QWidget* parent)
     : QMainWindow(parent), state_(state), hooks_(hooks), workers_(workers)
 {
     setObjectName("fMain");
@@ -181,9 +181,9 @@ TfMain::TfMain(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QW
     resize(900, 640);
 }
 
-TfMain::~TfMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TfMain::buildMenus()
+void MainWindow::buildMenus()
 {
     for (const Menu& m : mainMenu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.builtIn));
@@ -236,7 +236,7 @@ void TfMain::buildMenus()
     });
 }
 
-void TfMain::buildToolBar()
+void MainWindow::buildToolBar()
 {
     QToolBar* bar = addToolBar("Tools");
     bar->setObjectName("ToolBar1");
@@ -277,7 +277,7 @@ void TfMain::buildToolBar()
     connect(tools_.value("tbClose"), &QToolButton::clicked, this, &QWidget::close);
 }
 
-void TfMain::buildNavigation()
+void MainWindow::buildNavigation()
 {
     auto* splitter = new QSplitter(this);
     pcMain_ = new QTabWidget(splitter);
@@ -318,12 +318,12 @@ void TfMain::buildNavigation()
         if (!selectingByCode_)
             runSwitchForSelection();
     });
-    connect(tvTopic_, &TopicTree::reselected, this, &TfMain::runSwitchForSelection);
+    connect(tvTopic_, &TopicTree::reselected, this, &MainWindow::runSwitchForSelection);
     connect(tvAlpha_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!selectingByCode_)
             glossaryChosen();
     });
-    connect(tvAlpha_, &TopicTree::reselected, this, &TfMain::glossaryChosen);
+    connect(tvAlpha_, &TopicTree::reselected, this, &MainWindow::glossaryChosen);
 
     auto* right = new QWidget(splitter);
     auto* layout = new QVBoxLayout(right);
@@ -341,7 +341,7 @@ void TfMain::buildNavigation()
     setCentralWidget(splitter);
 }
 
-void TfMain::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName("sbMain");
@@ -354,31 +354,31 @@ void TfMain::buildStatusBar()
 
 // --- pages and topics ----------------------------------------------------------
 
-void TfMain::registerPage(int topicLabel, QWidget* page)
+void MainWindow::registerPage(int topicLabel, QWidget* page)
 {
     pages_->registerPage(topicLabel, page);
 }
-void TfMain::addPage(QWidget* page)
+void MainWindow::addPage(QWidget* page)
 {
     pages_->addPage(page);
 }
-QWidget* TfMain::page(int topicLabel) const
+QWidget* MainWindow::page(int topicLabel) const
 {
     return pages_->page(topicLabel);
 }
 
-void TfMain::runSwitchForSelection()
+void MainWindow::runSwitchForSelection()
 {
     QTreeWidgetItem* node = tvTopic_->selectedNode();
     navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection);
 }
 
-void TfMain::tvTopicClick()
+void MainWindow::tvTopicClick()
 {
     runSwitchForSelection();
 }
 
-void TfMain::selectTopicNodes(int identity)
+void MainWindow::selectTopicNodes(int identity)
 {
     // Several nodes of one identity: the last in tree order wins.
     QTreeWidgetItem* match = nullptr;
@@ -392,13 +392,13 @@ void TfMain::selectTopicNodes(int identity)
     selectingByCode_ = false;
 }
 
-void TfMain::jumpToTopic(int topicLabel)
+void MainWindow::jumpToTopic(int topicLabel)
 {
     selectTopicNodes(topicLabel);
     runSwitchForSelection();
 }
 
-void TfMain::glossaryChosen()
+void MainWindow::glossaryChosen()
 {
     QTreeWidgetItem* node = tvAlpha_->selectedNode();
     if (!node)
@@ -407,12 +407,12 @@ void TfMain::glossaryChosen()
     runSwitchForSelection();
 }
 
-void TfMain::setGatewayTopicsConnected(bool connected)
+void MainWindow::setGatewayTopicsConnected(bool connected)
 {
     setGatewayTopicsImage(connected ? ImageGatewayTopicConnected : ImageGatewayTopicDisconnected);
 }
 
-void TfMain::setGatewayTopicsImage(int image)
+void MainWindow::setGatewayTopicsImage(int image)
 {
     for (QTreeWidgetItem* node : tvTopic_->nodes()) {
         const TopicNode* def = topicNodeByLabel(TopicTree::identity(node));
@@ -423,12 +423,12 @@ void TfMain::setGatewayTopicsImage(int image)
 
 // --- texts ---------------------------------------------------------------------
 
-void TfMain::addLabelStep(int step, std::function<void(const Labels&)> apply)
+void MainWindow::addLabelStep(int step, std::function<void(const Labels&)> apply)
 {
     labelSteps_[step].append(std::move(apply));
 }
 
-void TfMain::setLabels(const Labels& labels)
+void MainWindow::setLabels(const Labels& labels)
 {
     for (int step = 1; step <= 25; ++step) {
         switch (step) {
@@ -460,7 +460,7 @@ void TfMain::setLabels(const Labels& labels)
     }
 }
 
-void TfMain::applyStatusTexts(const Labels& labels)
+void MainWindow::applyStatusTexts(const Labels& labels)
 {
     panels_[0]->setText(connectionStatusText(hooks_.linkStatus ? hooks_.linkStatus() : LinkStatus{}, labels));
     const QByteArray& ati3 = state_.ati3Reply;
@@ -469,7 +469,7 @@ void TfMain::applyStatusTexts(const Labels& labels)
         panels_[1]->setText(toUi(hooks_.rebuildIdentification(ati3, ati4)));
 }
 
-void TfMain::applyMenuTexts(const Labels& labels)
+void MainWindow::applyMenuTexts(const Labels& labels)
 {
     QHash<QByteArray, const MenuItem*> items;
     for (const Menu& m : mainMenu()) {
@@ -490,7 +490,7 @@ void TfMain::applyMenuTexts(const Labels& labels)
     }
 }
 
-void TfMain::applyNavigationTexts(const Labels& labels)
+void MainWindow::applyNavigationTexts(const Labels& labels)
 {
     // Gateway-control topics show exactly their menu item's caption.
     QHash<int, QString> menuCaptions;
@@ -518,7 +518,7 @@ void TfMain::applyNavigationTexts(const Labels& labels)
     pcMain_->setTabText(0, uiLabel(labels, 44, "Topics"));
 }
 
-void TfMain::sortGlossary()
+void MainWindow::sortGlossary()
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseSensitive);
@@ -536,7 +536,7 @@ void TfMain::sortGlossary()
     tvAlpha_->blockSignals(blocked);
 }
 
-void TfMain::applyHints(const Labels& labels)
+void MainWindow::applyHints(const Labels& labels)
 {
     for (const ToolItem& item : toolItems)
         if (item.name && item.hintLabel > 0)
@@ -545,7 +545,7 @@ void TfMain::applyHints(const Labels& labels)
 }
 
 // The shell's own dialogs in the steps of the label application.
-void TfMain::applyOwnWindowTexts(int step, const Labels& labels)
+void MainWindow::applyOwnWindowTexts(int step, const Labels& labels)
 {
     if (!windows_)
         return;
@@ -577,7 +577,7 @@ void TfMain::applyOwnWindowTexts(int step, const Labels& labels)
     }
 }
 
-void TfMain::showLanguage(int language)
+void MainWindow::showLanguage(int language)
 {
     tools_.value("tbCzech")->setChecked(language == 0);
     tools_.value("tbEnglish")->setChecked(language == 1);
@@ -585,7 +585,7 @@ void TfMain::showLanguage(int language)
     actions_.value("mEnglish")->setChecked(language == 1);
 }
 
-void TfMain::switchLanguage(int language)
+void MainWindow::switchLanguage(int language)
 {
     showLanguage(language);
     state_.language = language;
@@ -597,12 +597,12 @@ void TfMain::switchLanguage(int language)
 
 // --- status bar ----------------------------------------------------------------
 
-QString TfMain::statusPanel(int panel) const
+QString MainWindow::statusPanel(int panel) const
 {
     return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
 }
 
-void TfMain::setStatusPanel(int panel, const QString& text)
+void MainWindow::setStatusPanel(int panel, const QString& text)
 {
     if (panel >= 0 && panel < 3)
         panels_[panel]->setText(text);
@@ -610,14 +610,14 @@ void TfMain::setStatusPanel(int panel, const QString& text)
 
 // --- start-up and close --------------------------------------------------------
 
-void TfMain::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         formActivate();
 }
 
-void TfMain::formActivate()
+void MainWindow::formActivate()
 {
     // Later activations leave the changed flags alone: edits made before a
     // dialog was opened are still offered for saving at close.
@@ -631,7 +631,7 @@ void TfMain::formActivate()
     startupRunning_ = false;
 }
 
-void TfMain::runFirstActivation()
+void MainWindow::runFirstActivation()
 {
     // settings.ini first, then the language file and the labels.
     if (hooks_.applyStartSettings)
@@ -654,7 +654,7 @@ void TfMain::runFirstActivation()
         hooks_.afterStart();
 }
 
-void TfMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (terminating_ || formClose(state_, hooks_, workers_, actions_.value("mDisconnect")))
         event->accept();

@@ -29,12 +29,12 @@ struct ShellState;
 // The main window's frame (fMain): menus, toolbar, status bar, the topic
 // tree and glossary, the page title and the page area. Pages register
 // themselves and their topic work; the frame owns no page.
-class TfMain : public QMainWindow, public MainFrame
+class MainWindow : public QMainWindow, public MainFrame
 {
     Q_OBJECT
   public:
-    TfMain(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QWidget* parent = nullptr);
-    ~TfMain() override;
+    MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The other windows, once they exist (they are created after this one).
     void setWindows(const SharedWindows* windows) { windows_ = windows; }

@@ -61,7 +61,7 @@ int MonitorPages::msgBox(const QByteArray& text, const QByteArray& caption, int 
 
 void MonitorPages::setLoadSaveEnabled(bool enabled, bool menusToo)
 {
-    TfMain& main = shell_.mainWindow();
+    MainWindow& main = shell_.mainWindow();
     for (const char* name : {"tbLoadGate", "tbSaveGate"})
         if (QToolButton* button = main.toolButton(name))
             button->setEnabled(enabled);
@@ -74,7 +74,7 @@ void MonitorPages::setLoadSaveEnabled(bool enabled, bool menusToo)
 
 void MonitorPages::install()
 {
-    TfMain& main = shell_.mainWindow();
+    MainWindow& main = shell_.mainWindow();
     terminal = new TerminalPage(*this);
     tracing = new TracingPage(*this);
     testCalls = new TestCallsPage(*this);

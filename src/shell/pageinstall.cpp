@@ -25,7 +25,7 @@ TopicNavigator::Entry entryOf(PageEntry entry)
 
 } // namespace
 
-void installPages(TfMain& main, const PageRegistry& registry)
+void installPages(MainWindow& main, const PageRegistry& registry)
 {
     for (const PageRegistry::Entry& entry : registry.entries()) {
         const PageDescription& d = entry.description;

@@ -4,11 +4,11 @@ namespace rz
 {
 
 class PageRegistry;
-class TfMain;
+class MainWindow;
 
 // Puts every page of the registry in the main window: its page under its
 // topic, its texts in its step of the label application and its entry work
 // in the topic switch.
-void installPages(TfMain& main, const PageRegistry& registry);
+void installPages(MainWindow& main, const PageRegistry& registry);
 
 } // namespace rz

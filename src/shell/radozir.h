@@ -50,7 +50,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     Radozir(const Radozir&) = delete;
     Radozir& operator=(const Radozir&) = delete;
 
-    TfMain& mainWindow() { return shell.mainWindow(); }
+    MainWindow& mainWindow() { return shell.mainWindow(); }
 
     // GatewayHost
     QByteArray label(int number) const override;
@@ -98,7 +98,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     RoutingPages routingPages;
     CallGroupPages callGroupPages;
     BufferPage* bufferPage = nullptr;
-    WholeConfiguration whole;
+    WholeConfig whole;
     RecordPages recordPages;
     MonitorPages monitor;
 

@@ -3,7 +3,7 @@
 namespace rz
 {
 
-class TfMain;
+class MainWindow;
 class ResetWait;
 class BusyBox;
 class LoadProgress;
@@ -19,7 +19,7 @@ class DayCodeDialog;
 // The windows of the shell, created once at start-up and alive until the
 // program ends. Handed to the pages and commands that show them.
 struct SharedWindows {
-    TfMain* fMain = nullptr;
+    MainWindow* fMain = nullptr;
     ResetWait* wReset = nullptr;
     BusyBox* fParam = nullptr;
     LoadProgress* fLoad = nullptr;

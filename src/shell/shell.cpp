@@ -60,8 +60,8 @@ void Shell::prepareFolders(const QString& programFiles)
 
 void Shell::createWindows()
 {
-    main_ = std::make_unique<TfMain>(state_, hooks_, workers_);
-    TfMain* m = main_.get();
+    main_ = std::make_unique<MainWindow>(state_, hooks_, workers_);
+    MainWindow* m = main_.get();
     windows_.fMain = m;
     setMessageBoxOwner(m);
     const auto own = [this](auto* window) {

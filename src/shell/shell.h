@@ -30,7 +30,7 @@ class Shell
     ShellHooks& hooks() { return hooks_; }
     WorkerRegistry& workers() { return workers_; }
     const SharedWindows& windows() const { return windows_; }
-    TfMain& mainWindow() { return *windows_.fMain; }
+    MainWindow& mainWindow() { return *windows_.fMain; }
 
   private:
     void prepareFolders(const QString& programFolder);
@@ -40,7 +40,7 @@ class Shell
     ShellHooks hooks_;
     WorkerRegistry workers_;
     SharedWindows windows_;
-    std::unique_ptr<TfMain> main_;
+    std::unique_ptr<MainWindow> main_;
     // The other windows are top-level windows of their own: they stay usable
     // while the main window is disabled.
     std::vector<std::unique_ptr<QWidget>> dialogs_;

@@ -35,11 +35,11 @@ const QString kFilter = QStringLiteral("Parametres file (*.ini)");
 
 } // namespace
 
-WholeConfiguration::WholeConfiguration(Radozir& program) : program_(program) {}
+WholeConfig::WholeConfig(Radozir& program) : program_(program) {}
 
-void WholeConfiguration::install()
+void WholeConfig::install()
 {
-    TfMain& main = program_.mainWindow();
+    MainWindow& main = program_.mainWindow();
     QObject::connect(main.toolButton("tbLoadGate"), &QToolButton::clicked, &main, [this] { loadFromGate(); });
     QObject::connect(main.toolButton("tbSaveGate"), &QToolButton::clicked, &main, [this] { saveToGate(); });
     QObject::connect(main.toolButton("tbSave"), &QToolButton::clicked, &main, [this] { saveToFile(); });
@@ -52,7 +52,7 @@ void WholeConfiguration::install()
 
 // --- gateway runs ----------------------------------------------------------------------------------------
 
-void WholeConfiguration::beginRun(int captionLabel, const QByteArray& fallback)
+void WholeConfig::beginRun(int captionLabel, const QByteArray& fallback)
 {
     LoadProgress* load = program_.shell.windows().fLoad;
     load->pb1()->setValue(0);
@@ -63,22 +63,22 @@ void WholeConfiguration::beginRun(int captionLabel, const QByteArray& fallback)
     program_.mainWindow().setEnabled(false);
 }
 
-void WholeConfiguration::endRun()
+void WholeConfig::endRun()
 {
-    TfMain& main = program_.mainWindow();
+    MainWindow& main = program_.mainWindow();
     main.setEnabled(true);
     main.activateWindow();
     program_.shell.windows().fLoad->hide();
 }
 
-void WholeConfiguration::advance(int step)
+void WholeConfig::advance(int step)
 {
     QProgressBar* bar = program_.shell.windows().fLoad->pb1();
     bar->setValue(qMin(bar->maximum(), step * kProgressStep));
     QApplication::processEvents();
 }
 
-void WholeConfiguration::reportRun(int okLabel, int problemsLabel)
+void WholeConfig::reportRun(int okLabel, int problemsLabel)
 {
     const QByteArray& errors = program_.params.sectionErrors;
     if (errors.isEmpty())
@@ -88,7 +88,7 @@ void WholeConfiguration::reportRun(int okLabel, int problemsLabel)
                         mb::Ok | mb::IconWarning);
 }
 
-void WholeConfiguration::runOverPages(const GateRun& run)
+void WholeConfig::runOverPages(const GateRun& run)
 {
     ParamState& params = program_.params;
     beginRun(run.captionLabel, run.fallbackCaption);
@@ -117,13 +117,13 @@ void WholeConfiguration::runOverPages(const GateRun& run)
     reportRun(run.okLabel, run.problemsLabel);
 }
 
-void WholeConfiguration::loadPage(ConfigPage* page)
+void WholeConfig::loadPage(ConfigPage* page)
 {
     // A page whose load fails has put its lines on the error list.
     page->runLoad();
 }
 
-void WholeConfiguration::savePage(ConfigPage* page)
+void WholeConfig::savePage(ConfigPage* page)
 {
     // Values from a parameter file have never met the page's checks: a value
     // that would break or shift a command keeps its whole page unsent.
@@ -140,25 +140,25 @@ void WholeConfiguration::savePage(ConfigPage* page)
     }
 }
 
-void WholeConfiguration::loadFromGate()
+void WholeConfig::loadFromGate()
 {
     if (!program_.pageHost.connectLink(1))
         return;
-    runOverPages({&PageOrders::load, &WholeConfiguration::loadPage, kLoadingCaption, "Loading parametres...",
+    runOverPages({&PageOrders::load, &WholeConfig::loadPage, kLoadingCaption, "Loading parametres...",
                   pagelabel::Loaded, pagelabel::LoadProblems});
 }
 
-void WholeConfiguration::saveToGate()
+void WholeConfig::saveToGate()
 {
     if (!program_.pageHost.connectLink(0))
         return;
-    runOverPages({&PageOrders::save, &WholeConfiguration::savePage, kSavingCaption, "Saving parametres...",
+    runOverPages({&PageOrders::save, &WholeConfig::savePage, kSavingCaption, "Saving parametres...",
                   pagelabel::Saved, pagelabel::SaveProblems});
 }
 
 // --- files -----------------------------------------------------------------------------------------------
 
-bool WholeConfiguration::writeRecord(const QString& file)
+bool WholeConfig::writeRecord(const QString& file)
 {
     const bool written = program_.paramFile.saveToFile(program_.params.parametres, file, MaskAll);
     if (!written)
@@ -167,7 +167,7 @@ bool WholeConfiguration::writeRecord(const QString& file)
     return written;
 }
 
-void WholeConfiguration::reportWritten()
+void WholeConfig::reportWritten()
 {
     const QByteArray writeErrors = program_.paramFile.writeErrors();
     if (writeErrors.isEmpty())
@@ -178,7 +178,7 @@ void WholeConfiguration::reportWritten()
                         program_.label(pagelabel::CaptionWarning), mb::Ok | mb::IconWarning);
 }
 
-void WholeConfiguration::saveToFile()
+void WholeConfig::saveToFile()
 {
     for (ConfigPage* page : program_.registry.inOrder(&PageOrders::fileSave))
         page->pageSaveFile();
@@ -189,7 +189,7 @@ void WholeConfiguration::saveToFile()
     reportWritten();
 }
 
-bool WholeConfiguration::mayReplace(const QString& file)
+bool WholeConfig::mayReplace(const QString& file)
 {
     if (!QFileInfo::exists(file))
         return true;
@@ -200,7 +200,7 @@ bool WholeConfiguration::mayReplace(const QString& file)
                            mb::YesNo | mb::IconQuestion) == id::Yes;
 }
 
-void WholeConfiguration::saveAs()
+void WholeConfig::saveAs()
 {
     // The dialog asks nothing itself: the question comes once the extension
     // is added, for the name that is really written.
@@ -232,7 +232,7 @@ void WholeConfiguration::saveAs()
     reportWritten();
 }
 
-void WholeConfiguration::openFile()
+void WholeConfig::openFile()
 {
     const Gateway& gateway = program_.gateways.currentGateway;
     if (QFileInfo::exists(filePathOf(gateway))) {
@@ -252,7 +252,7 @@ void WholeConfiguration::openFile()
     program_.params.clearDirty();
 }
 
-void WholeConfiguration::loadOtherwise()
+void WholeConfig::loadOtherwise()
 {
     const QString file = openFileName(&program_.mainWindow(), QString(), QString(), kFilter);
     if (file.isEmpty())
@@ -265,7 +265,7 @@ void WholeConfiguration::loadOtherwise()
                     mb::Ok | mb::IconInformation);
 }
 
-void WholeConfiguration::loadDefaults()
+void WholeConfig::loadDefaults()
 {
     program_.loadAllDefaults();
 }

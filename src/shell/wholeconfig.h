@@ -15,10 +15,10 @@ class Radozir;
 // parameter file or the defaults to the pages. They take every page of the
 // registry in the command's order and report once at the end; a page that
 // joins the registry joins them.
-class WholeConfiguration
+class WholeConfig
 {
   public:
-    explicit WholeConfiguration(Radozir& program);
+    explicit WholeConfig(Radozir& program);
 
     // Wires the tool buttons and menu items of the main window, and the
     // answer to "load the configuration?" after a connect.
@@ -38,7 +38,7 @@ class WholeConfiguration
     // fails; its failure stands on the error list.
     struct GateRun {
         int PageOrders::*order;
-        void (WholeConfiguration::*step)(ConfigPage*);
+        void (WholeConfig::*step)(ConfigPage*);
         int captionLabel;
         QByteArray fallbackCaption;
         int okLabel;

@@ -307,7 +307,7 @@ TEST_F(ConnectCommandsTest, EveryTopicSwitchRestoresTheSerialReadTimeOuts)
 
 namespace
 {
-bool gatewayTopicsShow(TfMain& main, int image)
+bool gatewayTopicsShow(MainWindow& main, int image)
 {
     const QList<QTreeWidgetItem*> nodes = main.topicTree()->nodes();
     for (int n = 1; n <= 17; ++n)

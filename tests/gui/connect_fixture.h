@@ -128,7 +128,7 @@ class ConnectTest : public rz::testing::ShellTest
     bool connected() { return link().comm.connected; }
 
     rz::emu::GatewayEmulator emulator;
-    rz::TfMain* main = nullptr;
+    rz::MainWindow* main = nullptr;
     std::unique_ptr<Connection> connection;
 };
 

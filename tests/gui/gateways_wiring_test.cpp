@@ -26,7 +26,7 @@ TEST(GatewayDialogsWiring, MenuItemsOpenTheDialogsAndTheLabelsReachThem)
     rz::ShellState shellState;
     rz::ShellHooks hooks;
     rz::WorkerRegistry workers;
-    rz::TfMain main(shellState, hooks, workers);
+    rz::MainWindow main(shellState, hooks, workers);
     rz::SecretStore secrets(dir.filePath("gtws.key"));
     rz::CurrentGateway gateways(dir.filePath("docs"), dir.path(), secrets);
     rz::Comm comm;

@@ -19,7 +19,7 @@ namespace
 class DiagnosticsInProgram : public ProgramTest
 {
   protected:
-    TfMain& main() { return program->mainWindow(); }
+    MainWindow& main() { return program->mainWindow(); }
     DiagnosticsPage* page() { return child<DiagnosticsPage>("pDiag"); }
     DiagPoller& poller() { return page()->poller(); }
     QString text(const char* name) { return child<QLabel>(name)->text(); }

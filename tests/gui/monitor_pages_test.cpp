@@ -99,7 +99,7 @@ TEST_F(MonitorPagesForm, EveryControlUnderItsNameShowsItsLabelInBothLanguages)
     for (const char* name : unlabelled)
         EXPECT_NE(child<QWidget>(name), nullptr) << name;
 
-    TfMain& main = program->mainWindow();
+    MainWindow& main = program->mainWindow();
     for (const int language : {0, 1}) {
         main.switchLanguage(language);
         const Labels& labels = program->shell.state().labels;
@@ -127,7 +127,7 @@ TEST_F(MonitorPagesForm, AStartWithoutALinkLeavesTheLoadAndSaveButtonsUsable)
     program->link.comm.linkType = LinkSerial;
     program->link.comm.portName.clear();
     program->link.comm.searchPorts = {programFolder + "no-such-port"};
-    TfMain& main = program->mainWindow();
+    MainWindow& main = program->mainWindow();
     struct Start {
         int topic;
         const char* button;
@@ -157,7 +157,7 @@ TEST_F(MonitorPagesForm, AFileThatCannotBeOpenedIsReportedAndTheRunGoesOn)
 {
     connectOverTelnet();
     ASSERT_TRUE(program->link.comm.connected);
-    TfMain& main = program->mainWindow();
+    MainWindow& main = program->mainWindow();
     const QString missing = programFolder + "no-such-folder/file.txt";
     const QString reported = toUi(program->shell.state().labels[1095]);
 

@@ -49,7 +49,7 @@ class RoutingTest : public ProgramTest
 
 TEST_F(RoutingTest, RunningTestCallTakesTheTextUntilItsEnd)
 {
-    TfMain& main = program->mainWindow();
+    MainWindow& main = program->mainWindow();
     main.jumpToTopic(TestCallsPage::topic);
     child<QLineEdit>("edFile")->setText(file("calls.txt"));
     child<QPushButton>("sbConnect")->click();
@@ -80,7 +80,7 @@ TEST_F(RoutingTest, RunningTestCallTakesTheTextUntilItsEnd)
 // hang-up is the call's, and nothing of it waits for the next exchange.
 TEST_F(RoutingTest, LeavingAWaitingCallLeavesNothingForTheNextExchange)
 {
-    TfMain& main = program->mainWindow();
+    MainWindow& main = program->mainWindow();
     main.jumpToTopic(TestCallsPage::topic);
     child<QPushButton>("sbConnect")->click();
     ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
@@ -230,7 +230,7 @@ std::string runEndName(const ::testing::TestParamInfo<RunEnd>& info)
 
 TEST_P(RoutingEndTest, TheNextLoginReachesTheLinkAndNotTheOldPage)
 {
-    TfMain& main = program->mainWindow();
+    MainWindow& main = program->mainWindow();
     TestCallsPage& calls = *program->monitor.testCalls;
     CommandsPage& commands = *program->monitor.commands;
     MonitorMemo* shown = nullptr;

@@ -27,7 +27,7 @@ constexpr int topicSystem = 30;
 class TopicSwitchTest : public ProgramTest
 {
   protected:
-    TfMain& main() { return program->mainWindow(); }
+    MainWindow& main() { return program->mainWindow(); }
     void jump(int topic) { main().jumpToTopic(topic); }
     void press(const char* name) { child<QAbstractButton>(name)->click(); }
     QStringList shownPages() { return rz::testing::shownPages(main()); }

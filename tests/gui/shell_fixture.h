@@ -45,7 +45,7 @@ inline void writeLanguageFile(const QString& path, int count, const QMap<int, QB
 }
 
 // The pages of the topics on show, by name.
-inline QStringList shownPages(const TfMain& main)
+inline QStringList shownPages(const MainWindow& main)
 {
     QStringList shown;
     for (const TopicStep& step : topicSteps)
@@ -81,7 +81,7 @@ class ShellTest : public ::testing::Test
     QString documentsFolder() const { return dir.filePath("documents") + "/Vozizorad/Radozir/V_2.0/"; }
 
     // Creates the windows and runs the first activation.
-    TfMain& start()
+    MainWindow& start()
     {
         shell = std::make_unique<Shell>(programFolder);
         shell->mainWindow().formActivate();

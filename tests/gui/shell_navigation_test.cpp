@@ -22,7 +22,7 @@ class NavigationTest : public ShellTest
         ShellTest::SetUp();
         start();
     }
-    TfMain& main() { return shell->mainWindow(); }
+    MainWindow& main() { return shell->mainWindow(); }
     QString title() { return main().findChild<QLabel*>("lbMain")->text(); }
     int currentTopic() { return shell->state().currentTopic; }
     QTreeWidgetItem* node(int index) { return main().topicTree()->nodes().at(index); }

@@ -52,7 +52,7 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndCopiesTheModemList)
 
 TEST_F(StartupTest, NoSettingsStartsInEnglishWithNothingChosen)
 {
-    TfMain& main = start();
+    MainWindow& main = start();
     const ShellState& state = shell->state();
     EXPECT_EQ(state.language, 1);
     EXPECT_TRUE(main.toolButton("tbEnglish")->isChecked());
@@ -76,7 +76,7 @@ TEST_F(StartupTest, StoredLanguageZeroStartsInCzech)
     settings.writeString("main", "Gateway", "office");
     ASSERT_TRUE(settings.save());
 
-    TfMain& main = start();
+    MainWindow& main = start();
     EXPECT_TRUE(main.toolButton("tbCzech")->isChecked());
     EXPECT_TRUE(main.action("mCzech")->isChecked());
     EXPECT_FALSE(main.action("mEnglish")->isChecked());
@@ -88,7 +88,7 @@ TEST_F(StartupTest, MissingLanguageFileEndsTheProgramWithBuiltInTexts)
 {
     QFile::remove(programFolder + "languages.ini");
     shell = std::make_unique<Shell>(programFolder);
-    QSignalSpy terminate(&shell->mainWindow(), &TfMain::terminateRequested);
+    QSignalSpy terminate(&shell->mainWindow(), &MainWindow::terminateRequested);
     shell->mainWindow().formActivate();
 
     ASSERT_EQ(prompts->prompts().size(), 1);
@@ -127,7 +127,7 @@ TEST_F(StartupTest, StartUpRunsTheServicesInOrderOnce)
 
 TEST_F(StartupTest, LanguageSwitchChangesTreeMenusCaptionsAndIsStored)
 {
-    TfMain& main = start();
+    MainWindow& main = start();
     TopicTree* glossary = main.glossary();
     const QString firstEnglish = glossary->topLevelItem(0)->text(0);
     main.jumpToTopic(27);
@@ -157,7 +157,7 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeMenusCaptionsAndIsStored)
 
     // The next start comes up in Czech; the tool button switches back.
     shell.reset();
-    TfMain& again = start();
+    MainWindow& again = start();
     EXPECT_TRUE(again.toolButton("tbCzech")->isChecked());
     again.toolButton("tbEnglish")->click();
     EXPECT_EQ(again.action("mConnect")->text(), "Connect gateway");
@@ -168,7 +168,7 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeMenusCaptionsAndIsStored)
 TEST_F(StartupTest, EmptyLabelsShowTheBuiltInTexts)
 {
     writeLanguageFile(programFolder + "languages.ini", 700, {}, {{17, "Login"}});
-    TfMain& main = start();
+    MainWindow& main = start();
     EXPECT_EQ(main.action("mLogin")->text(), "Login");
     EXPECT_EQ(main.topicTree()->topLevelItem(0)->child(0)->text(0), "Login");
     EXPECT_EQ(main.action("mDynamic")->text(), "Show dynamic CLIP routing table...");
@@ -180,7 +180,7 @@ TEST_F(StartupTest, EmptyLabelsShowTheBuiltInTexts)
 
 TEST_F(StartupTest, AboutBoxDisablesTheMainWindowUntilClosed)
 {
-    TfMain& main = start();
+    MainWindow& main = start();
     main.action("mAbout")->trigger();
     AboutBox* about = shell->windows().fHelp;
     EXPECT_TRUE(about->isVisible());
@@ -213,7 +213,7 @@ class CloseTest : public ShellTest
             ++disconnects;
         });
     }
-    TfMain& main() { return shell->mainWindow(); }
+    MainWindow& main() { return shell->mainWindow(); }
 
     bool changed = false;
     bool connected = false;
