@@ -36,7 +36,7 @@ class MainWindow : public QMainWindow, public MainFrame
     MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The other windows, once they exist (they are created after this one).
+    // The shared windows, handed in once created (they come after this one).
     void setWindows(const SharedWindows* windows) { windows_ = windows; }
 
     // --- pages and topics ---------------------------------------------------
