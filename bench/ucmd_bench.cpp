@@ -5,10 +5,10 @@
 // MODE and ERASE exchange. With 1 % of datagrams lost in each direction,
 // over several seeds, it stands next to an ideal that is no lower bound: the
 // floor plus the repeat interval of every lost exchange (a lost WRITE or
-// WROK costs nothing by itself: the WRITE goes again as soon as a later WROK
-// shows the board lacks it, and a later WROK stands for a lost one). A lost
-// WRITE or WROK of the last block of a loop cannot be told apart and ends
-// the upgrade; the row then fails.
+// WROK in the middle of a loop costs little: the block goes again as soon
+// as a later block's WROK comes without its own; at the end of a loop it
+// goes again after the write's repeat interval). A block counts as written
+// only by its own WROK, so a row that ends in success wrote every block.
 #include "benchrow.h"
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
