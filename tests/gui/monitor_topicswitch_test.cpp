@@ -189,6 +189,10 @@ struct FailedEntryCase {
     const char* page;
     bool pageAfterTheChosen;
 };
+void PrintTo(const FailedEntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FailedEntry : public TopicSwitchTest, public ::testing::WithParamInterface<FailedEntryCase>
 {

@@ -31,6 +31,10 @@ struct HostileCase {
     Events events;
     int recordsTaken; // the first records of the file that reach the flash
 };
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FirmwareHostileLine : public ::testing::TestWithParam<HostileCase>
 {
