@@ -6,6 +6,7 @@
 #include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "link/link.h"
+#include "link/serialtransport.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     {
         rz::Link link;
         link.comm.linkType = rz::LinkSerial;
-        link.comm.handle = link.openComPort(emulator.serialPath(), kBaud);
+        link.comm.handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
         // The answer crosses the line while the program waits after its write.
         measure("serial", link, std::max(kWriteWaitMs, kSerialWireMs) + kSerialQuietMs);
     }

@@ -14,6 +14,7 @@
 #include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "link/link.h"
+#include "link/serialtransport.h"
 #include "platform/userfolders.h"
 #include "platform/waits.h"
 #include "shell/mainwindow.h"
@@ -187,12 +188,12 @@ int main(int argc, char** argv)
         auto program = startProgram(programFolder);
         rz::Link& link = program->link;
         link.comm.linkType = rz::LinkSerial;
-        link.comm.handle = link.openComPort(emulator.serialPath(), kBaud);
+        link.comm.handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
         if (!link.comm.handle) {
             std::printf("serial: the emulator's line does not open\n");
             return 1;
         }
-        link.setCommTimeouts(link.comm);
+        rz::SerialTransport::setCommTimeouts(link.comm);
         link.comm.connected = true;
         measure("serial", *program, emulator, serialFloorMs);
     }

@@ -21,7 +21,7 @@ bool wordBeforeLastTwo(const QByteArray& text, const char* word)
 }
 } // namespace
 
-bool Link::isAnswerComplete(const QByteArray& answer)
+bool LinkAccess::isAnswerComplete(const QByteArray& answer)
 {
     return wordBeforeLastTwo(answer, "OK") || wordBeforeLastTwo(answer, "BUSY") ||
            wordBeforeLastTwo(answer, "ERROR") || wordBeforeLastTwo(answer, "<SPACE>") ||

@@ -19,10 +19,6 @@ namespace rz
 
 namespace
 {
-// Standard read time-outs of the gateway's port: about a quarter of a
-// second of quiet line ends a read.
-const SerialPort::ReadTimeouts kStandardTimeouts{70, 70, 160};
-
 // The window's claim on a freed link holds this long after its wait last
 // looked; the wait looks every few milliseconds unless a dialog of its own
 // runs inside it.
@@ -48,6 +44,16 @@ LinkTransport& Link::transport() const
 {
     const quint8 type = comm.linkType;
     return *transports_[type < transports_.size() ? type : quint8(LinkNone)];
+}
+
+SerialTransport& Link::serialTransport() const
+{
+    return static_cast<SerialTransport&>(*transports_[LinkSerial]);
+}
+
+TelnetTransport& Link::telnetTransport() const
+{
+    return static_cast<TelnetTransport&>(*transports_[LinkLan]);
 }
 
 Link::~Link()
@@ -296,84 +302,6 @@ qint32 Link::commWrite(const QByteArray& data, bool noLog)
     return transport().write(data, noLog);
 }
 
-qint32 Link::comWrite(SerialPort* handle, const QByteArray& data, bool noLog)
-{
-    const qint64 written = handle ? handle->write(data) : 0;
-    logWrite(data, noLog);
-    touch();
-    return qint32(written);
-}
-
-char Link::comReadByte(SerialPort* handle)
-{
-    if (!handle)
-        return 0;
-    const QByteArray byte = handle->read(1);
-    const char c = byte.isEmpty() ? 0 : byte[0];
-    if (c != 0)
-        touch();
-    return c;
-}
-
-QByteArray Link::comReadText(SerialPort* handle, int count, QDeadlineTimer deadline)
-{
-    QByteArray text;
-    // A line that never goes quiet still ends the read, and a peer that keeps
-    // sending cannot hold it past a cancel.
-    while (text.size() < count - 1 && !deadline.hasExpired() && !waitCancelled()) {
-        const char c = comReadByte(handle);
-        if (c == 0)
-            break;
-        text += c;
-    }
-    if (!text.isEmpty()) {
-        logRead(text);
-        touch();
-    }
-    return text;
-}
-
-qint32 Link::modemWriteOverlapped(SerialPort* handle, const QByteArray& data, bool noLog)
-{
-    const qint64 written = handle ? handle->write(data) : 0;
-    logWrite(data, noLog);
-    return written == data.size() ? qint32(written) : 0;
-}
-
-QByteArray Link::modemReadOverlapped(SerialPort* handle, int count, double seconds)
-{
-    if (!handle || count <= 1)
-        return {};
-    const qint64 start = secondsClock();
-    const QByteArray text = handle->readAvailable(count - 1, msUntilSecondsPassed(start, seconds));
-    if (!text.isEmpty())
-        touch();
-    return text;
-}
-
-qint32 Link::telnetSendText(const QByteArray& text, bool noLog)
-{
-    // One consumer at a time is kept by the exchange hold; a worker's send
-    // is queued to the client's thread and never waits for it.
-    if (!telnetClient_ || !telnetClient_->isConnected())
-        return 0;
-    if (!telnetClient_->sendText(text))
-        return 0;
-    logWrite(text, noLog);
-    touch();
-    return qint32(text.size());
-}
-
-bool Link::telnetSendChar(char c)
-{
-    if (!telnetClient_ || !telnetClient_->isConnected())
-        return false;
-    if (!telnetClient_->sendChar(c))
-        return false;
-    touch();
-    return true;
-}
-
 QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
 {
     if (text.size() > answerLimit) {
@@ -399,31 +327,6 @@ QByteArray Link::commReadTimeout(int size, double seconds)
     if (!hold)
         return {};
     return transport().readTimeout(size, seconds);
-}
-
-std::shared_ptr<SerialPort> Link::openComPort(const QString& portName, qint32 speed)
-{
-    auto port = std::make_shared<SerialPort>();
-    if (!port->open(portName, speed))
-        return nullptr;
-    port->setReadTimeouts(kStandardTimeouts);
-    return port;
-}
-
-bool Link::setTerminalTimeouts(const Comm& link)
-{
-    if (!link.handle || !link.handle->isOpen())
-        return false;
-    link.handle->setReadTimeouts({1, 1, 1});
-    return true;
-}
-
-bool Link::setCommTimeouts(const Comm& link)
-{
-    if (!link.handle || !link.handle->isOpen())
-        return false;
-    link.handle->setReadTimeouts(kStandardTimeouts);
-    return true;
 }
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/comm.h"
+#include "link/linkaccess.h"
 #include "link/transport.h"
 #include "platform/telnetclient.h"
 
@@ -17,6 +18,9 @@
 
 namespace rz
 {
+
+class SerialTransport;
+class TelnetTransport;
 
 // What the link reports to the windows: the progress line of the load/save
 // progress window.
@@ -40,15 +44,10 @@ class LinkUi
 // inside one of the holder's own waits is refused. A freed link goes to the
 // window's waiting exchange first, then to the workers in the order they
 // asked, so a worker that lets the link go cannot take it straight back.
-class Link : public QObject
+class Link : public QObject, public LinkAccess
 {
     Q_OBJECT
   public:
-    // Answers are read whole up to this size; the rest is dropped and noted
-    // in the LOG, so it never becomes the next command's answer.
-    static constexpr qsizetype answerLimit = 1 << 20;
-    // However the gateway paces it, an answer is read for this long at most.
-    static constexpr int answerTimeLimitSeconds = 15;
     // How long a second consumer waits for the link by default.
     static constexpr int holdWaitMs = 20000;
 
@@ -79,15 +78,18 @@ class Link : public QObject
     // end theirs on requestInterruption.
     void setCancelCheck(std::function<bool()> cancelled) { cancelCheck_ = std::move(cancelled); }
     const std::function<bool()>& cancelCheck() const { return cancelCheck_; }
-    bool waitCancelled() const;
+    bool waitCancelled() const override;
     // Wakes every wait of the link in every thread (a worker asked to stop).
     void wakeWaiters();
     // Sleeps `ms` as the link's waits do; false when it ended by a cancel.
-    bool pause(int ms);
+    bool pause(int ms) override;
 
     Comm comm;
+    Comm& record() override { return comm; }
+    const Comm& record() const override { return comm; }
     std::atomic<qint64> lastActivityTime{0};
     std::atomic<bool> telnetReadBusy{false};
+    void setTelnetReadBusy(bool busy) override { telnetReadBusy = busy; }
     std::atomic<bool> telnetDataSeen{false};
 
     void setUi(LinkUi* ui) { ui_ = ui; }
@@ -95,7 +97,7 @@ class Link : public QObject
     // The Telnet client of a LAN link; its received text goes through
     // telnetDataAvailable(). The client is owned elsewhere.
     void attachTelnetClient(TelnetClient* client);
-    TelnetClient* telnetClient() const { return telnetClient_; }
+    TelnetClient* telnetClient() const override { return telnetClient_; }
     void telnetDataAvailable(const QByteArray& text);
     // While a page streams over Telnet its router takes the received text
     // (returns true) instead of the receive buffer; empty: no page streams.
@@ -103,6 +105,11 @@ class Link : public QObject
 
     // The transport of the current link type.
     LinkTransport& transport() const;
+    // The serial line's transport, for a port of its own (a port search's
+    // probe, the voice port) whatever the link type.
+    SerialTransport& serialTransport() const;
+    // The Telnet transport, for the terminal's single keys.
+    TelnetTransport& telnetTransport() const;
 
     // --- operations on the current link --------------------------------------
     // Writes to the current link through its transport.
@@ -110,24 +117,7 @@ class Link : public QObject
     QByteArray commRead(int size);
     QByteArray commReadTimeout(int size, double seconds);
 
-    // --- primitives ----------------------------------------------------------
-    std::shared_ptr<SerialPort> openComPort(const QString& portName, qint32 speed);
-    bool setCommTimeouts(const Comm& link);
-    // The terminal's read time-outs: a read returns as soon as the line is quiet.
-    bool setTerminalTimeouts(const Comm& link);
-    qint32 comWrite(SerialPort* handle, const QByteArray& data, bool noLog = false);
-    // Ends at a 0 byte, a quiet line, `count` - 1 bytes or the deadline.
-    QByteArray comReadText(SerialPort* handle, int count,
-                           QDeadlineTimer deadline = QDeadlineTimer(answerTimeLimitSeconds * 1000));
-    char comReadByte(SerialPort* handle);
-    qint32 modemWriteOverlapped(SerialPort* handle, const QByteArray& data, bool noLog = false);
-    QByteArray modemReadOverlapped(SerialPort* handle, int count, double seconds);
-    qint32 telnetSendText(const QByteArray& text, bool noLog = false);
-    bool telnetSendChar(char c);
-
     // --- answers and commands ------------------------------------------------
-    static bool isAnswerComplete(const QByteArray& answer);
-
     QByteArray readAnswer(int size);
     // Appends CR LF, writes, waits `ms` on the seconds clock, reads once.
     // Returns the answer, or an empty text after a short write (then
@@ -147,14 +137,12 @@ class Link : public QObject
     void yieldToWaiters(int boundMs = 200);
 
     // The LOG of the current link, when it is wanted and open.
-    void logWrite(const QByteArray& data, bool noLog);
-    void logRead(const QByteArray& text);
-    void logNote(const QByteArray& note);
+    void logWrite(const QByteArray& data, bool noLog) override;
+    void logRead(const QByteArray& text) override;
+    void logNote(const QByteArray& note) override;
 
-    // For the transports: cuts an answer to the limit and notes in the LOG
-    // what was dropped; marks the link as just used.
-    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0);
-    void touch();
+    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0) override;
+    void touch() override;
 
   private:
     // A consumer's place in the queue for the link; 0 before it waits.

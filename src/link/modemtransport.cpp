@@ -1,6 +1,5 @@
 #include "link/modemtransport.h"
 
-#include "link/link.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
@@ -15,20 +14,20 @@ const int kAnswerLimitSeconds = 1;
 
 qint32 ModemTransport::write(const QByteArray& data, bool noLog)
 {
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
-    return link_.modemWriteOverlapped(port.get(), data, noLog);
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return writeOverlapped(port.get(), data, noLog);
 }
 
 QByteArray ModemTransport::read(int size)
 {
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
-    return link_.modemReadOverlapped(port.get(), size, 10);
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return readOverlapped(port.get(), size, 10);
 }
 
 QByteArray ModemTransport::readTimeout(int size, double seconds)
 {
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
-    return link_.modemReadOverlapped(port.get(), size, seconds * 10);
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return readOverlapped(port.get(), size, seconds * 10);
 }
 
 QByteArray ModemTransport::readAnswer(int size)
@@ -37,7 +36,7 @@ QByteArray ModemTransport::readAnswer(int size)
     const qint64 t0 = secondsClock();
     do {
         collected += read(size);
-    } while (!Link::isAnswerComplete(collected) && secondsClock() - t0 <= kAnswerLimitSeconds);
+    } while (!LinkAccess::isAnswerComplete(collected) && secondsClock() - t0 <= kAnswerLimitSeconds);
     const QByteArray text = link_.withinAnswerLimit(collected);
     link_.touch();
     link_.logRead(text);
@@ -46,8 +45,26 @@ QByteArray ModemTransport::readAnswer(int size)
 
 bool ModemTransport::lost() const
 {
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
     return !port || !port->isOpen() || port->hasFailed();
+}
+
+qint32 ModemTransport::writeOverlapped(SerialPort* handle, const QByteArray& data, bool noLog)
+{
+    const qint64 written = handle ? handle->write(data) : 0;
+    link_.logWrite(data, noLog);
+    return written == data.size() ? qint32(written) : 0;
+}
+
+QByteArray ModemTransport::readOverlapped(SerialPort* handle, int count, double seconds)
+{
+    if (!handle || count <= 1)
+        return {};
+    const qint64 start = secondsClock();
+    const QByteArray text = handle->readAvailable(count - 1, msUntilSecondsPassed(start, seconds));
+    if (!text.isEmpty())
+        link_.touch();
+    return text;
 }
 
 } // namespace rz

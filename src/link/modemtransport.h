@@ -5,6 +5,8 @@
 namespace rz
 {
 
+class SerialPort;
+
 // A call through a dial-up modem: the port is read for what is there within
 // a time limit, and an answer is collected over a short window.
 class ModemTransport final : public LinkTransport
@@ -16,6 +18,10 @@ class ModemTransport final : public LinkTransport
     QByteArray readTimeout(int size, double seconds) override;
     QByteArray readAnswer(int size) override;
     bool lost() const override;
+
+  private:
+    qint32 writeOverlapped(SerialPort* handle, const QByteArray& data, bool noLog);
+    QByteArray readOverlapped(SerialPort* handle, int count, double seconds);
 };
 
 } // namespace rz

@@ -4,6 +4,7 @@
 #include "link/identification.h"
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "link/serialtransport.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
@@ -62,16 +63,16 @@ void writeRaw(SerialPort* port, const QByteArray& data)
 // tells a gateway or the wait is over.
 bool gatewayAnswers(Link& link, SerialPort* port, const PortTest& test)
 {
-    link.comWrite(port, "at\r\n");
-    link.comReadText(port, 512);
-    link.comWrite(port, test.command);
+    link.serialTransport().comWrite(port, "at\r\n");
+    link.serialTransport().comReadText(port, 512);
+    link.serialTransport().comWrite(port, test.command);
     sleepProcessing(10);
     const qint64 sent = secondsClock();
     QByteArray received;
     for (int read = 0;; ++read) {
         if (read % 40 == 0)
             processEvents();
-        const char c = link.comReadByte(port);
+        const char c = link.serialTransport().comReadByte(port);
         if (c != 0)
             received += c;
         if (test.answered(received))
@@ -102,7 +103,7 @@ Comm search(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* c
             }
         }
         const QByteArray name = comm.portName.toLocal8Bit();
-        std::shared_ptr<SerialPort> port = link.openComPort(comm.portName, kSpeed);
+        std::shared_ptr<SerialPort> port = SerialTransport::openComPort(comm.portName, kSpeed);
         bool found = false;
         if (!port) {
             sectionErrors += name + " : " + ui.labelOrDefault(220, "Port cannot be opened") + "\n";
@@ -125,7 +126,7 @@ Comm search(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* c
         if (found) {
             // A fresh open leaves nothing of the test behind.
             port->close();
-            port = link.openComPort(comm.portName, kSpeed);
+            port = SerialTransport::openComPort(comm.portName, kSpeed);
             comm.handle = port;
             comm.baudRate = port ? kSpeed : 0;
             moveToFront(comm.searchPorts, candidate);
@@ -151,7 +152,7 @@ int probeBootMode(Link& link, SerialPort* port)
 {
     writeRaw(port, "fff");
     writeRaw(port, ":020000050000F915");
-    const QByteArray echo = link.comReadText(port, kProbeReadSize);
+    const QByteArray echo = link.serialTransport().comReadText(port, kProbeReadSize);
     if (echo.isEmpty())
         return ProbeNoAnswer;
     if (echo == "ffff:020000050000F915") {
@@ -159,7 +160,8 @@ int probeBootMode(Link& link, SerialPort* port)
         return ProbeEcho;
     }
     writeRaw(port, ":00000012EE");
-    return link.comReadText(port, kProbeReadSize).contains("[ BOOT ]") ? ProbeBootLoader : ProbeNoAnswer;
+    return link.serialTransport().comReadText(port, kProbeReadSize).contains("[ BOOT ]") ? ProbeBootLoader
+                                                                                         : ProbeNoAnswer;
 }
 
 Comm searchSerialPorts(Link& link, Comm comm, SearchFlags& flags, ConnectUi& ui, QObject* caller,

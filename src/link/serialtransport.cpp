@@ -1,6 +1,5 @@
 #include "link/serialtransport.h"
 
-#include "link/link.h"
 #include "platform/serialport.h"
 
 #include <QDeadlineTimer>
@@ -8,17 +7,24 @@
 namespace rz
 {
 
+namespace
+{
+// Standard read time-outs of the gateway's port: about a quarter of a
+// second of quiet line ends a read.
+const SerialPort::ReadTimeouts kStandardTimeouts{70, 70, 160};
+} // namespace
+
 qint32 SerialTransport::write(const QByteArray& data, bool noLog)
 {
     // Our own reference: a close meanwhile cannot free the port under us.
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
-    return link_.comWrite(port.get(), data, noLog);
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return comWrite(port.get(), data, noLog);
 }
 
 QByteArray SerialTransport::read(int size)
 {
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
-    return link_.comReadText(port.get(), size);
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return comReadText(port.get(), size);
 }
 
 QByteArray SerialTransport::readAnswer(int)
@@ -26,8 +32,8 @@ QByteArray SerialTransport::readAnswer(int)
     // Read until the line goes quiet, however long the answer: a tail left
     // in the port would be taken for the next command's answer. A line that
     // never goes quiet gives no answer, as a gateway that does not answer.
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
-    const QDeadlineTimer deadline(Link::answerTimeLimitSeconds * 1000);
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    const QDeadlineTimer deadline(LinkAccess::answerTimeLimitSeconds * 1000);
     const int chunk = 4096;
     QByteArray collected;
     qsizetype dropped = 0;
@@ -36,11 +42,11 @@ QByteArray SerialTransport::readAnswer(int)
             break;
         if (deadline.hasExpired()) {
             link_.logNote("the line did not go quiet within " +
-                          QByteArray::number(Link::answerTimeLimitSeconds) + " s: no answer");
+                          QByteArray::number(LinkAccess::answerTimeLimitSeconds) + " s: no answer");
             return {};
         }
-        if (collected.size() < Link::answerLimit) {
-            const QByteArray part = link_.comReadText(port.get(), chunk, deadline);
+        if (collected.size() < LinkAccess::answerLimit) {
+            const QByteArray part = comReadText(port.get(), chunk, deadline);
             collected += part;
             if (part.size() < chunk - 1 && !deadline.hasExpired())
                 break;
@@ -55,9 +61,9 @@ QByteArray SerialTransport::readAnswer(int)
             break;
         dropped += rest.size();
     }
-    if (collected.size() > Link::answerLimit) {
-        dropped += collected.size() - Link::answerLimit;
-        collected.truncate(Link::answerLimit);
+    if (collected.size() > LinkAccess::answerLimit) {
+        dropped += collected.size() - LinkAccess::answerLimit;
+        collected.truncate(LinkAccess::answerLimit);
     }
     if (dropped > 0)
         link_.withinAnswerLimit({}, dropped);
@@ -66,8 +72,70 @@ QByteArray SerialTransport::readAnswer(int)
 
 bool SerialTransport::lost() const
 {
-    const std::shared_ptr<SerialPort> port = link_.comm.handle;
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
     return !port || !port->isOpen() || port->hasFailed();
+}
+
+qint32 SerialTransport::comWrite(SerialPort* handle, const QByteArray& data, bool noLog)
+{
+    const qint64 written = handle ? handle->write(data) : 0;
+    link_.logWrite(data, noLog);
+    link_.touch();
+    return qint32(written);
+}
+
+char SerialTransport::comReadByte(SerialPort* handle)
+{
+    if (!handle)
+        return 0;
+    const QByteArray byte = handle->read(1);
+    const char c = byte.isEmpty() ? 0 : byte[0];
+    if (c != 0)
+        link_.touch();
+    return c;
+}
+
+QByteArray SerialTransport::comReadText(SerialPort* handle, int count, QDeadlineTimer deadline)
+{
+    QByteArray text;
+    // A line that never goes quiet still ends the read, and a peer that keeps
+    // sending cannot hold it past a cancel.
+    while (text.size() < count - 1 && !deadline.hasExpired() && !link_.waitCancelled()) {
+        const char c = comReadByte(handle);
+        if (c == 0)
+            break;
+        text += c;
+    }
+    if (!text.isEmpty()) {
+        link_.logRead(text);
+        link_.touch();
+    }
+    return text;
+}
+
+std::shared_ptr<SerialPort> SerialTransport::openComPort(const QString& portName, qint32 speed)
+{
+    auto port = std::make_shared<SerialPort>();
+    if (!port->open(portName, speed))
+        return nullptr;
+    port->setReadTimeouts(kStandardTimeouts);
+    return port;
+}
+
+bool SerialTransport::setTerminalTimeouts(const Comm& link)
+{
+    if (!link.handle || !link.handle->isOpen())
+        return false;
+    link.handle->setReadTimeouts({1, 1, 1});
+    return true;
+}
+
+bool SerialTransport::setCommTimeouts(const Comm& link)
+{
+    if (!link.handle || !link.handle->isOpen())
+        return false;
+    link.handle->setReadTimeouts(kStandardTimeouts);
+    return true;
 }
 
 } // namespace rz

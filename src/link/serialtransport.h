@@ -2,8 +2,14 @@
 
 #include "link/transport.h"
 
+#include <QDeadlineTimer>
+#include <QString>
+#include <memory>
+
 namespace rz
 {
+
+class SerialPort;
 
 // The gateway's own serial line (and the ISDN adapter, which is driven like
 // it): reads end when the line goes quiet.
@@ -15,6 +21,21 @@ class SerialTransport : public LinkTransport
     QByteArray read(int size) override;
     QByteArray readAnswer(int size) override;
     bool lost() const override;
+
+    // Opens a port with the standard read time-outs; empty when it cannot.
+    static std::shared_ptr<SerialPort> openComPort(const QString& portName, qint32 speed);
+    static bool setCommTimeouts(const Comm& link);
+    // The terminal's read time-outs: a read returns as soon as the line is quiet.
+    static bool setTerminalTimeouts(const Comm& link);
+
+    // On a port of the caller's (a port search's probe, the voice port),
+    // logged and counted as the link's activity.
+    qint32 comWrite(SerialPort* handle, const QByteArray& data, bool noLog = false);
+    // Ends at a 0 byte, a quiet line, `count` - 1 bytes or the deadline.
+    QByteArray comReadText(SerialPort* handle, int count,
+                           QDeadlineTimer deadline = QDeadlineTimer(LinkAccess::answerTimeLimitSeconds *
+                                                                    1000));
+    char comReadByte(SerialPort* handle);
 };
 
 // The ISDN adapter: a serial line to the adapter, which carries the call.

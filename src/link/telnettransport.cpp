@@ -1,6 +1,6 @@
 #include "link/telnettransport.h"
 
-#include "link/link.h"
+#include "platform/telnetclient.h"
 #include "platform/waits.h"
 
 #include <QDateTime>
@@ -20,12 +20,37 @@ QByteArray upToNul(const QByteArray& data)
 
 qint32 TelnetTransport::write(const QByteArray& data, bool noLog)
 {
-    return link_.telnetSendText(upToNul(data), noLog);
+    return sendText(upToNul(data), noLog);
+}
+
+qint32 TelnetTransport::sendText(const QByteArray& text, bool noLog)
+{
+    // One consumer at a time is kept by the exchange hold; a worker's send
+    // is queued to the client's thread and never waits for it.
+    TelnetClient* client = link_.telnetClient();
+    if (!client || !client->isConnected())
+        return 0;
+    if (!client->sendText(text))
+        return 0;
+    link_.logWrite(text, noLog);
+    link_.touch();
+    return qint32(text.size());
+}
+
+bool TelnetTransport::sendChar(char c)
+{
+    TelnetClient* client = link_.telnetClient();
+    if (!client || !client->isConnected())
+        return false;
+    if (!client->sendChar(c))
+        return false;
+    link_.touch();
+    return true;
 }
 
 bool TelnetTransport::waitForData(int ms)
 {
-    TelnetReceiveBuffer& buffer = *link_.comm.telnetBuffer;
+    TelnetReceiveBuffer& buffer = *link_.record().telnetBuffer;
     if (inGuiThread())
         return waitFor([&] { return buffer.dataReceived() || buffer.isClosed() || link_.waitCancelled(); },
                        ms) &&
@@ -44,11 +69,11 @@ bool TelnetTransport::waitForData(int ms)
 
 QByteArray TelnetTransport::readWithin(double limitSeconds)
 {
-    TelnetReceiveBuffer& buffer = *link_.comm.telnetBuffer;
-    link_.telnetReadBusy = true;
+    TelnetReceiveBuffer& buffer = *link_.record().telnetBuffer;
+    link_.setTelnetReadBusy(true);
     const qint64 start = secondsClock();
     waitForData(msUntilSecondsPassed(start, limitSeconds));
-    link_.telnetReadBusy = false;
+    link_.setTelnetReadBusy(false);
     if (!buffer.isClosed())
         link_.pause(100);
     const QByteArray text = link_.withinAnswerLimit(buffer.take());
@@ -61,7 +86,7 @@ QByteArray TelnetTransport::readWithin(double limitSeconds)
 
 QByteArray TelnetTransport::read(int)
 {
-    return readWithin(double(link_.comm.lanTimeout / 1000));
+    return readWithin(double(link_.record().lanTimeout / 1000));
 }
 
 QByteArray TelnetTransport::readTimeout(int, double seconds)
@@ -74,8 +99,8 @@ QByteArray TelnetTransport::readAnswer(int)
     QByteArray collected;
     qsizetype dropped = 0;
     const qint64 t0 = secondsClock();
-    const double chunkLimit = link_.comm.lanTimeout * 0.001;
-    TelnetReceiveBuffer& buffer = *link_.comm.telnetBuffer;
+    const double chunkLimit = link_.record().lanTimeout * 0.001;
+    TelnetReceiveBuffer& buffer = *link_.record().telnetBuffer;
     for (;;) {
         const qint64 tc = secondsClock();
         const qint64 deadlineMs = (tc + qint64(chunkLimit) + 1) * 1000;
@@ -87,16 +112,17 @@ QByteArray TelnetTransport::readAnswer(int)
             link_.pause(10);
         const QByteArray chunk = buffer.take();
         // Past the limit only the end is kept, to see where the answer ends.
-        if (collected.size() + chunk.size() > Link::answerLimit) {
+        if (collected.size() + chunk.size() > LinkAccess::answerLimit) {
             const QByteArray tail = (collected + chunk).right(16);
-            dropped += collected.size() + chunk.size() - Link::answerLimit;
-            collected.truncate(Link::answerLimit - tail.size());
+            dropped += collected.size() + chunk.size() - LinkAccess::answerLimit;
+            collected.truncate(LinkAccess::answerLimit - tail.size());
             collected += tail;
         } else {
             collected += chunk;
         }
-        if (timedOut || buffer.isClosed() || link_.waitCancelled() || Link::isAnswerComplete(collected) ||
-            secondsClock() - t0 > Link::answerTimeLimitSeconds)
+        if (timedOut || buffer.isClosed() || link_.waitCancelled() ||
+            LinkAccess::isAnswerComplete(collected) ||
+            secondsClock() - t0 > LinkAccess::answerTimeLimitSeconds)
             break;
     }
     const QByteArray text = link_.withinAnswerLimit(collected, dropped);
@@ -109,7 +135,7 @@ QByteArray TelnetTransport::readAnswer(int)
 
 bool TelnetTransport::lost() const
 {
-    return link_.comm.telnetBuffer->isClosed();
+    return link_.record().telnetBuffer->isClosed();
 }
 
 } // namespace rz

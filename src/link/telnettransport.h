@@ -17,7 +17,11 @@ class TelnetTransport final : public LinkTransport
     QByteArray readAnswer(int size) override;
     bool lost() const override;
 
+    // One key of the terminal, not logged.
+    bool sendChar(char c);
+
   private:
+    qint32 sendText(const QByteArray& text, bool noLog);
     bool waitForData(int ms);
     QByteArray readWithin(double limitSeconds);
 };

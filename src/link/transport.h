@@ -1,11 +1,11 @@
 #pragma once
 
+#include "link/linkaccess.h"
+
 #include <QByteArray>
 
 namespace rz
 {
-
-class Link;
 
 // How one kind of link moves the gateway's text: the serial line, Telnet,
 // the dial-up modem and the ISDN adapter each have one. The Link picks the
@@ -14,7 +14,7 @@ class Link;
 class LinkTransport
 {
   public:
-    explicit LinkTransport(Link& link) : link_(link) {}
+    explicit LinkTransport(LinkAccess& link) : link_(link) {}
     virtual ~LinkTransport() = default;
     LinkTransport(const LinkTransport&) = delete;
     LinkTransport& operator=(const LinkTransport&) = delete;
@@ -35,7 +35,7 @@ class LinkTransport
     virtual bool lost() const = 0;
 
   protected:
-    Link& link_;
+    LinkAccess& link_;
 };
 
 // The transport of a link that is not set up: nothing goes out, nothing

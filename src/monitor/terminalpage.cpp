@@ -1,6 +1,8 @@
 #include "monitor/terminalpage.h"
 
 #include "link/link.h"
+#include "link/serialtransport.h"
+#include "link/telnettransport.h"
 #include "monitor/displayrule.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
@@ -43,7 +45,7 @@ void TerminalPage::openTerminal()
     host_.setLoadSaveEnabled(false, true);
     Link& link = host_.link();
     if (link.comm.linkType != LinkLan) {
-        link.setTerminalTimeouts(link.comm);
+        SerialTransport::setTerminalTimeouts(link.comm);
         terminalThread.start(TerminalWorker::priority);
         return;
     }
@@ -87,7 +89,7 @@ bool TerminalPage::sendKey(char c)
         link.commWrite(QByteArray(1, c));
         return true;
     }
-    if (link.telnetSendChar(c))
+    if (link.telnetTransport().sendChar(c))
         return true;
     host_.disconnect();
     return false;

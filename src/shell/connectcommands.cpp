@@ -6,6 +6,7 @@
 #include "link/identification.h"
 #include "link/keepalive.h"
 #include "link/link.h"
+#include "link/serialtransport.h"
 #include "link/ui/insertipdialog.h"
 #include "link/ui/linkdialogs.h"
 #include "link/ui/mainconnectui.h"
@@ -100,7 +101,7 @@ void ConnectCommands::install()
     // What the window shows of the link, and what it asks at close.
     ShellHooks& hooks = shell_.hooks();
     hooks.isConnected = [this] { return link_.comm.connected; };
-    hooks.restoreSerialTimeouts = [this] { link_.setCommTimeouts(link_.comm); };
+    hooks.restoreSerialTimeouts = [this] { SerialTransport::setCommTimeouts(link_.comm); };
     hooks.linkStatus = [this] {
         LinkStatus status;
         status.connected = link_.comm.connected;

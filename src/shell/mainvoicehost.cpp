@@ -3,6 +3,7 @@
 #include "link/currentgateway.h"
 #include "link/link.h"
 #include "link/portsearch.h"
+#include "link/serialtransport.h"
 #include "link/ui/mainconnectui.h"
 #include "pages/firmware/firmwarehost.h"
 #include "platform/serialport.h"
@@ -36,7 +37,7 @@ VoicePortResult MainVoiceHost::openVoicePort()
     // A port set in the settings is the operator's choice: whatever answers
     // on it, the commands themselves find out.
     if (!link_.comm.portName.isEmpty()) {
-        link_.comm.handle = link_.openComPort(link_.comm.portName, kVoiceSpeed);
+        link_.comm.handle = SerialTransport::openComPort(link_.comm.portName, kVoiceSpeed);
         link_.comm.baudRate = link_.comm.handle ? kVoiceSpeed : 0;
         return link_.comm.handle ? VoicePortResult::Open : VoicePortResult::OpenFailed;
     }

@@ -1,6 +1,7 @@
 #include "voice/serialportchannel.h"
 
 #include "link/link.h"
+#include "link/serialtransport.h"
 #include "platform/serialport.h"
 
 namespace rz
@@ -15,7 +16,7 @@ bool SerialPortChannel::write(QByteArrayView bytes)
 {
     const QByteArray data = bytes.toByteArray();
     // Frames are not worth a line each in the communication log.
-    return link_.comWrite(&port_, data, true) == data.size();
+    return link_.serialTransport().comWrite(&port_, data, true) == data.size();
 }
 
 std::optional<quint8> SerialPortChannel::readByte(int timeoutMs)

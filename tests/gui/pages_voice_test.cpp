@@ -6,6 +6,7 @@
 #include "emulator/hayesmodem.h"
 #include "emulator/voicestore.h"
 #include "link/keepalive.h"
+#include "link/serialtransport.h"
 #include "link/ui/modemdialogs.h"
 #include "pages/voice/voicepage.h"
 #include "platform/textcodec.h"
@@ -571,9 +572,8 @@ TEST_P(VoiceOnTheSetPort, EndsByTheGatewaysAnswers)
         emulator.setSerialLoginRequired(true);
         emulator.restart(0);
         QByteArray seen;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (seen += program->link.comReadText(program->link.comm.handle.get(), 512)).contains("login: "),
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT((seen += program->link.serialTransport().read(512)).contains("login: "),
+                                 5000);
     }
     const QByteArray kept = distinctBytes(3 * 128, 15);
     emulator.voice().setMessage(2, kept);

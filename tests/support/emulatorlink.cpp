@@ -1,4 +1,5 @@
 #include "support/emulatorlink.h"
+#include "link/serialtransport.h"
 
 #include "platform/waits.h"
 
@@ -41,7 +42,7 @@ bool EmulatorLink::connectTelnet(quint32 lanTimeoutMs)
 bool EmulatorLink::connectSerial()
 {
     link.comm.linkType = rz::LinkSerial;
-    link.comm.handle = link.openComPort(emulator.serialPath(), 57600);
+    link.comm.handle = rz::SerialTransport::openComPort(emulator.serialPath(), 57600);
     link.comm.connected = link.comm.handle != nullptr;
     return link.comm.connected;
 }

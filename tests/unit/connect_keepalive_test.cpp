@@ -1,6 +1,7 @@
 #include "connect_support.h"
 
 #include "link/keepalive.h"
+#include "link/serialtransport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(ConnectKeepAlive, ASerialLinkNeedsAnOk)
     startEmulator(emulator);
     Probe p;
     p.link.comm.linkType = LinkSerial;
-    p.link.comm.handle = p.link.openComPort(emulator.serialPath(), 57600);
+    p.link.comm.handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
     ASSERT_TRUE(p.link.comm.handle);
     p.link.comm.connected = true;
 
@@ -99,7 +100,7 @@ TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
     startEmulator(emulator);
     Probe p;
     p.link.comm.linkType = LinkSerial;
-    p.link.comm.handle = p.link.openComPort(emulator.serialPath(), 57600);
+    p.link.comm.handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
     ASSERT_TRUE(p.link.comm.handle);
 
     struct Case {

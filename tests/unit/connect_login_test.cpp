@@ -1,6 +1,7 @@
 #include "connect_support.h"
 
 #include "link/login.h"
+#include "link/serialtransport.h"
 #include "platform/serialport.h"
 #include "support/ptypair.h"
 
@@ -150,7 +151,7 @@ struct SerialLink {
     bool open(const QString& path)
     {
         link.comm.linkType = LinkSerial;
-        link.comm.handle = link.openComPort(path, 57600);
+        link.comm.handle = SerialTransport::openComPort(path, 57600);
         return bool(link.comm.handle);
     }
 };

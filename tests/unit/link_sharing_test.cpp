@@ -6,6 +6,7 @@
 #include "link/keepalive.h"
 #include "link/linkworker.h"
 #include "link/okanswer.h"
+#include "link/serialtransport.h"
 #include "platform/serialport.h"
 
 #include <QElapsedTimer>
@@ -39,7 +40,7 @@ class EndlessReader : public LinkWorker
 bool openSlowSerial(Link& link, const emu::GatewayEmulator& emulator)
 {
     link.comm.linkType = LinkSerial;
-    link.comm.handle = link.openComPort(emulator.serialPath(), 57600);
+    link.comm.handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
     if (!link.comm.handle)
         return false;
     link.comm.handle->setReadTimeouts({70, 70, 20000});
@@ -155,7 +156,7 @@ TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
         ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
         if (!overTelnet)
-            link.setCommTimeouts(link.comm);
+            SerialTransport::setCommTimeouts(link.comm);
 
         // A worker stopped while it was between two reads: nobody took the wake.
         link.wakeWaiters();
@@ -254,7 +255,7 @@ TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
         ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
         if (!overTelnet)
-            link.setCommTimeouts(link.comm);
+            SerialTransport::setCommTimeouts(link.comm);
         KeepAlive keepAlive(link);
         int disconnects = 0;
         probeNow(keepAlive, link, disconnects);

@@ -1,4 +1,5 @@
 #include "link/link.h"
+#include "link/serialtransport.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 #include "support/ptypair.h"
@@ -21,7 +22,7 @@ class SerialTransport : public ::testing::Test
     {
         ASSERT_TRUE(pty.isValid());
         link.comm.linkType = rz::LinkSerial;
-        link.comm.handle = link.openComPort(pty.slavePath(), 57600);
+        link.comm.handle = rz::SerialTransport::openComPort(pty.slavePath(), 57600);
         ASSERT_TRUE(link.comm.handle);
     }
     PtyPair pty;
@@ -71,7 +72,7 @@ TEST_F(SerialTransport, SendCommandNeedsAFinalOkLine)
 TEST(SerialPortOpen, AMissingPortGivesNoHandle)
 {
     rz::Link link;
-    EXPECT_FALSE(link.openComPort("/dev/does-not-exist", 57600));
+    EXPECT_FALSE(rz::SerialTransport::openComPort("/dev/does-not-exist", 57600));
 }
 
 TEST_F(SerialTransport, AWorkerThreadWritesAndReadsThroughThePortsOwnThread)
@@ -126,7 +127,7 @@ TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsNoAnswer)
         auto run = std::make_unique<Run>();
         ASSERT_TRUE(run->pty.isValid());
         run->link.comm.linkType = rz::LinkSerial;
-        run->link.comm.handle = run->link.openComPort(run->pty.slavePath(), 57600);
+        run->link.comm.handle = rz::SerialTransport::openComPort(run->pty.slavePath(), 57600);
         ASSERT_TRUE(run->link.comm.handle);
         Run* r = run.get();
         threads.emplace_back([r, peer, &stop] {

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "link/serialtransport.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagehost.h"
@@ -121,12 +122,11 @@ void LoginPage::message(int textLabel, int captionLabel, int flags)
 
 bool LoginPage::sendAccountCommand(const QByteArray& command)
 {
-    Link& link = host_.link();
-    SerialPort* port = link.comm.handle.get();
+    SerialTransport& serial = host_.link().serialTransport();
     // The command carries the password: it stays out of the LOG.
-    if (link.comWrite(port, command, true) < command.size())
+    if (serial.write(command, true) < command.size())
         return false;
-    return isOkAnswer(link.comReadText(port, kReplySize));
+    return isOkAnswer(serial.read(kReplySize));
 }
 
 void LoginPage::sbLoginSaveClick()

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "link/serialtransport.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pagehost.h"
 #include "pages/voice/voicefilename.h"
@@ -339,7 +340,12 @@ void VoicePage::closePort()
 bool VoicePage::write(const QByteArray& bytes)
 {
     Link& link = host_.link();
-    return link.comm.handle && link.comWrite(link.comm.handle.get(), bytes) == bytes.size();
+    return link.comm.handle && link.serialTransport().write(bytes, false) == bytes.size();
+}
+
+QByteArray VoicePage::readReply()
+{
+    return host_.link().serialTransport().read(kAnswerSize);
 }
 
 qint64 VoicePage::commandSeconds() const
@@ -427,7 +433,7 @@ void VoicePage::readMessage(int number)
         return errorBox(kCannotRead);
     if (!write(voiceCommand(number, "READ")))
         return errorBox(kCommunicationFailed);
-    if (host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize).contains("BUSY"))
+    if (readReply().contains("BUSY"))
         return errorBox(kGatewayBusy);
 
     const XmodemResult result = runTransfer(true, path, {});
@@ -504,7 +510,7 @@ void VoicePage::writeMessage(int number)
         return fail();
     for (;;) {
         host_.link().pause(200);
-        const QByteArray text = host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize);
+        const QByteArray text = readReply();
         QCoreApplication::processEvents();
         if (moreThan(start, 20))
             return fail();
@@ -515,7 +521,7 @@ void VoicePage::writeMessage(int number)
     host_.link().pause(100);
     if (!write(voiceCommand(number, "WRITE")))
         return fail();
-    host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize);
+    readReply();
 
     const XmodemResult result = runTransfer(false, path, data);
     if (result == XmodemResult::Done) {
@@ -580,7 +586,7 @@ void VoicePage::sbVoiceDeleteClick()
         const qint64 start = commandSeconds();
         for (;;) {
             host_.link().pause(200);
-            const QByteArray text = host_.link().comReadText(host_.link().comm.handle.get(), kAnswerSize);
+            const QByteArray text = readReply();
             QCoreApplication::processEvents();
             if (moreThan(start, 20))
                 return errorBox(kCommunicationFailed);

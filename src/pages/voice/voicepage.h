@@ -79,6 +79,8 @@ class VoicePage : public QWidget
     bool preparePort();
     void closePort();
     bool write(const QByteArray& bytes);
+    // One read of the voice port's reply, as far as the line goes quiet.
+    QByteArray readReply();
     // Whole seconds of the read, write and delete commands' time limits.
     qint64 commandSeconds() const;
     // "More than n seconds" since `since` on that clock.
