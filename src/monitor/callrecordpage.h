@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/core/pagedlisting.h"
+#include "monitor/core/listinghooks.h"
 #include "monitor/listingpage.h"
 #include "pages/interface/pageregistry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitor/core/downloadbound.h"
-#include "monitor/core/pagedlisting.h"
+#include "monitor/core/listinghooks.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "monitor/logpage.h"
 
-#include "monitor/core/pagedlisting.h"
+#include "monitor/core/gatheredpagedlisting.h"
 #include "monitor/listingmemo.h"
 #include "pages/interface/pagehost.h"
 #include "texts/labels.h"
@@ -39,7 +39,8 @@ void LogPage::sbLogLoadClick()
     showCancellableBusy([this] { logLoadRunning = false; });
     logLoadRunning = true;
     memo()->clearLines();
-    const ListingEnd end = runPagedListing(host_.link(), {"AT&L\r", "   date"}, memoHooks(&logLoadRunning));
+    const ListingEnd end =
+        runGatheredPagedListing(host_.link(), {"AT&L\r", "   date"}, memoHooks(&logLoadRunning));
     logLoadRunning = false;
     hideCancellableBusy();
     if (end == ListingEnd::NotConnected || end == ListingEnd::Busy || end == ListingEnd::Cancelled)
@@ -82,7 +83,7 @@ void DynamicClipPage::dynamicClipLoad()
     if (!host_.connectLink(0))
         return;
     memo()->clearLines();
-    switch (runPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, memoHooks())) {
+    switch (runGatheredPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, memoHooks())) {
     case ListingEnd::WriteFailed:
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return;

@@ -6,7 +6,7 @@
 #include "link/ui/mainconnectui.h"
 #include "monitor/actualcallspage.h"
 #include "monitor/core/diagpoller.h"
-#include "monitor/core/pagedlisting.h"
+#include "monitor/core/gatheredpagedlisting.h"
 #include "monitor/diagnosticspage.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
@@ -59,7 +59,7 @@ Radozir::Radozir(const QString& programFolder)
     whole.install();
     monitor.install();
     monitor.setReadersRunning(
-        [this] { return pagedListingRunning(link) || diagnostics->poller().isRunning(); });
+        [this] { return gatheredPagedListingRunning(link) || diagnostics->poller().isRunning(); });
     // The keep-alive stays quiet while a reader runs or a recording counts
     // down; both end before the link closes.
     connect.setActivityRunning([this] { return monitor.activityRunning() || voicePage->recording(); });

@@ -1,9 +1,9 @@
 #include "pages_fixture.h"
 
+#include "pages/routing/answerpagedlisting.h"
 #include "pages/routing/autodialog.h"
 #include "pages/routing/autopage.h"
 #include "pages/routing/autorows.h"
-#include "pages/routing/pagedlisting.h"
 #include "platform/textcodec.h"
 #include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"

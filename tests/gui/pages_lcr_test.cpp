@@ -1,9 +1,9 @@
 #include "pages_fixture.h"
 
+#include "pages/routing/answerpagedlisting.h"
 #include "pages/routing/lcrdialog.h"
 #include "pages/routing/lcrpage.h"
 #include "pages/routing/lcrrows.h"
-#include "pages/routing/pagedlisting.h"
 #include "params/paramfile.h"
 #include "widgets/spinedit.h"
 
@@ -165,12 +165,12 @@ TEST_F(LcrPageTest, PagedListingStopsAtItsBoundsAndOnCancel)
 
     PagedListingLimits twoPages;
     twoPages.maxPages = 2;
-    EXPECT_EQ(readPagedListing(host, "AT&R\r", twoPages).end, PagedListingEnd::TooLong);
+    EXPECT_EQ(readAnswerPagedListing(host, "AT&R\r", twoPages).end, PagedListingEnd::TooLong);
     int asked = 0;
-    EXPECT_EQ(readPagedListing(host, "AT&R\r", {}, [&asked] { return ++asked == 2; }).end,
+    EXPECT_EQ(readAnswerPagedListing(host, "AT&R\r", {}, [&asked] { return ++asked == 2; }).end,
               PagedListingEnd::Cancelled);
     // The gateway's listing was ended: the link answers the next command.
-    const PagedListing whole = readPagedListing(host, "AT&R\r");
+    const PagedListing whole = readAnswerPagedListing(host, "AT&R\r");
     EXPECT_TRUE(whole.complete());
     EXPECT_TRUE(whole.text.contains("R62"));
 }

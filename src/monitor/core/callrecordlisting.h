@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/core/pagedlisting.h"
+#include "monitor/core/listinghooks.h"
 
 #include <QByteArray>
 

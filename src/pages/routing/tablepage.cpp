@@ -2,7 +2,7 @@
 
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
-#include "pages/routing/pagedlisting.h"
+#include "pages/routing/answerpagedlisting.h"
 #include "pages/routing/routinglabels.h"
 #include "pages/routing/rowchecks.h"
 #include "pages/routing/tablelisting.h"
@@ -159,7 +159,7 @@ void TablePage::appendError(const QByteArray& line)
 
 std::optional<QByteArray> TablePage::pagedListing(const QByteArray& command)
 {
-    const PagedListing listing = readPagedListing(host_, command);
+    const PagedListing listing = readAnswerPagedListing(host_, command);
     if (!listing.complete()) {
         appendError(description().sectionLine);
         return std::nullopt;

@@ -1,4 +1,4 @@
-#include "monitor/core/pagedlisting.h"
+#include "monitor/core/gatheredpagedlisting.h"
 
 #include "emulator/commandtable.h"
 #include "emulator/emulatorstate.h"
@@ -26,7 +26,7 @@ ListingRun runListing(EmulatorLink& fixture, const PagedListingCommand& listing,
 {
     QByteArray shown;
     hooks.show = [&](const QByteArray& text) { shown += text + "|"; };
-    const ListingEnd end = rz::runPagedListing(fixture.link, listing, hooks);
+    const ListingEnd end = rz::runGatheredPagedListing(fixture.link, listing, hooks);
     return {end, shown};
 }
 
@@ -124,7 +124,7 @@ TEST(PagedListing, CancelEndsTheLoadAndKeepsWhatWasShown)
         shown += text;
         cancel = true;
     };
-    EXPECT_EQ(rz::runPagedListing(fixture.link, logListing, hooks), ListingEnd::Cancelled);
+    EXPECT_EQ(rz::runGatheredPagedListing(fixture.link, logListing, hooks), ListingEnd::Cancelled);
     EXPECT_EQ(shown, "   date\r\nfirst\r");
     // The shown page is not answered: the gateway is taken out of the listing.
     EXPECT_EQ(blanksSent(fixture), 0);
@@ -138,13 +138,13 @@ TEST(PagedListing, ASecondLoadInsideARunningOneIsRefused)
     std::optional<ListingEnd> inner;
     PagedListingHooks hooks;
     hooks.show = [&](const QByteArray&) {
-        EXPECT_TRUE(rz::pagedListingRunning(fixture.link));
+        EXPECT_TRUE(rz::gatheredPagedListingRunning(fixture.link));
         if (!inner)
-            inner = rz::runPagedListing(fixture.link, logListing, {});
+            inner = rz::runGatheredPagedListing(fixture.link, logListing, {});
     };
-    EXPECT_EQ(rz::runPagedListing(fixture.link, logListing, hooks), ListingEnd::Loaded);
+    EXPECT_EQ(rz::runGatheredPagedListing(fixture.link, logListing, hooks), ListingEnd::Loaded);
     EXPECT_EQ(inner, ListingEnd::Busy);
-    EXPECT_FALSE(rz::pagedListingRunning(fixture.link));
+    EXPECT_FALSE(rz::gatheredPagedListingRunning(fixture.link));
     EXPECT_EQ(fixture.emulator.receivedCommands().count("AT&L"), 1);
 }
 

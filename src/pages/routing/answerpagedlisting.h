@@ -17,10 +17,12 @@ enum class PagedListingEnd {
     Cancelled, // the operator stopped it
 };
 
-// Reads a listing that the gateway sends page by page: every page but the
-// last ends with "<SPACE>" and is answered with one blank. The reading is
-// bounded, so a silent gateway or one that pages without end cannot hold
-// the window.
+// Reads a routing table's listing that the gateway sends page by page: every
+// page but the last ends with "<SPACE>" and is answered with one blank. Each
+// page is read as one whole answer and the text is kept whole for the table;
+// unlike the monitor's gathered listing there is no probe, no header to look
+// for and no clock on the gateway's pace. The reading is bounded, so a silent
+// gateway or one that pages without end cannot hold the window.
 struct PagedListing {
     QByteArray text;
     PagedListingEnd end = PagedListingEnd::NoAnswer;
@@ -34,8 +36,8 @@ struct PagedListingLimits {
 };
 
 // `cancelled` is asked between pages (the operator's Cancel).
-PagedListing readPagedListing(PageHost& host, const QByteArray& command,
-                              const PagedListingLimits& limits = {},
-                              const std::function<bool()>& cancelled = {});
+PagedListing readAnswerPagedListing(PageHost& host, const QByteArray& command,
+                                    const PagedListingLimits& limits = {},
+                                    const std::function<bool()>& cancelled = {});
 
 } // namespace rz

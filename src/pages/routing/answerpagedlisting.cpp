@@ -1,4 +1,4 @@
-#include "pages/routing/pagedlisting.h"
+#include "pages/routing/answerpagedlisting.h"
 
 #include "link/link.h"
 #include "link/okanswer.h"
@@ -45,8 +45,8 @@ class CancelOffer
 
 } // namespace
 
-PagedListing readPagedListing(PageHost& host, const QByteArray& command, const PagedListingLimits& limits,
-                              const std::function<bool()>& cancelled)
+PagedListing readAnswerPagedListing(PageHost& host, const QByteArray& command,
+                                    const PagedListingLimits& limits, const std::function<bool()>& cancelled)
 {
     Link& link = host.link();
     PagedListing listing;

@@ -1,4 +1,4 @@
-#include "monitor/core/pagedlisting.h"
+#include "monitor/core/gatheredpagedlisting.h"
 
 #include "monitor/core/listinghooks.h"
 
@@ -54,13 +54,13 @@ class RunningMark
 
 } // namespace
 
-bool pagedListingRunning(const Link& link)
+bool gatheredPagedListingRunning(const Link& link)
 {
     QMutexLocker lock(&runningMutex);
     return runningLinks.contains(&link);
 }
 
-ListingEnd runPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
+ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
 {
     fillListingHooks(hooks);
     if (!link.comm.connected)
