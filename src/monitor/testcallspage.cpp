@@ -4,13 +4,13 @@
 #include "monitor/monitorlabels.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
-#include "platform/waits.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +33,21 @@ SpinEdit* spin(const char* name, QWidget* parent, int minimum, int maximum, int 
     s->setValue(value);
     s->setDigitsOnly(true);
     return s;
+}
+
+// The call's output up to its end answer, read through the link once neither
+// the reader nor the Telnet routing takes it. A gateway that never ends the
+// call is waited for no longer than for an answer, and read for a few kB.
+QByteArray callEnd(Link& link)
+{
+    constexpr qsizetype byteBound = 4096;
+    const QDeadlineTimer bound(link.comm.linkType == LinkLan ? int(link.comm.lanTimeout)
+                                                             : Link::answerTimeLimitSeconds * 1000);
+    QByteArray text;
+    while (!TestCallWorker::endsCall(text) && text.size() < byteBound && !bound.hasExpired() &&
+           !link.waitCancelled())
+        text += link.commReadTimeout(512, 0.1);
+    return text;
 }
 } // namespace
 
@@ -276,14 +291,17 @@ bool TestCallsPage::leave()
     sbStop_->setEnabled(false);
     if (!written("\r\n"))
         return false;
+    // A call the gateway ended meanwhile left its end answer in the memo.
+    const bool waiting = running();
     testCallThread.stop();
-    if (testCallOverTelnet) {
+    testCallOverTelnet = false;
+    if (waiting) {
         // The gateway's answers to the hang-up are the call's last output:
-        // they go to the memo up to the end answer, so that none of them is
-        // taken for the answer of the chosen topic's first command.
-        waitFor([this] { return !testCallOverTelnet || link().waitCancelled(); },
-                int(link().comm.lanTimeout));
-        testCallOverTelnet = false;
+        // they go to the memo, so that none of them is taken for the answer
+        // of the chosen topic's first command.
+        const QByteArray rest = callEnd(link());
+        if (!rest.isEmpty())
+            memo_->addLine(rest);
     }
     return true;
 }

@@ -76,22 +76,6 @@ TEST_F(RoutingTest, RunningTestCallTakesTheTextUntilItsEnd)
     EXPECT_TRUE(program->monitor.testCalls->testCallFile.isOpen()) << "the end answer leaves the file open";
 }
 
-// Leaving the page hangs a waiting call up: what the gateway answers to the
-// hang-up is the call's, and nothing of it waits for the next exchange.
-TEST_F(RoutingTest, LeavingAWaitingCallLeavesNothingForTheNextExchange)
-{
-    MainWindow& main = program->mainWindow();
-    main.jumpToTopic(TestCallsPage::topic);
-    child<QPushButton>("sbConnect")->click();
-    ASSERT_TRUE(waitUntil([&] { return memo("mmTest")->text().contains("WAITING"); }));
-    main.jumpToTopic(TracingPage::topic);
-    EXPECT_FALSE(program->monitor.testCalls->testCallOverTelnet);
-    EXPECT_TRUE(memo("mmTest")->text().contains("BUSY"));
-    EXPECT_TRUE(program->link.commReadTimeout(512, 0.3).isEmpty());
-    QByteArray answer;
-    EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
-}
-
 TEST_F(RoutingTest, ChunksBecomeTheMemosLinesByTheDisplayRule)
 {
     program->mainWindow().jumpToTopic(TracingPage::topic);

@@ -153,6 +153,59 @@ TEST_P(TestCallsTest, LeavingThePageHangsUpAndTheChosenTopicGetsItsAnswers)
     EXPECT_FALSE(memo("mmTest")->text().contains("L1P1"));
 }
 
+// Leaving the page hangs a waiting call up: what the gateway answers to the
+// hang-up (its echo, "OK", the end answer) is the call's last output and goes
+// to the memo; nothing of it waits for the next exchange.
+TEST_P(TestCallsTest, LeavingAWaitingCallLeavesNothingForTheNextExchange)
+{
+    connectByRoad();
+    openPage();
+    press("sbConnect");
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    jump(TracingPage::topic);
+    EXPECT_FALSE(page().running());
+    EXPECT_TRUE(memo("mmTest")->text().contains("BUSY")) << memo("mmTest")->text().toStdString();
+    EXPECT_EQ(program->link.commReadTimeout(512, 0.3), QByteArray());
+    QByteArray answer;
+    program->link.sendCommand("AT\r\n", answer, 128);
+    EXPECT_TRUE(answer.contains("OK")) << answer.constData();
+    EXPECT_FALSE(answer.contains("BUSY") || answer.contains("AT!D")) << answer.constData();
+}
+
+// Stop and the page's Disconnect leave a waiting call's answers to its own
+// output as well: the next exchange gets only its own answer.
+TEST_P(TestCallsTest, StopAndHangUpLeaveNothingForTheNextExchange)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Stop", [&] { press("sbStop"); }},
+        {"hang-up",
+         [&] {
+             prompts->queueButton(id::Yes);
+             press("sbDisconnect");
+             ASSERT_TRUE(until([&] { return !page().running(); }));
+             EXPECT_TRUE(memo("mmTest")->text().contains("BUSY"));
+         }},
+    };
+    connectByRoad();
+    openPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        press("sbConnect");
+        ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+        c.act();
+        EXPECT_EQ(program->link.commReadTimeout(512, 0.3), QByteArray());
+        QByteArray answer;
+        program->link.sendCommand("AT\r\n", answer, 128);
+        EXPECT_TRUE(answer.contains("OK")) << answer.constData();
+        EXPECT_FALSE(answer.contains("BUSY")) << answer.constData();
+        press("sbClear");
+    }
+}
+
 TEST_P(TestCallsTest, DisconnectStopsTheReaderAndKeepsTheFile)
 {
     connectByRoad();
