@@ -4,6 +4,7 @@
 #include "support/rawline.h"
 #include "voice/descriptorchannel.h"
 #include "voice/xmodemtransfer.h"
+#include "voice_peerpacedchannel.h"
 #include "voice_recordingchannel.h"
 
 #include <QDateTime>
@@ -165,7 +166,8 @@ TEST_F(Lrzsz, RxReceivesWhatWeSend)
         writeFile(sent, data);
         QFile::remove(dir.filePath("received.bin"));
         startPeer("rx", {"-c", "-b", "received.bin"});
-        const XmodemResult result = rz::xmodemSendFile(*channel, sent, options);
+        PeerPacedChannel paced(*channel, peer.processId());
+        const XmodemResult result = rz::xmodemSendFile(paced, sent, options);
         EXPECT_TRUE(peerSucceeded()) << peer.readAllStandardError().constData();
         // rx resets its line as it exits and at times loses the ACK of the
         // EOT with it; then the sender runs out of time after rx has the file.
