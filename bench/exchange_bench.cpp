@@ -63,22 +63,22 @@ int main(int argc, char** argv)
         rz::Link link;
         rz::TelnetClient telnet;
         link.attachTelnetClient(&telnet);
-        link.comm.linkType = rz::LinkLan;
-        link.comm.lanTimeout = 5000;
+        link.record().linkType = rz::LinkLan;
+        link.record().lanTimeout = 5000;
         telnet.connectToHost("127.0.0.1", emulator.telnetPort());
         rz::waitFor([&] { return telnet.isConnected(); }, 3000);
         QByteArray answer;
         link.readAnswer(1024);
         link.commWrite("bench\r\n");
-        rz::waitFor([&] { return link.comm.telnetDataReceived(); }, 2000);
+        rz::waitFor([&] { return link.record().telnetDataReceived(); }, 2000);
         link.commRead(1024);
         link.sendCommand("bench-only\r\n", answer, 1024, true);
         measure("telnet", link, kWriteWaitMs + kTelnetStepMs);
     }
     {
         rz::Link link;
-        link.comm.linkType = rz::LinkSerial;
-        link.comm.handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
+        link.record().linkType = rz::LinkSerial;
+        link.record().handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
         // The answer crosses the line while the program waits after its write.
         measure("serial", link, std::max(kWriteWaitMs, kSerialWireMs) + kSerialQuietMs);
     }

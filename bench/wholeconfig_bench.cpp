@@ -176,8 +176,8 @@ int main(int argc, char** argv)
         gateways.currentGateway.username = "bench";
         gateways.currentGateway.password = "bench-only";
         gateways.useSelectedGateway = true;
-        program->link.comm.linkType = rz::LinkLan;
-        program->link.comm.lanTimeout = 5000;
+        program->link.record().linkType = rz::LinkLan;
+        program->link.record().lanTimeout = 5000;
         if (!program->connect.connectLink(0)) {
             std::printf("telnet: no connection to the emulator\n");
             return 1;
@@ -187,14 +187,14 @@ int main(int argc, char** argv)
     {
         auto program = startProgram(programFolder);
         rz::Link& link = program->link;
-        link.comm.linkType = rz::LinkSerial;
-        link.comm.handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
-        if (!link.comm.handle) {
+        link.record().linkType = rz::LinkSerial;
+        link.record().handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
+        if (!link.record().handle) {
             std::printf("serial: the emulator's line does not open\n");
             return 1;
         }
-        rz::SerialTransport::setCommTimeouts(link.comm);
-        link.comm.connected = true;
+        rz::SerialTransport::setCommTimeouts(link.record());
+        link.record().connected = true;
         measure("serial", *program, emulator, serialFloorMs);
     }
     rz::PromptScript::instance().stop();

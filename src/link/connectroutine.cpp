@@ -45,8 +45,8 @@ Comm ConnectRoutine::connectLink(int mode, QObject* caller)
 {
     // A connect already under way (a click that slipped through one of its
     // waits) gets the link as it stands.
-    if ((link_.comm.handle && link_.comm.handle->isOpen()) || link_.comm.connected || connecting_)
-        return link_.comm;
+    if ((link_.record().handle && link_.record().handle->isOpen()) || link_.record().connected || connecting_)
+        return link_.record();
     connecting_ = true;
     // The connecting window's Cancel ends the link's waits at once, the
     // login's included.
@@ -54,10 +54,10 @@ Comm ConnectRoutine::connectLink(int mode, QObject* caller)
     const auto noCancel = qScopeGuard([this] { link_.setCancelCheck({}); });
     if (!gateways_.useSelectedGateway && !reconnectFlag)
         startFromUnnamed();
-    link_.comm.connected = false;
+    link_.record().connected = false;
 
     BranchOutcome outcome = BranchOutcome::failed();
-    const auto branch = branches_.find(link_.comm.linkType);
+    const auto branch = branches_.find(link_.record().linkType);
     if (branch != branches_.end() && branch->second)
         outcome = branch->second(*this, mode, caller);
 
@@ -66,7 +66,7 @@ Comm ConnectRoutine::connectLink(int mode, QObject* caller)
     else if (outcome.kind == BranchOutcome::FailureTail)
         failureTail(caller);
     connecting_ = false;
-    return link_.comm;
+    return link_.record();
 }
 
 void ConnectRoutine::startFromUnnamed()
@@ -97,7 +97,7 @@ void ConnectRoutine::successTail(const BranchOutcome& outcome, QObject* caller)
     ui_.setStatusPanel(0, gateway.name + " : " + outcome.statusText);
     ui_.setStatusPanel(1, outcome.identification);
     ui_.showConnected();
-    if (link_.comm.logEnabled)
+    if (link_.record().logEnabled)
         openCommLog();
     QByteArray answer;
     link_.sendCommand("AT&M0\r\n", answer, 32);
@@ -105,12 +105,12 @@ void ConnectRoutine::successTail(const BranchOutcome& outcome, QObject* caller)
 
 void ConnectRoutine::failureTail(QObject* caller)
 {
-    link_.comm.connected = false;
+    link_.record().connected = false;
     // A modem branch that gave up leaves no port or call open behind it.
-    const quint8 type = link_.comm.linkType;
-    if ((type == LinkModem || type == LinkIsdnModem) && link_.comm.handle) {
-        link_.comm.handle->close();
-        link_.comm.handle.reset();
+    const quint8 type = link_.record().linkType;
+    if ((type == LinkModem || type == LinkIsdnModem) && link_.record().handle) {
+        link_.record().handle->close();
+        link_.record().handle.reset();
     }
     ui_.setCallerEnabled(caller, true);
     ui_.hideConnecting();
@@ -132,35 +132,35 @@ QString ConnectRoutine::commLogPath(const QString& documentsFolder, const QByteA
 void ConnectRoutine::openCommLog()
 {
     const QString path = commLogPath(gateways_.documentsFolder(), gateways_.currentGateway.name,
-                                     link_.comm.logAppend, QDateTime::currentDateTime());
+                                     link_.record().logAppend, QDateTime::currentDateTime());
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Appending: a connect never empties a LOG written before.
     auto log = std::make_shared<CommLog>();
     if (log->open(path))
-        link_.comm.logFile = log;
+        link_.record().logFile = log;
     else
-        link_.comm.logFile.reset();
+        link_.record().logFile.reset();
 }
 
 void ConnectRoutine::closeLink()
 {
-    switch (link_.comm.linkType) {
+    switch (link_.record().linkType) {
     case LinkSerial:
-        if (link_.comm.handle)
-            link_.comm.handle->close();
-        link_.comm.handle.reset();
-        link_.comm.baudRate = 0;
+        if (link_.record().handle)
+            link_.record().handle->close();
+        link_.record().handle.reset();
+        link_.record().baudRate = 0;
         break;
     case LinkLan:
-        link_.comm.handle.reset();
-        link_.comm.baudRate = 0;
+        link_.record().handle.reset();
+        link_.record().baudRate = 0;
         telnet_->closeClient();
         break;
     default: {
-        const auto closer = closers_.find(link_.comm.linkType);
+        const auto closer = closers_.find(link_.record().linkType);
         if (closer != closers_.end() && closer->second)
             closer->second(*this);
-        link_.comm.handle.reset();
+        link_.record().handle.reset();
         break;
     }
     }

@@ -21,7 +21,7 @@ constexpr int kErrorIcon = 16;
 BranchOutcome endCall(ConnectRoutine& r, QObject* caller, HayesModem& modem)
 {
     ConnectUi& ui = r.ui();
-    r.link().comm.connected = false;
+    r.link().record().connected = false;
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);
@@ -50,7 +50,7 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
         return BranchOutcome::failed();
 
     ui.showBusy(2, caller);
-    if (loginSerial(link, link.comm, gateway) != LoginResult::LoggedIn) {
+    if (loginSerial(link, link.record(), gateway) != LoginResult::LoggedIn) {
         ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), kErrorIcon);
         return endCall(r, caller, modem);
     }
@@ -61,8 +61,8 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
         ui.setStatusPanel(1, ui.label(51));
         return endCall(r, caller, modem);
     }
-    link.comm.connected = true;
-    return BranchOutcome::connected(ui.label(213) + ", " + link.comm.tapiModemName.toLocal8Bit(),
+    link.record().connected = true;
+    return BranchOutcome::connected(ui.label(213) + ", " + link.record().tapiModemName.toLocal8Bit(),
                                     *identification);
 }
 
@@ -79,7 +79,7 @@ void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& wind
     routine.setCloser(LinkIsdnModem, [mainWindow](ConnectRoutine& r) {
         Link& link = r.link();
         hangUpIsdnModem(link, isdnModemFile(r.gateways().appDataFolder()),
-                        link.comm.isdnModemName.toLocal8Bit(), r.ui(), mainWindow);
+                        link.record().isdnModemName.toLocal8Bit(), r.ui(), mainWindow);
     });
 }
 

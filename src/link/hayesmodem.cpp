@@ -132,7 +132,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
     line_.clear();
     if (modems_.isEmpty())
         return LineUnusable;
-    const int index = link_.comm.tapiModemIndex;
+    const int index = link_.record().tapiModemIndex;
     const int device = index >= 0 && index < modems_.size() ? index : 0;
 
     port_ = std::make_shared<SerialPort>();
@@ -147,7 +147,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
         port_.reset();
         return LineUnusable;
     }
-    windows_.dialingAdd(fillLabel(ui_.label(712), link_.comm.tapiModemName.toLocal8Bit() + " (ID " +
+    windows_.dialingAdd(fillLabel(ui_.label(712), link_.record().tapiModemName.toLocal8Bit() + " (ID " +
                                                       QByteArray::number(device) + ") ..."));
     windows_.dialingAdd(fillLabel(ui_.label(713), number + " ..."));
 
@@ -165,7 +165,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
     pollTimer_->stop();
 
     if (dataReady_) {
-        link_.comm.handle = port_;
+        link_.record().handle = port_;
         port_.reset();
         return Connected;
     }
@@ -210,7 +210,7 @@ void HayesModem::poll()
         if (!line.isEmpty() && resultLine(line))
             return;
     }
-    const int limit = link_.comm.tapiTimeout;
+    const int limit = link_.record().tapiTimeout;
     if (limit > 0 && dialClock_.elapsed() > qint64(limit) * 1000) {
         windows_.dialingAdd(ui_.label(710));
         abortDial();
@@ -282,8 +282,8 @@ void HayesModem::abortDial()
 
 void HayesModem::tapiHangUp()
 {
-    std::shared_ptr<SerialPort> port = link_.comm.handle;
-    link_.comm.handle.reset();
+    std::shared_ptr<SerialPort> port = link_.record().handle;
+    link_.record().handle.reset();
     if (port && port->isOpen())
         hangUpCall(*port);
 }

@@ -171,7 +171,7 @@ Identification identifyGateway(Link& link, ConnectUi& ui, bool warn, int& gatewa
     Identification id;
     // The three questions are one exchange: nothing else gets in between.
     const Link::Hold hold(link);
-    const int isdnPause = link.comm.linkType == LinkIsdnModem ? 200 : 0;
+    const int isdnPause = link.record().linkType == LinkIsdnModem ? 200 : 0;
 
     link.commWrite("AT\r\n");
     link.readAnswer(400);

@@ -50,12 +50,12 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
                          ui.labelOrDefault(107, "Trying to connect..."));
     ui.showConnecting();
     ui.setCallerEnabled(caller, false);
-    link.comm.connected = false;
+    link.record().connected = false;
 
     const QString file = isdnModemFile(r.gateways().appDataFolder());
-    const QByteArray name = link.comm.isdnModemName.toLocal8Bit();
-    link.comm.handle = openIsdnModem(file, name, resolve);
-    if (!link.comm.handle) {
+    const QByteArray name = link.record().isdnModemName.toLocal8Bit();
+    link.record().handle = openIsdnModem(file, name, resolve);
+    if (!link.record().handle) {
         ui.msgBox(ui.label(719), ui.label(47), kErrorIcon);
         return BranchOutcome::failed();
     }
@@ -75,7 +75,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
         return BranchOutcome::failed();
     }
 
-    if (loginSerial(link, link.comm, gateway) != LoginResult::LoggedIn) {
+    if (loginSerial(link, link.record(), gateway) != LoginResult::LoggedIn) {
         ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), kErrorIcon);
         return giveUp(ui, caller);
     }
@@ -86,7 +86,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
         ui.setStatusPanel(1, ui.label(216));
         return giveUp(ui, caller);
     }
-    link.comm.connected = true;
+    link.record().connected = true;
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);

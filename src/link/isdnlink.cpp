@@ -76,7 +76,7 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
     ui.setCallerEnabled(mainWindow, false);
 
     IsdnModemRecord record;
-    if (isdnModemFind(modemFile, name, record) && link.comm.handle) {
+    if (isdnModemFind(modemFile, name, record) && link.record().handle) {
         const QByteArray escape = record.command(Command::CommandLine);
         if (!escape.isEmpty() && link.commWrite(escape) == escape.size()) {
             // Wait until the seconds clock turns, keeping the window alive.
@@ -88,13 +88,13 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
                 QByteArray reply;
                 link.sendAndWait(record.command(Command::Disconnect) + "\r", reply, kHangUpAnswerSize, 1000);
                 if (containsAny(reply, answerList(record.okList(Command::Disconnect))))
-                    link.comm.handle->setDataTerminalReady(false);
+                    link.record().handle->setDataTerminalReady(false);
             }
         }
     }
-    if (link.comm.handle)
-        link.comm.handle->close();
-    link.comm.handle.reset();
+    if (link.record().handle)
+        link.record().handle->close();
+    link.record().handle.reset();
     ui.hideConnecting();
     ui.setCallerEnabled(mainWindow, true);
 }

@@ -29,7 +29,7 @@ void KeepAlive::tick()
         return;
     if (activityRunning_ && activityRunning_())
         return;
-    if (!link_.comm.connected)
+    if (!link_.record().connected)
         return;
     if (secondsClock() - link_.lastActivityTime <= idleLimitSeconds())
         return;
@@ -46,8 +46,8 @@ void KeepAlive::probeAnswered(quint64 generation, const QByteArray& result)
         return;
     probe_->wait(LinkWorker::defaultStopBoundMs);
     probing_ = false;
-    const bool silent = link_.comm.linkType == LinkLan ? !link_.telnetDataSeen : result.isEmpty();
-    if (silent && link_.comm.connected && disconnect_)
+    const bool silent = link_.record().linkType == LinkLan ? !link_.telnetDataSeen : result.isEmpty();
+    if (silent && link_.record().connected && disconnect_)
         disconnect_();
 }
 

@@ -84,7 +84,7 @@ class Link : public QObject, public LinkAccess
     // Sleeps `ms` as the link's waits do; false when it ended by a cancel.
     bool pause(int ms) override;
 
-    Comm comm;
+    // The current link record.
     Comm& record() override { return comm; }
     const Comm& record() const override { return comm; }
     std::atomic<qint64> lastActivityTime{0};
@@ -145,6 +145,7 @@ class Link : public QObject, public LinkAccess
     void touch() override;
 
   private:
+    Comm comm;
     // A consumer's place in the queue for the link; 0 before it waits.
     using Ticket = quint64;
 

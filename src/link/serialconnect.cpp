@@ -26,7 +26,7 @@ void closePort(Comm& comm)
 // A failure after the search: the port closes and the windows come back.
 BranchOutcome giveUp(ConnectRoutine& r, QObject* caller)
 {
-    closePort(r.link().comm);
+    closePort(r.link().record());
     r.ui().setCallerEnabled(caller, true);
     r.ui().hideConnecting();
     r.ui().hideBusy(caller);
@@ -40,7 +40,7 @@ std::optional<QByteArray> loginAndIdentify(ConnectRoutine& r, int mode, QObject*
 {
     ConnectUi& ui = r.ui();
     ui.showBusy(2, caller);
-    if (loginSerial(r.link(), r.link().comm, r.gateways().currentGateway) != LoginResult::LoggedIn) {
+    if (loginSerial(r.link(), r.link().record(), r.gateways().currentGateway) != LoginResult::LoggedIn) {
         ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), 16);
         giveUp(r, caller);
         return std::nullopt;
@@ -62,37 +62,37 @@ BranchOutcome connectSerial(ConnectRoutine& r, int mode, QObject* caller)
     ConnectUi& ui = r.ui();
     QByteArray sectionErrors;
     SearchFlags flags;
-    link.comm = searchSerialPorts(link, link.comm, flags, ui, caller, sectionErrors);
+    link.record() = searchSerialPorts(link, link.record(), flags, ui, caller, sectionErrors);
 
     if (flags.cancelled) {
-        link.comm.handle.reset();
+        link.record().handle.reset();
         return BranchOutcome::done();
     }
     if (flags.bootLoader) {
         const bool accepted = ui.msgBox(ui.label(205), ui.label(54), 4 | 32) == 6;
-        closePort(link.comm);
+        closePort(link.record());
         if (accepted)
-            ui.startSerialFirmwareUpgrade(link.comm.portName, caller);
+            ui.startSerialFirmwareUpgrade(link.record().portName, caller);
         return BranchOutcome::done();
     }
     if (flags.notFound) {
         ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
         ui.showCommSettings(caller);
         ui.setCallerEnabled(caller, false);
-        link.comm.connected = false;
+        link.record().connected = false;
         return BranchOutcome::done();
     }
-    if (!link.comm.handle) {
+    if (!link.record().handle) {
         ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
-        link.comm.connected = false;
+        link.record().connected = false;
         return BranchOutcome::done();
     }
 
     const std::optional<QByteArray> identification = loginAndIdentify(r, mode, caller, ui.label(51));
     if (!identification)
         return BranchOutcome::done();
-    link.comm.connected = true;
-    return BranchOutcome::connected("[" + link.comm.portName.toLocal8Bit() + "] " + ui.label(213),
+    link.record().connected = true;
+    return BranchOutcome::connected("[" + link.record().portName.toLocal8Bit() + "] " + ui.label(213),
                                     *identification);
 }
 
@@ -102,26 +102,26 @@ QString findSerialGateway(ConnectRoutine& r, QObject* caller)
     ConnectUi& ui = r.ui();
     QByteArray sectionErrors;
     SearchFlags flags;
-    link.comm = searchSerialPorts(link, link.comm, flags, ui, caller, sectionErrors);
-    link.comm.connected = false;
+    link.record() = searchSerialPorts(link, link.record(), flags, ui, caller, sectionErrors);
+    link.record().connected = false;
     if (flags.cancelled) {
-        link.comm.handle.reset();
+        link.record().handle.reset();
         return {};
     }
-    if (!link.comm.handle) {
+    if (!link.record().handle) {
         ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
         return {};
     }
     // A unit found in its boot loader goes on like any other: only a login
     // and an identification make the port one to flash. Whatever link the
     // settings name, these exchanges run on the port found.
-    const QScopedValueRollback serialLink(link.comm.linkType, quint8(LinkSerial));
+    const QScopedValueRollback serialLink(link.record().linkType, quint8(LinkSerial));
     if (!loginAndIdentify(r, ConnectRoutine::Quiet, caller, ui.label(216)))
         return {};
     ui.hideBusy(caller);
-    closePort(link.comm);
-    link.comm.baudRate = 0;
-    return link.comm.portName;
+    closePort(link.record());
+    link.record().baudRate = 0;
+    return link.record().portName;
 }
 
 } // namespace rz

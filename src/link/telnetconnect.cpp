@@ -30,7 +30,7 @@ QByteArray withHost(const QByteArray& pattern, const QByteArray& host)
 
 BranchOutcome leaveWindows(ConnectRoutine& r, QObject* caller)
 {
-    r.link().comm.connected = false;
+    r.link().record().connected = false;
     r.ui().setCallerEnabled(caller, true);
     r.ui().hideConnecting();
     r.ui().hideBusy(caller);
@@ -53,7 +53,7 @@ QByteArray firstAnswer(Link& link)
     QByteArray text;
     do
         text = link.commRead(1024);
-    while (text.isEmpty() && !link.waitCancelled() && !link.comm.telnetBuffer->isClosed() &&
+    while (text.isEmpty() && !link.waitCancelled() && !link.record().telnetBuffer->isClosed() &&
            secondsClock() - start <= kFirstAnswerSeconds);
     return text;
 }
@@ -101,7 +101,7 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
     // The connecting window offers Cancel until the link is ready.
     if (ui.connectCancelRequested())
         return dropClient(r, caller);
-    const LoginResult login = loginTelnet(link, link.comm, gateway, first, ui);
+    const LoginResult login = loginTelnet(link, link.record(), gateway, first, ui);
     if (login == LoginResult::Cancelled || ui.connectCancelRequested())
         return dropClient(r, caller);
     if (login == LoginResult::Refused) {
@@ -116,7 +116,7 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
         ui.setStatusPanel(1, ui.label(216));
         return dropClient(r, caller);
     }
-    link.comm.connected = true;
+    link.record().connected = true;
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);

@@ -40,7 +40,7 @@ TelnetConnector::Outcome TelnetConnector::connectClient(const QByteArray& host, 
         attempt->busy = false;
     });
     // The gateway may greet at once: its text must reach the link's buffer.
-    link_.comm.telnetBuffer->clear();
+    link_.record().telnetBuffer->clear();
     link_.attachTelnetClient(client);
     client->connectToHost(QString::fromLatin1(host), port);
 

@@ -47,7 +47,7 @@ void CallRecordPage::sbCallLoadDeleteClick()
     memo()->clearLines();
     memo()->repaint();
     // This load opens no link of its own.
-    if (!host_.link().comm.connected)
+    if (!host_.link().record().connected)
         return;
     loadCallRecords(runCallRecordDeletion);
 }

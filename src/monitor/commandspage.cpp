@@ -86,7 +86,7 @@ void CommandsPage::sbCommandsStartClick()
         if (overTelnet())
             onlineCommandsOverTelnet = true;
         else
-            onlineCommandsThread.start(OnlineCommandsWorker::priorityFor(link().comm.linkType));
+            onlineCommandsThread.start(OnlineCommandsWorker::priorityFor(link().record().linkType));
         setStopCaption(true);
         return;
     }
@@ -158,7 +158,7 @@ void CommandsPage::enter()
     repaint();
     edCommand_->clear();
     clearConsole();
-    if (link().comm.connected) {
+    if (link().record().connected) {
         QByteArray answer;
         link().sendCommand("at\r\n", answer, 4096);
         link().pause(100);

@@ -116,7 +116,7 @@ void StatisticsPage::sbStatLoadDeleteClick()
 {
     bool completed = true;
     const bool success = loadStats(completed);
-    if (!host_.link().comm.connected || !completed)
+    if (!host_.link().record().connected || !completed)
         return;
     // Only what was read whole may be cleared on the gateway.
     if (!success || !everyBlockRead_) {

@@ -44,7 +44,7 @@ void StreamPage::communicationFailed()
 
 bool StreamPage::overTelnet() const
 {
-    return host_.link().comm.linkType == LinkLan;
+    return host_.link().record().linkType == LinkLan;
 }
 
 SavedStreamPage::SavedStreamPage(MonitorHost& host, const Names& names, QWidget* parent)

@@ -39,7 +39,7 @@ MonitorMemo* TelnetRouting::target() const
 void TelnetRouting::disconnectWhenDropped()
 {
     const TelnetClient* client = host_.link().telnetClient();
-    if ((!client || !client->isConnected()) && host_.link().comm.connected && !disconnectQueued_) {
+    if ((!client || !client->isConnected()) && host_.link().record().connected && !disconnectQueued_) {
         // The Disconnect closes the client whose signal brought this chunk:
         // it runs once this handler has returned.
         disconnectQueued_ = true;

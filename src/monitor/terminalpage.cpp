@@ -31,9 +31,9 @@ TerminalPage::TerminalPage(MonitorHost& host, QWidget* parent)
 bool TerminalPage::linkOpen() const
 {
     const Link& link = host_.link();
-    if (link.comm.linkType == LinkLan)
+    if (link.record().linkType == LinkLan)
         return link.telnetClient() && link.telnetClient()->isConnected();
-    return link.comm.handle && link.comm.handle->isOpen();
+    return link.record().handle && link.record().handle->isOpen();
 }
 
 void TerminalPage::openTerminal()
@@ -44,13 +44,13 @@ void TerminalPage::openTerminal()
     setFocus();
     host_.setLoadSaveEnabled(false, true);
     Link& link = host_.link();
-    if (link.comm.linkType != LinkLan) {
-        SerialTransport::setTerminalTimeouts(link.comm);
+    if (link.record().linkType != LinkLan) {
+        SerialTransport::setTerminalTimeouts(link.record());
         terminalThread.start(TerminalWorker::priority);
         return;
     }
     terminalMode = true;
-    const QByteArray waiting = link.comm.telnetBuffer->take();
+    const QByteArray waiting = link.record().telnetBuffer->take();
     if (route_)
         route_(waiting);
 }
@@ -85,7 +85,7 @@ void TerminalPage::leave()
 bool TerminalPage::sendKey(char c)
 {
     Link& link = host_.link();
-    if (link.comm.linkType != LinkLan) {
+    if (link.record().linkType != LinkLan) {
         link.commWrite(QByteArray(1, c));
         return true;
     }
@@ -138,7 +138,7 @@ void TerminalPage::mTerminalKeyPress(QKeyEvent* event, char c)
     if (!terminalMode) {
         const bool clientGone = link.telnetClient() && !link.telnetClient()->isConnected();
         if (!terminalThread.isSet() || clientGone) {
-            if (link.comm.linkType == LinkSerial && !linkOpen())
+            if (link.record().linkType == LinkSerial && !linkOpen())
                 return;
             openTerminal();
             link.pause(100);

@@ -41,8 +41,8 @@ SpinEdit* spin(const char* name, QWidget* parent, int minimum, int maximum, int 
 QByteArray callEnd(Link& link)
 {
     constexpr qsizetype byteBound = 4096;
-    const QDeadlineTimer bound(link.comm.linkType == LinkLan ? int(link.comm.lanTimeout)
-                                                             : Link::answerTimeLimitSeconds * 1000);
+    const QDeadlineTimer bound(link.record().linkType == LinkLan ? int(link.record().lanTimeout)
+                                                                 : Link::answerTimeLimitSeconds * 1000);
     QByteArray text;
     while (!TestCallWorker::endsCall(text) && text.size() < byteBound && !bound.hasExpired() &&
            !link.waitCancelled())
@@ -247,7 +247,7 @@ void TestCallsPage::sbStopClick()
         communicationFailed();
         return;
     }
-    if (link().comm.linkType == LinkSerial)
+    if (link().record().linkType == LinkSerial)
         link().pause(100);
     testCallThread.stop();
     if (testCallOverTelnet) {
@@ -270,7 +270,7 @@ void TestCallsPage::enter()
     sbStop_->setEnabled(false);
     show();
     repaint();
-    if (link().comm.connected) {
+    if (link().record().connected) {
         QByteArray answer;
         link().sendCommand("at\r\n", answer, 4096);
         link().pause(100);

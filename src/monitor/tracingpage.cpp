@@ -147,7 +147,7 @@ bool TracingPage::startTrace()
     // not answer a later exchange.
     const auto forgetCopies = qScopeGuard([this, &l] {
         if (copiesGiven_)
-            l.comm.telnetBuffer->clear();
+            l.record().telnetBuffer->clear();
         copiesGiven_ = false;
     });
     if (!written("AT%S92=" + QByteArray::number(detailMask()) + "\r")) {
@@ -197,7 +197,7 @@ void TracingPage::routedDuringStart(const QByteArray& text)
 {
     if (!awaitingStartAnswers_)
         return;
-    link().comm.telnetBuffer->append(text);
+    link().record().telnetBuffer->append(text);
     copiesGiven_ = true;
 }
 

@@ -100,16 +100,16 @@ void ConnectCommands::install()
 
     // What the window shows of the link, and what it asks at close.
     ShellHooks& hooks = shell_.hooks();
-    hooks.isConnected = [this] { return link_.comm.connected; };
-    hooks.restoreSerialTimeouts = [this] { SerialTransport::setCommTimeouts(link_.comm); };
+    hooks.isConnected = [this] { return link_.record().connected; };
+    hooks.restoreSerialTimeouts = [this] { SerialTransport::setCommTimeouts(link_.record()); };
     hooks.linkStatus = [this] {
         LinkStatus status;
-        status.connected = link_.comm.connected;
-        status.linkType = link_.comm.linkType;
-        status.portName = link_.comm.portName.toLocal8Bit();
+        status.connected = link_.record().connected;
+        status.linkType = link_.record().linkType;
+        status.portName = link_.record().portName.toLocal8Bit();
         status.host = gateways_.currentGateway.host;
-        status.tapiModemName = fromUi(link_.comm.tapiModemName);
-        status.isdnModemName = fromUi(link_.comm.isdnModemName);
+        status.tapiModemName = fromUi(link_.record().tapiModemName);
+        status.isdnModemName = fromUi(link_.record().isdnModemName);
         status.gatewayName = gateways_.currentGateway.name;
         status.parameterFile = filePathOf(gateways_.currentGateway);
         return status;
@@ -134,8 +134,8 @@ void ConnectCommands::mConnectClick()
 void ConnectCommands::connectGateway()
 {
     MainWindow& main = shell_.mainWindow();
-    link_.comm = routine_->connectLink(ConnectRoutine::Interactive, &main);
-    if (!link_.comm.connected)
+    link_.record() = routine_->connectLink(ConnectRoutine::Interactive, &main);
+    if (!link_.record().connected)
         return;
     const Labels& labels = shell_.state().labels;
     const QByteArray kindName = labels[kindLabel(ui_->gatewayType())];
@@ -161,8 +161,8 @@ void ConnectCommands::connectGateway()
 
 bool ConnectCommands::connectLink(int mode)
 {
-    link_.comm = routine_->connectLink(mode, &shell_.mainWindow());
-    return link_.comm.connected;
+    link_.record() = routine_->connectLink(mode, &shell_.mainWindow());
+    return link_.record().connected;
 }
 
 void ConnectCommands::mDisconnectClick()
@@ -185,11 +185,11 @@ void ConnectCommands::showDisconnected()
 {
     ShellState& state = shell_.state();
     MainWindow& main = shell_.mainWindow();
-    if (link_.comm.logFile) {
-        link_.comm.logFile->close();
-        link_.comm.logFile.reset();
+    if (link_.record().logFile) {
+        link_.record().logFile->close();
+        link_.record().logFile.reset();
     }
-    link_.comm.connected = false;
+    link_.record().connected = false;
     main.action("mDisconnect")->setEnabled(false);
     main.toolButton("tbDisconnect")->setEnabled(false);
     for (const char* name : {"mConnect", "mCommSett", "mGatewayList"})

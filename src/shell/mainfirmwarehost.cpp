@@ -44,7 +44,7 @@ void MainFirmwareHost::disconnect(bool quiet)
 
 QString MainFirmwareHost::configuredPort()
 {
-    return link_.comm.portName;
+    return link_.record().portName;
 }
 
 QString MainFirmwareHost::findGatewayPort()

@@ -132,7 +132,7 @@ void MainPageHost::loadFromFile(const QString& path, int mask)
 
 bool MainPageHost::loginAgain(const QByteArray& answerSoFar)
 {
-    return loginTelnet(link_, link_.comm, gateways_.currentGateway, answerSoFar, connect_.ui()) ==
+    return loginTelnet(link_, link_.record(), gateways_.currentGateway, answerSoFar, connect_.ui()) ==
            LoginResult::LoggedIn;
 }
 

@@ -36,20 +36,20 @@ VoicePortResult MainVoiceHost::openVoicePort()
 {
     // A port set in the settings is the operator's choice: whatever answers
     // on it, the commands themselves find out.
-    if (!link_.comm.portName.isEmpty()) {
-        link_.comm.handle = SerialTransport::openComPort(link_.comm.portName, kVoiceSpeed);
-        link_.comm.baudRate = link_.comm.handle ? kVoiceSpeed : 0;
-        return link_.comm.handle ? VoicePortResult::Open : VoicePortResult::OpenFailed;
+    if (!link_.record().portName.isEmpty()) {
+        link_.record().handle = SerialTransport::openComPort(link_.record().portName, kVoiceSpeed);
+        link_.record().baudRate = link_.record().handle ? kVoiceSpeed : 0;
+        return link_.record().handle ? VoicePortResult::Open : VoicePortResult::OpenFailed;
     }
     SearchFlags flags;
     QByteArray errors;
     Comm found =
-        searchSerialPortsVoice(link_, link_.comm, flags, connect_.ui(), &shell_.mainWindow(), errors);
-    link_.comm = found;
+        searchSerialPortsVoice(link_, link_.record(), flags, connect_.ui(), &shell_.mainWindow(), errors);
+    link_.record() = found;
     if (flags.bootLoader)
         return VoicePortResult::BootLoader;
-    return link_.comm.handle && link_.comm.handle->isOpen() ? VoicePortResult::Open
-                                                            : VoicePortResult::NotFound;
+    return link_.record().handle && link_.record().handle->isOpen() ? VoicePortResult::Open
+                                                                    : VoicePortResult::NotFound;
 }
 
 QString MainVoiceHost::gatewayFolder() const

@@ -26,7 +26,7 @@ namespace rz
 Radozir::Radozir(const QString& programFolder)
     : shell(programFolder), labels_(&shell.state().labels), secrets(shell.state().appDataFolder + "gtws.key"),
       gateways(shell.state().documentsFolder, shell.state().appDataFolder, secrets, this),
-      linkDialogs(link.comm, gateways, shell.state().labels),
+      linkDialogs(link.record(), gateways, shell.state().labels),
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
@@ -93,9 +93,9 @@ void Radozir::installHooks()
 {
     ShellHooks& hooks = shell.hooks();
     hooks.applyStartSettings = [this] {
-        const StoredSettings stored = CommSettingsFile(gateways.settingsPath()).read(link.comm);
-        link.comm.handle.reset();
-        link.comm.baudRate = 0;
+        const StoredSettings stored = CommSettingsFile(gateways.settingsPath()).read(link.record());
+        link.record().handle.reset();
+        link.record().baudRate = 0;
         linkDialogs.fCommSettings.setLogOptions(stored.appendLog, stored.saveLog);
     };
     hooks.selectStartGateway = [this] {

@@ -173,7 +173,7 @@ void ResetTopics::gatewayReset()
     }
     processEvents();
     bool success = false;
-    const quint8 type = link_.comm.linkType;
+    const quint8 type = link_.record().linkType;
     if (type == LinkLan || type == LinkIsdnModem) {
         sleepProcessing(closeDelayMs);
         commands_.disconnectKeepingGateway();
@@ -186,7 +186,7 @@ void ResetTopics::gatewayReset()
         const bool booted = waitForBootMessage();
         unblock();
         shell_.mainWindow().activateWindow();
-        success = booted && link_.comm.connected;
+        success = booted && link_.record().connected;
     }
     finish(success, 57);
 }
@@ -224,7 +224,7 @@ void ResetTopics::factoryReset()
     }
 
     bool success = false;
-    switch (link_.comm.linkType) {
+    switch (link_.record().linkType) {
     case LinkLan:
         sleepProcessing(closeDelayMs);
         commands_.disconnectKeepingGateway();
@@ -243,7 +243,7 @@ void ResetTopics::factoryReset()
         const bool booted = waitForBootMessage();
         unblock();
         shell_.mainWindow().activateWindow();
-        success = booted && link_.comm.connected;
+        success = booted && link_.record().connected;
         break;
     }
     }

@@ -29,7 +29,7 @@ TEST_F(ProgramTest, ConnectLoadEditSaveAndCloseWithTheSaveQuestion)
 {
     emulator.setRegister("S70", "10.20.30.40");
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     EXPECT_EQ(program->identity.gatewayType, 0);
     EXPECT_TRUE(program->identity.ati3Answer.contains(" ZQ"));
 
@@ -43,7 +43,7 @@ TEST_F(ProgramTest, ConnectLoadEditSaveAndCloseWithTheSaveQuestion)
     const QString file = filePathOf(program->gateways.currentGateway);
     prompts->queueButton(id::Yes);
     EXPECT_TRUE(program->mainWindow().close());
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     Parametres stored;
     GatewayIdentity storedIdentity;
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();

@@ -90,7 +90,7 @@ TEST_P(ConnectKinds, SerialConnectFindsThePortAndTheLoadIsOffered)
     clickDisconnect();
     emit main->action("mDisconnect")->triggered();
     EXPECT_FALSE(connected());
-    EXPECT_FALSE(link().comm.handle);
+    EXPECT_FALSE(link().record().handle);
     EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(214));
     EXPECT_TRUE(main->toolButton("tbConnect")->isEnabled());
 }
@@ -144,7 +144,7 @@ TEST_F(ConnectCommandsTest, ASerialConsoleThatWantsALoginEndsNotConnected)
     useSerial();
     clickConnect();
     EXPECT_FALSE(connected());
-    EXPECT_FALSE(link().comm.handle) << "the port is closed again";
+    EXPECT_FALSE(link().record().handle) << "the port is closed again";
     EXPECT_EQ(prompts->count(Prompt::Question), 0);
     // The answer holds no "V-02." version, which counts as 0.0: the firmware
     // warning comes first.
@@ -222,13 +222,13 @@ TEST_F(ConnectCommandsTest, TheLogOfAConnectionIsWrittenAndClosed)
 {
     ASSERT_TRUE(emulator.start());
     useTelnet();
-    link().comm.logAppend = true;
+    link().record().logAppend = true;
     answerAddress();
     prompts->queueAnswer(false);
     clickConnect();
     ASSERT_TRUE(connected());
     clickDisconnect();
-    EXPECT_FALSE(link().comm.logFile);
+    EXPECT_FALSE(link().record().logFile);
 
     QFile log(documentsFolder() + "log.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -293,11 +293,11 @@ TEST_F(ConnectCommandsTest, EveryTopicSwitchRestoresTheSerialReadTimeOuts)
     prompts->queueAnswer(false);
     clickConnect();
     ASSERT_TRUE(connected());
-    ASSERT_TRUE(link().comm.handle);
+    ASSERT_TRUE(link().record().handle);
     for (int topic : {40 /* the Reset group */, 31 /* VoIP parametres */}) {
-        link().comm.handle->setReadTimeouts({5, 0, 10});
+        link().record().handle->setReadTimeouts({5, 0, 10});
         main->jumpToTopic(topic);
-        const rz::SerialPort::ReadTimeouts restored = link().comm.handle->readTimeouts();
+        const rz::SerialPort::ReadTimeouts restored = link().record().handle->readTimeouts();
         EXPECT_EQ(restored.intervalMs, 70) << topic;
         EXPECT_EQ(restored.totalMultiplierMs, 70) << topic;
         EXPECT_EQ(restored.totalConstantMs, 160) << topic;

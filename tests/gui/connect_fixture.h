@@ -50,15 +50,15 @@ inline void whenShown(QWidget* window, std::function<void()> work, int boundMs =
 struct Connection {
     Connection(rz::Shell& shell, const QString& documents, const QString& appData)
         : secrets(appData + "gtws.key"), gateways(documents, appData, secrets),
-          dialogs(link.comm, gateways, shell.state().labels),
+          dialogs(link.record(), gateways, shell.state().labels),
           commands(shell, link, gateways, nullptr, &dialogs), resets(shell, link, commands)
     {
         dialogs.fCommSettings.setPortLister([] { return QStringList(); });
         dialogs.install(shell.mainWindow());
         commands.install();
         resets.install();
-        link.comm.lanTimeout = 2000;
-        link.comm.logEnabled = true;
+        link.record().lanTimeout = 2000;
+        link.record().logEnabled = true;
         gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
         resets.closeDelayMs = 200;
         resets.bootWaitSteps = 15;
@@ -93,12 +93,12 @@ class ConnectTest : public rz::testing::ShellTest
     rz::ConnectCommands& commands() { return connection->commands; }
     QString label(int n) const { return QString::fromLatin1(shell->state().labels[n]); }
 
-    void useTelnet() { link().comm.linkType = rz::LinkLan; }
+    void useTelnet() { link().record().linkType = rz::LinkLan; }
     void useSerial()
     {
-        link().comm.linkType = rz::LinkSerial;
-        link().comm.portName.clear();
-        link().comm.searchPorts = {emulator.serialPath()};
+        link().record().linkType = rz::LinkSerial;
+        link().record().portName.clear();
+        link().record().searchPorts = {emulator.serialPath()};
     }
     // Answers the address dialog with the emulator's address and the login.
     void answerAddress(const QByteArray& user = "admin", const QByteArray& password = "s3cret")
@@ -125,7 +125,7 @@ class ConnectTest : public rz::testing::ShellTest
         ASSERT_TRUE(connected());
     }
     void clickDisconnect() { main->toolButton("tbDisconnect")->click(); }
-    bool connected() { return link().comm.connected; }
+    bool connected() { return link().record().connected; }
 
     rz::emu::GatewayEmulator emulator;
     rz::MainWindow* main = nullptr;

@@ -70,9 +70,9 @@ TEST_F(ResetTest, ASerialResetWaitsForTheBootMessageEvenWhenSplit)
                 });
         }
         ASSERT_TRUE(gateway.start());
-        link().comm.linkType = LinkSerial;
-        link().comm.portName.clear();
-        link().comm.searchPorts = {gateway.serialPath()};
+        link().record().linkType = LinkSerial;
+        link().record().portName.clear();
+        link().record().searchPorts = {gateway.serialPath()};
         prompts->queueAnswer(false);
         clickConnect();
         ASSERT_TRUE(connected());

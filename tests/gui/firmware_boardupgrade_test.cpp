@@ -74,14 +74,14 @@ class BoardUpgradeTest : public ProgramTest
     DialingWindow& dialing() { return *program->shell.windows().fDialing; }
     InsertIpDialog& addressDialog() { return program->connect.fInsertIp(); }
     Gateway& gateway() { return program->gateways.currentGateway; }
-    bool connected() const { return program->link.comm.connected; }
+    bool connected() const { return program->link.record().connected; }
     QString text(int n) { return toUi(program->shell.state().labels[n]); }
 
     // Connects over Telnet with the board's UDP port as the firmware port.
     void connectWithFirmwarePort()
     {
         ASSERT_TRUE(board.start());
-        program->link.comm.linkType = LinkLan;
+        program->link.record().linkType = LinkLan;
         answerAddressDialog(board.port());
         program->mainWindow().toolButton("tbConnect")->click();
         ASSERT_TRUE(connected());

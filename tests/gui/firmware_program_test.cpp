@@ -54,9 +54,9 @@ class FirmwareProgramTest : public ProgramTest
         emulator.setRestartDelay(300);
         emulator.setProbeVariant(emu::ProbeVariant::BootLoader);
         ASSERT_TRUE(emulator.start());
-        program->link.comm.linkType = LinkSerial;
-        program->link.comm.portName.clear();
-        program->link.comm.searchPorts = {emulator.serialPath()};
+        program->link.record().linkType = LinkSerial;
+        program->link.record().portName.clear();
+        program->link.record().searchPorts = {emulator.serialPath()};
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)

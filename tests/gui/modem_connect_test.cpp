@@ -36,13 +36,13 @@ class ModemConnectGui : public ConnectTest
         modem.setGuardTime(100);
         modems->modem.setGuardTimeMs(100);
         modems->modem.setModems({{modem.serialPath(), "Test modem"}});
-        link().comm.tapiTimeout = 20;
-        link().comm.tapiModemName = "Test modem";
+        link().record().tapiTimeout = 20;
+        link().record().tapiModemName = "Test modem";
     }
     void TearDown() override
     {
-        if (link().comm.handle)
-            link().comm.handle->close();
+        if (link().record().handle)
+            link().record().handle->close();
         modems.reset();
         modem.stop();
         ConnectTest::TearDown();
@@ -72,7 +72,7 @@ class ModemConnectGui : public ConnectTest
 
 TEST_F(ModemConnectGui, DialUpConnectShowsTheDialLogsInAndDisconnectHangsUp)
 {
-    link().comm.linkType = LinkModem;
+    link().record().linkType = LinkModem;
     answerNumber("5551234");
     prompts->queueAnswer(false);
     clickConnect();
@@ -88,14 +88,14 @@ TEST_F(ModemConnectGui, DialUpConnectShowsTheDialLogsInAndDisconnectHangsUp)
 
     clickDisconnect();
     EXPECT_FALSE(connected());
-    EXPECT_FALSE(link().comm.handle);
+    EXPECT_FALSE(link().record().handle);
     ASSERT_TRUE(modem.waitForHangUps(1, 3000));
     EXPECT_EQ(modem.hangUps(), QList<emu::HangUpCause>{emu::HangUpCause::Ath});
 }
 
 TEST_F(ModemConnectGui, ClosingTheDialingWindowCancelsTheDialQuietly)
 {
-    link().comm.linkType = LinkModem;
+    link().record().linkType = LinkModem;
     modem.setAnswerDelay(10000);
     answerNumber("42");
     DialingWindow* dialing = shell->windows().fDialing;
@@ -112,7 +112,7 @@ TEST_F(ModemConnectGui, ClosingTheDialingWindowCancelsTheDialQuietly)
 
 TEST_F(ModemConnectGui, ABusyLineEndsTheDialWithItsMessage)
 {
-    link().comm.linkType = LinkModem;
+    link().record().linkType = LinkModem;
     modem.setOutcome(emu::DialOutcome::Busy);
     answerNumber("42");
     clickConnect();
@@ -143,8 +143,8 @@ TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)
             return connectIsdnModem(routine, mode, caller, modems->windows,
                                     [adapterPath](int n) { return n == 1 ? adapterPath : QString(); });
         });
-    link().comm.linkType = LinkIsdnModem;
-    link().comm.isdnModemName = "TA";
+    link().record().linkType = LinkIsdnModem;
+    link().record().isdnModemName = "TA";
     answerNumber("5551234");
     prompts->queueAnswer(false);
     clickConnect();
@@ -154,7 +154,7 @@ TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)
     EXPECT_EQ(modem.commands(), (QList<QByteArray>{"+++", "ATE1", "AT&D2", "ATS14=0", "ATD5551234"}));
 
     clickDisconnect();
-    EXPECT_FALSE(link().comm.handle);
+    EXPECT_FALSE(link().record().handle);
     ASSERT_TRUE(modem.waitForHangUps(1, 3000));
     EXPECT_EQ(modem.hangUps(), QList<emu::HangUpCause>{emu::HangUpCause::Ath});
 }

@@ -102,7 +102,7 @@ TEST_P(CommandsTest, DisconnectPutsTheConsoleBackToItsStartState)
     ASSERT_TRUE(sent("at&g3=AT+COPS=?"));
     ASSERT_TRUE(page().running());
     program->mainWindow().action("mDisconnect")->trigger();
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_FALSE(page().onlineCommandsThread.worker()->isRunning());
     EXPECT_FALSE(page().running());
     EXPECT_EQ(start()->text(), "Start");
@@ -127,7 +127,7 @@ class CommandsForm : public ProgramTest
 TEST_F(CommandsForm, LongOrMultiLineCommandsAreRefused)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     program->mainWindow().jumpToTopic(CommandsPage::topic);
     emulator.clearReceived();
     for (const QString& command : {QString(121, 'A'), QStringLiteral("ATI\rAT&FRES")}) {

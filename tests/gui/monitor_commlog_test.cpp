@@ -57,8 +57,8 @@ class CommLogSecrets : public MonitorTest
     void SetUp() override
     {
         MonitorTest::SetUp();
-        program->link.comm.logEnabled = true;
-        program->link.comm.logAppend = true;
+        program->link.record().logEnabled = true;
+        program->link.record().logAppend = true;
     }
     TerminalPage& terminal() { return *monitor().terminal; }
     // Types the line into the Terminal and waits for the gateway's answer.
@@ -85,7 +85,7 @@ class CommLogSecrets : public MonitorTest
     }
     QByteArray logText()
     {
-        const std::shared_ptr<CommLog> log = program->link.comm.logFile;
+        const std::shared_ptr<CommLog> log = program->link.record().logFile;
         return log ? fileText(log->path()) : QByteArray();
     }
 };

@@ -36,7 +36,7 @@ class DiagnosticsInProgram : public ProgramTest
 TEST_F(DiagnosticsInProgram, LoadAndSaveCommandsComeBackWhenAnotherTopicIsChosen)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     main().jumpToTopic(26);
     EXPECT_FALSE(page()->isHidden());
     EXPECT_TRUE(poller().isRunning());
@@ -53,11 +53,11 @@ TEST_F(DiagnosticsInProgram, LoadAndSaveCommandsComeBackWhenAnotherTopicIsChosen
 
 TEST_F(DiagnosticsInProgram, WithoutALinkTheTitleShowsButNothingStarts)
 {
-    program->link.comm.linkType = LinkSerial;
-    program->link.comm.portName = "/nonexistent/radozir-tty";
-    program->link.comm.searchPorts.clear();
+    program->link.record().linkType = LinkSerial;
+    program->link.record().portName = "/nonexistent/radozir-tty";
+    program->link.record().searchPorts.clear();
     main().jumpToTopic(26);
-    ASSERT_FALSE(program->link.comm.connected);
+    ASSERT_FALSE(program->link.record().connected);
     EXPECT_EQ(program->shell.state().currentTopic, 26);
     EXPECT_EQ(text("lbMain"), "Diagnostic calls...");
     EXPECT_TRUE(page()->isHidden());
@@ -70,7 +70,7 @@ TEST_F(DiagnosticsInProgram, WithoutALinkTheTitleShowsButNothingStarts)
 TEST_F(DiagnosticsInProgram, DisconnectWhilePollingForgetsTheWaitingCommand)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     // The pass sits between the PRI query and its answer while Sleep is pressed.
     poller().priAnswerPauseMs = 60000;
     main().jumpToTopic(26);
@@ -79,7 +79,7 @@ TEST_F(DiagnosticsInProgram, DisconnectWhilePollingForgetsTheWaitingCommand)
     ASSERT_TRUE(poller().commandPending());
 
     disconnect();
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_TRUE(poller().isFinished());
     EXPECT_FALSE(poller().commandPending());
     // The page and its display stay; only the poll has ended.
@@ -91,7 +91,7 @@ TEST_F(DiagnosticsInProgram, DisconnectWhilePollingForgetsTheWaitingCommand)
     ASSERT_TRUE(other.start());
     poller().priAnswerPauseMs = 0;
     connectOverTelnet(&other);
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     main().jumpToTopic(26);
     ASSERT_TRUE(until([&] { return text("lbl1") == "L1P1"; }));
     ASSERT_TRUE(until([&] { return other.receivedCommands().count("AT&SPR") >= 2; }));
@@ -104,7 +104,7 @@ TEST_F(DiagnosticsInProgram, DisconnectWhilePollingForgetsTheWaitingCommand)
 TEST_F(DiagnosticsInProgram, ACommandLeftAfterThePollGaveUpDiesWithTheLink)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT&SPR"));
     poller().priAnswerPauseMs = 0;
     main().jumpToTopic(26);
@@ -117,7 +117,7 @@ TEST_F(DiagnosticsInProgram, ACommandLeftAfterThePollGaveUpDiesWithTheLink)
     EXPECT_FALSE(poller().commandPending());
     emulator.clearFaults();
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     const qsizetype queries = emulator.receivedCommands().count("AT&SPR");
     main().jumpToTopic(26);
     ASSERT_TRUE(until([&] { return emulator.receivedCommands().count("AT&SPR") >= queries + 2; }));
@@ -129,7 +129,7 @@ TEST_F(DiagnosticsInProgram, OutputOfAStoppedPollIsNotShown)
     // Over the serial line the poll reads without the window's help, so its
     // passes hand output over while the window handles no events.
     connectOverSerial();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     poller().priAnswerPauseMs = 0;
     main().jumpToTopic(26);
     QDeadlineTimer deadline(20000);

@@ -56,7 +56,7 @@ class MonitorTest : public ProgramTest, public ::testing::WithParamInterface<Roa
             connectOverTelnet();
         else
             connectOverSerial();
-        ASSERT_TRUE(program->link.comm.connected);
+        ASSERT_TRUE(program->link.record().connected);
         emulator.clearReceived();
     }
     bool telnet() const { return GetParam() == Road::Telnet; }

@@ -124,9 +124,9 @@ TEST_F(MonitorPagesForm, DefaultFilesLieInTheDocumentsFolder)
 TEST_F(MonitorPagesForm, AStartWithoutALinkLeavesTheLoadAndSaveButtonsUsable)
 {
     // A serial link whose port cannot be opened.
-    program->link.comm.linkType = LinkSerial;
-    program->link.comm.portName.clear();
-    program->link.comm.searchPorts = {programFolder + "no-such-port"};
+    program->link.record().linkType = LinkSerial;
+    program->link.record().portName.clear();
+    program->link.record().searchPorts = {programFolder + "no-such-port"};
     MainWindow& main = program->mainWindow();
     struct Start {
         int topic;
@@ -143,7 +143,7 @@ TEST_F(MonitorPagesForm, AStartWithoutALinkLeavesTheLoadAndSaveButtonsUsable)
         main.jumpToTopic(s.topic);
         ASSERT_TRUE(main.toolButton("tbLoadGate")->isEnabled()) << s.button;
         child<QAbstractButton>(s.button)->click();
-        EXPECT_FALSE(program->link.comm.connected) << s.button;
+        EXPECT_FALSE(program->link.record().connected) << s.button;
         EXPECT_TRUE(main.toolButton("tbLoadGate")->isEnabled()) << s.button;
         EXPECT_TRUE(main.toolButton("tbSaveGate")->isEnabled()) << s.button;
         EXPECT_FALSE(program->monitor.tracing->running() || program->monitor.testCalls->running() ||
@@ -156,7 +156,7 @@ TEST_F(MonitorPagesForm, AStartWithoutALinkLeavesTheLoadAndSaveButtonsUsable)
 TEST_F(MonitorPagesForm, AFileThatCannotBeOpenedIsReportedAndTheRunGoesOn)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     MainWindow& main = program->mainWindow();
     const QString missing = programFolder + "no-such-folder/file.txt";
     const QString reported = toUi(program->shell.state().labels[1095]);

@@ -31,7 +31,7 @@ class RecordPagesInProgram : public ProgramTest
     {
         ProgramTest::SetUp();
         connectOverTelnet();
-        ASSERT_TRUE(program->link.comm.connected);
+        ASSERT_TRUE(program->link.record().connected);
     }
     void press(const char* name) { child<QPushButton>(name)->click(); }
     ListingMemo* memo(const char* name) { return child<ListingMemo>(name); }
@@ -336,7 +336,7 @@ TEST_F(RecordPagesInProgram, ActualCallsStopPollingWhenTheLinkIsClosed)
     auto* page = child<ActualCallsPage>("pActual");
     ASSERT_TRUE(page->tActual()->isActive());
     emit program->mainWindow().action("mDisconnect")->triggered();
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_FALSE(page->tActual()->isActive());
 }
 

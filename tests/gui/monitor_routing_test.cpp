@@ -31,7 +31,7 @@ class RoutingTest : public ProgramTest
     {
         ProgramTest::SetUp();
         connectOverTelnet();
-        ASSERT_TRUE(program->link.comm.connected);
+        ASSERT_TRUE(program->link.record().connected);
     }
     MonitorMemo* memo(const char* name) { return child<MonitorMemo>(name); }
     QString file(const char* name) const { return programFolder + QString::fromLatin1(name); }
@@ -136,7 +136,7 @@ TEST_F(RoutingTest, ConnectionDroppedMidStreamRunsTheDisconnect)
     child<QPushButton>("sbTracStart")->click();
     ASSERT_TRUE(waitUntil([&] { return memo("mTracing")->lines().size() > 5; }));
     emulator.restart(3000);
-    ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
+    ASSERT_TRUE(waitUntil([&] { return !program->link.record().connected; }));
     EXPECT_FALSE(program->monitor.tracing->tracingMode);
     EXPECT_FALSE(program->monitor.tracing->traceFile.isOpen());
     EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(RoutingTest, ConnectionDroppedDuringALogLoadEndsItAndRunsTheDisconnect)
     drop.start(1);
     child<QPushButton>("sbLogLoad")->click();
     // The load is over and the Disconnect has run by the time the click returns.
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
     EXPECT_LT(log->lines().size(), lines.size() + 1);
 }
@@ -176,7 +176,7 @@ TEST_F(RoutingTest, ConnectionDroppedDuringTheDiagnosticsPollEndsItAndRunsTheDis
     ASSERT_TRUE(poller.isRunning());
     ASSERT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
     emulator.restart(3000);
-    ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
+    ASSERT_TRUE(waitUntil([&] { return !program->link.record().connected; }));
     EXPECT_TRUE(waitUntil([&] { return poller.isFinished(); }));
     EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
 }
@@ -237,7 +237,7 @@ TEST_P(RoutingEndTest, TheNextLoginReachesTheLinkAndNotTheOldPage)
         main.action("mDisconnect")->trigger();
     else
         emulator.restart(0);
-    ASSERT_TRUE(waitUntil([&] { return !program->link.comm.connected; }));
+    ASSERT_TRUE(waitUntil([&] { return !program->link.record().connected; }));
     EXPECT_FALSE(calls.testCallOverTelnet);
     EXPECT_FALSE(commands.onlineCommandsOverTelnet);
     EXPECT_EQ(child<QPushButton>("sbCommandsStart")->text(), "Start");
@@ -251,7 +251,7 @@ TEST_P(RoutingEndTest, TheNextLoginReachesTheLinkAndNotTheOldPage)
     const QByteArray fileBefore = read(file("calls.txt"));
     emulator.clearReceived();
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     EXPECT_TRUE(emulator.receivedCommands().contains("ATI3"));
     EXPECT_TRUE(program->shell.state().ati3Reply.contains(emu::kindCode(emulator.kind())))
         << program->shell.state().ati3Reply.constData();
@@ -370,7 +370,7 @@ TEST_P(TerminalTest, DisconnectWhileTheTerminalRuns)
     type("AT");
     ASSERT_TRUE(until([&] { return terminal().text().contains("AT"); }));
     program->mainWindow().action("mDisconnect")->trigger();
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_FALSE(terminal().terminalMode);
     EXPECT_FALSE(terminal().terminalThread.worker()->isRunning());
     EXPECT_TRUE(terminal().isHidden());

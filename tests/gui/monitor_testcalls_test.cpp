@@ -213,7 +213,7 @@ TEST_P(TestCallsTest, DisconnectStopsTheReaderAndKeepsTheFile)
     press("sbConnect");
     ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
     program->mainWindow().action("mDisconnect")->trigger();
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_FALSE(page().testCallThread.isSet());
     EXPECT_FALSE(page().testCallThread.worker()->isRunning());
     EXPECT_TRUE(page().testCallFile.isOpen());
@@ -228,7 +228,7 @@ class TestCallsForm : public ProgramTest
 TEST_F(TestCallsForm, CommandsOfEachChoice)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     program->mainWindow().jumpToTopic(TestCallsPage::topic);
     child<QCheckBox>("cbSave")->setChecked(false);
     child<QLineEdit>("edNumber1")->setText("123");

@@ -56,7 +56,7 @@ TEST_F(TopicSwitchTest, AStreamIsStoppedBeforeDiagnosticsStartsItsPoll)
     const QByteArray consoleCommand = "at&g3=AT+COPS=?";
     emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact(consoleCommand));
     connectOverSerial();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         // A test call that waits for an incoming call.
@@ -112,7 +112,7 @@ TEST_P(PageBeforeTheWake, ThePageIsShownWhenTheWakeIsSent)
 {
     const WakeCase& c = GetParam();
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     emulator.clearReceived();
     emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("at"), 400);
     QWidget* page = main().page(c.topic);
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Topics, PageBeforeTheWake,
 TEST_F(TopicSwitchTest, ChoosingDiagnosticsAgainLeavesTheRunningPollAlone)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     jump(topicDiagnostics);
     ASSERT_TRUE(poller().isRunning());
     const quint64 run = poller().generation();
@@ -160,7 +160,7 @@ TEST_F(TopicSwitchTest, ChoosingDiagnosticsAgainLeavesTheRunningPollAlone)
 TEST_F(TopicSwitchTest, EnteringTestCallsDisablesStopEveryTime)
 {
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     QPushButton* stop = child<QPushButton>("sbStop");
     const struct {
         const char* road;
@@ -223,7 +223,7 @@ TEST_P(FailedEntry, StopsTheStreamsLeftAndTheNextChoiceWorks)
     constexpr int topicDateTime = 18;
     const FailedEntryCase& c = GetParam();
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     startStream(c.topic);
     ASSERT_TRUE(streamRunning(c.topic));
     ASSERT_EQ(shownPages(), QStringList{QString::fromLatin1(c.page)});

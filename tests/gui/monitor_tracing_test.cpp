@@ -132,7 +132,7 @@ TEST_P(TracingTest, DisconnectWhileTracingEndsTheTraceBeforeTheLinkCloses)
     startTracing();
     ASSERT_TRUE(until([&] { return memo("mTracing")->lines().size() > 3; }));
     program->mainWindow().action("mDisconnect")->trigger();
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_TRUE(sent("AT!RX"));
     EXPECT_FALSE(page().running());
     EXPECT_FALSE(page().tracingThread.worker()->isRunning());

@@ -203,7 +203,7 @@ TEST_F(FirmwarePageInMainWindow, TheUnitOnThePortMustTakeTheFileTheGatewayWasChe
     ASSERT_TRUE(unit.start());
     unit.state().flash().write(0x50000, "old firmware");
     ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
-    link().comm.portName = unit.serialPath();
+    link().record().portName = unit.serialPath();
     answerEveryAddressDialog();
 
     const qsizetype asked = prompts->prompts().size();
@@ -227,12 +227,12 @@ TEST_F(FirmwarePageInMainWindow, WithoutAConfiguredPortTheUpgradeSearchesLogsInA
     // A link over the LAN, no serial port configured: the gateway is found
     // on the second port of the list.
     ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
-    link().comm.portName.clear();
-    link().comm.searchPorts = {silent.slavePath(), emulator.serialPath()};
+    link().record().portName.clear();
+    link().record().searchPorts = {silent.slavePath(), emulator.serialPath()};
     answerEveryAddressDialog();
     EXPECT_EQ(upgrade(hex), FwUpgradeThread::ResultOk);
     EXPECT_EQ(emulator.flash().range(0x2000, quint32(image.size())), image);
-    EXPECT_EQ(link().comm.portName, emulator.serialPath()) << "the search's port is the link's";
+    EXPECT_EQ(link().record().portName, emulator.serialPath()) << "the search's port is the link's";
     // The upgrade's own test of a port in BOOT mode never reached the silent one.
     EXPECT_FALSE(silent.read(100).contains(":00000012EE"));
 
@@ -240,8 +240,8 @@ TEST_F(FirmwarePageInMainWindow, WithoutAConfiguredPortTheUpgradeSearchesLogsInA
     if (!connected()) {
         ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
     }
-    link().comm.portName.clear();
-    link().comm.searchPorts = {silent.slavePath(), alsoSilent.slavePath()};
+    link().record().portName.clear();
+    link().record().searchPorts = {silent.slavePath(), alsoSilent.slavePath()};
     const qsizetype erased = emulator.flash().eraseCount();
     EXPECT_EQ(upgrade(hex), -1);
     const QString lines = prompts->lastText();
@@ -278,7 +278,7 @@ TEST_F(FirmwarePageInMainWindow, AnUpgradeOverALineThatNeverStopsTalkingEndsByIt
         if (!connected()) {
             ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
         }
-        link().comm.portName = peer.serialPath();
+        link().record().portName = peer.serialPath();
         const qint64 logBefore = QFileInfo(QString::fromStdString(defaultPortLogPath())).size();
         const qsizetype asked = prompts->prompts().size();
 

@@ -88,7 +88,7 @@ int TestPageHost::execDialog(QDialog& dialog)
 bool TestPageHost::connectLink(int)
 {
     ++connectCalls;
-    return connectSucceeds && gateway.link.comm.connected;
+    return connectSucceeds && gateway.link.record().connected;
 }
 
 int TestPageHost::msgBox(const QByteArray& text, const QByteArray& caption, int flags)
@@ -161,7 +161,7 @@ bool TestPageHost::loginAgain(const QByteArray& answerSoFar)
 void TestPageHost::reconnectAfterRestart()
 {
     ++reconnects;
-    gateway.link.comm.connected = false;
+    gateway.link.record().connected = false;
     const qint64 start = rz::secondsClock();
     while (!gateway.connectTelnet() && rz::secondsClock() - start < 10)
         rz::sleepProcessing(100);

@@ -82,7 +82,7 @@ TEST_P(GsmPagesInProgram, BasicGsmLoadEditSaveFileAndDefaults)
     emulator.setRegister("I40", "1100,0,0,2200");
     emulator.setRegister("I41", "URU");
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     program->mainWindow().jumpToTopic(32);
 
     press("sbBasicLoad");
@@ -134,7 +134,7 @@ TEST_P(GsmPagesInProgram, GroupsAssignmentByKind)
     emulator.setRegister("G00", k.g00);
     emulator.setRegister("G90", k.g90);
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     EXPECT_EQ(program->identity.gatewayType, k.gatewayType);
     program->mainWindow().jumpToTopic(33);
     for (int m = 0; m < 32; ++m)

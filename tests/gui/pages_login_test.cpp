@@ -124,7 +124,7 @@ TEST_F(LoginPageTest, EnteredOverLanThePageSaysWhy)
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages.back().text, L(63));
 
-    host.gateway.link.comm.linkType = LinkSerial;
+    host.gateway.link.record().linkType = LinkSerial;
     page.enterPage();
     EXPECT_TRUE(note->isHidden());
     EXPECT_TRUE(edit("eLoginUser")->isEnabled());
@@ -132,7 +132,7 @@ TEST_F(LoginPageTest, EnteredOverLanThePageSaysWhy)
 
 TEST_F(LoginPageTest, NoPortNoMessage)
 {
-    host.gateway.link.comm.linkType = LinkSerial;
+    host.gateway.link.record().linkType = LinkSerial;
     fill("user", "pw", "pw");
     button("sbLoginSave")->click();
     EXPECT_EQ(host.connectCalls, 1);

@@ -50,7 +50,7 @@ class PageValuesTest : public ProgramTest
         for (const auto& [name, value] : registers)
             emulator.setRegister(name, value);
         connectOverTelnet();
-        EXPECT_TRUE(program->link.comm.connected);
+        EXPECT_TRUE(program->link.record().connected);
         ConfigPage* page = pageOf(*program);
         if (page->description().topic != 0)
             program->mainWindow().jumpToTopic(page->description().topic);

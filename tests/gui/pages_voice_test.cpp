@@ -46,9 +46,9 @@ class VoicePageTest : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        program->link.comm.linkType = rz::LinkSerial;
-        program->link.comm.portName.clear();
-        program->link.comm.searchPorts = {emulator.serialPath()};
+        program->link.record().linkType = rz::LinkSerial;
+        program->link.record().portName.clear();
+        program->link.record().searchPorts = {emulator.serialPath()};
         page = program->voicePage;
         // The protocol's 10-second limits pass ten times as fast.
         page->transferOptions.byteTimeoutMs = 20;
@@ -118,8 +118,8 @@ TEST_F(VoicePageTest, ReadsTheSlotOfTheChosenItemIntoAFileAndDisconnects)
         EXPECT_TRUE(commandSent("AT!M" + n + "=view"));
         EXPECT_TRUE(commandSent("AT!M" + n + "=READ"));
         EXPECT_EQ(prompts->lastText(), text(70));
-        EXPECT_FALSE(program->link.comm.handle);
-        EXPECT_FALSE(program->link.comm.connected);
+        EXPECT_FALSE(program->link.record().handle);
+        EXPECT_FALSE(program->link.record().connected);
         EXPECT_TRUE(program->mainWindow().isEnabled());
         EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
     }
@@ -164,7 +164,7 @@ TEST_F(VoicePageTest, WritesTheFileIntoTheSlot)
     // The end frame's acknowledgement counts the eight data frames.
     EXPECT_EQ(transferStatus(), text(171) + "8");
     EXPECT_EQ(prompts->lastText(), text(72));
-    EXPECT_FALSE(program->link.comm.handle);
+    EXPECT_FALSE(program->link.record().handle);
 }
 
 TEST_F(VoicePageTest, TheWakeUpBeforeAReadOrWriteIsAWholeCommand)
@@ -252,7 +252,7 @@ TEST_F(VoicePageTest, DeleteErasesAFilledSlotAndReportsAnEmptyOne)
                                                                 rz::fromUi(item)))}));
         EXPECT_FALSE(emulator.voice().message(9));
         EXPECT_EQ(emulator.receivedCommands().count("AT!M9=ERASE") - erasesBefore, c.filled ? 1 : 0);
-        EXPECT_FALSE(program->link.comm.handle);
+        EXPECT_FALSE(program->link.record().handle);
     }
 }
 
@@ -279,7 +279,7 @@ TEST_F(VoicePageTest, AFailedReadIsReportedAndLeavesNoFile)
         EXPECT_FALSE(QFile::exists(filePath));
         EXPECT_TRUE(program->mainWindow().isEnabled());
         EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
-        EXPECT_FALSE(program->link.comm.handle);
+        EXPECT_FALSE(program->link.record().handle);
     }
 }
 
@@ -332,7 +332,7 @@ TEST_F(VoicePageTest, TheTransferWindowOffersNoWayOut)
 
 TEST_F(VoicePageTest, OnlyTheSerialLinkCarriesTransfers)
 {
-    program->link.comm.linkType = rz::LinkLan;
+    program->link.record().linkType = rz::LinkLan;
     child<QPushButton>("sbVoiceDelete")->click();
     EXPECT_EQ(prompts->lastText(), text(680));
     EXPECT_TRUE(emulator.receivedCommands().isEmpty());
@@ -345,7 +345,7 @@ TEST_F(VoicePageTest, ASearchThatFindsNoGatewayEndsWithBox49)
     using rz::emu::ProbeVariant;
     for (const ProbeVariant variant : {ProbeVariant::BootLoader, ProbeVariant::Mute}) {
         SCOPED_TRACE(int(variant));
-        program->link.comm.portName.clear();
+        program->link.record().portName.clear();
         emulator.setProbeVariant(variant);
         emulator.voice().setMessage(2, distinctBytes(256, 12));
         child<QComboBox>("cbVoiceType")->setCurrentIndex(2);
@@ -357,8 +357,8 @@ TEST_F(VoicePageTest, ASearchThatFindsNoGatewayEndsWithBox49)
         for (const QByteArray& command : emulator.receivedCommands())
             EXPECT_FALSE(command.startsWith("AT!M")) << command.constData();
         EXPECT_TRUE(emulator.voice().message(2));
-        EXPECT_FALSE(program->link.comm.handle);
-        EXPECT_FALSE(program->link.comm.connected);
+        EXPECT_FALSE(program->link.record().handle);
+        EXPECT_FALSE(program->link.record().connected);
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(VoicePageTest, RecordingErasesRecordsAndCountsDownUntilTheGatewayEndsIt)
 {
     emulator.voice().setRecordTime(1500);
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     child<QComboBox>("cbVoiceRecord")->setCurrentIndex(5);
     child<QPushButton>("sbVoiceDial")->click();
 
@@ -456,7 +456,7 @@ TEST_F(VoicePageTest, AReadRefusedAsBusyEndsWithTheBusyBox)
     EXPECT_TRUE(commandSent("AT!M4=READ"));
     EXPECT_EQ(prompts->lastText(), text(681));
     EXPECT_FALSE(QFile::exists(filePath));
-    EXPECT_FALSE(program->link.comm.handle);
+    EXPECT_FALSE(program->link.record().handle);
     EXPECT_TRUE(program->mainWindow().isEnabled());
     EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
 }
@@ -466,7 +466,7 @@ TEST_F(VoicePageTest, ShowingThePageAgainDuringTheEraseWaitOffersNoSecondRecordi
     emulator.voice().setEraseTime(1500);
     emulator.voice().setRecordTime(1000);
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     const int voiceTopic = rz::VoicePage::description.topic;
     bool recordOfferedDuringErase = true;
     // The operator leaves and comes back while the gateway still erases.
@@ -494,7 +494,7 @@ TEST_F(VoicePageTest, TheKeepAliveSendsNothingDuringTheEraseWaitOrTheCountdown)
     emulator.voice().setEraseTime(1500);
     emulator.voice().setRecordTime(1500);
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     rz::KeepAlive& keepAlive = program->connect.keepAlive();
     int erasingTicks = 0;
     int recordingTicks = 0;
@@ -556,11 +556,11 @@ class VoiceOnTheSetPort : public VoicePageTest, public ::testing::WithParamInter
 TEST_P(VoiceOnTheSetPort, EndsByTheGatewaysAnswers)
 {
     const SetPortCase& c = GetParam();
-    program->link.comm.portName = emulator.serialPath();
+    program->link.record().portName = emulator.serialPath();
     if (c.connectedBefore) {
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
-        ASSERT_TRUE(program->link.comm.connected);
+        ASSERT_TRUE(program->link.record().connected);
     }
     if (c.gateway == SetPortGateway::Silent) {
         emulator.setProbeVariant(rz::emu::ProbeVariant::Mute);
@@ -596,9 +596,9 @@ TEST_P(VoiceOnTheSetPort, EndsByTheGatewaysAnswers)
     if (c.command == VoiceCommand::Read) {
         EXPECT_FALSE(QFile::exists(filePath));
     }
-    EXPECT_EQ(program->link.comm.portName, emulator.serialPath());
-    EXPECT_FALSE(program->link.comm.handle);
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_EQ(program->link.record().portName, emulator.serialPath());
+    EXPECT_FALSE(program->link.record().handle);
+    EXPECT_FALSE(program->link.record().connected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -619,7 +619,7 @@ TEST_F(VoicePageTest, StopEndsARecordingOverTelnetAtAnyPointOfTheCountdown)
 {
     emulator.voice().setRecordTime(30000);
     connectOverTelnet();
-    ASSERT_TRUE(program->link.comm.connected);
+    ASSERT_TRUE(program->link.record().connected);
     struct Case {
         int afterMs;
         bool whileReading; // the countdown's read holds the link
@@ -649,7 +649,7 @@ TEST_F(VoicePageTest, StopEndsARecordingOverTelnetAtAnyPointOfTheCountdown)
         // Ended by the gateway's "OK", not by the program's own time.
         EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(683));
         EXPECT_TRUE(emulator.voice().message(2).value_or("").startsWith("RIFF"));
-        EXPECT_TRUE(program->link.comm.connected);
+        EXPECT_TRUE(program->link.record().connected);
     }
 }
 
@@ -667,9 +667,9 @@ class VoiceRecordingDialUp : public VoicePageTest
         modem.setGuardTime(100);
         program->modems.modem.setGuardTimeMs(100);
         program->modems.modem.setModems({{modem.serialPath(), "Test modem"}});
-        program->link.comm.linkType = rz::LinkModem;
-        program->link.comm.tapiTimeout = 20;
-        program->link.comm.tapiModemName = "Test modem";
+        program->link.record().linkType = rz::LinkModem;
+        program->link.record().tapiTimeout = 20;
+        program->link.record().tapiModemName = "Test modem";
         // A countdown "second" passes in a quarter of a real one.
         page->recordClock = [] { return QDateTime::currentMSecsSinceEpoch() / 250; };
     }
@@ -688,7 +688,7 @@ class VoiceRecordingDialUp : public VoicePageTest
         prompts->queueModalResult(1);
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
-        ASSERT_TRUE(program->link.comm.connected);
+        ASSERT_TRUE(program->link.record().connected);
     }
     void record(int item)
     {
@@ -721,7 +721,7 @@ TEST_F(VoiceRecordingDialUp, RecordsWithWorkersThatAreJoinedWhenTheRecordingEnds
         SCOPED_TRACE(c.item);
         emulator.voice().setRecordTime(c.recordMs);
         emulator.voice().setMessage(c.slot, distinctBytes(64, c.slot + 20));
-        if (!program->link.comm.connected)
+        if (!program->link.record().connected)
             dialIn();
         const QByteArray n = QByteArray::number(c.slot);
         record(c.item);
@@ -756,7 +756,7 @@ TEST_F(VoiceRecordingDialUp, RecordsWithWorkersThatAreJoinedWhenTheRecordingEnds
         // The gateway took the recording (a WAV file), ended by the tool's
         // Stop when its own time had not run out; the link stays open.
         QTRY_VERIFY_WITH_TIMEOUT(emulator.voice().message(c.slot).value_or("").startsWith("RIFF"), 2000);
-        EXPECT_TRUE(program->link.comm.connected);
+        EXPECT_TRUE(program->link.record().connected);
         EXPECT_TRUE(modem.online());
     }
 }
@@ -770,7 +770,7 @@ TEST_F(VoiceRecordingDialUp, DisconnectStopsTheRecordingAndRecordWaitsForThePage
     const qsizetype promptsBefore = prompts->prompts().size();
     program->mainWindow().action("mDisconnect")->trigger();
 
-    EXPECT_FALSE(program->link.comm.connected);
+    EXPECT_FALSE(program->link.record().connected);
     EXPECT_FALSE(workersRunning());
     EXPECT_FALSE(page->recording());
     // Stop reached the gateway before the link closed.

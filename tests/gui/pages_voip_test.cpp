@@ -421,13 +421,13 @@ TEST_F(VoipPageTest, CredentialsAreMaskedOnTheProgressLineAndInTheLog)
 {
     ASSERT_TRUE(host.connectTelnet());
     Link& link = host.gateway.link;
-    link.comm.logFile = std::make_shared<CommLog>();
-    ASSERT_TRUE(link.comm.logFile->open(host.path("log.txt")));
-    link.comm.logEnabled = true;
+    link.record().logFile = std::make_shared<CommLog>();
+    ASSERT_TRUE(link.record().logFile->open(host.path("log.txt")));
+    link.record().logEnabled = true;
     editEverything(*this);
 
     EXPECT_TRUE(page.ethernetSave());
-    link.comm.logFile->close();
+    link.record().logFile->close();
 
     EXPECT_EQ(host.reg("E80"), "alice/s3cret!");
     bool shown = false;

@@ -20,7 +20,7 @@ class ProgramTest : public rz::testing::ShellTest
                                 programFolder + "defaults.ini"));
         program = std::make_unique<rz::Radozir>(programFolder);
         program->mainWindow().formActivate();
-        program->link.comm.lanTimeout = 2000;
+        program->link.record().lanTimeout = 2000;
         emulator.setCredentials("admin", "s3cret");
         ASSERT_TRUE(emulator.start());
     }
@@ -38,7 +38,7 @@ class ProgramTest : public rz::testing::ShellTest
     // question whether to load the whole configuration with `load`.
     void connectOverTelnet(rz::emu::GatewayEmulator* gateway = nullptr, bool load = false)
     {
-        program->link.comm.linkType = rz::LinkLan;
+        program->link.record().linkType = rz::LinkLan;
         rz::InsertIpDialog* dialog = &program->connect.fInsertIp();
         const quint16 port = (gateway ? gateway : &emulator)->telnetPort();
         connectgui::whenShown(dialog, [dialog, port] {
@@ -55,9 +55,9 @@ class ProgramTest : public rz::testing::ShellTest
     // Connects over the fixture gateway's serial line, without the whole load.
     void connectOverSerial()
     {
-        program->link.comm.linkType = rz::LinkSerial;
-        program->link.comm.portName.clear();
-        program->link.comm.searchPorts = {emulator.serialPath()};
+        program->link.record().linkType = rz::LinkSerial;
+        program->link.record().portName.clear();
+        program->link.record().searchPorts = {emulator.serialPath()};
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
     }

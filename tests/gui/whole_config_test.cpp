@@ -43,12 +43,12 @@ class WholeConfigTest : public ProgramTest
         program.reset();
         program = std::make_unique<Radozir>(programFolder);
         program->mainWindow().formActivate();
-        program->link.comm.lanTimeout = 2000;
+        program->link.record().lanTimeout = 2000;
     }
     void connectTo(rz::emu::GatewayEmulator& gateway, bool loadConfiguration)
     {
         connectOverTelnet(&gateway, loadConfiguration);
-        ASSERT_TRUE(program->link.comm.connected);
+        ASSERT_TRUE(program->link.record().connected);
     }
     QToolButton* tool(const char* name) { return program->mainWindow().toolButton(name); }
     QAction* action(const char* name) { return program->mainWindow().action(name); }

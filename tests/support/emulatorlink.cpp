@@ -13,7 +13,7 @@ EmulatorLink::~EmulatorLink()
 {
     link.attachTelnetClient(nullptr);
     telnet.reset();
-    link.comm.handle.reset();
+    link.record().handle.reset();
     emulator.stop();
 }
 
@@ -21,8 +21,8 @@ bool EmulatorLink::connectTelnet(quint32 lanTimeoutMs)
 {
     telnet = std::make_unique<rz::TelnetClient>();
     link.attachTelnetClient(telnet.get());
-    link.comm.linkType = rz::LinkLan;
-    link.comm.lanTimeout = lanTimeoutMs;
+    link.record().linkType = rz::LinkLan;
+    link.record().lanTimeout = lanTimeoutMs;
     telnet->connectToHost("127.0.0.1", emulator.telnetPort());
     if (!rz::waitFor([this] { return telnet->isConnected(); }, 3000))
         return false;
@@ -31,18 +31,18 @@ bool EmulatorLink::connectTelnet(quint32 lanTimeoutMs)
         return false;
     QByteArray answer;
     link.commWrite("admin\r\n");
-    rz::waitFor([this] { return link.comm.telnetDataReceived(); }, 2000);
+    rz::waitFor([this] { return link.record().telnetDataReceived(); }, 2000);
     link.commRead(1024);
     bool error = false;
     link.sendAndReadAnswer("test-only\r\n", answer, 1024, error, true);
-    link.comm.connected = !error;
+    link.record().connected = !error;
     return !error;
 }
 
 bool EmulatorLink::connectSerial()
 {
-    link.comm.linkType = rz::LinkSerial;
-    link.comm.handle = rz::SerialTransport::openComPort(emulator.serialPath(), 57600);
-    link.comm.connected = link.comm.handle != nullptr;
-    return link.comm.connected;
+    link.record().linkType = rz::LinkSerial;
+    link.record().handle = rz::SerialTransport::openComPort(emulator.serialPath(), 57600);
+    link.record().connected = link.record().handle != nullptr;
+    return link.record().connected;
 }

@@ -105,7 +105,7 @@ TEST(TelnetReceiveBuffer, AWaitingReaderWakesOnDataHangUpAndWake)
 TEST(LinkWithoutType, WritesAndReadsNothing)
 {
     Link link;
-    link.comm.linkType = 0;
+    link.record().linkType = 0;
     EXPECT_EQ(link.commWrite("AT\r\n"), 0);
     EXPECT_TRUE(link.commRead(128).isEmpty());
     QByteArray answer = "untouched";

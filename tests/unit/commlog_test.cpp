@@ -76,10 +76,10 @@ TEST(CommLog, PasswordWriteLeavesNoRecordAndItsEchoIsMasked)
 {
     QTemporaryDir dir;
     rz::Link link;
-    link.comm.linkType = rz::LinkSerial; // no port open: the write fails but is still recorded
-    link.comm.logEnabled = true;
-    link.comm.logFile = std::make_shared<rz::CommLog>();
-    ASSERT_TRUE(link.comm.logFile->open(dir.filePath("log.txt")));
+    link.record().linkType = rz::LinkSerial; // no port open: the write fails but is still recorded
+    link.record().logEnabled = true;
+    link.record().logFile = std::make_shared<rz::CommLog>();
+    ASSERT_TRUE(link.record().logFile->open(dir.filePath("log.txt")));
     link.commWrite("hunter2\r", true);
     link.logRead("hunter2\r\n");
     EXPECT_EQ(readAll(dir.filePath("log.txt")), "<-****\r\n");

@@ -180,7 +180,7 @@ class NoAti4Answer : public ::testing::Test
         emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("ATI4"));
         startEmulator(emulator);
         ASSERT_TRUE(openTelnet(link, connector, ui, emulator.telnetPort()));
-        link.comm.lanTimeout = 1000;
+        link.record().lanTimeout = 1000;
         drain(link);
     }
 

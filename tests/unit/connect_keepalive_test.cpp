@@ -62,8 +62,8 @@ TEST(ConnectKeepAlive, ATelnetLinkStaysWhileAnythingAnswers)
         TelnetConnector connector(p.link);
         RecordingUi ui;
         ASSERT_TRUE(openTelnet(p.link, connector, ui, emulator.telnetPort()));
-        p.link.comm.lanTimeout = 1000;
-        p.link.comm.connected = true;
+        p.link.record().lanTimeout = 1000;
+        p.link.record().connected = true;
         p.idleFor(16);
         p.tick();
         EXPECT_EQ(probes(emulator), 1);
@@ -80,10 +80,10 @@ TEST(ConnectKeepAlive, ASerialLinkNeedsAnOk)
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
     startEmulator(emulator);
     Probe p;
-    p.link.comm.linkType = LinkSerial;
-    p.link.comm.handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
-    ASSERT_TRUE(p.link.comm.handle);
-    p.link.comm.connected = true;
+    p.link.record().linkType = LinkSerial;
+    p.link.record().handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
+    ASSERT_TRUE(p.link.record().handle);
+    p.link.record().connected = true;
 
     p.idleFor(16);
     p.tick(); // ERROR
@@ -99,9 +99,9 @@ TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
     emu::GatewayEmulator emulator;
     startEmulator(emulator);
     Probe p;
-    p.link.comm.linkType = LinkSerial;
-    p.link.comm.handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
-    ASSERT_TRUE(p.link.comm.handle);
+    p.link.record().linkType = LinkSerial;
+    p.link.record().handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
+    ASSERT_TRUE(p.link.record().handle);
 
     struct Case {
         const char* name;
@@ -121,7 +121,7 @@ TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emulator.clearReceived();
-        p.link.comm.connected = c.connected;
+        p.link.record().connected = c.connected;
         p.activity = c.activity;
         p.terminal = c.terminal;
         p.idleFor(c.idle);

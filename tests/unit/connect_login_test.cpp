@@ -72,7 +72,7 @@ TEST(ConnectLoginTelnet, EachGreetingLeadsToTheRightLogin)
         RecordingUi ui;
         const QByteArray first = openAndGreet(link, connector, ui, emulator);
         Gateway gateway = namedGateway("admin", c.password);
-        EXPECT_EQ(loginTelnet(link, link.comm, gateway, first, ui), c.result);
+        EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), c.result);
         const QList<QByteArray> lines = emulator.receivedCommands();
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('|').constData();
         EXPECT_TRUE(ui.addressAsked.isEmpty());
@@ -90,14 +90,14 @@ TEST(ConnectLoginTelnet, AGatewayWithoutPromptIsPokedTenTimesThenAskedForOk)
     const QByteArray first = openAndGreet(link, connector, ui, emulator);
     emulator.clearReceived();
     Gateway gateway = namedGateway();
-    EXPECT_EQ(loginTelnet(link, link.comm, gateway, first, ui), LoginResult::LoggedIn);
+    EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), LoginResult::LoggedIn);
     const QList<QByteArray> lines = emulator.receivedCommands();
     EXPECT_EQ(count(lines, ""), 10);
     EXPECT_EQ(lines.back(), "AT");
 
     // "OK" inside a word is no success.
     emulator.addFault(emu::FaultKind::OkInsideWord, emu::CommandPattern::exact("AT"));
-    EXPECT_EQ(loginTelnet(link, link.comm, gateway, first, ui), LoginResult::Refused);
+    EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), LoginResult::Refused);
 }
 
 TEST(ConnectLoginTelnet, TheUnnamedGatewayAsksForCredentials)
@@ -132,7 +132,7 @@ TEST(ConnectLoginTelnet, TheUnnamedGatewayAsksForCredentials)
         gateway.name = unnamedGatewayName;
         gateway.port = 24;
         gateway.firmwarePort = 2224;
-        EXPECT_EQ(loginTelnet(link, link.comm, gateway, first, ui), c.result);
+        EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), c.result);
         ASSERT_EQ(ui.addressAsked.size(), 1);
         EXPECT_FALSE(ui.addressAsked[0].second) << "the firmware port is not asked for here";
         EXPECT_EQ(gateway.username, c.user);
@@ -150,9 +150,9 @@ struct SerialLink {
     Link link;
     bool open(const QString& path)
     {
-        link.comm.linkType = LinkSerial;
-        link.comm.handle = SerialTransport::openComPort(path, 57600);
-        return bool(link.comm.handle);
+        link.record().linkType = LinkSerial;
+        link.record().handle = SerialTransport::openComPort(path, 57600);
+        return bool(link.record().handle);
     }
 };
 } // namespace
@@ -178,7 +178,8 @@ TEST(ConnectLoginSerial, LogsInOnlyAtAPromptAndOnlyWithTheGatewaysOk)
         ASSERT_TRUE(serial.open(emulator.serialPath()));
         if (c.loginRequired)
             emulator.push("\r\nZQ login: "); // as the gateway shows it after a restart
-        EXPECT_EQ(loginSerial(serial.link, serial.link.comm, namedGateway("admin", c.password)), c.result);
+        EXPECT_EQ(loginSerial(serial.link, serial.link.record(), namedGateway("admin", c.password)),
+                  c.result);
         const QList<QByteArray> lines = emulator.receivedCommands();
         const QList<QByteArray> expected = c.loginRequired ? QList<QByteArray>{"admin", "<password>"}
                                                            : QList<QByteArray>{}; // nothing without a prompt
@@ -193,7 +194,7 @@ TEST(ConnectLoginSerial, NoPasswordPromptMeansNoLogin)
     SerialLink serial;
     ASSERT_TRUE(serial.open(pty.slavePath()));
     pty.write("\r\nZX login: ");
-    EXPECT_EQ(loginSerial(serial.link, serial.link.comm, namedGateway()), LoginResult::Refused);
+    EXPECT_EQ(loginSerial(serial.link, serial.link.record(), namedGateway()), LoginResult::Refused);
     EXPECT_EQ(pty.read(200), "admin\r\n") << "the password is not sent";
 }
 

@@ -30,8 +30,8 @@ class ConnectRoutineTest : public ::testing::Test
     {
         QDir().mkpath(documents());
         QDir().mkpath(appData());
-        link.comm.lanTimeout = 2000;
-        link.comm.logEnabled = true;
+        link.record().lanTimeout = 2000;
+        link.record().logEnabled = true;
         ui.labels[52] = "No connection to %s";
     }
     QString documents() const { return QDir(dir.path()).filePath("documents"); }
@@ -51,15 +51,15 @@ class ConnectRoutineTest : public ::testing::Test
     }
     void connectLan(const emu::GatewayEmulator& emulator)
     {
-        link.comm.linkType = LinkLan;
+        link.record().linkType = LinkLan;
         ui.addresses.push_back(addressOf(emulator));
-        link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
     }
     void disconnect()
     {
         routine.closeLink();
-        link.comm.connected = false;
-        link.comm.logFile.reset();
+        link.record().connected = false;
+        link.record().logFile.reset();
     }
 
     QTemporaryDir dir;
@@ -78,7 +78,7 @@ TEST_F(ConnectRoutineTest, TelnetConnectLogsInIdentifiesAndOpensANewLog)
     startEmulator(emulator, emu::GatewayKind::ZX);
     connectLan(emulator);
 
-    ASSERT_TRUE(link.comm.connected);
+    ASSERT_TRUE(link.record().connected);
     EXPECT_EQ(ui.panels[0], "unnamed : [127.0.0.1] L213");
     EXPECT_EQ(ui.panels[1], "L726 0412345, CPU386EX, SW : 02.10.05/02.30.15");
     EXPECT_EQ(ui.type, 1);
@@ -124,7 +124,7 @@ TEST_F(ConnectRoutineTest, TelnetFailuresEndNotConnectedWithTheirMessage)
         startEmulator(emulator);
         emulator.setRefuseConnections(c.refuse);
         ui.boxes.clear();
-        link.comm.linkType = LinkLan;
+        link.record().linkType = LinkLan;
         ui.addresses.push_back(c.cancelDialog ? std::nullopt : std::optional(addressOf(emulator)));
         const Comm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
         EXPECT_FALSE(result.connected);
@@ -143,7 +143,7 @@ TEST_F(ConnectRoutineTest, TelnetFailuresEndNotConnectedWithTheirMessage)
 TEST_F(ConnectRoutineTest, CancelWhileTheHostIsSilentReturnsAtOnce)
 {
     SilentHost host;
-    link.comm.linkType = LinkLan;
+    link.record().linkType = LinkLan;
     ui.addresses.push_back(
         AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
     ui.cancelAfterMs = 300;
@@ -165,7 +165,7 @@ TEST_F(ConnectRoutineTest, CancelWhileTheHostIsSilentReturnsAtOnce)
 TEST_F(ConnectRoutineTest, AnAbandonedAttemptDoesNotOutliveItsConnect)
 {
     SilentHost host;
-    link.comm.linkType = LinkLan;
+    link.record().linkType = LinkLan;
     auto owner = std::make_unique<ConnectRoutine>(link, gateways, nullptr, ui);
     ui.addresses.push_back(
         AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
@@ -193,10 +193,10 @@ TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
     gateways.currentGateway.port = emulator.telnetPort();
     gateways.currentGateway.username = "admin";
     gateways.currentGateway.password = "s3cret";
-    link.comm.linkType = LinkLan;
-    link.comm.logAppend = true;
-    link.comm = routine.connectLink(ConnectRoutine::Quiet, nullptr);
-    ASSERT_TRUE(link.comm.connected);
+    link.record().linkType = LinkLan;
+    link.record().logAppend = true;
+    link.record() = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+    ASSERT_TRUE(link.record().connected);
     EXPECT_TRUE(ui.addressAsked.isEmpty());
     EXPECT_EQ(ui.panels[0], "office : [127.0.0.1] L213");
     EXPECT_TRUE(QFile::exists(QDir(documents()).filePath("office/log.txt")));
@@ -204,8 +204,8 @@ TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
     // A gateway without an address goes to the new-gateway dialog.
     disconnect();
     gateways.currentGateway.host = "0.0.0.0";
-    link.comm = routine.connectLink(ConnectRoutine::Quiet, nullptr);
-    EXPECT_FALSE(link.comm.connected);
+    link.record() = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+    EXPECT_FALSE(link.record().connected);
     EXPECT_EQ(ui.newGatewayAsked, 1);
 }
 
@@ -213,13 +213,13 @@ TEST_F(ConnectRoutineTest, SerialConnectFindsThePortAndAppendsToTheLog)
 {
     emu::GatewayEmulator emulator;
     startEmulator(emulator, emu::GatewayKind::ZW);
-    link.comm.linkType = LinkSerial;
-    link.comm.searchPorts = {emulator.serialPath()};
-    link.comm.logAppend = true;
+    link.record().linkType = LinkSerial;
+    link.record().searchPorts = {emulator.serialPath()};
+    link.record().logAppend = true;
     for (int round = 0; round < 2; ++round) {
-        link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
-        ASSERT_TRUE(link.comm.connected);
-        EXPECT_EQ(link.comm.portName, emulator.serialPath());
+        link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        ASSERT_TRUE(link.record().connected);
+        EXPECT_EQ(link.record().portName, emulator.serialPath());
         EXPECT_EQ(ui.panels[0], "unnamed : [" + emulator.serialPath().toLocal8Bit() + "] L213");
         EXPECT_EQ(ui.type, 2);
         disconnect();
@@ -259,12 +259,12 @@ TEST_F(ConnectRoutineTest, SerialFailuresCloseThePort)
         ui.boxes.clear();
         ui.upgradePorts.clear();
         ui.buttons = {c.button};
-        link.comm.linkType = LinkSerial;
-        link.comm.portName.clear();
-        link.comm.searchPorts = {emulator.serialPath()};
-        link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
-        EXPECT_FALSE(link.comm.connected);
-        EXPECT_FALSE(link.comm.handle);
+        link.record().linkType = LinkSerial;
+        link.record().portName.clear();
+        link.record().searchPorts = {emulator.serialPath()};
+        link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        EXPECT_FALSE(link.record().connected);
+        EXPECT_FALSE(link.record().handle);
         ASSERT_EQ(ui.boxes.size(), 1);
         EXPECT_EQ(ui.boxes[0].text, c.box);
         EXPECT_EQ(ui.upgradePorts, c.upgrade ? QStringList{emulator.serialPath()} : QStringList{});
@@ -276,11 +276,11 @@ TEST_F(ConnectRoutineTest, AConfiguredPortThatIsSilentOpensTheSettings)
 {
     PtyPair mute;
     ASSERT_TRUE(mute.isValid());
-    link.comm.linkType = LinkSerial;
-    link.comm.portName = mute.slavePath();
-    link.comm.searchPorts = {mute.slavePath()};
-    link.comm = routine.connectLink(ConnectRoutine::Interactive, nullptr);
-    EXPECT_FALSE(link.comm.connected);
+    link.record().linkType = LinkSerial;
+    link.record().portName = mute.slavePath();
+    link.record().searchPorts = {mute.slavePath()};
+    link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+    EXPECT_FALSE(link.record().connected);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, mute.slavePath().toLocal8Bit() + " : L49\n");
     EXPECT_EQ(ui.commSettingsShown, 1);
@@ -291,18 +291,18 @@ TEST_F(ConnectRoutineTest, OtherLinkTypesEndInTheFailureTail)
 {
     for (const quint8 type : {quint8(0), quint8(LinkModem), quint8(9)}) {
         ui.boxes.clear();
-        link.comm.linkType = type;
+        link.record().linkType = type;
         EXPECT_FALSE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
         EXPECT_EQ(ui.panels[0], "unnamed : L214");
         EXPECT_TRUE(ui.callerEnabled);
         EXPECT_EQ(ui.boxes.size(), type == LinkModem ? 1 : 0) << "a type that is not built says so";
     }
     routine.setBranch(LinkModem, [](ConnectRoutine& r, int, QObject*) {
-        r.link().comm.connected = true;
+        r.link().record().connected = true;
         return BranchOutcome::connected("modem", "id");
     });
-    link.comm.logEnabled = false;
-    link.comm.linkType = LinkModem;
+    link.record().logEnabled = false;
+    link.record().linkType = LinkModem;
     EXPECT_TRUE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
     EXPECT_EQ(ui.panels[0], "unnamed : modem");
 }
@@ -334,7 +334,7 @@ TEST_F(ConnectRoutineTest, AGatewayThatHangsUpDuringIdentificationIsNoConnection
     emulator.addFault(emu::FaultKind::Drop, emu::CommandPattern::exact("ATI4"));
     ui.labels[51] = "Identification failed";
     connectLan(emulator);
-    EXPECT_FALSE(link.comm.connected);
+    EXPECT_FALSE(link.record().connected);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, "Identification failed");
     EXPECT_EQ(ui.identification.outcome, IdentifyOutcome::LinkLost);
@@ -347,7 +347,7 @@ TEST_F(ConnectRoutineTest, InitOkAfterTheLoginsOkIsStillALogin)
     startEmulator(emulator);
     emulator.setInitAfterTelnetLogin(true);
     connectLan(emulator);
-    EXPECT_TRUE(link.comm.connected);
+    EXPECT_TRUE(link.record().connected);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_TRUE(received(emulator).contains("ATI3"));
     EXPECT_EQ(ui.identification.outcome, IdentifyOutcome::Identified);
@@ -359,8 +359,8 @@ TEST_F(ConnectRoutineTest, CancelDuringTheLoginEndsTheAttemptWithinASecond)
     // A gateway that takes the connection and then never says a word.
     QTcpServer mute;
     ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
-    link.comm.linkType = LinkLan;
-    link.comm.lanTimeout = 5000;
+    link.record().linkType = LinkLan;
+    link.record().lanTimeout = 5000;
     for (const int cancelAfterMs : {300, 1800}) { // the pause and the read of the first answer
         SCOPED_TRACE(cancelAfterMs);
         gateways.useSelectedGateway = true;
@@ -386,12 +386,12 @@ TEST(ConnectLoginCancel, TheTelnetLoginEndsAtOnceOnCancel)
     TelnetConnector connector(link);
     RecordingUi ui;
     ASSERT_TRUE(openTelnet(link, connector, ui, mute.serverPort()));
-    link.comm.lanTimeout = 5000;
+    link.record().lanTimeout = 5000;
     QElapsedTimer t;
     t.start();
     link.setCancelCheck([&] { return t.elapsed() > 300; });
     Gateway gateway;
     gateway.name = "office";
-    EXPECT_EQ(loginTelnet(link, link.comm, gateway, QByteArray(), ui), LoginResult::Cancelled);
+    EXPECT_EQ(loginTelnet(link, link.record(), gateway, QByteArray(), ui), LoginResult::Cancelled);
     EXPECT_LT(t.elapsed(), 1300);
 }

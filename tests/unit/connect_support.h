@@ -129,8 +129,8 @@ inline void startEmulator(rz::emu::GatewayEmulator& emulator,
 // A LAN link record as the settings give it.
 inline void makeLan(rz::Link& link)
 {
-    link.comm.linkType = rz::LinkLan;
-    link.comm.lanTimeout = 2000;
+    link.record().linkType = rz::LinkLan;
+    link.record().lanTimeout = 2000;
 }
 
 // Opens the Telnet connection of `link` to the emulator (no login yet);
@@ -148,7 +148,7 @@ inline bool openTelnet(rz::Link& link, rz::TelnetConnector& connector, rz::Conne
 inline void drain(rz::Link& link)
 {
     rz::sleepProcessing(100);
-    link.comm.telnetBuffer->take();
+    link.record().telnetBuffer->take();
 }
 
 inline QList<QByteArray> received(const rz::emu::GatewayEmulator& emulator)

@@ -39,12 +39,12 @@ class EndlessReader : public LinkWorker
 // A serial link to the emulator whose reads wait long for their first byte.
 bool openSlowSerial(Link& link, const emu::GatewayEmulator& emulator)
 {
-    link.comm.linkType = LinkSerial;
-    link.comm.handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
-    if (!link.comm.handle)
+    link.record().linkType = LinkSerial;
+    link.record().handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
+    if (!link.record().handle)
         return false;
-    link.comm.handle->setReadTimeouts({70, 70, 20000});
-    link.comm.connected = true;
+    link.record().handle->setReadTimeouts({70, 70, 20000});
+    link.record().connected = true;
     return true;
 }
 
@@ -52,8 +52,8 @@ bool openLan(Link& link, TelnetConnector& connector, RecordingUi& ui, const emu:
 {
     if (!openTelnet(link, connector, ui, emulator.telnetPort()))
         return false;
-    link.comm.lanTimeout = 10000;
-    link.comm.connected = true;
+    link.record().lanTimeout = 10000;
+    link.record().connected = true;
     drain(link);
     return true;
 }
@@ -156,7 +156,7 @@ TEST(LinkWorkerStop, AStopBetweenTwoReadsLeavesTheNextExchangeWhole)
         ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
         if (!overTelnet)
-            SerialTransport::setCommTimeouts(link.comm);
+            SerialTransport::setCommTimeouts(link.record());
 
         // A worker stopped while it was between two reads: nobody took the wake.
         link.wakeWaiters();
@@ -171,13 +171,13 @@ TEST(LinkClose, ADisconnectDuringASerialReadWaitsForTheReadThenCloses)
     startEmulator(emulator);
     Link link;
     ASSERT_TRUE(openSlowSerial(link, emulator));
-    std::weak_ptr<SerialPort> port = link.comm.handle;
+    std::weak_ptr<SerialPort> port = link.record().handle;
 
     // The Disconnect click arrives while the GUI thread is inside the read.
     QTimer::singleShot(150, [&] {
-        link.comm.handle->close();
-        link.comm.handle.reset();
-        link.comm.connected = false;
+        link.record().handle->close();
+        link.record().handle.reset();
+        link.record().connected = false;
     });
     QElapsedTimer t;
     t.start();
@@ -199,11 +199,11 @@ TEST(LinkClose, ADisconnectFromAnotherThreadWaitsForTheWorkersRead)
     QThread::msleep(100);
     QElapsedTimer t;
     t.start();
-    link.comm.handle->close(); // the worker is inside its read
+    link.record().handle->close(); // the worker is inside its read
     EXPECT_LT(t.elapsed(), 2000);
-    EXPECT_FALSE(link.comm.handle->isOpen());
+    EXPECT_FALSE(link.record().handle->isOpen());
     EXPECT_TRUE(reader->stop());
-    link.comm.handle.reset();
+    link.record().handle.reset();
 }
 
 TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
@@ -227,10 +227,10 @@ TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
         if (overTelnet) {
             opened.connector.closeClient();
         } else {
-            link.comm.handle->close();
-            link.comm.handle.reset();
+            link.record().handle->close();
+            link.record().handle.reset();
         }
-        link.comm.connected = false;
+        link.record().connected = false;
         EXPECT_LT(t.elapsed(), 1500);
         EXPECT_FALSE(keepAlive.probing());
         sleepProcessing(200);
@@ -255,7 +255,7 @@ TEST(KeepAliveSharing, APageLoadDuringTheProbeGetsItsOwnAnswer)
         ASSERT_TRUE(opened.open(overTelnet));
         Link& link = opened.link;
         if (!overTelnet)
-            SerialTransport::setCommTimeouts(link.comm);
+            SerialTransport::setCommTimeouts(link.record());
         KeepAlive keepAlive(link);
         int disconnects = 0;
         probeNow(keepAlive, link, disconnects);

@@ -8,8 +8,8 @@ TEST(LinkTransportChoice, ALinkWithoutAPortOrTypeIsLostAndSilent)
 {
     for (const rz::LinkType type : {rz::LinkNone, rz::LinkSerial, rz::LinkModem, rz::LinkIsdnModem}) {
         rz::Link link;
-        link.comm.linkType = type;
-        link.comm.logEnabled = false;
+        link.record().linkType = type;
+        link.record().logEnabled = false;
         EXPECT_EQ(link.commWrite("AT\r\n"), 0) << int(type);
         EXPECT_TRUE(link.commRead(64).isEmpty()) << int(type);
         EXPECT_TRUE(link.readAnswer(64).isEmpty()) << int(type);

@@ -41,14 +41,14 @@ class ModemConnect : public ::testing::Test
         dialer.setModems({{modem.serialPath(), "Test modem"}});
         installModemLinks(routine, dialer, ui, nullptr,
                           [this](int n) { return n == 1 ? modem.serialPath() : QString(); });
-        link.comm.tapiTimeout = 20;
-        link.comm.tapiModemName = "Test modem";
-        link.comm.isdnModemName = "TA";
+        link.record().tapiTimeout = 20;
+        link.record().tapiModemName = "Test modem";
+        link.record().isdnModemName = "TA";
     }
     void TearDown() override
     {
-        if (link.comm.handle)
-            link.comm.handle->close();
+        if (link.record().handle)
+            link.record().handle->close();
     }
     QString documents() const { return QDir(dir.path()).filePath("documents"); }
     QString appData() const { return QDir(dir.path()).filePath("appdata"); }
@@ -69,8 +69,8 @@ class ModemConnect : public ::testing::Test
     }
     bool connect()
     {
-        link.comm = routine.connectLink(ConnectRoutine::Quiet, nullptr);
-        return link.comm.connected;
+        link.record() = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+        return link.record().connected;
     }
 
     QTemporaryDir dir;
@@ -88,7 +88,7 @@ class ModemConnect : public ::testing::Test
 
 TEST_F(ModemConnect, DialUpAsksTheNumberDialsLogsInIdentifiesAndHangsUp)
 {
-    link.comm.linkType = LinkModem;
+    link.record().linkType = LinkModem;
     ui.number = ModemUi::NumberEntry{"5551234", "admin", "secret"};
     ASSERT_TRUE(connect());
     EXPECT_EQ(ui.numberAsked, 1);
@@ -103,14 +103,14 @@ TEST_F(ModemConnect, DialUpAsksTheNumberDialsLogsInIdentifiesAndHangsUp)
     EXPECT_EQ(gateways.currentGateway.username, "admin");
 
     routine.closeLink();
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     ASSERT_TRUE(modem.waitForHangUps(1, 3000));
     EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Ath});
 }
 
 TEST_F(ModemConnect, DialUpWithoutANumberDialsNothingAndKeepsTheLogin)
 {
-    link.comm.linkType = LinkModem;
+    link.record().linkType = LinkModem;
     gateways.useSelectedGateway = true;
     gateways.currentGateway.username = "kept";
     gateways.currentGateway.password = "kept too";
@@ -127,7 +127,7 @@ TEST_F(ModemConnect, DialUpWithoutANumberDialsNothingAndKeepsTheLogin)
 
 TEST_F(ModemConnect, ABusyDialUpLineFailsWithItsMessage)
 {
-    link.comm.linkType = LinkModem;
+    link.record().linkType = LinkModem;
     gateways.useSelectedGateway = true;
     gateways.currentGateway.phoneNumber = "42";
     modem.setOutcome(DialOutcome::Busy);
@@ -135,14 +135,14 @@ TEST_F(ModemConnect, ABusyDialUpLineFailsWithItsMessage)
     EXPECT_EQ(ui.numberAsked, 0);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, "L727");
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     EXPECT_TRUE(gateway.receivedCommands().isEmpty());
 }
 
 TEST_F(ModemConnect, IsdnModemDialsLogsInIdentifiesAndHangsUp)
 {
     writeAdapterRecord();
-    link.comm.linkType = LinkIsdnModem;
+    link.record().linkType = LinkIsdnModem;
     ui.number = ModemUi::NumberEntry{"5551234", "admin", "secret"};
     ASSERT_TRUE(connect());
     EXPECT_EQ(ui.panels[0], "unnamed : L213, TA");
@@ -153,7 +153,7 @@ TEST_F(ModemConnect, IsdnModemDialsLogsInIdentifiesAndHangsUp)
     EXPECT_TRUE(ui.callerEnabled);
 
     routine.closeLink();
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     ASSERT_TRUE(modem.waitForHangUps(1, 3000));
     EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Ath});
 }
@@ -161,13 +161,13 @@ TEST_F(ModemConnect, IsdnModemDialsLogsInIdentifiesAndHangsUp)
 TEST_F(ModemConnect, AnIsdnDialWithoutConnectionForgetsTheNumber)
 {
     writeAdapterRecord();
-    link.comm.linkType = LinkIsdnModem;
+    link.record().linkType = LinkIsdnModem;
     gateways.useSelectedGateway = true;
     gateways.currentGateway.phoneNumber = "42";
     modem.setOutcome(DialOutcome::NoCarrier);
     EXPECT_FALSE(connect());
     EXPECT_TRUE(gateways.currentGateway.phoneNumber.isEmpty());
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, "No response in timeout or cancelled");
     EXPECT_FALSE(ui.connectingShown);
@@ -176,7 +176,7 @@ TEST_F(ModemConnect, AnIsdnDialWithoutConnectionForgetsTheNumber)
 
 TEST_F(ModemConnect, AnIsdnModemThatIsNotListedCannotBeOpened)
 {
-    link.comm.linkType = LinkIsdnModem;
+    link.record().linkType = LinkIsdnModem;
     gateways.useSelectedGateway = true;
     gateways.currentGateway.phoneNumber = "42";
     EXPECT_FALSE(connect());

@@ -27,16 +27,16 @@ class HayesDial : public ::testing::Test
         ASSERT_TRUE(modem.start());
         modem.setAnswerDelay(50);
         modem.setGuardTime(200);
-        link.comm.linkType = LinkModem;
-        link.comm.tapiTimeout = 20;
-        link.comm.tapiModemName = "Test modem";
+        link.record().linkType = LinkModem;
+        link.record().tapiTimeout = 20;
+        link.record().tapiModemName = "Test modem";
         dialer.setGuardTimeMs(200);
         dialer.setModems({{modem.serialPath(), "Test modem"}});
     }
     void TearDown() override
     {
-        if (link.comm.handle)
-            link.comm.handle->close();
+        if (link.record().handle)
+            link.record().handle->close();
     }
 
     // What the gateway sends on the open modem link, until `expected` is in it.
@@ -84,7 +84,7 @@ TEST_F(HayesDial, ListingWritesNothingAndAProbeAsksOnlyItsPort)
 TEST_F(HayesDial, ConnectsAndHandsTheCallToTheLinkForTheLogin)
 {
     ASSERT_TRUE(dialer.dialModem("5551234"));
-    ASSERT_TRUE(link.comm.handle);
+    ASSERT_TRUE(link.record().handle);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.lines, (QByteArrayList{"L712 Test modem (ID 0) ...", "L713 5551234 ...", "L706"}));
     EXPECT_TRUE(modem.waitForCommand("ATD5551234", 1000));
@@ -118,7 +118,7 @@ TEST_F(HayesDial, FailedCallsShowTheirStateAndEndWithNoConnection)
         modem.setOutcome(c.outcome);
         ui.boxes.clear();
         EXPECT_FALSE(dialer.dialModem("42")) << int(c.outcome);
-        EXPECT_FALSE(link.comm.handle) << int(c.outcome);
+        EXPECT_FALSE(link.record().handle) << int(c.outcome);
         EXPECT_EQ(ui.lines.mid(3), c.lines) << int(c.outcome);
         ASSERT_EQ(ui.boxes.size(), 1) << int(c.outcome);
         EXPECT_EQ(ui.boxes[0].text, "L727");
@@ -134,7 +134,7 @@ TEST_F(HayesDial, ClosingTheDialingWindowStopsTheDialWithoutAMessage)
     ui.onDialingShown = [this] { QTimer::singleShot(300, [this] { ui.operatorCloses(); }); };
     EXPECT_FALSE(dialer.dialModem("42"));
     EXPECT_TRUE(ui.boxes.isEmpty());
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     EXPECT_TRUE(modem.waitForCommand("<abort>", 1000));
     EXPECT_TRUE(modem.waitForCommand("ATH", 2000));
     EXPECT_FALSE(modem.online());
@@ -145,7 +145,7 @@ TEST_F(HayesDial, APortThatCannotCarryTheCallEndsTheDial)
     // The port set-up fails once the modem said CONNECT.
     dialer.setCallSetup([](SerialPort&) { return false; });
     EXPECT_FALSE(dialer.dialModem("42"));
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     EXPECT_EQ(ui.lines.last(), "L710");
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, "L727");
@@ -158,7 +158,7 @@ TEST_F(HayesDial, AModemUnpluggedDuringTheDialEndsIt)
 {
     modem.unplugOnConnect();
     EXPECT_FALSE(dialer.dialModem("42"));
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     EXPECT_EQ(ui.lines.last(), "Line has been unexpectedly closed");
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, "L727");
@@ -167,7 +167,7 @@ TEST_F(HayesDial, AModemUnpluggedDuringTheDialEndsIt)
 TEST_F(HayesDial, ADialThatOutlastsTheModemTimeOutIsGivenUp)
 {
     modem.setAnswerDelay(10000);
-    link.comm.tapiTimeout = 1;
+    link.record().tapiTimeout = 1;
     EXPECT_FALSE(dialer.dialModem("42"));
     EXPECT_EQ(ui.lines.last(), "L710");
     ASSERT_EQ(ui.boxes.size(), 1);
@@ -188,12 +188,12 @@ TEST_F(HayesDial, AModemThatTakesNoCommandsCannotPlaceTheCall)
 TEST_F(HayesDial, TheStoredPositionChoosesTheModem)
 {
     dialer.setModems({{"/dev/no-such-port", {}}, {modem.serialPath(), "Test modem"}});
-    link.comm.tapiModemIndex = 1;
+    link.record().tapiModemIndex = 1;
     ASSERT_EQ(dialer.tapiDial("77"), HayesModem::Connected);
     EXPECT_EQ(ui.lines[0], "L712 Test modem (ID 1) ...");
     // A position outside the list takes the first modem.
     dialer.tapiHangUp();
-    link.comm.tapiModemIndex = 5;
+    link.record().tapiModemIndex = 5;
     EXPECT_EQ(dialer.tapiDial("77"), HayesModem::LineUnusable);
 }
 
@@ -201,7 +201,7 @@ TEST_F(HayesDial, HangUpEscapesToCommandModeAndEndsTheCall)
 {
     ASSERT_TRUE(dialer.dialModem("5551234"));
     dialer.tapiHangUp();
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     ASSERT_TRUE(modem.waitForHangUps(1, 2000));
     // A pseudo-terminal has no DTR line: the escape does the work.
     EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Ath});
@@ -215,8 +215,8 @@ TEST_F(HayesDial, HangUpEscapesToCommandModeAndEndsTheCall)
 TEST_F(HayesDial, ClosingThePortDropsDtrAndTheCall)
 {
     ASSERT_TRUE(dialer.dialModem("5551234"));
-    link.comm.handle->close();
-    link.comm.handle.reset();
+    link.record().handle->close();
+    link.record().handle.reset();
     ASSERT_TRUE(modem.waitForHangUps(1, 2000));
     EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Dtr});
 }

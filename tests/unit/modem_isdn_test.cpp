@@ -54,19 +54,19 @@ class IsdnAdapter : public ::testing::Test
         adapter.setAnswerDelay(50);
         adapter.setGuardTime(100);
         ASSERT_TRUE(isdnModemAppend(file, record));
-        link.comm.linkType = LinkIsdnModem;
-        link.comm.isdnModemName = "TA";
+        link.record().linkType = LinkIsdnModem;
+        link.record().isdnModemName = "TA";
     }
     void TearDown() override
     {
-        if (link.comm.handle)
-            link.comm.handle->close();
+        if (link.record().handle)
+            link.record().handle->close();
     }
 
     bool open()
     {
-        link.comm.handle = openIsdnModem(file, "TA", resolve);
-        return bool(link.comm.handle);
+        link.record().handle = openIsdnModem(file, "TA", resolve);
+        return bool(link.record().handle);
     }
     // The commands the adapter took, without its opening ones.
     QList<QByteArray> commandsSince(qsizetype first) { return adapter.commands().mid(first); }
@@ -225,7 +225,7 @@ TEST_F(IsdnAdapter, HangUpEscapesDisconnectsAndClosesThePort)
     QObject mainWindow;
     ui.callerChanges.clear();
     hangUpIsdnModem(link, file, "TA", ui, &mainWindow);
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     EXPECT_EQ(ui.connecting, QByteArrayList{"L734|L734..."});
     EXPECT_FALSE(ui.connectingShown);
     using Change = QPair<QObject*, bool>;
@@ -244,7 +244,7 @@ TEST_F(IsdnAdapter, HangUpWithoutAnOkEntryOnlyClosesThePort)
     ASSERT_TRUE(isdnModemReplace(file, "TA", silent));
     adapter.clear();
     hangUpIsdnModem(link, file, "TA", ui);
-    EXPECT_FALSE(link.comm.handle);
+    EXPECT_FALSE(link.record().handle);
     // Closing the port drops DTR, which ends the call.
     ASSERT_TRUE(adapter.waitForHangUps(1, 2000));
     EXPECT_EQ(adapter.hangUps(), QList<HangUpCause>{HangUpCause::Dtr});

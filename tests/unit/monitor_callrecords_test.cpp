@@ -23,7 +23,7 @@ PagedListingHooks recording(QByteArray& shown)
 // A clock that moves one second each time it is read.
 void fastClock(EmulatorLink& fixture, PagedListingHooks& hooks)
 {
-    fixture.link.comm.lanTimeout = 0;
+    fixture.link.record().lanTimeout = 0;
     auto now = std::make_shared<qint64>(0);
     hooks.nowSeconds = [now] { return ++*now; };
 }

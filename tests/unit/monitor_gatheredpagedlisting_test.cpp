@@ -39,7 +39,7 @@ qsizetype blanksSent(const EmulatorLink& fixture)
 // without waiting.
 PagedListingHooks fastClock(EmulatorLink& fixture)
 {
-    fixture.link.comm.lanTimeout = 0;
+    fixture.link.record().lanTimeout = 0;
     PagedListingHooks hooks;
     auto now = std::make_shared<qint64>(0);
     hooks.nowSeconds = [now] { return ++*now; };

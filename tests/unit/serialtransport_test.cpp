@@ -21,9 +21,9 @@ class SerialTransport : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        link.comm.linkType = rz::LinkSerial;
-        link.comm.handle = rz::SerialTransport::openComPort(pty.slavePath(), 57600);
-        ASSERT_TRUE(link.comm.handle);
+        link.record().linkType = rz::LinkSerial;
+        link.record().handle = rz::SerialTransport::openComPort(pty.slavePath(), 57600);
+        ASSERT_TRUE(link.record().handle);
     }
     PtyPair pty;
     rz::Link link;
@@ -126,9 +126,9 @@ TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsNoAnswer)
     for (const Peer& peer : peers) {
         auto run = std::make_unique<Run>();
         ASSERT_TRUE(run->pty.isValid());
-        run->link.comm.linkType = rz::LinkSerial;
-        run->link.comm.handle = rz::SerialTransport::openComPort(run->pty.slavePath(), 57600);
-        ASSERT_TRUE(run->link.comm.handle);
+        run->link.record().linkType = rz::LinkSerial;
+        run->link.record().handle = rz::SerialTransport::openComPort(run->pty.slavePath(), 57600);
+        ASSERT_TRUE(run->link.record().handle);
         Run* r = run.get();
         threads.emplace_back([r, peer, &stop] {
             const QByteArray piece(peer.pieceBytes, 'x');

@@ -30,8 +30,8 @@ struct RawPeer {
         if (!server.listen(QHostAddress::LocalHost))
             return false;
         link.attachTelnetClient(&client);
-        link.comm.linkType = rz::LinkLan;
-        link.comm.lanTimeout = 2000;
+        link.record().linkType = rz::LinkLan;
+        link.record().lanTimeout = 2000;
         client.connectToHost("127.0.0.1", server.serverPort());
         return rz::waitFor([&] { return client.isConnected() && server.hasPendingConnections(); }, 3000) &&
                (peer = server.nextPendingConnection()) != nullptr;
@@ -61,14 +61,14 @@ TEST(TelnetHostilePeer, AGatewayThatNeverStopsSendingDropsItsOldestTextAndSaysSo
     RawPeer p;
     ASSERT_TRUE(p.open());
     QTemporaryDir dir;
-    p.link.comm.logEnabled = true;
-    p.link.comm.logFile = std::make_shared<rz::CommLog>();
-    ASSERT_TRUE(p.link.comm.logFile->open(dir.filePath("log.txt")));
+    p.link.record().logEnabled = true;
+    p.link.record().logFile = std::make_shared<rz::CommLog>();
+    ASSERT_TRUE(p.link.record().logFile->open(dir.filePath("log.txt")));
     const qsizetype bound = rz::TelnetReceiveBuffer::defaultBound;
     p.peer->write(QByteArray(bound, 'a') + QByteArray(bound / 2, 'b'));
     rz::waitFor([&] { return p.peer->bytesToWrite() == 0; }, 5000);
     rz::sleepProcessing(300);
-    const QByteArray kept = p.link.comm.telnetBuffer->take();
+    const QByteArray kept = p.link.record().telnetBuffer->take();
     EXPECT_EQ(kept.size(), bound);
     EXPECT_TRUE(kept.endsWith(QByteArray(bound / 2, 'b')));
     QFile log(dir.filePath("log.txt"));
@@ -80,11 +80,11 @@ TEST(TelnetHostilePeer, AHangUpEndsAWaitingReadAtOnce)
 {
     RawPeer p;
     ASSERT_TRUE(p.open());
-    p.link.comm.lanTimeout = 10000;
+    p.link.record().lanTimeout = 10000;
     QTimer::singleShot(200, p.peer, [&] { p.peer->disconnectFromHost(); });
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(p.link.readAnswer(1024).isEmpty());
     EXPECT_LT(t.elapsed(), 2000);
-    EXPECT_TRUE(p.link.comm.telnetBuffer->isClosed());
+    EXPECT_TRUE(p.link.record().telnetBuffer->isClosed());
 }

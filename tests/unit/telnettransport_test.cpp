@@ -78,7 +78,7 @@ TEST_F(TelnetTransport, AnAnswerLongerThanTheBufferIsReadWholeAndNeverAnswersThe
     EXPECT_FALSE(link().sendCommand("AT&V\r\n", answer, 100).isEmpty());
     EXPECT_TRUE(answer.contains("S70=" + QByteArray(300, '7') + "\r\n"));
     EXPECT_TRUE(answer.endsWith("\r\nOK\r\n"));
-    EXPECT_FALSE(link().comm.telnetDataReceived());
+    EXPECT_FALSE(link().record().telnetDataReceived());
     QByteArray errors;
     EXPECT_FALSE(link().sendWithRetry("AT%S71=255.0.0.0\r\n", answer, 100, errors, "Mask\n"))
         << "the refused setting is not reported as saved";

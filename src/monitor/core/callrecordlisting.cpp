@@ -206,7 +206,7 @@ ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteAr
                              ListingEnd (*read)(Link&, const PagedListingHooks&, DownloadBound&))
 {
     fillListingHooks(hooks);
-    if (!link.comm.connected)
+    if (!link.record().connected)
         return ListingEnd::NotConnected;
     const Link::Hold hold(link);
     if (!hold)

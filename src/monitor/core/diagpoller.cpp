@@ -68,7 +68,7 @@ bool DiagPoller::query(const QByteArray& command)
 {
     if (stopAsked() || link().commWrite(command) < command.size())
         return false;
-    if (link().comm.linkType == LinkModem)
+    if (link().record().linkType == LinkModem)
         link().pause(modemPauseMs);
     return true;
 }

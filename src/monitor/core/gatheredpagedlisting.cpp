@@ -63,7 +63,7 @@ bool gatheredPagedListingRunning(const Link& link)
 ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
 {
     fillListingHooks(hooks);
-    if (!link.comm.connected)
+    if (!link.record().connected)
         return ListingEnd::NotConnected;
     RunningMark mark(link);
     if (!mark.taken())
@@ -83,7 +83,7 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
         return ListingEnd::WriteFailed;
 
     DownloadBound bound(link, hooks.limits, hooks.full);
-    const bool lan = link.comm.linkType == LinkLan;
+    const bool lan = link.record().linkType == LinkLan;
     qint64 lastText = hooks.nowSeconds();
     bool headerSeen = false;
     QByteArray collected;

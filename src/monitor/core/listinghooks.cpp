@@ -39,7 +39,7 @@ void leaveListing(Link& link, DownloadBound& bound, bool readWhole)
     else
         link.commRead(readSize);
     link.commWrite("\r\n");
-    if (link.comm.linkType == LinkLan)
+    if (link.record().linkType == LinkLan)
         link.commReadTimeout(128, 0.1);
     else if (readWhole)
         link.commRead(128);

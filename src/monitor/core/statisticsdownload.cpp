@@ -51,7 +51,7 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
     if (!hooks.headerText)
         hooks.headerText = [](const StatisticsBlock& block) { return block.headerDefault; };
     StatisticsOutcome outcome;
-    if (!link.comm.connected) {
+    if (!link.record().connected) {
         outcome.end = ListingEnd::NotConnected;
         return outcome;
     }

@@ -237,7 +237,7 @@ void FirmwarePage::sbFirmUpgradeClick()
     if (!path)
         return;
     QString device = firmware_.configuredPort();
-    if (host_.link().comm.connected)
+    if (host_.link().record().connected)
         firmware_.disconnect(true);
     if (device.isEmpty()) {
         device = firmware_.findGatewayPort();
@@ -282,7 +282,7 @@ void FirmwarePage::sbFirmUpgradeEClick()
     // No firmware version limit applies to the CPU board.
     if (!identifyForBoardUpgrade())
         return;
-    if (host_.link().comm.connected) {
+    if (host_.link().record().connected) {
         const Gateway kept = firmware_.currentGateway();
         firmware_.disconnect(false);
         firmware_.currentGateway() = kept;
@@ -308,7 +308,7 @@ void FirmwarePage::sbFirmUpgradeVClick()
         message(kOldVoipFirmware, kCaptionInformation, mb::Ok | mb::IconInformation);
         return;
     }
-    if (host_.link().comm.connected) {
+    if (host_.link().record().connected) {
         const bool keep = firmware_.keepGatewayOnConnect();
         const Gateway kept = firmware_.currentGateway();
         firmware_.disconnect(false);

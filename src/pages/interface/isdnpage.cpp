@@ -757,7 +757,7 @@ bool IsdnPage::changePortType(PageExchange& exchange)
     if (wanted == current)
         return true;
     Link& link = host_.link();
-    if (link.comm.linkType != LinkLan)
+    if (link.record().linkType != LinkLan)
         return exchange.logInAfterRestart();
     QCoreApplication::processEvents();
     sleepProcessing(restartWaitMs_);

@@ -101,7 +101,7 @@ void LoginPage::applyLabels(const Labels& labels)
 void LoginPage::enterPage()
 {
     // The save button stays usable on a LAN link: it tells why nothing is sent.
-    const bool hasPort = host_.link().comm.linkType != LinkLan;
+    const bool hasPort = host_.link().record().linkType != LinkLan;
     for (QWidget* w : std::initializer_list<QWidget*>{eLoginUser_, eLoginPass_, eLoginPassVer_})
         w->setEnabled(hasPort);
     sbLoginSave_->setEnabled(true);
@@ -110,7 +110,7 @@ void LoginPage::enterPage()
 
 bool LoginPage::hasOpenPort()
 {
-    const auto& port = host_.link().comm.handle;
+    const auto& port = host_.link().record().handle;
     return port && port->isOpen();
 }
 
@@ -131,7 +131,7 @@ bool LoginPage::sendAccountCommand(const QByteArray& command)
 
 void LoginPage::sbLoginSaveClick()
 {
-    if (host_.link().comm.linkType == LinkLan) {
+    if (host_.link().record().linkType == LinkLan) {
         message(kLanLink, pagelabel::CaptionInformation, mb::Ok | mb::IconInformation);
         return;
     }

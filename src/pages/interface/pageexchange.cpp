@@ -111,7 +111,7 @@ bool PageExchange::logInAfterRestart()
     // The serial console is away while the gateway boots and takes neither
     // a login nor a command: wait until it is back.
     QByteArray received = answer_;
-    if (host_.link().comm.linkType == LinkSerial)
+    if (host_.link().record().linkType == LinkSerial)
         readUntilInitDone(host_.link(), received, kSerialRestartMs);
     if (host_.loginAgain(received))
         return true;

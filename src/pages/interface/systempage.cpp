@@ -370,7 +370,7 @@ bool SystemPage::changeProtocol(PageExchange& exchange)
         exchange.appendError(kProtocol);
         return true;
     }
-    if (host_.link().comm.linkType != LinkLan)
+    if (host_.link().record().linkType != LinkLan)
         return exchange.logInAfterRestart();
     return restartOverLan();
 }

@@ -303,13 +303,13 @@ void VoicePage::sbVoiceFileClick()
 bool VoicePage::preparePort()
 {
     Link& link = host_.link();
-    if (link.comm.linkType != LinkSerial) {
+    if (link.record().linkType != LinkSerial) {
         errorBox(kSerialOnly);
         return false;
     }
-    if (link.comm.connected)
+    if (link.record().connected)
         voice_.disconnect();
-    if (!link.comm.handle || !link.comm.handle->isOpen()) {
+    if (!link.record().handle || !link.record().handle->isOpen()) {
         switch (voice_.openVoicePort()) {
         case VoicePortResult::Open:
             break;
@@ -317,30 +317,30 @@ bool VoicePage::preparePort()
         case VoicePortResult::BootLoader: // a boot loader takes no voice commands
             closePort();
             errorBox(kNoGateway);
-            link.comm.connected = false;
+            link.record().connected = false;
             return false;
         case VoicePortResult::OpenFailed:
             closePort();
             return false;
         }
     }
-    return link.comm.handle && link.comm.handle->isOpen();
+    return link.record().handle && link.record().handle->isOpen();
 }
 
 void VoicePage::closePort()
 {
     Link& link = host_.link();
-    if (link.comm.handle)
-        link.comm.handle->close();
-    link.comm.handle.reset();
-    link.comm.baudRate = 0;
-    link.comm.connected = false;
+    if (link.record().handle)
+        link.record().handle->close();
+    link.record().handle.reset();
+    link.record().baudRate = 0;
+    link.record().connected = false;
 }
 
 bool VoicePage::write(const QByteArray& bytes)
 {
     Link& link = host_.link();
-    return link.comm.handle && link.serialTransport().write(bytes, false) == bytes.size();
+    return link.record().handle && link.serialTransport().write(bytes, false) == bytes.size();
 }
 
 QByteArray VoicePage::readReply()
@@ -548,7 +548,7 @@ XmodemResult VoicePage::runTransfer(bool receiving, const QString& path, const Q
     main->setEnabled(false);
     worker_->prepare(receiving ? VoiceTransferWorker::Direction::Receive
                                : VoiceTransferWorker::Direction::Send,
-                     host_.link().comm.handle, path, data, transferOptions);
+                     host_.link().record().handle, path, data, transferOptions);
     QEventLoop loop;
     connect(worker_, &QThread::finished, &loop, &QEventLoop::quit);
     if (worker_->startRun())
@@ -632,7 +632,7 @@ void VoicePage::sbVoiceDialClick()
         voiceRecordSeconds_ = voiceRecordSeconds(item);
         lbVoiceTime_->setText(QString::number(voiceRecordSeconds_));
         voiceRecordStart_ = recordClock();
-        if (link.comm.linkType == LinkModem) {
+        if (link.record().linkType == LinkModem) {
             recordVoiceThread_.worker()->begin(voiceRecordSeconds_, voiceRecordStart_, recordClock);
             recordVoiceThread_.start(QThread::HighPriority);
         } else {
@@ -647,7 +647,7 @@ bool VoicePage::waitForErase()
 {
     Link& link = host_.link();
     const qint64 start = recordClock();
-    const bool dialUp = link.comm.linkType == LinkModem;
+    const bool dialUp = link.record().linkType == LinkModem;
     if (dialUp) {
         deleteVoiceThread_.worker()->reset();
         deleteVoiceThread_.start(QThread::HighPriority);
