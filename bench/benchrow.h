@@ -14,7 +14,7 @@
 namespace bench
 {
 
-constexpr int kRuns = 3;
+constexpr int benchRuns = 3;
 
 class BenchRow
 {

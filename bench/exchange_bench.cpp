@@ -40,7 +40,7 @@ double msPerExchange(rz::Link& link)
 void measure(const char* name, rz::Link& link, double floorMs)
 {
     bench::BenchRow row(name);
-    for (int run = 0; run < bench::kRuns; ++run) {
+    for (int run = 0; run < bench::benchRuns; ++run) {
         const double ms = msPerExchange(link);
         if (ms < 0)
             row.fail("an exchange got no answer");

@@ -26,8 +26,8 @@
 namespace
 {
 
-constexpr int baud = 57600;
-constexpr int blockRecords = 8;
+constexpr int kBaud = 57600;
+constexpr int kBlockRecords = 8;
 
 // The HEX file of `size` random bytes from address 0, made by srec_cat (32
 // data bytes a record, extended linear addresses above 64 KiB). `wireBytes`
@@ -59,7 +59,7 @@ bool makeHexImage(const QString& folder, int size, QString& hexPath, qint64& wir
             continue;
         wireBytes += record.size();
         const bool closing = record.mid(7, 2) == "01";
-        if (closing || ++inBlock == blockRecords) {
+        if (closing || ++inBlock == kBlockRecords) {
             if (inBlock > 0)
                 wireBytes += 11; // ":00000005FB"
             inBlock = 0;
@@ -78,7 +78,7 @@ Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wire
 {
     rz::emu::GatewayEmulator emulator;
     emulator.setRestartDelay(100);
-    emulator.setSerialPacing(baud);
+    emulator.setSerialPacing(kBaud);
     emulator.start();
 
     std::mutex mutex;
@@ -113,7 +113,7 @@ Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wire
     upgrade.wait();
     Flash flash;
     flash.sendingMs = double(sendingMs);
-    flash.limitMs = double(wireBytes + answeredBytes) * 10 * 1000 / baud;
+    flash.limitMs = double(wireBytes + answeredBytes) * 10 * 1000 / kBaud;
     if (upgrade.result() != 0 || emulator.flash().writtenBytes() != kib * 1024)
         flash.failure =
             "result " + std::to_string(upgrade.result()) + ", " +
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bench::BenchRow row("flash " + std::to_string(kib) + " KiB");
-    for (int run = 0; run < bench::kRuns; ++run) {
+    for (int run = 0; run < bench::benchRuns; ++run) {
         const Flash flash = flashOnce(dir.path(), path, kib, wireBytes);
         if (!flash.failure.empty())
             row.fail(flash.failure);

@@ -158,7 +158,7 @@ int main(int argc, char** argv)
 
     bench::BenchRow clean("blocks, no loss");
     double drainMs = 0;
-    for (int seed = 1; seed <= bench::kRuns; ++seed) {
+    for (int seed = 1; seed <= bench::benchRuns; ++seed) {
         const Run run = upgrade(file, 0, seed);
         if (!run.failure.isEmpty())
             clean.fail(run.failure.toStdString());

@@ -128,7 +128,7 @@ void measure(const char* name, rz::Radozir& program, rz::emu::GatewayEmulator& e
              double (*floorMs)(const Run&))
 {
     bench::BenchRow row(name);
-    for (int i = 0; i < bench::kRuns; ++i) {
+    for (int i = 0; i < bench::benchRuns; ++i) {
         const Run run = loadOnce(program, emulator);
         if (!run.clean)
             row.fail("the load reported errors");

@@ -27,13 +27,13 @@
 namespace
 {
 
-constexpr int bytesPerSecond = 57600 / 10;
-constexpr int messageSize = 64 * 1024;
+constexpr int kBytesPerSecond = 57600 / 10;
+constexpr int kMessageSize = 64 * 1024;
 constexpr char kAck = 0x06;
 // One acknowledgement per data frame and one for the end.
-constexpr int kAcks = messageSize / 128 + 1;
+constexpr int kAcks = kMessageSize / 128 + 1;
 // 512 data frames and the end frame, 133 bytes each.
-constexpr double wireSeconds = double((messageSize / 128 + 1) * 133) / bytesPerSecond;
+constexpr double kWireSeconds = double((kMessageSize / 128 + 1) * 133) / kBytesPerSecond;
 
 // Two pty pairs joined by a relay that lets bytes through no faster than the
 // line speed, each way.
@@ -86,10 +86,10 @@ class PacedLine
                 // Credit for the time the queue was waiting is not kept: an
                 // idle line does not send faster afterwards.
                 if (d->queue.isEmpty()) {
-                    d->sent = clock.elapsed() * bytesPerSecond / 1000;
+                    d->sent = clock.elapsed() * kBytesPerSecond / 1000;
                     continue;
                 }
-                const qint64 allowed = clock.elapsed() * bytesPerSecond / 1000 - d->sent;
+                const qint64 allowed = clock.elapsed() * kBytesPerSecond / 1000 - d->sent;
                 if (allowed <= 0)
                     continue;
                 const ssize_t w =
@@ -110,8 +110,8 @@ class PacedLine
 
 QByteArray message()
 {
-    QByteArray bytes(messageSize, '\0');
-    for (int i = 0; i < messageSize; ++i)
+    QByteArray bytes(kMessageSize, '\0');
+    for (int i = 0; i < kMessageSize; ++i)
         bytes[i] = char(i * 31 % 253);
     return bytes;
 }
@@ -151,7 +151,7 @@ void sendRow(const QString& folder)
     bench::BenchRow row("send, ours to rx");
     QElapsedTimer timer;
     // Runs left out are made up for, within a bound.
-    for (int run = 1; row.runs() < bench::kRuns && !row.failed() && run <= 4 * bench::kRuns; ++run) {
+    for (int run = 1; row.runs() < bench::benchRuns && !row.failed() && run <= 4 * bench::benchRuns; ++run) {
         PacedLine line;
         QProcess rx;
         const QString received = QDir(folder).filePath("by-rx.wav");
@@ -169,7 +169,7 @@ void sendRow(const QString& folder)
         const bool whole = receivedWhole(received);
         const bool ours = result == rz::XmodemResult::Done;
         if (ours && rxOk && whole) {
-            row.add(ms, wireSeconds * 1000);
+            row.add(ms, kWireSeconds * 1000);
         } else if (!ours && rxOk && whole && line.acksFromFarEnd() < kAcks) {
             std::printf("  send run %d left out: rx has the message but sent %d of %d acknowledgements\n",
                         run, line.acksFromFarEnd(), kAcks);
@@ -188,7 +188,7 @@ void receiveRow(const QString& folder)
 {
     bench::BenchRow row("receive, sx to ours");
     QElapsedTimer timer;
-    for (int run = 1; run <= bench::kRuns; ++run) {
+    for (int run = 1; run <= bench::benchRuns; ++run) {
         PacedLine line;
         QProcess sx;
         const QString received = QDir(folder).filePath("by-us.wav");
@@ -200,7 +200,7 @@ void receiveRow(const QString& folder)
         const double ms = double(timer.elapsed());
         const bool sxOk = finished(sx, 5000) && sx.exitCode() == 0;
         if (ours && receivedWhole(received))
-            row.add(ms, wireSeconds * 1000);
+            row.add(ms, kWireSeconds * 1000);
         else
             row.fail("run " + std::to_string(run) + ": our receiver " + (ours ? "done" : "failed") + ", sx " +
                      (sxOk ? "ok" : "failed") + ", message " +
@@ -214,7 +214,7 @@ void peerRow(const QString& folder)
 {
     bench::BenchRow row("receive, sx to lrzsz rx");
     QElapsedTimer timer;
-    for (int run = 1; run <= bench::kRuns; ++run) {
+    for (int run = 1; run <= bench::benchRuns; ++run) {
         PacedLine line;
         QProcess rx, sx;
         const QString received = QDir(folder).filePath("by-rx-from-sx.wav");
@@ -228,7 +228,7 @@ void peerRow(const QString& folder)
         const double ms = double(timer.elapsed());
         finished(sx, 5000);
         if (rxOk && receivedWhole(received))
-            row.add(ms, wireSeconds * 1000);
+            row.add(ms, kWireSeconds * 1000);
         else
             row.fail("run " + std::to_string(run) + ": rx " + (rxOk ? "ok, message differs" : "failed"));
     }

@@ -66,11 +66,11 @@ struct Comm {
     std::shared_ptr<SerialPort> handle;
     qint32 baudRate = 0;
     quint32 lanTimeout = 0; // milliseconds
-    qint32 tapiTimeout = 0;
+    qint32 modemTimeout = 0;
     qint32 isdnTimeout = 0;
     qint32 isdnModemIndex = 0;
-    qint32 tapiModemIndex = 0;
-    QString tapiModemName;
+    qint32 modemIndex = 0;
+    QString modemName;
     QString isdnModemName;
     bool connected = false;
     bool logAppend = false;

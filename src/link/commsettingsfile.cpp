@@ -12,7 +12,7 @@ namespace rz
 
 namespace
 {
-const QByteArray mainSection = "main";
+const QByteArray kMainSection = "main";
 
 // A stored time-out of 0 is the operator's (or another tool's) and is kept;
 // only the dialog refuses to store one.
@@ -26,20 +26,20 @@ StoredSettings CommSettingsFile::read(Comm& comm) const
 {
     const IniFile ini(path_);
     StoredSettings stored;
-    comm.linkType = quint8(ini.readInteger(mainSection, "commtype", LinkSerial));
-    stored.appendLog = ini.readBool(mainSection, "Append", true);
-    stored.saveLog = ini.readBool(mainSection, "SaveLog", true);
+    comm.linkType = quint8(ini.readInteger(kMainSection, "commtype", LinkSerial));
+    stored.appendLog = ini.readBool(kMainSection, "Append", true);
+    stored.saveLog = ini.readBool(kMainSection, "SaveLog", true);
     comm.logAppend = stored.appendLog;
     comm.logEnabled = stored.saveLog;
-    comm.lanTimeout = quint32(notNegativeOr(ini.readInteger(mainSection, "LanTimeout", 5000), 5000));
-    comm.tapiTimeout = notNegativeOr(ini.readInteger(mainSection, "TapiTimeout", 60), 60);
-    comm.isdnTimeout = notNegativeOr(ini.readInteger(mainSection, "IsdnTimeout", 20), 20);
-    comm.isdnModemIndex = ini.readInteger(mainSection, "isdnModem", -1);
-    comm.isdnModemName = toUi(ini.readString(mainSection, "isdnModemName"));
-    comm.tapiModemIndex = ini.readInteger(mainSection, "modem", 0);
-    comm.tapiModemName = toUi(ini.readString(mainSection, "modemName"));
-    comm.portName = storedPortDevice(QFile::decodeName(ini.readString(mainSection, "Comport")));
-    stored.language = ini.readInteger(mainSection, "language", 1);
+    comm.lanTimeout = quint32(notNegativeOr(ini.readInteger(kMainSection, "LanTimeout", 5000), 5000));
+    comm.modemTimeout = notNegativeOr(ini.readInteger(kMainSection, "TapiTimeout", 60), 60);
+    comm.isdnTimeout = notNegativeOr(ini.readInteger(kMainSection, "IsdnTimeout", 20), 20);
+    comm.isdnModemIndex = ini.readInteger(kMainSection, "isdnModem", -1);
+    comm.isdnModemName = toUi(ini.readString(kMainSection, "isdnModemName"));
+    comm.modemIndex = ini.readInteger(kMainSection, "modem", 0);
+    comm.modemName = toUi(ini.readString(kMainSection, "modemName"));
+    comm.portName = storedPortDevice(QFile::decodeName(ini.readString(kMainSection, "Comport")));
+    stored.language = ini.readInteger(kMainSection, "language", 1);
     return stored;
 }
 
@@ -48,40 +48,40 @@ bool CommSettingsFile::writeCommSettings(const Comm& comm, const QByteArray& gat
     IniFile ini(path_);
     switch (comm.linkType) {
     case LinkLan:
-        ini.writeInteger(mainSection, "LanTimeout", int(comm.lanTimeout));
+        ini.writeInteger(kMainSection, "LanTimeout", int(comm.lanTimeout));
         break;
     case LinkModem:
-        ini.writeInteger(mainSection, "TapiTimeout", comm.tapiTimeout);
-        ini.writeInteger(mainSection, "modem", comm.tapiModemIndex);
-        ini.writeString(mainSection, "modemName", fromUi(comm.tapiModemName));
+        ini.writeInteger(kMainSection, "TapiTimeout", comm.modemTimeout);
+        ini.writeInteger(kMainSection, "modem", comm.modemIndex);
+        ini.writeString(kMainSection, "modemName", fromUi(comm.modemName));
         break;
     case LinkIsdnModem:
-        ini.writeInteger(mainSection, "IsdnModem", comm.isdnModemIndex);
-        ini.writeInteger(mainSection, "IsdnTimeout", comm.isdnTimeout);
-        ini.writeString(mainSection, "IsdnModemName", fromUi(comm.isdnModemName));
+        ini.writeInteger(kMainSection, "IsdnModem", comm.isdnModemIndex);
+        ini.writeInteger(kMainSection, "IsdnTimeout", comm.isdnTimeout);
+        ini.writeString(kMainSection, "IsdnModemName", fromUi(comm.isdnModemName));
         break;
     default:
         break;
     }
-    ini.writeInteger(mainSection, "CommType", comm.linkType);
-    ini.writeString(mainSection, "Gateway", gatewayName);
-    ini.writeString(mainSection, "Comport", QFile::encodeName(comm.portName));
-    ini.writeBool(mainSection, "SaveLog", comm.logEnabled);
-    ini.writeBool(mainSection, "Append", comm.logAppend);
+    ini.writeInteger(kMainSection, "CommType", comm.linkType);
+    ini.writeString(kMainSection, "Gateway", gatewayName);
+    ini.writeString(kMainSection, "Comport", QFile::encodeName(comm.portName));
+    ini.writeBool(kMainSection, "SaveLog", comm.logEnabled);
+    ini.writeBool(kMainSection, "Append", comm.logAppend);
     return ini.save();
 }
 
 bool CommSettingsFile::writeGatewayName(const QByteArray& name) const
 {
     IniFile ini(path_);
-    ini.writeString(mainSection, "Gateway", name);
+    ini.writeString(kMainSection, "Gateway", name);
     return ini.save();
 }
 
 bool CommSettingsFile::writeLanguage(int language) const
 {
     IniFile ini(path_);
-    ini.writeInteger(mainSection, "Language", language);
+    ini.writeInteger(kMainSection, "Language", language);
     return ini.save();
 }
 

@@ -40,7 +40,7 @@ struct VoiceLabel {
     int label;
     const char* fallback;
 };
-constexpr VoiceLabel voiceLabels[] = {
+constexpr VoiceLabel kVoiceLabels[] = {
     {185, "Disa"},        {186, "Hello"},        {187, "Mobility extension"},
     {176, "Dial number"}, {189, "Text message"}, {190, "Activated"},
     {191, "Deactivated"}, {192, "Hold"},         {193, "Back"}};
@@ -94,9 +94,9 @@ QByteArray CurrentGateway::voiceName() const
 {
     const GatewayHost& host = hostOrNone(host_);
     const int item = host.voiceTypeIndex();
-    if (item < 0 || item >= int(std::size(voiceLabels)))
+    if (item < 0 || item >= int(std::size(kVoiceLabels)))
         return {};
-    return host.labelOrDefault(voiceLabels[item].label, voiceLabels[item].fallback);
+    return host.labelOrDefault(kVoiceLabels[item].label, kVoiceLabels[item].fallback);
 }
 
 ProposedFileNames CurrentGateway::unnamedFileNames() const

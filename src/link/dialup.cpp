@@ -25,7 +25,7 @@ BranchOutcome endCall(ConnectRoutine& r, QObject* caller, HayesModem& modem)
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);
-    modem.tapiHangUp();
+    modem.hangUp();
     return BranchOutcome::done();
 }
 
@@ -62,7 +62,7 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
         return endCall(r, caller, modem);
     }
     link.record().connected = true;
-    return BranchOutcome::connected(ui.label(213) + ", " + link.record().tapiModemName.toLocal8Bit(),
+    return BranchOutcome::connected(ui.label(213) + ", " + link.record().modemName.toLocal8Bit(),
                                     *identification);
 }
 
@@ -75,7 +75,7 @@ void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& wind
     routine.setBranch(LinkIsdnModem, [&windows, resolve](ConnectRoutine& r, int mode, QObject* caller) {
         return connectIsdnModem(r, mode, caller, windows, resolve);
     });
-    routine.setCloser(LinkModem, [&modem](ConnectRoutine&) { modem.tapiHangUp(); });
+    routine.setCloser(LinkModem, [&modem](ConnectRoutine&) { modem.hangUp(); });
     routine.setCloser(LinkIsdnModem, [mainWindow](ConnectRoutine& r) {
         Link& link = r.link();
         hangUpIsdnModem(link, isdnModemFile(r.gateways().appDataFolder()),

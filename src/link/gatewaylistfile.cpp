@@ -8,12 +8,12 @@ namespace rz
 
 namespace
 {
-constexpr int minPort = 1;
-constexpr int maxPort = 65535;
+constexpr int kMinPort = 1;
+constexpr int kMaxPort = 65535;
 
 int portOrDefault(int value, int fallback)
 {
-    return value >= minPort && value <= maxPort ? value : fallback;
+    return value >= kMinPort && value <= kMaxPort ? value : fallback;
 }
 } // namespace
 

@@ -124,7 +124,7 @@ QStringList HayesModem::refreshModems(const QStringList& ports)
     return names;
 }
 
-HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
+HayesModem::DialResult HayesModem::dialCall(const QByteArray& number)
 {
     windows_.dialingClear();
     callActive_ = false;
@@ -132,7 +132,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
     line_.clear();
     if (modems_.isEmpty())
         return LineUnusable;
-    const int index = link_.record().tapiModemIndex;
+    const int index = link_.record().modemIndex;
     const int device = index >= 0 && index < modems_.size() ? index : 0;
 
     port_ = std::make_shared<SerialPort>();
@@ -147,7 +147,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
         port_.reset();
         return LineUnusable;
     }
-    windows_.dialingAdd(fillLabel(ui_.label(712), link_.record().tapiModemName.toLocal8Bit() + " (ID " +
+    windows_.dialingAdd(fillLabel(ui_.label(712), link_.record().modemName.toLocal8Bit() + " (ID " +
                                                       QByteArray::number(device) + ") ..."));
     windows_.dialingAdd(fillLabel(ui_.label(713), number + " ..."));
 
@@ -177,7 +177,7 @@ HayesModem::DialResult HayesModem::tapiDial(const QByteArray& number)
 bool HayesModem::dialModem(const QByteArray& number)
 {
     windows_.setDialCancelled(false);
-    const DialResult result = tapiDial(number);
+    const DialResult result = dialCall(number);
     if (windows_.dialCancelled())
         return false;
     if (result == Connected)
@@ -210,7 +210,7 @@ void HayesModem::poll()
         if (!line.isEmpty() && resultLine(line))
             return;
     }
-    const int limit = link_.record().tapiTimeout;
+    const int limit = link_.record().modemTimeout;
     if (limit > 0 && dialClock_.elapsed() > qint64(limit) * 1000) {
         windows_.dialingAdd(ui_.label(710));
         abortDial();
@@ -280,7 +280,7 @@ void HayesModem::abortDial()
     callActive_ = false;
 }
 
-void HayesModem::tapiHangUp()
+void HayesModem::hangUp()
 {
     std::shared_ptr<SerialPort> port = link_.record().handle;
     link_.record().handle.reset();

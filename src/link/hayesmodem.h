@@ -68,12 +68,12 @@ class HayesModem : public QObject
     // modem when the position is outside the list). Connected: the link's
     // handle is the modem's port. A dial that has not ended after the link's
     // modem time-out (seconds, when above 0) is given up.
-    DialResult tapiDial(const QByteArray& number);
+    DialResult dialCall(const QByteArray& number);
     // Dials and reports a failure; true only when connected.
     bool dialModem(const QByteArray& number);
     // Ends the call of the link's handle: DTR drop, else "+++" and "ATH";
     // the port is closed and the handle cleared.
-    void tapiHangUp();
+    void hangUp();
 
   private:
     void poll();

@@ -18,11 +18,11 @@ struct KindCode {
     int kind;
     int label;
 };
-constexpr KindCode kindCodes[] = {{"ZQ", 0, 724}, {"ZW", 2, 725}, {"ZX", 1, 726}};
+constexpr KindCode kKindCodes[] = {{"ZQ", 0, 724}, {"ZW", 2, 725}, {"ZX", 1, 726}};
 
 int labelOfKind(int kind)
 {
-    for (const KindCode& k : kindCodes)
+    for (const KindCode& k : kKindCodes)
         if (k.kind == kind)
             return k.label;
     return 0;
@@ -122,7 +122,7 @@ QByteArray parseSerialNumber(const QByteArray& ati4Answer)
 std::optional<int> kindNamedIn(QByteArrayView answer)
 {
     std::optional<int> kind;
-    for (const KindCode& k : kindCodes)
+    for (const KindCode& k : kKindCodes)
         if (answer.contains(k.code))
             kind = k.kind;
     return kind;

@@ -13,7 +13,7 @@ struct LinkStatus {
     int linkType = 0; // 1 serial, 2 LAN, 3 dial-up modem, 4 ISDN modem
     QByteArray portName;
     QByteArray host;
-    QByteArray tapiModemName;
+    QByteArray modemName;
     QByteArray isdnModemName;
     QByteArray gatewayName = "unnamed";
     QString parameterFile;

@@ -15,19 +15,19 @@ const int kAnswerLimitSeconds = 1;
 qint32 ModemTransport::write(const QByteArray& data, bool noLog)
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
-    return writeOverlapped(port.get(), data, noLog);
+    return writePort(port.get(), data, noLog);
 }
 
 QByteArray ModemTransport::read(int size)
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
-    return readOverlapped(port.get(), size, 10);
+    return readPort(port.get(), size, 10);
 }
 
 QByteArray ModemTransport::readTimeout(int size, double seconds)
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
-    return readOverlapped(port.get(), size, seconds * 10);
+    return readPort(port.get(), size, seconds * 10);
 }
 
 QByteArray ModemTransport::readAnswer(int size)
@@ -49,14 +49,14 @@ bool ModemTransport::lost() const
     return !port || !port->isOpen() || port->hasFailed();
 }
 
-qint32 ModemTransport::writeOverlapped(SerialPort* handle, const QByteArray& data, bool noLog)
+qint32 ModemTransport::writePort(SerialPort* handle, const QByteArray& data, bool noLog)
 {
     const qint64 written = handle ? handle->write(data) : 0;
     link_.logWrite(data, noLog);
     return written == data.size() ? qint32(written) : 0;
 }
 
-QByteArray ModemTransport::readOverlapped(SerialPort* handle, int count, double seconds)
+QByteArray ModemTransport::readPort(SerialPort* handle, int count, double seconds)
 {
     if (!handle || count <= 1)
         return {};

@@ -20,8 +20,8 @@ class ModemTransport final : public LinkTransport
     bool lost() const override;
 
   private:
-    qint32 writeOverlapped(SerialPort* handle, const QByteArray& data, bool noLog);
-    QByteArray readOverlapped(SerialPort* handle, int count, double seconds);
+    qint32 writePort(SerialPort* handle, const QByteArray& data, bool noLog);
+    QByteArray readPort(SerialPort* handle, int count, double seconds);
 };
 
 } // namespace rz

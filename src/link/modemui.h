@@ -31,7 +31,7 @@ class ModemUi
     virtual bool dialCancelled() const = 0;
     virtual void setDialCancelled(bool cancelled) = 0;
 
-    // The number dialog (fAddNumber), shown modally; nullopt unless it was
+    // The number dialog (addNumberDialog), shown modally; nullopt unless it was
     // closed with OK.
     virtual std::optional<NumberEntry> askNumber() = 0;
 };

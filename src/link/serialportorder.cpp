@@ -8,7 +8,7 @@ namespace rz
 
 namespace
 {
-constexpr qsizetype maxPorts = 255;
+constexpr qsizetype kMaxPorts = 255;
 
 bool isDigit(QChar c)
 {
@@ -55,8 +55,8 @@ QStringList orderSerialPorts(QStringList ports)
 {
     ports.removeDuplicates();
     std::sort(ports.begin(), ports.end(), serialPortLess);
-    if (ports.size() > maxPorts)
-        ports.resize(maxPorts);
+    if (ports.size() > kMaxPorts)
+        ports.resize(kMaxPorts);
     return ports;
 }
 
@@ -95,21 +95,21 @@ struct ComBlock {
     int first;
     const char* prefix;
 };
-constexpr int comBlockSize = 32;
-constexpr ComBlock comBlocks[] = {{1, "/dev/ttyS"}, {33, "/dev/ttyUSB"}, {65, "/dev/ttyACM"}};
+constexpr int kComBlockSize = 32;
+constexpr ComBlock kComBlocks[] = {{1, "/dev/ttyS"}, {33, "/dev/ttyUSB"}, {65, "/dev/ttyACM"}};
 } // namespace
 
 QString comPortDevice(int number)
 {
-    for (const ComBlock& block : comBlocks)
-        if (number >= block.first && number < block.first + comBlockSize)
+    for (const ComBlock& block : kComBlocks)
+        if (number >= block.first && number < block.first + kComBlockSize)
             return QString::fromLatin1(block.prefix) + QString::number(number - block.first);
     return {};
 }
 
 int comPortNumber(const QString& device)
 {
-    for (const ComBlock& block : comBlocks) {
+    for (const ComBlock& block : kComBlocks) {
         const QString prefix = QString::fromLatin1(block.prefix);
         if (!device.startsWith(prefix))
             continue;
@@ -117,7 +117,7 @@ int comPortNumber(const QString& device)
         bool ok = false;
         const int index = digits.toInt(&ok);
         // One spelling per device: "ttyS01" is not ttyS1.
-        if (ok && index >= 0 && index < comBlockSize && QString::number(index) == digits)
+        if (ok && index >= 0 && index < kComBlockSize && QString::number(index) == digits)
             return block.first + index;
     }
     return 0;

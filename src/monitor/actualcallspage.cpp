@@ -30,10 +30,10 @@ const PageDescription ActualCallsPage::description{.topic = 27, .labelStep = 9};
 ActualCallsPage::ActualCallsPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("pActual"));
-    gb1_ = new QGroupBox(this);
-    gb1_->setObjectName(QStringLiteral("gb1"));
+    arrangementBox_ = new QGroupBox(this);
+    arrangementBox_->setObjectName(QStringLiteral("gb1"));
     auto radio = [this](const char* name) {
-        auto* button = new QRadioButton(gb1_);
+        auto* button = new QRadioButton(arrangementBox_);
         button->setObjectName(QString::fromLatin1(name));
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -41,25 +41,25 @@ ActualCallsPage::ActualCallsPage(PageHost& host, QWidget* parent) : QWidget(pare
         });
         return button;
     };
-    rb1_ = radio("rb1");
-    rb2_ = radio("rb2");
-    rb3_ = radio("rb3");
-    rb4_ = radio("rb4");
+    byChannelButton_ = radio("rb1");
+    connectingLayerButton_ = radio("rb2");
+    byModuleButton_ = radio("rb3");
+    pri1ToPri2Button_ = radio("rb4");
     {
-        const QSignalBlocker quiet(rb1_);
-        rb1_->setChecked(true);
+        const QSignalBlocker quiet(byChannelButton_);
+        byChannelButton_->setChecked(true);
     }
-    auto* group = new QVBoxLayout(gb1_);
-    group->addWidget(rb1_);
-    group->addWidget(rb2_);
-    group->addWidget(rb3_);
-    group->addWidget(rb4_);
+    auto* group = new QVBoxLayout(arrangementBox_);
+    group->addWidget(byChannelButton_);
+    group->addWidget(connectingLayerButton_);
+    group->addWidget(byModuleButton_);
+    group->addWidget(pri1ToPri2Button_);
     mmActual_ = new ListingMemo("mmActual", true, this);
     mmActual_->setMemoFont("Courier New", 13);
     mmActual_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmActual_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(gb1_);
+    layout->addWidget(arrangementBox_);
     layout->addWidget(mmActual_, 1);
 
     tActual_ = new QTimer(this);
@@ -71,10 +71,10 @@ ActualCallsPage::ActualCallsPage(PageHost& host, QWidget* parent) : QWidget(pare
 
 void ActualCallsPage::applyLabels(const Labels& labels)
 {
-    rb1_->setText(uiLabel(labels, 501, QStringLiteral("Arrange by B-channel number")));
-    rb2_->setText(uiLabel(labels, 502, QStringLiteral("All calls on connecting layer (not sotred)")));
-    rb3_->setText(uiLabel(labels, 503, QStringLiteral("Arrange by number of GSM module")));
-    rb4_->setText(uiLabel(labels, 504, QStringLiteral("Calls from PRI 1 to PRI 2 by PRI 2")));
+    byChannelButton_->setText(uiLabel(labels, 501, QStringLiteral("Arrange by B-channel number")));
+    connectingLayerButton_->setText(uiLabel(labels, 502, QStringLiteral("All calls on connecting layer (not sotred)")));
+    byModuleButton_->setText(uiLabel(labels, 503, QStringLiteral("Arrange by number of GSM module")));
+    pri1ToPri2Button_->setText(uiLabel(labels, 504, QStringLiteral("Calls from PRI 1 to PRI 2 by PRI 2")));
 }
 
 PageEntry ActualCallsPage::enter()
@@ -83,7 +83,7 @@ PageEntry ActualCallsPage::enter()
         return PageEntry::KeepHidden;
     disableWholeConfigButtons(host_);
     mmActual_->clearLines();
-    gb1_->show();
+    arrangementBox_->show();
     show();
     repaint();
     QByteArray answer;
@@ -96,11 +96,11 @@ PageEntry ActualCallsPage::enter()
 
 CallArrangement ActualCallsPage::arrangement() const
 {
-    if (rb1_->isChecked())
+    if (byChannelButton_->isChecked())
         return CallArrangement::ByChannel;
-    if (rb3_->isChecked())
+    if (byModuleButton_->isChecked())
         return CallArrangement::ByModule;
-    if (rb2_->isChecked())
+    if (connectingLayerButton_->isChecked())
         return CallArrangement::ConnectingLayer;
     return CallArrangement::PriToPri;
 }

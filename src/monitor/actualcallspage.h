@@ -44,11 +44,11 @@ class ActualCallsPage : public QWidget
     CallArrangement arrangement() const;
 
     PageHost& host_;
-    QGroupBox* gb1_;
-    QRadioButton* rb1_;
-    QRadioButton* rb2_;
-    QRadioButton* rb3_;
-    QRadioButton* rb4_;
+    QGroupBox* arrangementBox_;
+    QRadioButton* byChannelButton_;
+    QRadioButton* connectingLayerButton_;
+    QRadioButton* byModuleButton_;
+    QRadioButton* pri1ToPri2Button_;
     ListingMemo* mmActual_;
     QTimer* tActual_;
 };

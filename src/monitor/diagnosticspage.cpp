@@ -53,7 +53,7 @@ struct ModuleCaption {
     int label;
     const char* builtIn;
 };
-const ModuleCaption moduleCaptions[] = {
+const ModuleCaption kModuleCaptions[] = {
     {"lb11", "lb21", 525, "Module number : "},    {"lb17", "lb27", 529, "GSM group : "},
     {"lb12", "lb22", 521, "Layer 2 : "},          {"lb13", "lb23", 522, "Layer 3 : "},
     {"lb14", "lb24", 526, "GSM network : "},      {"lb15", "lb25", 527, "Network ID : "},
@@ -80,7 +80,7 @@ const char* const moduleButtons[][2] = {
     {"sbDown2", "Down"},
     {"sbOn2", "On"},
 };
-const int moduleButtonLabels[] = {537, 538, 731, 539, 540};
+const int kModuleButtonLabels[] = {537, 538, 731, 539, 540};
 
 QByteArray simCaptionName(int column, int sim)
 {
@@ -109,13 +109,13 @@ DiagnosticsPage::DiagnosticsPage(PageHost& host, AddWorker addWorker, QWidget* p
 {
     setObjectName("pDiag");
     auto* layout = new QVBoxLayout(this);
-    pg1_ = new QTabBar(this);
-    pg1_->setObjectName("pg1");
-    pg1_->addTab("PRI");
-    pg1_->addTab("VoIP");
+    boardTabs_ = new QTabBar(this);
+    boardTabs_->setObjectName("pg1");
+    boardTabs_->addTab("PRI");
+    boardTabs_->addTab("VoIP");
     for (int k = 0; k < 16; ++k)
-        pg1_->addTab(QString::number(k));
-    layout->addWidget(pg1_);
+        boardTabs_->addTab(QString::number(k));
+    layout->addWidget(boardTabs_);
 
     auto* board = new QGroupBox("Board status", this);
     board->setObjectName("gbDiag1");
@@ -129,25 +129,25 @@ DiagnosticsPage::DiagnosticsPage(PageHost& host, AddWorker addWorker, QWidget* p
     boardRow->addWidget(button("sbReset", "Reset", 2, board));
     layout->addWidget(board);
 
-    gb2_ = new QGroupBox("Detailed description :", this);
-    gb2_->setObjectName("gb2");
-    auto* details = new QVBoxLayout(gb2_);
-    p1_ = buildPri("p1", 1);
-    p3_ = buildPri("p3", 2);
-    p4_ = buildVoip();
-    p2_ = buildModules();
-    for (QWidget* panel : {p1_, p3_, p4_, p2_}) {
+    detailsBox_ = new QGroupBox("Detailed description :", this);
+    detailsBox_->setObjectName("gb2");
+    auto* details = new QVBoxLayout(detailsBox_);
+    pri1Panel_ = buildPri("p1", 1);
+    pri2Panel_ = buildPri("p3", 2);
+    voipPanel_ = buildVoip();
+    modulesPanel_ = buildModules();
+    for (QWidget* panel : {pri1Panel_, pri2Panel_, voipPanel_, modulesPanel_}) {
         details->addWidget(panel);
         panel->hide();
     }
-    gb2_->hide();
-    layout->addWidget(gb2_);
+    detailsBox_->hide();
+    layout->addWidget(detailsBox_);
     layout->addStretch();
     setLabels(Labels());
 
     tDiagFlag_.setInterval(50);
     connect(&tDiagFlag_, &QTimer::timeout, this, &DiagnosticsPage::tDiagFlagTimer);
-    connect(pg1_, &QTabBar::currentChanged, this, &DiagnosticsPage::pg1Change);
+    connect(boardTabs_, &QTabBar::currentChanged, this, &DiagnosticsPage::pg1Change);
     connect(poller_, &DiagPoller::priRead, this, &DiagnosticsPage::showPri);
     connect(poller_, &DiagPoller::voipRead, this, &DiagnosticsPage::showVoip);
     connect(poller_, &DiagPoller::gsmRead, this, &DiagnosticsPage::showGsm);
@@ -177,14 +177,14 @@ QToolButton* DiagnosticsPage::button(const char* name, const char* text, int cod
     b->setText(text);
     buttons_.insert(name, b);
     // The command goes to the board or module of the tab the press was made on.
-    connect(b, &QToolButton::clicked, this, [this, code] { poller_->press(code, pg1_->currentIndex()); });
+    connect(b, &QToolButton::clicked, this, [this, code] { poller_->press(code, boardTabs_->currentIndex()); });
     return b;
 }
 
 QWidget* DiagnosticsPage::buildPri(const char* panel, int number)
 {
     const bool first = number == 1;
-    auto* p = new QWidget(gb2_);
+    auto* p = new QWidget(detailsBox_);
     p->setObjectName(panel);
     auto* grid = new QGridLayout(p);
     grid->addWidget(label(first ? "lbPri" : "lbPri2", p), 0, 0);
@@ -198,14 +198,14 @@ QWidget* DiagnosticsPage::buildPri(const char* panel, int number)
     }
     grid->addWidget(label(first ? "lbStatusB" : "lbStatusB2", p), 4, 0, 1, 2);
     QTableWidget* list = stateList(first ? "lv1" : "lv2", 3, 10, {"01-10", "11-20", "21-30"}, p);
-    (first ? lv1_ : lv2_) = list;
+    (first ? pri1Channels_ : pri2Channels_) = list;
     grid->addWidget(list, 5, 0, 1, 2);
     return p;
 }
 
 QWidget* DiagnosticsPage::buildVoip()
 {
-    auto* p = new QWidget(gb2_);
+    auto* p = new QWidget(detailsBox_);
     p->setObjectName("p4");
     auto* grid = new QGridLayout(p);
     const char* rows[3][2] = {{"lbVoipStatuslb", "lbVoipStatus"},
@@ -223,16 +223,16 @@ QWidget* DiagnosticsPage::buildVoip()
 
 QWidget* DiagnosticsPage::buildModules()
 {
-    auto* p = new QWidget(gb2_);
+    auto* p = new QWidget(detailsBox_);
     p->setObjectName("p2");
     auto* grid = new QGridLayout(p);
     int row = 0;
-    for (size_t i = 0; i < std::size(moduleCaptions); ++i, ++row) {
-        grid->addWidget(label(moduleCaptions[i].first, p), row, 0);
+    for (size_t i = 0; i < std::size(kModuleCaptions); ++i, ++row) {
+        grid->addWidget(label(kModuleCaptions[i].first, p), row, 0);
         grid->addWidget(label(moduleValues[i][0], p, true), row, 1);
-        grid->addWidget(label(moduleCaptions[i].second, p), row, 2);
+        grid->addWidget(label(kModuleCaptions[i].second, p), row, 2);
         grid->addWidget(label(moduleValues[i][1], p, true), row, 3);
-        if (QByteArray(moduleCaptions[i].first) == "lb17") {
+        if (QByteArray(kModuleCaptions[i].first) == "lb17") {
             ++row;
             grid->addWidget(label("lbOutIn1", p), row, 0);
             grid->addWidget(label("lbOutIn2", p), row, 2);
@@ -300,7 +300,7 @@ void DiagnosticsPage::setLabels(const Labels& labels)
     put("lbLayerP3", 522, "Layer 3 : ");
     put("lbStatusB", 523, "Status of B channels : ");
     put("lbStatusB2", 523, "Status of B channels : ");
-    for (const ModuleCaption& c : moduleCaptions) {
+    for (const ModuleCaption& c : kModuleCaptions) {
         put(c.first, c.label, c.builtIn);
         labels_.value(c.second)->setText(labels_.value(c.first)->text());
     }
@@ -313,7 +313,7 @@ void DiagnosticsPage::setLabels(const Labels& labels)
     }
     for (int column = 0; column < 2; ++column)
         for (int i = 0; i < 5; ++i)
-            put(moduleButtons[5 * column + i][0], moduleButtonLabels[i], moduleButtons[5 * column + i][1]);
+            put(moduleButtons[5 * column + i][0], kModuleButtonLabels[i], moduleButtons[5 * column + i][1]);
     put("lbVoipStatuslb", 787, "Status of VoIP board :");
     put("lbVoipCallslb", 788, "Count of busy channels :");
     notConnected_ = labelOrDefault(labels[541], "Not connected ?");
@@ -327,13 +327,13 @@ PageEntry DiagnosticsPage::enter()
     disableWholeConfigButtons(host_);
     {
         // Choosing the tab from here is no operator's choice: pg1Change stays out.
-        const QSignalBlocker quiet(pg1_);
-        pg1_->setCurrentIndex(diag::priTab);
+        const QSignalBlocker quiet(boardTabs_);
+        boardTabs_->setCurrentIndex(diag::priTab);
     }
-    gb2_->hide();
+    detailsBox_->hide();
     const int last = diag::lastVisibleTab(host_.gatewayType());
     for (int i = 0; i < diag::tabCount; ++i)
-        pg1_->setTabVisible(i, i <= last);
+        boardTabs_->setTabVisible(i, i <= last);
     poller_->setShownTab(diag::priTab);
     poller_->setTopicChosen(true);
     show();
@@ -374,7 +374,7 @@ void DiagnosticsPage::pg1Change(int index)
 {
     poller_->setShownTab(index);
     if (index != diag::priTab)
-        gb2_->hide();
+        detailsBox_->hide();
     setText("lbBoard1", {});
     setText("lbStatus1", {});
 }
@@ -396,11 +396,11 @@ void DiagnosticsPage::showPri(quint64 generation, const diag::PriPanel& panel)
         if (panel.pri2[i])
             setText(pri2[i], *panel.pri2[i]);
     }
-    const bool second = !p3_->isHidden();
+    const bool second = !pri2Panel_->isHidden();
     for (int position = 1; position <= diag::priChannels; ++position) {
-        setCell(lv1_, diag::priRow(position), diag::priCell(position), panel.channels1[position - 1]);
+        setCell(pri1Channels_, diag::priRow(position), diag::priCell(position), panel.channels1[position - 1]);
         if (second)
-            setCell(lv2_, diag::priRow(position), diag::priCell(position), panel.channels2[position - 1]);
+            setCell(pri2Channels_, diag::priRow(position), diag::priCell(position), panel.channels2[position - 1]);
     }
 }
 
@@ -454,7 +454,7 @@ bool DiagnosticsPage::showsTab(quint64 generation, int tab) const
 {
     // A pass that began before the operator chose another tab reads the
     // board of the old one: its words would show under the new tab.
-    return generation == shownGeneration_ && pg1_->currentIndex() == tab;
+    return generation == shownGeneration_ && boardTabs_->currentIndex() == tab;
 }
 
 void DiagnosticsPage::gaveUp(quint64 generation)
@@ -467,43 +467,43 @@ void DiagnosticsPage::gaveUp(quint64 generation)
 
 void DiagnosticsPage::tDiagFlagTimer()
 {
-    const int tab = pg1_->currentIndex();
+    const int tab = boardTabs_->currentIndex();
     buttons_.value("sbSleep")->setVisible(tab != diag::voipTab);
     buttons_.value("sbReset")->setVisible(tab != diag::voipTab);
     if (tab == diag::priTab) {
         if (priBoardWord_ == "NONE") {
-            for (QWidget* w : {p1_, p3_, p2_, p4_, static_cast<QWidget*>(gb2_)})
+            for (QWidget* w : {pri1Panel_, pri2Panel_, modulesPanel_, voipPanel_, static_cast<QWidget*>(detailsBox_)})
                 w->hide();
             return;
         }
         if (!priBoardWord_.isEmpty()) {
-            gb2_->show();
-            p1_->show();
-            p2_->hide();
-            p4_->hide();
+            detailsBox_->show();
+            pri1Panel_->show();
+            modulesPanel_->hide();
+            voipPanel_->hide();
         }
-        p3_->setVisible(!text("lblp1").isEmpty() && !text("lblp2").isEmpty() && !text("lblp3").isEmpty() &&
+        pri2Panel_->setVisible(!text("lblp1").isEmpty() && !text("lblp2").isEmpty() && !text("lblp3").isEmpty() &&
                         !text("lblPri2").isEmpty());
         return;
     }
-    p1_->hide();
-    p3_->hide();
+    pri1Panel_->hide();
+    pri2Panel_->hide();
     if (tab == diag::voipTab) {
-        p2_->hide();
+        modulesPanel_->hide();
         const bool voip = voipBoardWord_.contains("VIP");
-        gb2_->setVisible(voip);
-        p4_->setVisible(voip);
+        detailsBox_->setVisible(voip);
+        voipPanel_->setVisible(voip);
         return;
     }
-    p4_->hide();
+    voipPanel_->hide();
     if (gsmBoardWord_.toUpper() == "NONE" && gsmStatusWord_.toUpper() == "UNDEF") {
-        gb2_->hide();
-        p2_->hide();
+        detailsBox_->hide();
+        modulesPanel_->hide();
     } else if (!gsmBoardWord_.isEmpty() || !gsmStatusWord_.isEmpty()) {
         gsmBoardWord_.clear();
         gsmStatusWord_.clear();
-        gb2_->show();
-        p2_->show();
+        detailsBox_->show();
+        modulesPanel_->show();
     }
 }
 

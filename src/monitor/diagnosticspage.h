@@ -73,10 +73,10 @@ class DiagnosticsPage : public QWidget
     // The run whose output is shown; 0 once the poll has been stopped.
     quint64 shownGeneration_ = 0;
     QTimer tDiagFlag_;
-    QTabBar* pg1_;
-    QGroupBox* gb2_;
-    QWidget *p1_, *p2_, *p3_, *p4_;
-    QTableWidget *lv1_, *lv2_, *lvVoip_;
+    QTabBar* boardTabs_;
+    QGroupBox* detailsBox_;
+    QWidget *pri1Panel_, *modulesPanel_, *pri2Panel_, *voipPanel_;
+    QTableWidget *pri1Channels_, *pri2Channels_, *lvVoip_;
     QHash<QByteArray, QLabel*> labels_;
     QHash<QByteArray, QToolButton*> buttons_;
     QByteArray notConnected_ = "Not connected ?";

@@ -5,21 +5,21 @@ namespace rz
 
 namespace
 {
-constexpr char erasedEcho[] = "\b \b";
-constexpr qsizetype erasedEchoSize = sizeof(erasedEcho) - 1;
+constexpr char kErasedEcho[] = "\b \b";
+constexpr qsizetype kErasedEchoSize = sizeof(kErasedEcho) - 1;
 } // namespace
 
 int leadingErasedEchoes(const QByteArray& text)
 {
     int count = 0;
-    while (QByteArrayView(text).sliced(count * erasedEchoSize).startsWith(erasedEcho))
+    while (QByteArrayView(text).sliced(count * kErasedEchoSize).startsWith(kErasedEcho))
         ++count;
     return count;
 }
 
 QByteArray afterErasedEchoes(const QByteArray& text)
 {
-    return text.mid(leadingErasedEchoes(text) * erasedEchoSize);
+    return text.mid(leadingErasedEchoes(text) * kErasedEchoSize);
 }
 
 void appendByDisplayRule(QList<QByteArray>& lines, const QByteArray& chunk)

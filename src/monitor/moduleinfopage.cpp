@@ -31,17 +31,17 @@ ModuleInfoPage::ModuleInfoPage(PageHost& host, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("pMonitor"));
     lbMonitor_ = new QLabel(this);
     lbMonitor_->setObjectName(QStringLiteral("lbMonitor"));
-    ed1_ = new SpinEdit(this);
-    ed1_->setObjectName(QStringLiteral("ed1"));
-    ed1_->setRange(0, kLastModule);
-    ed1_->setDigitsOnly(true);
-    ed1_->setValue(0);
+    moduleSpin_ = new SpinEdit(this);
+    moduleSpin_->setObjectName(QStringLiteral("ed1"));
+    moduleSpin_->setRange(0, kLastModule);
+    moduleSpin_->setDigitsOnly(true);
+    moduleSpin_->setValue(0);
     sbSend_ = new QPushButton(this);
     sbSend_->setObjectName(QStringLiteral("sbSend"));
     mMonitor_ = new ListingMemo("mMonitor", true, this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(lbMonitor_, 0, 0);
-    grid->addWidget(ed1_, 0, 1);
+    grid->addWidget(moduleSpin_, 0, 1);
     grid->addWidget(sbSend_, 0, 2);
     grid->addWidget(mMonitor_, 1, 0, 1, 4);
     grid->setColumnStretch(3, 1);
@@ -63,7 +63,7 @@ void ModuleInfoPage::sbSendClick()
     const Link::Hold hold(link);
     if (!hold)
         return;
-    const QByteArray command = moduleInfoCommand(ed1_->value());
+    const QByteArray command = moduleInfoCommand(moduleSpin_->value());
     if (link.commWrite(command) < command.size())
         return;
     link.pause(kAnswerWaitMs);

@@ -29,7 +29,7 @@ class ModuleInfoPage : public QWidget
 
   private:
     PageHost& host_;
-    SpinEdit* ed1_;
+    SpinEdit* moduleSpin_;
     QLabel* lbMonitor_;
     QPushButton* sbSend_;
     ListingMemo* mMonitor_;

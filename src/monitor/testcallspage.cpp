@@ -55,47 +55,47 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     : SavedStreamPage(host, {"pTest", "mmTest", "edFile", "sbFile", "cbSave", "calls.txt"}, parent),
       testCallThread(host.link(), this)
 {
-    gbTest1_ = control<QGroupBox>("gbTest1", this);
-    gbTest2_ = control<QGroupBox>("gbTest2", this);
-    lbCalled_ = control<QLabel>("lbCalled", gbTest1_, QStringLiteral("Called number : "));
-    lb2called_ = control<QLabel>("lb2called", gbTest1_, QStringLiteral("2nd called number : "));
-    lbLimit_ = control<QLabel>("lbLimit", gbTest1_, QStringLiteral("Limit :"));
-    zeroIsOffLabel_ = control<QLabel>("Label16", gbTest1_, QStringLiteral("(0=off)"));
-    edNumber1_ = control<QLineEdit>("edNumber1", gbTest1_);
-    edNumber2_ = control<QLineEdit>("edNumber2", gbTest1_);
-    edNumber1_->setMaxLength(int(maxCalledNumber));
-    edNumber2_->setMaxLength(int(maxCalledNumber));
-    seLimit_ = spin("seLimit", gbTest1_, 0, 99, 0);
-    rbRotating_ = control<QRadioButton>("rbRotating", gbTest1_, QStringLiteral("Rotating B-channels"));
-    rbVia_ = control<QRadioButton>("rbVia", gbTest1_, QStringLiteral("Via B-channel numb"));
-    seVia_ = spin("seVia", gbTest1_, 1, 31, 1);
-    rbViaGsm_ = control<QRadioButton>("rbViaGsm", gbTest1_, QStringLiteral("Via GSM module number"));
-    seViaGsm_ = spin("seViaGsm", gbTest1_, 0, 31, 0);
-    rbConnect_ = control<QRadioButton>("rbConnect", gbTest1_, QStringLiteral("Connect 2 GSM modules"));
-    seConnect1_ = spin("seConnect1", gbTest1_, 0, 31, 0);
-    seConnect2_ = spin("seConnect2", gbTest1_, 0, 31, 1);
+    dialBox_ = control<QGroupBox>("gbTest1", this);
+    waitBox_ = control<QGroupBox>("gbTest2", this);
+    lbCalled_ = control<QLabel>("lbCalled", dialBox_, QStringLiteral("Called number : "));
+    lb2called_ = control<QLabel>("lb2called", dialBox_, QStringLiteral("2nd called number : "));
+    lbLimit_ = control<QLabel>("lbLimit", dialBox_, QStringLiteral("Limit :"));
+    zeroIsOffLabel_ = control<QLabel>("Label16", dialBox_, QStringLiteral("(0=off)"));
+    calledNumberEdit_ = control<QLineEdit>("edNumber1", dialBox_);
+    secondCalledNumberEdit_ = control<QLineEdit>("edNumber2", dialBox_);
+    calledNumberEdit_->setMaxLength(int(maxCalledNumber));
+    secondCalledNumberEdit_->setMaxLength(int(maxCalledNumber));
+    seLimit_ = spin("seLimit", dialBox_, 0, 99, 0);
+    rbRotating_ = control<QRadioButton>("rbRotating", dialBox_, QStringLiteral("Rotating B-channels"));
+    rbVia_ = control<QRadioButton>("rbVia", dialBox_, QStringLiteral("Via B-channel numb"));
+    seVia_ = spin("seVia", dialBox_, 1, 31, 1);
+    rbViaGsm_ = control<QRadioButton>("rbViaGsm", dialBox_, QStringLiteral("Via GSM module number"));
+    seViaGsm_ = spin("seViaGsm", dialBox_, 0, 31, 0);
+    rbConnect_ = control<QRadioButton>("rbConnect", dialBox_, QStringLiteral("Connect 2 GSM modules"));
+    firstModuleSpin_ = spin("seConnect1", dialBox_, 0, 31, 0);
+    secondModuleSpin_ = spin("seConnect2", dialBox_, 0, 31, 1);
     rbToGsm_ =
-        control<QRadioButton>("rbToGsm", gbTest1_, QStringLiteral("To GSm (according to called prefix)"));
-    sbDial_ = control<QPushButton>("sbDial", gbTest1_, QStringLiteral("Dial"));
+        control<QRadioButton>("rbToGsm", dialBox_, QStringLiteral("To GSm (according to called prefix)"));
+    sbDial_ = control<QPushButton>("sbDial", dialBox_, QStringLiteral("Dial"));
     rbFirstIsd_ =
-        control<QRadioButton>("rbFirstIsd", gbTest2_, QStringLiteral("First incoming call from ISD"));
+        control<QRadioButton>("rbFirstIsd", waitBox_, QStringLiteral("First incoming call from ISD"));
     rbIncoming_ =
-        control<QRadioButton>("rbIncoming", gbTest2_, QStringLiteral("Incoming call from B-channel number"));
-    seIncoming_ = spin("seIncoming", gbTest2_, 1, 31, 1);
-    rbFrom_ = control<QRadioButton>("rbFrom", gbTest2_, QStringLiteral("From gsm module number"));
-    seFrom_ = spin("seFrom", gbTest2_, 0, 31, 0);
+        control<QRadioButton>("rbIncoming", waitBox_, QStringLiteral("Incoming call from B-channel number"));
+    seIncoming_ = spin("seIncoming", waitBox_, 1, 31, 1);
+    rbFrom_ = control<QRadioButton>("rbFrom", waitBox_, QStringLiteral("From gsm module number"));
+    seFrom_ = spin("seFrom", waitBox_, 0, 31, 0);
     rbFirstGsm_ =
-        control<QRadioButton>("rbFirstGsm", gbTest2_, QStringLiteral("First incoming call from GSM"));
-    sbConnect_ = control<QPushButton>("sbConnect", gbTest2_, QStringLiteral("Connect"));
+        control<QRadioButton>("rbFirstGsm", waitBox_, QStringLiteral("First incoming call from GSM"));
+    sbConnect_ = control<QPushButton>("sbConnect", waitBox_, QStringLiteral("Connect"));
     sbDisconnect_ = control<QPushButton>("sbDisconnect", this, QStringLiteral("Disconnect"));
     sbStop_ = control<QPushButton>("sbStop", this, QStringLiteral("Stop tracing"));
     sbClear_ = control<QPushButton>("sbClear", this, QStringLiteral("Clear"));
 
-    auto* dial = new QGridLayout(gbTest1_);
+    auto* dial = new QGridLayout(dialBox_);
     dial->addWidget(lbCalled_, 0, 0);
-    dial->addWidget(edNumber1_, 0, 1);
+    dial->addWidget(calledNumberEdit_, 0, 1);
     dial->addWidget(lb2called_, 1, 0);
-    dial->addWidget(edNumber2_, 1, 1);
+    dial->addWidget(secondCalledNumberEdit_, 1, 1);
     dial->addWidget(lbLimit_, 2, 0);
     dial->addWidget(seLimit_, 2, 1);
     dial->addWidget(zeroIsOffLabel_, 2, 2);
@@ -105,11 +105,11 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     dial->addWidget(rbViaGsm_, 5, 0);
     dial->addWidget(seViaGsm_, 5, 1);
     dial->addWidget(rbConnect_, 6, 0);
-    dial->addWidget(seConnect1_, 6, 1);
-    dial->addWidget(seConnect2_, 6, 2);
+    dial->addWidget(firstModuleSpin_, 6, 1);
+    dial->addWidget(secondModuleSpin_, 6, 2);
     dial->addWidget(rbToGsm_, 7, 0);
     dial->addWidget(sbDial_, 8, 0);
-    auto* wait = new QGridLayout(gbTest2_);
+    auto* wait = new QGridLayout(waitBox_);
     wait->addWidget(rbFirstIsd_, 0, 0);
     wait->addWidget(rbIncoming_, 1, 0);
     wait->addWidget(seIncoming_, 1, 1);
@@ -117,7 +117,7 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     wait->addWidget(seFrom_, 2, 1);
     wait->addWidget(rbFirstGsm_, 3, 0);
     wait->addWidget(sbConnect_, 4, 0);
-    layOut(gbTest1_, gbTest2_, {sbDisconnect_, fileEdit_, fileButton_, saveBox_, sbStop_, sbClear_});
+    layOut(dialBox_, waitBox_, {sbDisconnect_, fileEdit_, fileButton_, saveBox_, sbStop_, sbClear_});
 
     connect(sbDial_, &QPushButton::clicked, this, &TestCallsPage::sbDialClick);
     connect(sbConnect_, &QPushButton::clicked, this, &TestCallsPage::sbConnectClick);
@@ -126,8 +126,8 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     connect(fileButton_, &QPushButton::clicked, this, &TestCallsPage::sbFileClick);
     connect(sbClear_, &QPushButton::clicked, this, &TestCallsPage::sbClearClick);
     connect(seVia_, &SpinEdit::textChanged, this, &TestCallsPage::seViaChange);
-    connect(seConnect1_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect1Change);
-    connect(seConnect2_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect2Change);
+    connect(firstModuleSpin_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect1Change);
+    connect(secondModuleSpin_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect2Change);
     connect(testCallThread.worker(), &LinkWorker::output, this, &TestCallsPage::testCallRead);
     connect(testCallThread.worker(), &LinkWorker::runEnded, this, [this](quint64 generation) {
         if (testCallThread.accepts(generation))
@@ -139,12 +139,12 @@ TestCallRequest TestCallsPage::request(TestCallChoice choice) const
 {
     TestCallRequest r;
     r.choice = choice;
-    r.number1 = fromUi(edNumber1_->text());
-    r.number2 = fromUi(edNumber2_->text());
+    r.number1 = fromUi(calledNumberEdit_->text());
+    r.number2 = fromUi(secondCalledNumberEdit_->text());
     r.via = seVia_->value();
     r.viaGsm = seViaGsm_->value();
-    r.connect1 = seConnect1_->value();
-    r.connect2 = seConnect2_->value();
+    r.connect1 = firstModuleSpin_->value();
+    r.connect2 = secondModuleSpin_->value();
     r.limit = seLimit_->value();
     r.incoming = seIncoming_->value();
     r.from = seFrom_->value();
@@ -355,17 +355,17 @@ void TestCallsPage::stepApart(SpinEdit* moved, SpinEdit* other, int& last)
 
 void TestCallsPage::seConnect1Change()
 {
-    stepApart(seConnect1_, seConnect2_, lastConnect1_);
+    stepApart(firstModuleSpin_, secondModuleSpin_, lastFirstModule_);
 }
 
 void TestCallsPage::seConnect2Change()
 {
-    stepApart(seConnect2_, seConnect1_, lastConnect2_);
+    stepApart(secondModuleSpin_, firstModuleSpin_, lastSecondModule_);
 }
 
 void TestCallsPage::applyLabels(const Labels& labels)
 {
-    gbTest1_->setTitle(uiLabel(labels, 550, QStringLiteral("Test call from AUX test interface :")));
+    dialBox_->setTitle(uiLabel(labels, 550, QStringLiteral("Test call from AUX test interface :")));
     rbRotating_->setText(uiLabel(labels, 551, QStringLiteral("Rotating B-channels")));
     rbVia_->setText(uiLabel(labels, 552, QStringLiteral("Via B-channel number")));
     rbViaGsm_->setText(uiLabel(labels, 553, QStringLiteral("Via GSM module number")));
@@ -375,7 +375,7 @@ void TestCallsPage::applyLabels(const Labels& labels)
     lbLimit_->setText(uiLabel(labels, 557, QStringLiteral("Limit : ")));
     rbToGsm_->setText(uiLabel(labels, 558, QStringLiteral("To GSm (according to called prefix)")));
     sbDial_->setText(uiLabel(labels, 559, QStringLiteral("Dial")));
-    gbTest2_->setTitle(uiLabel(labels, 560, QStringLiteral("Connect following incoming call")));
+    waitBox_->setTitle(uiLabel(labels, 560, QStringLiteral("Connect following incoming call")));
     rbFirstIsd_->setText(uiLabel(labels, 561, QStringLiteral("First incoming call from ISD")));
     rbIncoming_->setText(uiLabel(labels, 562, QStringLiteral("Incoming call from B-channel number")));
     rbFrom_->setText(uiLabel(labels, 563, QStringLiteral("From gsm module number")));

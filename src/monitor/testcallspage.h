@@ -61,14 +61,14 @@ class TestCallsPage : public SavedStreamPage
     void testCallRead(quint64 generation, const QByteArray& text);
     void stepApart(SpinEdit* moved, SpinEdit* other, int& last);
 
-    QGroupBox* gbTest1_;
-    QGroupBox* gbTest2_;
+    QGroupBox* dialBox_;
+    QGroupBox* waitBox_;
     QLabel* lbCalled_;
     QLabel* lb2called_;
     QLabel* lbLimit_;
     QLabel* zeroIsOffLabel_;
-    QLineEdit* edNumber1_;
-    QLineEdit* edNumber2_;
+    QLineEdit* calledNumberEdit_;
+    QLineEdit* secondCalledNumberEdit_;
     SpinEdit* seLimit_;
     QRadioButton* rbRotating_;
     QRadioButton* rbVia_;
@@ -76,8 +76,8 @@ class TestCallsPage : public SavedStreamPage
     QRadioButton* rbViaGsm_;
     SpinEdit* seViaGsm_;
     QRadioButton* rbConnect_;
-    SpinEdit* seConnect1_;
-    SpinEdit* seConnect2_;
+    SpinEdit* firstModuleSpin_;
+    SpinEdit* secondModuleSpin_;
     QRadioButton* rbToGsm_;
     QPushButton* sbDial_;
     QRadioButton* rbFirstIsd_;
@@ -92,8 +92,8 @@ class TestCallsPage : public SavedStreamPage
     QPushButton* sbClear_;
 
     int lastVia_ = 1;
-    int lastConnect1_ = 0;
-    int lastConnect2_ = 1;
+    int lastFirstModule_ = 0;
+    int lastSecondModule_ = 1;
     bool testPageFirstShow_ = true;
     bool adjusting_ = false;
 };

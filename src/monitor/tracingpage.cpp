@@ -26,7 +26,7 @@ namespace rz
 namespace
 {
 // The five detail boxes with their bits of register S92.
-constexpr int stateBit34 = 1, timestampBit = 2, smpBit = 4, stateBit2 = 8, lcrBit = 16;
+constexpr int kStateBit34 = 1, timestampBit = 2, smpBit = 4, stateBit2 = 8, lcrBit = 16;
 } // namespace
 
 TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
@@ -34,22 +34,22 @@ TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
                       parent),
       tracingThread(host.link(), this)
 {
-    gbTrac1_ = control<QGroupBox>("gbTrac1", this);
-    gbTrac2_ = control<QGroupBox>("gbTrac2", this);
-    lbTracSelect_ = control<QLabel>("lbTracSelect", gbTrac2_);
-    cbTracType_ = control<QComboBox>("cbTracType", gbTrac2_);
+    detailsBox_ = control<QGroupBox>("gbTrac1", this);
+    typeBox_ = control<QGroupBox>("gbTrac2", this);
+    lbTracSelect_ = control<QLabel>("lbTracSelect", typeBox_);
+    cbTracType_ = control<QComboBox>("cbTracType", typeBox_);
     cbTracType_->addItems({QStringLiteral("LAN and Telnet"), QStringLiteral("Voip and GSM messages")});
     cbTracType_->setCurrentIndex(0);
-    rbTracIpTcpTelnet_ = control<QRadioButton>("rbTracIpTcpTelnet", gbTrac2_);
-    rbTracTcpTelnet_ = control<QRadioButton>("rbTracTcpTelnet", gbTrac2_);
-    rbTracTelnet_ = control<QRadioButton>("rbTracTelnet", gbTrac2_);
+    rbTracIpTcpTelnet_ = control<QRadioButton>("rbTracIpTcpTelnet", typeBox_);
+    rbTracTcpTelnet_ = control<QRadioButton>("rbTracTcpTelnet", typeBox_);
+    rbTracTelnet_ = control<QRadioButton>("rbTracTelnet", typeBox_);
     rbTracIpTcpTelnet_->setChecked(true);
-    cbTracState34_ = control<QCheckBox>("cbTracState34", gbTrac1_, QStringLiteral("State of layers 3, 4"));
+    layer34StateBox_ = control<QCheckBox>("cbTracState34", detailsBox_, QStringLiteral("State of layers 3, 4"));
     cbTracTimestamp_ =
-        control<QCheckBox>("cbTracTimestamp", gbTrac1_, QStringLiteral("Timestamp for each message"));
-    cbTracSmp_ = control<QCheckBox>("cbTracSmp", gbTrac1_, QStringLiteral("SMP Bus packets (CPU <-> AUX)"));
-    cbTracState2_ = control<QCheckBox>("cbTracState2", gbTrac1_, QStringLiteral("State of layer 2"));
-    cbTracLcr_ = control<QCheckBox>("cbTracLcr", gbTrac1_, QStringLiteral("LCR routing and Sim select "));
+        control<QCheckBox>("cbTracTimestamp", detailsBox_, QStringLiteral("Timestamp for each message"));
+    cbTracSmp_ = control<QCheckBox>("cbTracSmp", detailsBox_, QStringLiteral("SMP Bus packets (CPU <-> AUX)"));
+    layer2StateBox_ = control<QCheckBox>("cbTracState2", detailsBox_, QStringLiteral("State of layer 2"));
+    cbTracLcr_ = control<QCheckBox>("cbTracLcr", detailsBox_, QStringLiteral("LCR routing and Sim select "));
     sbTracStart_ = control<QPushButton>("sbTracStart", this, QStringLiteral("Start"));
     sbTracDefaults_ = control<QPushButton>("sbTracDefaults", this, QStringLiteral("Defaults"));
     sbTracClear_ = control<QPushButton>("sbTracClear", this, QStringLiteral("Clear"));
@@ -57,17 +57,17 @@ TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
     font.setPixelSize(13);
     memo_->setFont(font);
 
-    auto* details = new QVBoxLayout(gbTrac1_);
-    for (QWidget* w : {static_cast<QWidget*>(cbTracState34_), static_cast<QWidget*>(cbTracTimestamp_),
-                       static_cast<QWidget*>(cbTracSmp_), static_cast<QWidget*>(cbTracState2_),
+    auto* details = new QVBoxLayout(detailsBox_);
+    for (QWidget* w : {static_cast<QWidget*>(layer34StateBox_), static_cast<QWidget*>(cbTracTimestamp_),
+                       static_cast<QWidget*>(cbTracSmp_), static_cast<QWidget*>(layer2StateBox_),
                        static_cast<QWidget*>(cbTracLcr_)})
         details->addWidget(w);
-    auto* type = new QVBoxLayout(gbTrac2_);
+    auto* type = new QVBoxLayout(typeBox_);
     for (QWidget* w : {static_cast<QWidget*>(lbTracSelect_), static_cast<QWidget*>(cbTracType_),
                        static_cast<QWidget*>(rbTracIpTcpTelnet_), static_cast<QWidget*>(rbTracTcpTelnet_),
                        static_cast<QWidget*>(rbTracTelnet_)})
         type->addWidget(w);
-    layOut(gbTrac1_, gbTrac2_,
+    layOut(detailsBox_, typeBox_,
            {sbTracStart_, sbTracDefaults_, sbTracClear_, fileEdit_, fileButton_, saveBox_});
 
     connect(sbTracStart_, &QPushButton::clicked, this, &TracingPage::sbTracStartClick);
@@ -80,9 +80,9 @@ TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
 
 int TracingPage::detailMask() const
 {
-    return (cbTracState34_->isChecked() ? stateBit34 : 0) |
+    return (layer34StateBox_->isChecked() ? kStateBit34 : 0) |
            (cbTracTimestamp_->isChecked() ? timestampBit : 0) | (cbTracSmp_->isChecked() ? smpBit : 0) |
-           (cbTracState2_->isChecked() ? stateBit2 : 0) | (cbTracLcr_->isChecked() ? lcrBit : 0);
+           (layer2StateBox_->isChecked() ? stateBit2 : 0) | (cbTracLcr_->isChecked() ? lcrBit : 0);
 }
 
 int TracingPage::level() const
@@ -224,7 +224,7 @@ void TracingPage::sbTracClearClick()
 
 void TracingPage::sbTracDefaultsClick()
 {
-    for (QCheckBox* box : {cbTracState34_, cbTracState2_, cbTracSmp_, cbTracLcr_, cbTracTimestamp_})
+    for (QCheckBox* box : {layer34StateBox_, layer2StateBox_, cbTracSmp_, cbTracLcr_, cbTracTimestamp_})
         box->setChecked(false);
 }
 
@@ -252,12 +252,12 @@ bool TracingPage::leave()
 
 void TracingPage::applyLabels(const Labels& labels)
 {
-    gbTrac1_->setTitle(uiLabel(labels, 141, QStringLiteral("Set details of tracing")));
-    gbTrac2_->setTitle(uiLabel(labels, 142, QStringLiteral("Select tracing type")));
-    cbTracState34_->setText(uiLabel(labels, 143, QStringLiteral("State of layers 3, 4")));
+    detailsBox_->setTitle(uiLabel(labels, 141, QStringLiteral("Set details of tracing")));
+    typeBox_->setTitle(uiLabel(labels, 142, QStringLiteral("Select tracing type")));
+    layer34StateBox_->setText(uiLabel(labels, 143, QStringLiteral("State of layers 3, 4")));
     cbTracTimestamp_->setText(uiLabel(labels, 144, QStringLiteral("Timestamp for each message")));
     cbTracSmp_->setText(uiLabel(labels, 145, QStringLiteral("SMP Bus packets (CPU <-> AUX)")));
-    cbTracState2_->setText(uiLabel(labels, 146, QStringLiteral("State of layer 2")));
+    layer2StateBox_->setText(uiLabel(labels, 146, QStringLiteral("State of layer 2")));
     cbTracLcr_->setText(uiLabel(labels, 147, QStringLiteral("LCR routing and Sim select")));
     lbTracSelect_->setText(uiLabel(labels, 148, QStringLiteral("Select tracing : ")));
     const bool entryZero = cbTracType_->currentIndex() == 0;

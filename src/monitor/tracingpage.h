@@ -51,17 +51,17 @@ class TracingPage : public SavedStreamPage
     void traceLineRead(quint64 generation, const QByteArray& line);
     bool startTrace();
 
-    QGroupBox* gbTrac1_;
-    QGroupBox* gbTrac2_;
+    QGroupBox* detailsBox_;
+    QGroupBox* typeBox_;
     QLabel* lbTracSelect_;
     QComboBox* cbTracType_;
     QRadioButton* rbTracIpTcpTelnet_;
     QRadioButton* rbTracTcpTelnet_;
     QRadioButton* rbTracTelnet_;
-    QCheckBox* cbTracState34_;
+    QCheckBox* layer34StateBox_;
     QCheckBox* cbTracTimestamp_;
     QCheckBox* cbTracSmp_;
-    QCheckBox* cbTracState2_;
+    QCheckBox* layer2StateBox_;
     QCheckBox* cbTracLcr_;
     QPushButton* sbTracStart_;
     QPushButton* sbTracDefaults_;

@@ -1,4 +1,5 @@
 #include "params/paramsections.h"
+#include "params/groupdigits.h"
 #include "params/sectionio.h"
 
 namespace rz
@@ -9,10 +10,6 @@ namespace
 
 const QByteArray kSection = "Groups assignment";
 const QByteArray kDefaultMap = "11,111111,111111,111111,111111,111111";
-
-// Groups 1..8 outgoing and 1..4 incoming, held 0-based.
-constexpr int kOutgoingGroups = 8;
-constexpr int kIncomingGroups = 4;
 
 // One digit per channel, the group plus 1: two, then a comma before
 // channels 3, 9, 15, 21 and 27. A channel outside the valid groups is
@@ -67,9 +64,9 @@ void readMap(const SectionReader& r, const QByteArray& key, int groups, std::arr
 void writeGroupsSection(IniFile& ini, const Parametres& p, int channels, QByteArray& errors)
 {
     SectionWriter w(ini, kSection);
-    w.text("G00", mapValue(p.outgoingAssignment, channels, kOutgoingGroups,
+    w.text("G00", mapValue(p.outgoingAssignment, channels, outgoingGroups,
                            "Groups assignment - Outgoing groups\n", errors));
-    w.text("G90", mapValue(p.incomingAssignment, channels, kIncomingGroups,
+    w.text("G90", mapValue(p.incomingAssignment, channels, incomingGroups,
                            "Groups assignment - Incoming groups\n", errors));
 }
 
@@ -77,8 +74,8 @@ void readGroupsSection(const IniFile& ini, Parametres& p)
 {
     const SectionReader r(ini, kSection);
     bool invalid = false;
-    readMap(r, "G90", kIncomingGroups, p.incomingAssignment, invalid);
-    readMap(r, "G00", kOutgoingGroups, p.outgoingAssignment, invalid);
+    readMap(r, "G90", incomingGroups, p.incomingAssignment, invalid);
+    readMap(r, "G00", outgoingGroups, p.outgoingAssignment, invalid);
     if (invalid)
         throw FieldError{"a channel holds no valid group"};
 }

@@ -11,7 +11,7 @@ namespace rz
 class ParamMessages;
 
 // Shipped value of the PIN that the reader gives a file without S98.
-constexpr qint32 kShippedDefaultPin = 9475;
+constexpr qint32 shippedDefaultPin = 9475;
 
 // The parameter file: an INI file with one section per configuration area.
 // saveToFile writes [Gate] and the sections that the mask selects, updating
@@ -55,7 +55,7 @@ class ParamFile
     GatewayIdentity& identity_;
     ParamMessages* messages_;
     bool* lastCommandOk_;
-    qint32 defaultPin_ = kShippedDefaultPin;
+    qint32 defaultPin_ = shippedDefaultPin;
     QString error_;
     QByteArray writeErrors_;
 };

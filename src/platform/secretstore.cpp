@@ -18,7 +18,7 @@ namespace rz
 
 namespace
 {
-constexpr auto base64Options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto kBase64Options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 } // namespace
 
@@ -53,7 +53,7 @@ bool SecretStore::seal(const QByteArray& plain, QByteArray* sealed)
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(), nonce,
                           key_);
-    *sealed = QByteArray(sealedPrefix) + box.toBase64(base64Options);
+    *sealed = QByteArray(sealedPrefix) + box.toBase64(kBase64Options);
     return true;
 }
 
@@ -63,7 +63,7 @@ bool SecretStore::open(const QByteArray& sealed, QByteArray* plain)
     if (!isSealed(sealed))
         return false;
     const auto decoded = QByteArray::fromBase64Encoding(
-        sealed.mid(int(strlen(sealedPrefix))), base64Options | QByteArray::AbortOnBase64DecodingErrors);
+        sealed.mid(int(strlen(sealedPrefix))), kBase64Options | QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray& box = *decoded;
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (!decoded || box.size() < overhead || !loadKey(false))

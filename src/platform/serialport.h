@@ -63,7 +63,7 @@ class SerialPort : public QObject
     // Reads up to `count` bytes with the Windows time-out rules.
     QByteArray read(int count);
     // Waits up to `ms` for the first data, then returns what is there (at
-    // most `count` bytes), as an overlapped modem read does.
+    // most `count` bytes), as a modem read does.
     QByteArray readAvailable(int count, int ms);
     void clearInput();
 

@@ -11,7 +11,7 @@ namespace rz
 namespace
 {
 
-const char* const folderLevels[] = {"Vozizorad", "Radozir", "V_2.0"};
+const char* const kFolderLevels[] = {"Vozizorad", "Radozir", "V_2.0"};
 
 struct Roots {
     QString documents;
@@ -35,7 +35,7 @@ QString userFolder(const QString& testRoot, QStandardPaths::StandardLocation loc
     if (root.isEmpty())
         return programFolder();
     QString folder = withSlash(QDir::cleanPath(root));
-    for (const char* level : folderLevels)
+    for (const char* level : kFolderLevels)
         folder += QLatin1String(level) + QLatin1Char('/');
     return folder;
 }

@@ -61,10 +61,10 @@ ConnectCommands::ConnectCommands(Shell& shell, Link& link, CurrentGateway& gatew
       routine_(new ConnectRoutine(link, gateways, gatewayHost, *ui_, this)),
       keepAlive_(new KeepAlive(link, this))
 {
-    ui_->setBusyBox(shell.windows().fParam);
+    ui_->setBusyBox(shell.windows().busyBox);
     if (dialogs_) {
-        ui_->setNewGatewayDialog(&dialogs_->fNewGateway);
-        ui_->setCommSettings(&dialogs_->fCommSettings);
+        ui_->setNewGatewayDialog(&dialogs_->newGatewayDialog);
+        ui_->setCommSettings(&dialogs_->commSettingsDialog);
     }
     keepAlive_->setActivityRunning([this] {
         return keepAliveHolds_ > 0 || shell_.state().busyShown || shell_.workers().count() > 0 ||
@@ -108,7 +108,7 @@ void ConnectCommands::install()
         status.linkType = link_.record().linkType;
         status.portName = link_.record().portName.toLocal8Bit();
         status.host = gateways_.currentGateway.host;
-        status.tapiModemName = fromUi(link_.record().tapiModemName);
+        status.modemName = fromUi(link_.record().modemName);
         status.isdnModemName = fromUi(link_.record().isdnModemName);
         status.gatewayName = gateways_.currentGateway.name;
         status.parameterFile = filePathOf(gateways_.currentGateway);
@@ -121,7 +121,7 @@ void ConnectCommands::install()
             ati3, ati4, [&labels](int n) { return labels[n]; }, gatewayType);
     };
     if (dialogs_)
-        dialogs_->fGatewayList.setConnectGateway([this] { connectGateway(); });
+        dialogs_->gatewayListDialog.setConnectGateway([this] { connectGateway(); });
 }
 
 void ConnectCommands::mConnectClick()
@@ -146,7 +146,7 @@ void ConnectCommands::connectGateway()
             return;
     }
     const bool load =
-        shell_.windows().fDialog->askYesNo(toUi(loadQuestion(labels[53], kindName)), toUi(kindName),
+        shell_.windows().questionDialog->askYesNo(toUi(loadQuestion(labels[53], kindName)), toUi(kindName),
                                            uiLabel(labels, 784, "Yes"), uiLabel(labels, 785, "No"), 0);
     if (!load)
         return;

@@ -19,7 +19,7 @@ QString connectionStatusText(const LinkStatus& status, const Labels& labels)
             connection = "[" + status.host + "] " + labels[213];
             break;
         case 3:
-            connection = labels[213] + ", " + status.tapiModemName;
+            connection = labels[213] + ", " + status.modemName;
             break;
         case 4:
             connection = labels[213] + ", " + status.isdnModemName;

@@ -41,7 +41,7 @@ int MainPageHost::gatewayType() const
 
 FrequenciesDialog* MainPageHost::frequencies()
 {
-    return shell_.windows().frequencies;
+    return shell_.windows().frequenciesDialog;
 }
 
 QWidget* MainPageHost::mainWindow()
@@ -61,7 +61,7 @@ int MainPageHost::msgBox(const QByteArray& text, const QByteArray& caption, int 
 
 void MainPageHost::showBusy(int kind)
 {
-    shell_.windows().fParam->showBusy(kind, mainWindow());
+    shell_.windows().busyBox->showBusy(kind, mainWindow());
 }
 
 QByteArray MainPageHost::gatewayName() const
@@ -77,34 +77,34 @@ int MainPageHost::currentTopic() const
 
 void MainPageHost::hideBusy()
 {
-    shell_.windows().fParam->hideBusy(mainWindow());
+    shell_.windows().busyBox->hideBusy(mainWindow());
 }
 
 void MainPageHost::offerCancel(std::function<void()> cancel)
 {
-    shell_.windows().fParam->offerCancel(std::move(cancel));
+    shell_.windows().busyBox->offerCancel(std::move(cancel));
 }
 
 void MainPageHost::showProgress(const QByteArray& line)
 {
-    shell_.windows().fLoad->showProgress(line);
+    shell_.windows().loadProgress->showProgress(line);
 }
 
 bool MainPageHost::loadProgressShown() const
 {
-    return shell_.windows().fLoad->isVisible();
+    return shell_.windows().loadProgress->isVisible();
 }
 
 void MainPageHost::focusLoadProgress()
 {
-    LoadProgress* load = shell_.windows().fLoad;
+    LoadProgress* load = shell_.windows().loadProgress;
     load->activateWindow();
     load->setFocus();
 }
 
 void MainPageHost::showLoadProgressAgain()
 {
-    LoadProgress* load = shell_.windows().fLoad;
+    LoadProgress* load = shell_.windows().loadProgress;
     load->show();
     focusLoadProgress();
     mainWindow()->setEnabled(false);
@@ -144,7 +144,7 @@ void MainPageHost::reconnectAfterRestart()
 
 void MainPageHost::showResetWait(bool shown)
 {
-    ResetWait* wait = shell_.windows().wReset;
+    ResetWait* wait = shell_.windows().resetWait;
     if (!shown) {
         wait->hide();
         return;
@@ -157,17 +157,17 @@ void MainPageHost::showResetWait(bool shown)
 
 CauseDialog& MainPageHost::causeDialog()
 {
-    return *shell_.windows().fCause;
+    return *shell_.windows().causeDialog;
 }
 
 SipAddressDialog& MainPageHost::sipAddressDialog()
 {
-    return *shell_.windows().fSipAddress;
+    return *shell_.windows().sipAddressDialog;
 }
 
 DayCodeDialog& MainPageHost::dayCodeDialog()
 {
-    return *shell_.windows().fDayOfDeleteStats;
+    return *shell_.windows().dayCodeDialog;
 }
 
 int MainPageHost::execDialog(QDialog& dialog)

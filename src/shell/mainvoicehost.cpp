@@ -60,7 +60,7 @@ QString MainVoiceHost::gatewayFolder() const
 
 TransferProgress& MainVoiceHost::transferWindow()
 {
-    return *shell_.windows().fFirm;
+    return *shell_.windows().transferProgress;
 }
 
 } // namespace rz

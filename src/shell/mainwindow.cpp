@@ -52,10 +52,10 @@ struct Menu {
     const char* name;
     int label;
     const char* builtIn;
-    std::vector<MenuItem> items; // a null name is a separator
+    std::vector<MenuItem> items; // a null name is a kSeparator
 };
 
-const MenuItem separator{nullptr, 0, nullptr, nullptr};
+const MenuItem kSeparator{nullptr, 0, nullptr, nullptr};
 
 // The main menu as the window shows it.
 const std::vector<Menu>& mainMenu()
@@ -69,14 +69,14 @@ const std::vector<Menu>& mainMenu()
           {"mLoadO", 5, "Load otherwise...", "Alt+F3"},
           {"mSaveAs", 6, "Save as...", "Alt+F2"},
           {"mDefault", 7, "Default settings", nullptr},
-          separator,
+          kSeparator,
           {"mClose", 8, "Close", "Alt+F4"}}},
         {"mGateway",
          10,
          "Gateway",
          {{"mConnect", 0, "Connect gateway", "F8"},
           {"mDisconnect", 1, "Disconnect gateway", "F5"},
-          separator,
+          kSeparator,
           {"mGatewayList", 2, "List of gateways...", nullptr}}},
         {"mGatewayControl",
          11,
@@ -84,16 +84,16 @@ const std::vector<Menu>& mainMenu()
          {{"mLogin", 17, "Login account", nullptr},
           {"mDate", 18, "Date/time", nullptr},
           {"mFirm", 19, "Firmware", nullptr},
-          separator,
+          kSeparator,
           {"mTrac", 20, "Tracing", nullptr},
           {"mTerm", 21, "Terminal", nullptr},
-          separator,
+          kSeparator,
           {"mLogFile", 22, "Log file", nullptr},
           {"mCallData", 23, "Call data records", nullptr},
           {"mStat", 24, "Statistics", nullptr},
-          separator,
+          kSeparator,
           {"mVoiceMess", 25, "Voice message", nullptr},
-          separator,
+          kSeparator,
           {"mDiag", 26, "Diagnostic calls...", nullptr},
           {"mActual", 27, "Actual calls...", nullptr},
           {"mBuffer", 494, "Buffer state...", nullptr},
@@ -114,7 +114,7 @@ const std::vector<Menu>& mainMenu()
 }
 
 // The order in which the label texts go onto the menu items.
-constexpr const char* menuLabelOrder[] = {
+constexpr const char* kMenuLabelOrder[] = {
     "mConnect",  "mDisconnect", "mGatewayList", "mLoad",    "mSave",           "mLoadO",    "mSaveAs",
     "mDefault",  "mClose",      "mFile",        "mGateway", "mGatewayControl", "mSettings", "mCommSett",
     "mLanguage", "mHelp",       "mAbout",       "mLogin",   "mDate",           "mFirm",     "mTrac",
@@ -129,7 +129,7 @@ struct ToolItem {
     const char* hint;
 };
 
-constexpr ToolItem toolItems[] = {
+constexpr ToolItem kToolItems[] = {
     {"tbLoad", QStyle::SP_DialogOpenButton, 468, "Load from file"},
     {"tbSave", QStyle::SP_DialogSaveButton, 469, "Save to file"},
     {nullptr, QStyle::SP_CustomBase, 0, nullptr},
@@ -148,7 +148,7 @@ constexpr ToolItem toolItems[] = {
     {"tbClose", QStyle::SP_DialogCloseButton, 476, "Close program"},
 };
 
-const char* const missingLanguageFileText =
+const char* const kMissingLanguageFileText =
     "Language file not found, program will be closed.\n"
     "Soubor s jazykov\u00fdm nastaven\u00edm nebyl nalezen, program bude ukon\u010den.";
 
@@ -231,8 +231,8 @@ void MainWindow::buildMenus()
     connect(actions_.value("mEnglish"), &QAction::triggered, this, [this] { switchLanguage(1); });
     connect(actions_.value("mClose"), &QAction::triggered, this, &QWidget::close);
     connect(actions_.value("mAbout"), &QAction::triggered, this, [this] {
-        if (windows_ && windows_->fHelp)
-            windows_->fHelp->showAbout();
+        if (windows_ && windows_->aboutBox)
+            windows_->aboutBox->showAbout();
     });
 }
 
@@ -241,7 +241,7 @@ void MainWindow::buildToolBar()
     QToolBar* bar = addToolBar("Tools");
     bar->setObjectName("ToolBar1");
     bar->setMovable(false);
-    for (const ToolItem& item : toolItems) {
+    for (const ToolItem& item : kToolItems) {
         if (!item.name) {
             bar->addSeparator();
             continue;
@@ -477,7 +477,7 @@ void MainWindow::applyMenuTexts(const Labels& labels)
             if (item.name)
                 items.insert(item.name, &item);
     }
-    for (const char* name : menuLabelOrder) {
+    for (const char* name : kMenuLabelOrder) {
         QAction* a = actions_.value(name);
         const MenuItem* item = items.value(name);
         if (item) {
@@ -538,7 +538,7 @@ void MainWindow::sortGlossary()
 
 void MainWindow::applyHints(const Labels& labels)
 {
-    for (const ToolItem& item : toolItems)
+    for (const ToolItem& item : kToolItems)
         if (item.name && item.hintLabel > 0)
             tools_.value(item.name)->setToolTip(
                 uiLabel(labels, item.hintLabel, QString::fromUtf8(item.hint)));
@@ -551,26 +551,26 @@ void MainWindow::applyOwnWindowTexts(int step, const Labels& labels)
         return;
     switch (step) {
     case 4:
-        if (windows_->wReset)
-            windows_->wReset->applyLabels(labels);
+        if (windows_->resetWait)
+            windows_->resetWait->applyLabels(labels);
         break;
     case 14:
-        if (windows_->frequencies)
-            windows_->frequencies->applyLabels(labels);
+        if (windows_->frequenciesDialog)
+            windows_->frequenciesDialog->applyLabels(labels);
         break;
     case 19:
-        if (windows_->fHelp)
-            windows_->fHelp->applyLabels(labels);
+        if (windows_->aboutBox)
+            windows_->aboutBox->applyLabels(labels);
         break;
     case 21:
-        if (windows_->fHelp)
-            windows_->fHelp->applyCaption(labels);
-        if (windows_->fCause)
-            windows_->fCause->applyLabels(labels);
+        if (windows_->aboutBox)
+            windows_->aboutBox->applyCaption(labels);
+        if (windows_->causeDialog)
+            windows_->causeDialog->applyLabels(labels);
         break;
     case 24:
-        if (windows_->fDialing)
-            windows_->fDialing->applyLabels(labels);
+        if (windows_->dialingWindow)
+            windows_->dialingWindow->applyLabels(labels);
         break;
     default:
         break;
@@ -638,7 +638,7 @@ void MainWindow::runFirstActivation()
         hooks_.applyStartSettings();
     const int language = readLanguageSetting(state_.settingsFile());
     if (!QFileInfo::exists(state_.languageFile)) {
-        msgBox(QString::fromUtf8(missingLanguageFileText), QStringLiteral("Error"), mb::Ok | mb::IconError);
+        msgBox(QString::fromUtf8(kMissingLanguageFileText), QStringLiteral("Error"), mb::Ok | mb::IconError);
         terminating_ = true;
         emit terminateRequested();
     }

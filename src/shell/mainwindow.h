@@ -26,7 +26,7 @@ struct SharedWindows;
 struct ShellHooks;
 struct ShellState;
 
-// The main window's frame (fMain): menus, toolbar, status bar, the topic
+// The main window's frame (mainWindow): menus, toolbar, status bar, the topic
 // tree and glossary, the page title and the page area. Pages register
 // themselves and their topic work; the frame owns no page.
 class MainWindow : public QMainWindow, public MainFrame

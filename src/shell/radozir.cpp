@@ -28,7 +28,7 @@ Radozir::Radozir(const QString& programFolder)
       gateways(shell.state().documentsFolder, shell.state().appDataFolder, secrets, this),
       linkDialogs(link.record(), gateways, shell.state().labels),
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
-      modems(link, connect.ui(), shell.state(), *shell.windows().fDialing, shell.state().appDataFolder),
+      modems(link, connect.ui(), shell.state(), *shell.windows().dialingWindow, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
       firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost), whole(*this),
       monitor(shell, link, connect)
@@ -37,7 +37,7 @@ Radozir::Radozir(const QString& programFolder)
     linkDialogs.install(mainWindow());
     connect.install();
     resets.install();
-    modems.install(mainWindow(), connect.routine(), &linkDialogs.fCommSettings);
+    modems.install(mainWindow(), connect.routine(), &linkDialogs.commSettingsDialog);
     connect.ui().setIdentityStore(
         [this] { return identity.gatewayType; },
         [this](const Identification& found, int kind) { storeIdentification(identity, found, kind); });
@@ -49,7 +49,7 @@ Radozir::Radozir(const QString& programFolder)
     voicePage = addVoicePage(registry, pageHost, voiceHost);
     gsmPages = addGsmPages(registry, pageHost);
     routingPages = addRoutingPages(registry, pageHost);
-    callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().fDayOfDeleteStats);
+    callGroupPages = addCallGroupPages(registry, pageHost, shell.windows().dayCodeDialog);
     addBufferPage();
     recordPages = addRecordPages(registry, pageHost);
     diagnostics = addDiagnosticsPage(registry, pageHost, [this](QThread* poll, std::function<void()> stop) {
@@ -96,12 +96,12 @@ void Radozir::installHooks()
         const StoredSettings stored = CommSettingsFile(gateways.settingsPath()).read(link.record());
         link.record().handle.reset();
         link.record().baudRate = 0;
-        linkDialogs.fCommSettings.setLogOptions(stored.appendLog, stored.saveLog);
+        linkDialogs.commSettingsDialog.setLogOptions(stored.appendLog, stored.saveLog);
     };
     hooks.selectStartGateway = [this] {
         gateways.currentGateway = gateways.selectGateway("unnamed", gateways.currentGateway);
     };
-    hooks.afterStart = [this] { linkDialogs.fCommSettings.formActivate(); };
+    hooks.afterStart = [this] { linkDialogs.commSettingsDialog.formActivate(); };
     hooks.currentParameterFile = [this] { return filePathOf(gateways.currentGateway); };
     hooks.anyPageChanged = [this] { return params.anyDirty(); };
     hooks.pagesReadyForFile = [this] {

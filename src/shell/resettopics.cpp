@@ -91,7 +91,7 @@ bool ResetTopics::ask(int question)
 
 void ResetTopics::block(int caption, const char* captionText, const QByteArray& line)
 {
-    ResetWait& window = *shell_.windows().wReset;
+    ResetWait& window = *shell_.windows().resetWait;
     window.setWindowTitle(toUi(text(caption, captionText)));
     window.label1()->setText(toUi(line));
     window.show();
@@ -105,13 +105,13 @@ void ResetTopics::block(int caption, const char* captionText, const QByteArray& 
 void ResetTopics::unblock()
 {
     shell_.mainWindow().setEnabled(true);
-    shell_.windows().wReset->hide();
+    shell_.windows().resetWait->hide();
 }
 
 void ResetTopics::setLine(const QByteArray& line)
 {
-    shell_.windows().wReset->label1()->setText(toUi(line));
-    shell_.windows().wReset->label1()->repaint();
+    shell_.windows().resetWait->label1()->setText(toUi(line));
+    shell_.windows().resetWait->label1()->repaint();
 }
 
 bool ResetTopics::write(const QByteArray& command)

@@ -19,18 +19,18 @@ class DayCodeDialog;
 // The windows of the shell, created once at start-up and alive until the
 // program ends. Handed to the pages and commands that show them.
 struct SharedWindows {
-    MainWindow* fMain = nullptr;
-    ResetWait* wReset = nullptr;
-    BusyBox* fParam = nullptr;
-    LoadProgress* fLoad = nullptr;
-    TransferProgress* fFirm = nullptr;
-    AboutBox* fHelp = nullptr;
-    CauseDialog* fCause = nullptr;
-    DialingWindow* fDialing = nullptr;
-    QuestionDialog* fDialog = nullptr;
-    FrequenciesDialog* frequencies = nullptr; // the window TFrequencies
-    SipAddressDialog* fSipAddress = nullptr;
-    DayCodeDialog* fDayOfDeleteStats = nullptr;
+    MainWindow* mainWindow = nullptr;
+    ResetWait* resetWait = nullptr;
+    BusyBox* busyBox = nullptr;
+    LoadProgress* loadProgress = nullptr;
+    TransferProgress* transferProgress = nullptr;
+    AboutBox* aboutBox = nullptr;
+    CauseDialog* causeDialog = nullptr;
+    DialingWindow* dialingWindow = nullptr;
+    QuestionDialog* questionDialog = nullptr;
+    FrequenciesDialog* frequenciesDialog = nullptr;
+    SipAddressDialog* sipAddressDialog = nullptr;
+    DayCodeDialog* dayCodeDialog = nullptr;
 };
 
 } // namespace rz

@@ -62,23 +62,23 @@ void Shell::createWindows()
 {
     main_ = std::make_unique<MainWindow>(state_, hooks_, workers_);
     MainWindow* m = main_.get();
-    windows_.fMain = m;
+    windows_.mainWindow = m;
     setMessageBoxOwner(m);
     const auto own = [this](auto* window) {
         dialogs_.emplace_back(window);
         return window;
     };
-    windows_.wReset = own(new ResetWait);
-    windows_.fParam = own(new BusyBox(state_, m));
-    windows_.fLoad = own(new LoadProgress(state_));
-    windows_.fFirm = own(new TransferProgress);
-    windows_.fHelp = own(new AboutBox(m, state_.documentsFolder));
-    windows_.fCause = own(new CauseDialog);
-    windows_.fDialing = own(new DialingWindow(state_));
-    windows_.fDialog = own(new QuestionDialog(m));
-    windows_.frequencies = own(new FrequenciesDialog);
-    windows_.fSipAddress = own(new SipAddressDialog(state_));
-    windows_.fDayOfDeleteStats = own(new DayCodeDialog(state_));
+    windows_.resetWait = own(new ResetWait);
+    windows_.busyBox = own(new BusyBox(state_, m));
+    windows_.loadProgress = own(new LoadProgress(state_));
+    windows_.transferProgress = own(new TransferProgress);
+    windows_.aboutBox = own(new AboutBox(m, state_.documentsFolder));
+    windows_.causeDialog = own(new CauseDialog);
+    windows_.dialingWindow = own(new DialingWindow(state_));
+    windows_.questionDialog = own(new QuestionDialog(m));
+    windows_.frequenciesDialog = own(new FrequenciesDialog);
+    windows_.sipAddressDialog = own(new SipAddressDialog(state_));
+    windows_.dayCodeDialog = own(new DayCodeDialog(state_));
     m->setWindows(&windows_);
 }
 

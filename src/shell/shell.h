@@ -30,7 +30,7 @@ class Shell
     ShellHooks& hooks() { return hooks_; }
     WorkerRegistry& workers() { return workers_; }
     const SharedWindows& windows() const { return windows_; }
-    MainWindow& mainWindow() { return *windows_.fMain; }
+    MainWindow& mainWindow() { return *windows_.mainWindow; }
 
   private:
     void prepareFolders(const QString& programFolder);

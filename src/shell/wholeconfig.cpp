@@ -54,8 +54,8 @@ void WholeConfig::install()
 
 void WholeConfig::beginRun(int captionLabel, const QByteArray& fallback)
 {
-    LoadProgress* load = program_.shell.windows().fLoad;
-    load->pb1()->setValue(0);
+    LoadProgress* load = program_.shell.windows().loadProgress;
+    load->bar()->setValue(0);
     load->setWindowTitle(toUi(labelOrDefault(program_.label(captionLabel), fallback)));
     load->show();
     load->activateWindow();
@@ -68,12 +68,12 @@ void WholeConfig::endRun()
     MainWindow& main = program_.mainWindow();
     main.setEnabled(true);
     main.activateWindow();
-    program_.shell.windows().fLoad->hide();
+    program_.shell.windows().loadProgress->hide();
 }
 
 void WholeConfig::advance(int step)
 {
-    QProgressBar* bar = program_.shell.windows().fLoad->pb1();
+    QProgressBar* bar = program_.shell.windows().loadProgress->bar();
     bar->setValue(qMin(bar->maximum(), step * kProgressStep));
     QApplication::processEvents();
 }

@@ -8,9 +8,9 @@ namespace rz
 
 namespace
 {
-constexpr int minimumLabelCount = 700;
+constexpr int kMinimumLabelCount = 700;
 // The profile service the file was written for reads at most this much of a value.
-constexpr int maximumValueLength = 2047;
+constexpr int kMaximumValueLength = 2047;
 } // namespace
 
 QByteArray labelOrDefault(const QByteArray& labelText, const QByteArray& builtIn)
@@ -52,14 +52,14 @@ QByteArray fillPattern(const QByteArray& pattern, qint64 value)
 Labels loadLabels(const QString& languageFile, int language)
 {
     const IniFile ini(languageFile);
-    int count = ini.readInteger("main", "labels_count", minimumLabelCount);
-    if (count < minimumLabelCount)
-        count = minimumLabelCount;
+    int count = ini.readInteger("main", "labels_count", kMinimumLabelCount);
+    if (count < kMinimumLabelCount)
+        count = kMinimumLabelCount;
     const QByteArray section = QByteArray::number(language);
     std::vector<QByteArray> texts;
     texts.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        texts.push_back(ini.readString(section, "s" + QByteArray::number(i)).left(maximumValueLength));
+        texts.push_back(ini.readString(section, "s" + QByteArray::number(i)).left(kMaximumValueLength));
     return Labels(std::move(texts));
 }
 

@@ -11,8 +11,8 @@ namespace rz
 
 namespace
 {
-constexpr int sliceMs = 20;
-constexpr int writeLimitMs = 5000;
+constexpr int kSliceMs = 20;
+constexpr int kWriteLimitMs = 5000;
 } // namespace
 
 DescriptorChannel::DescriptorChannel(int fd, std::function<bool()> interruption)
@@ -29,7 +29,7 @@ bool DescriptorChannel::write(QByteArrayView bytes)
 {
     const char* next = bytes.data();
     qsizetype left = bytes.size();
-    const QDeadlineTimer deadline(writeLimitMs);
+    const QDeadlineTimer deadline(kWriteLimitMs);
     while (left > 0) {
         const ssize_t n = ::write(fd_, next, size_t(left));
         if (n > 0) {
@@ -43,7 +43,7 @@ bool DescriptorChannel::write(QByteArrayView bytes)
         pollfd ready{fd_, POLLOUT, 0};
         if (deadline.hasExpired() || interrupted())
             return false;
-        ::poll(&ready, 1, sliceMs);
+        ::poll(&ready, 1, kSliceMs);
     }
     return true;
 }
@@ -55,7 +55,7 @@ std::optional<quint8> DescriptorChannel::readByte(int timeoutMs)
         if (interrupted())
             return std::nullopt;
         pollfd ready{fd_, POLLIN, 0};
-        const int wait = int(qMin<qint64>(sliceMs, deadline.remainingTime()));
+        const int wait = int(qMin<qint64>(kSliceMs, deadline.remainingTime()));
         const int got = ::poll(&ready, 1, wait);
         if (got < 0 && errno != EINTR)
             return std::nullopt;

@@ -27,8 +27,8 @@ struct Limits {
     int fourthAfterPaired;
 };
 
-constexpr Limits dayMonth{QChar('.'), 3, QChar('3'), 1, 1, QChar('1'), 2};
-constexpr Limits hourMinute{QChar(':'), 2, QChar('2'), 4, 5, QChar(0), 9};
+constexpr Limits kDayMonth{QChar('.'), 3, QChar('3'), 1, 1, QChar('1'), 2};
+constexpr Limits kHourMinute{QChar(':'), 2, QChar('2'), 4, 5, QChar(0), 9};
 
 MaskedText applyKey(const MaskedText& edit, QChar key, const Limits& limits)
 {
@@ -130,27 +130,27 @@ void install(QLineEdit* edit, const Limits& limits)
 
 MaskedText dayMonthKey(const MaskedText& edit, QChar key)
 {
-    return applyKey(edit, key, dayMonth);
+    return applyKey(edit, key, kDayMonth);
 }
 MaskedText hourMinuteKey(const MaskedText& edit, QChar key)
 {
-    return applyKey(edit, key, hourMinute);
+    return applyKey(edit, key, kHourMinute);
 }
 void dayMonthKeyFilter(QLineEdit* edit, QChar& key)
 {
-    filterEdit(edit, key, dayMonth);
+    filterEdit(edit, key, kDayMonth);
 }
 void hourMinuteKeyFilter(QLineEdit* edit, QChar& key)
 {
-    filterEdit(edit, key, hourMinute);
+    filterEdit(edit, key, kHourMinute);
 }
 void installDayMonthEdit(QLineEdit* edit)
 {
-    install(edit, dayMonth);
+    install(edit, kDayMonth);
 }
 void installHourMinuteEdit(QLineEdit* edit)
 {
-    install(edit, hourMinute);
+    install(edit, kHourMinute);
 }
 
 } // namespace rz

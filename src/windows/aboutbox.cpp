@@ -26,14 +26,14 @@ AboutBox::AboutBox(QWidget* mainWindow, const QString& link, QWidget* parent)
         layout->addWidget(label);
         return label;
     };
-    lb1_ = line("lb1", "Radozir");
-    QFont titleFont = lb1_->font();
+    titleLabel_ = line("lb1", "Radozir");
+    QFont titleFont = titleLabel_->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    lb1_->setFont(titleFont);
-    lb2_ = line("lb2", "Radozir");
-    lb3_ = line("lb3", QString("Program version :  ") + programVersion);
-    lb4_ = line("lb4", QString("For firmware :  ") + minFirmwareVersion);
+    titleLabel_->setFont(titleFont);
+    nameLabel_ = line("lb2", "Radozir");
+    versionLabel_ = line("lb3", QString("Program version :  ") + programVersion);
+    firmwareLabel_ = line("lb4", QString("For firmware :  ") + minFirmwareVersion);
     auto* picture = new QLabel(this);
     picture->setObjectName("imLogo");
     picture->setAlignment(Qt::AlignHCenter);
@@ -59,10 +59,10 @@ void AboutBox::showAbout()
 
 void AboutBox::applyLabels(const Labels& labels)
 {
-    lb2_->setText(plainCaption(uiLabel(labels, 418, "Radozir")));
-    lb3_->setText(
+    nameLabel_->setText(plainCaption(uiLabel(labels, 418, "Radozir")));
+    versionLabel_->setText(
         plainCaption(uiLabel(labels, 419, "Program version : ") + QLatin1Char(' ') + programVersion));
-    lb4_->setText(
+    firmwareLabel_->setText(
         plainCaption(uiLabel(labels, 420, "For firmware : ") + QLatin1Char(' ') + minFirmwareVersion));
 }
 

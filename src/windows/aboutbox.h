@@ -10,7 +10,7 @@ namespace rz
 
 class Labels;
 
-// The About box (fHelp). Shown without being modal while the main window is
+// The About box (aboutBox). Shown without being modal while the main window is
 // disabled; closing it in any way gives the main window back.
 class AboutBox : public FrameDialog
 {
@@ -25,10 +25,10 @@ class AboutBox : public FrameDialog
 
   private:
     QWidget* mainWindow_;
-    QLabel* lb1_;
-    QLabel* lb2_;
-    QLabel* lb3_;
-    QLabel* lb4_;
+    QLabel* titleLabel_;
+    QLabel* nameLabel_;
+    QLabel* versionLabel_;
+    QLabel* firmwareLabel_;
     QLabel* lbLink_;
     QPushButton* sbOk_;
 };

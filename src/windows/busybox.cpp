@@ -19,7 +19,7 @@ struct KindTexts {
     const char* text;
 };
 
-constexpr KindTexts kindTexts[] = {
+constexpr KindTexts kKindTexts[] = {
     {112, "Saving parametres", 113, "Saving parametres ... please wait"},
     {114, "Loading parametres", 115, "Loading parametres ... please wait"},
     {110, "Reading information", 111, "Reading information about gateway ... please wait"},
@@ -32,13 +32,13 @@ BusyBox::BusyBox(ShellState& state, QWidget* owner) : state_(state), owner_(owne
     setObjectName("fParam");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Parametres");
-    lb1_ = new QLabel(this);
-    lb1_->setObjectName("lb1");
-    lb1_->setFixedWidth(313);
+    textLabel_ = new QLabel(this);
+    textLabel_->setObjectName("lb1");
+    textLabel_->setFixedWidth(313);
     cancelButton_ = new QPushButton("Cancel", this);
     cancelButton_->setObjectName("Button1");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lb1_);
+    layout->addWidget(textLabel_);
     layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
     connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (cancelMethod_)
@@ -48,21 +48,21 @@ BusyBox::BusyBox(ShellState& state, QWidget* owner) : state_(state), owner_(owne
 
 QString BusyBox::text() const
 {
-    return lb1_->text();
+    return textLabel_->text();
 }
 
 void BusyBox::showBusy(int kind, QWidget* caller)
 {
     if (kind >= 0 && kind <= 3) {
-        const KindTexts& t = kindTexts[kind];
+        const KindTexts& t = kKindTexts[kind];
         setWindowTitle(uiLabel(state_.labels, t.captionLabel, t.caption));
-        lb1_->setText(uiLabel(state_.labels, t.textLabel, t.text));
+        textLabel_->setText(uiLabel(state_.labels, t.textLabel, t.text));
     }
     state_.busyShown = true;
     if (owner_)
         move(owner_->window()->geometry().center() - rect().center());
     show();
-    lb1_->repaint();
+    textLabel_->repaint();
     repaint();
     if (caller)
         caller->repaint();

@@ -12,7 +12,7 @@ namespace rz
 
 struct ShellState;
 
-// The non-modal "please wait" box (fParam). While it shows, the calling
+// The non-modal "please wait" box (busyBox). While it shows, the calling
 // control is disabled and busyShown is set.
 class BusyBox : public QDialog
 {
@@ -41,7 +41,7 @@ class BusyBox : public QDialog
   private:
     ShellState& state_;
     QPointer<QWidget> owner_;
-    QLabel* lb1_;
+    QLabel* textLabel_;
     QPushButton* cancelButton_;
     std::function<void()> cancelMethod_;
 };

@@ -13,13 +13,13 @@ DialingWindow::DialingWindow(ShellState& state, QWidget* parent) : QDialog(paren
 {
     setObjectName("fDialing");
     setWindowTitle("Dialing ... ");
-    lb1_ = new QListWidget(this);
-    lb1_->setObjectName("lb1");
-    lb1_->setMinimumSize(360, 180);
+    lines_ = new QListWidget(this);
+    lines_->setObjectName("lb1");
+    lines_->setMinimumSize(360, 180);
     sbClose_ = new QPushButton("Close", this);
     sbClose_->setObjectName("sbClose");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lb1_);
+    layout->addWidget(lines_);
     layout->addWidget(sbClose_, 0, Qt::AlignRight);
     connect(sbClose_, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -12,7 +12,7 @@ namespace rz
 class Labels;
 struct ShellState;
 
-// The dialing list window (fDialing): a log of lines with a Close button.
+// The dialing list window (dialingWindow): a log of lines with a Close button.
 // Closing it while it shows the dialling caption cancels a running modem dial.
 class DialingWindow : public QDialog
 {
@@ -20,7 +20,7 @@ class DialingWindow : public QDialog
   public:
     DialingWindow(ShellState& state, QWidget* parent = nullptr);
 
-    QListWidget* lb1() const { return lb1_; }
+    QListWidget* lines() const { return lines_; }
     QPushButton* sbClose() const { return sbClose_; }
 
     void applyLabels(const Labels& labels);
@@ -34,7 +34,7 @@ class DialingWindow : public QDialog
 
   private:
     ShellState& state_;
-    QListWidget* lb1_;
+    QListWidget* lines_;
     QPushButton* sbClose_;
     std::function<void()> onDialCancelled_;
 };

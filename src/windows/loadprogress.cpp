@@ -17,21 +17,21 @@ LoadProgress::LoadProgress(ShellState& state, QWidget* parent) : QDialog(parent)
     setObjectName("fLoad");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Loading parametres");
-    pb1_ = new QProgressBar(this);
-    pb1_->setObjectName("pb1");
-    pb1_->setRange(0, 100);
-    pb1_->setValue(0);
-    lb1_ = new QLabel(this);
-    lb1_->setObjectName("lb1");
-    lb1_->setFixedWidth(361);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("pb1");
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    textLabel_ = new QLabel(this);
+    textLabel_->setObjectName("lb1");
+    textLabel_->setFixedWidth(361);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pb1_);
-    layout->addWidget(lb1_);
+    layout->addWidget(bar_);
+    layout->addWidget(textLabel_);
 }
 
 QString LoadProgress::line() const
 {
-    return lb1_->text();
+    return textLabel_->text();
 }
 
 void LoadProgress::showProgress(const QByteArray& text)
@@ -44,7 +44,7 @@ void LoadProgress::showProgress(const QByteArray& text)
     if (amp >= 0 && (amp + 1 >= shown.size() || shown[amp + 1] != '&'))
         shown.insert(amp, '&');
     QCoreApplication::processEvents();
-    lb1_->setText(plainCaption(toUi(state_.labels[773]) + QLatin1Char(' ') + toUi(shown)));
+    textLabel_->setText(plainCaption(toUi(state_.labels[773]) + QLatin1Char(' ') + toUi(shown)));
     if (isVisible())
         repaint();
 }

@@ -11,7 +11,7 @@ namespace rz
 
 struct ShellState;
 
-// The load/save progress window (fLoad): a bar and one line naming the
+// The load/save progress window (loadProgress): a bar and one line naming the
 // command in progress. Its users set the caption and the bar and hide it.
 class LoadProgress : public QDialog
 {
@@ -23,7 +23,7 @@ class LoadProgress : public QDialog
     // pending events run, so received Telnet data keep arriving.
     void showProgress(const QByteArray& text);
 
-    QProgressBar* pb1() const { return pb1_; }
+    QProgressBar* bar() const { return bar_; }
     QString line() const;
 
   protected:
@@ -32,8 +32,8 @@ class LoadProgress : public QDialog
 
   private:
     ShellState& state_;
-    QProgressBar* pb1_;
-    QLabel* lb1_;
+    QProgressBar* bar_;
+    QLabel* textLabel_;
 };
 
 } // namespace rz

@@ -11,11 +11,11 @@ namespace rz
 
 namespace
 {
-constexpr int textLeft = 47;
-constexpr int textTop = 16;
-constexpr int buttonTop = 44;
-constexpr int buttonWidth = 65;
-constexpr int buttonHeight = 21;
+constexpr int kTextLeft = 47;
+constexpr int kTextTop = 16;
+constexpr int kButtonTop = 44;
+constexpr int kButtonWidth = 65;
+constexpr int kButtonHeight = 21;
 } // namespace
 
 QuestionDialog::QuestionDialog(QWidget* owner) : owner_(owner)
@@ -25,16 +25,16 @@ QuestionDialog::QuestionDialog(QWidget* owner) : owner_(owner)
     picture_ = new QLabel(this);
     picture_->setGeometry(0, 0, 32, 33);
     picture_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    lb1_ = new QLabel(this);
-    lb1_->setObjectName("lb1");
-    lb1_->move(textLeft, textTop);
+    textLabel_ = new QLabel(this);
+    textLabel_->setObjectName("lb1");
+    textLabel_->move(kTextLeft, kTextTop);
     sbYes_ = new QPushButton("YES", this);
     sbYes_->setObjectName("sbYes");
     sbYes_->setDefault(true);
     sbNo_ = new QPushButton("NE", this);
     sbNo_->setObjectName("sbNo");
     for (QPushButton* b : {sbYes_, sbNo_})
-        b->resize(buttonWidth, buttonHeight);
+        b->resize(kButtonWidth, kButtonHeight);
     first_ = sbYes_;
     connect(sbYes_, &QPushButton::clicked, this, [this] {
         dialogResult_ = 1;
@@ -50,15 +50,15 @@ void QuestionDialog::prepare(const QString& text, const QString& caption, const 
                              const QString& noCaption, int defaultButton)
 {
     setWindowTitle(caption);
-    lb1_->setText(text);
-    lb1_->adjustSize();
+    textLabel_->setText(text);
+    textLabel_->adjustSize();
     sbYes_->setText(yesCaption);
     sbNo_->setText(noCaption);
 
-    const int width = lb1_->width() + 2 * textLeft;
-    setFixedSize(width, buttonTop + buttonHeight + 12);
-    sbYes_->move(width / 2 - buttonWidth - 5, buttonTop);
-    sbNo_->move(width / 2 + 5, buttonTop);
+    const int width = textLabel_->width() + 2 * kTextLeft;
+    setFixedSize(width, kButtonTop + kButtonHeight + 12);
+    sbYes_->move(width / 2 - kButtonWidth - 5, kButtonTop);
+    sbNo_->move(width / 2 + 5, kButtonTop);
 
     if (defaultButton == 0) {
         setTabOrder(sbNo_, sbYes_);

@@ -8,7 +8,7 @@ class QPushButton;
 namespace rz
 {
 
-// The program's own Yes/No question window (fDialog).
+// The program's own Yes/No question window (questionDialog).
 class QuestionDialog : public QDialog
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ class QuestionDialog : public QDialog
   private:
     QWidget* owner_;
     QLabel* picture_;
-    QLabel* lb1_;
+    QLabel* textLabel_;
     QPushButton* sbYes_;
     QPushButton* sbNo_;
     QWidget* first_;

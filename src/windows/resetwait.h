@@ -9,7 +9,7 @@ namespace rz
 
 class Labels;
 
-// The gateway-reset wait window (wReset): a caption and one line, shown
+// The gateway-reset wait window (resetWait): a caption and one line, shown
 // while the gateway restarts. It has no behaviour of its own.
 class ResetWait : public QDialog
 {

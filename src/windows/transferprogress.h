@@ -8,7 +8,7 @@ class QProgressBar;
 namespace rz
 {
 
-// The transfer progress window (fFirm) of the voice-message transfers and
+// The transfer progress window (transferProgress) of the voice-message transfers and
 // the serial firmware upgrade: a status line and a bar, no buttons. The
 // operator cannot close it; its users hide it when their bounded work ends.
 class TransferProgress : public QDialog

@@ -13,8 +13,8 @@ namespace rz::emu
 namespace
 {
 // The first characters of every line the serial loader waits for.
-const QByteArray answerStarts = ".XRAaOEB[(I";
-const QByteArray blockCommand = ":00000005FB";
+const QByteArray kAnswerStarts = ".XRAaOEB[(I";
+const QByteArray kBlockCommand = ":00000005FB";
 } // namespace
 
 BootHostilePeer::BootHostilePeer(HostileStage stage, int blocksTaken)
@@ -112,7 +112,7 @@ void BootHostilePeer::takeAtLine(const QByteArray& line)
 void BootHostilePeer::takeRecordByte(char c)
 {
     const BootLoader::Result result = bootLoader_.take(QByteArray(1, c));
-    if (!result.records.isEmpty() && result.records.last() == blockCommand && ++blocks_ > blocksTaken_ &&
+    if (!result.records.isEmpty() && result.records.last() == kBlockCommand && ++blocks_ > blocksTaken_ &&
         stage_ == HostileStage::AfterBlocks)
         return turnHostile();
     if (!result.finished)
@@ -133,7 +133,7 @@ QByteArray BootHostilePeer::garbage()
     for (int i = 0; i < 256; ++i)
         out += char(random_() & 0xFF);
     for (char& c : out) {
-        if (lineStart_ && answerStarts.contains(c))
+        if (lineStart_ && kAnswerStarts.contains(c))
             c = '#';
         if (c == '\n')
             lineStart_ = true;

@@ -9,7 +9,7 @@ namespace rz::emu
 namespace
 {
 
-constexpr quint32 flashSize = 0x100000; // the gateway's 1 MiB flash
+constexpr quint32 kFlashSize = 0x100000; // the gateway's 1 MiB flash
 
 enum : int {
     typeData = 0x00,
@@ -151,7 +151,7 @@ bool BootLoader::commitPending()
         const QByteArray data = bytes.mid(4, count);
         switch (quint8(bytes.at(3))) {
         case typeData:
-            if (offset + quint32(count) > 0x10000 || base + offset + quint32(count) > flashSize)
+            if (offset + quint32(count) > 0x10000 || base + offset + quint32(count) > kFlashSize)
                 return false;
             writes.append({base + offset, data});
             break;

@@ -22,8 +22,8 @@ QByteArray padded(const QByteArray& text, int width)
 }
 
 // The two module columns of a board answer start at these columns.
-constexpr int firstColumn = 10;
-constexpr int columnWidth = 30;
+constexpr int kFirstColumn = 10;
+constexpr int kColumnWidth = 30;
 
 QByteArray moduleName(int module)
 {
@@ -129,17 +129,17 @@ QByteArray DiagBoards::gsmBoardAnswer(int board) const
     const int b = a + 1;
     // The line after the command names both modules at their columns.
     QByteArray body =
-        padded(QByteArray(firstColumn - 1, ' ') + moduleName(a), firstColumn - 1 + columnWidth) +
+        padded(QByteArray(kFirstColumn - 1, ' ') + moduleName(a), kFirstColumn - 1 + kColumnWidth) +
         moduleName(b) + "\r\n" + key + " " + words.first + " " + words.second + "\r\n";
     // Values whose key is as long as the first column's start.
     const auto valueLine = [&](const QByteArray& k, const char* field) {
-        body += padded(k, firstColumn - 1) + padded(moduleValue(field, a), columnWidth) +
+        body += padded(k, kFirstColumn - 1) + padded(moduleValue(field, a), kColumnWidth) +
                 moduleValue(field, b) + "\r\n";
     };
     valueLine("Layer2:", "l2-");
     valueLine("Layer3:", "l3-");
     valueLine("Network:", "net-");
-    body += padded("Netid:", firstColumn - 1) + padded(networkId(a), columnWidth) + networkId(b) + "\r\n";
+    body += padded("Netid:", kFirstColumn - 1) + padded(networkId(a), kColumnWidth) + networkId(b) + "\r\n";
     valueLine("Netcell:", "cell-");
     valueLine("Modid:", "mod-");
     valueLine("Revid:", "rev-");

@@ -20,7 +20,7 @@ namespace rz::emu
 
 namespace
 {
-constexpr unsigned long threadStopWaitMs = 5000;
+constexpr unsigned long kThreadStopWaitMs = 5000;
 }
 
 GatewayEmulator::GatewayEmulator() : state_(std::make_unique<EmulatorState>())
@@ -68,7 +68,7 @@ void GatewayEmulator::stop()
     inWorker([this] { worker_->stopTransports(); });
     worker_ = nullptr;
     thread_->quit();
-    thread_->wait(threadStopWaitMs);
+    thread_->wait(kThreadStopWaitMs);
     delete thread_;
     thread_ = nullptr;
     state_->setTelnetPort(0);

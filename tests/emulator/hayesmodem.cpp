@@ -10,7 +10,7 @@ namespace rz::emu
 
 namespace
 {
-constexpr unsigned long threadStopWaitMs = 5000;
+constexpr unsigned long kThreadStopWaitMs = 5000;
 }
 
 HayesModemEmulator::HayesModemEmulator(GatewayEmulator& gateway) : gateway_(gateway) {}
@@ -46,7 +46,7 @@ void HayesModemEmulator::stop()
         return;
     line_ = nullptr; // deleted in its thread as the thread ends
     thread_->quit();
-    thread_->wait(threadStopWaitMs);
+    thread_->wait(kThreadStopWaitMs);
     delete thread_;
     thread_ = nullptr;
     path_.clear();

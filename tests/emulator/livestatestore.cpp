@@ -8,9 +8,9 @@ namespace rz::emu
 namespace
 {
 
-const char* const portNames[] = {"CON",  "COM1", "COM2", "GSM1", "DAT1", "DAT2", "TCP1", "TCP2",
+const char* const kPortNames[] = {"CON",  "COM1", "COM2", "GSM1", "DAT1", "DAT2", "TCP1", "TCP2",
                                  "TCP3", "TCP4", "TCP5", "TCP6", "TCP7", "TCP8", "TCP9"};
-constexpr int columnWidths[] = {4, 6, 8, 8, 14, 14, 14};
+constexpr int kColumnWidths[] = {4, 6, 8, 8, 14, 14, 14};
 
 QByteArray statisticsKey(const QByteArray& block)
 {
@@ -54,7 +54,7 @@ QByteArray tableLine(const QList<QByteArray>& cells)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         QByteArray cell = cells[i];
         if (i + 1 < cells.size())
-            cell = cell.leftJustified(columnWidths[i] - 1) + ' ';
+            cell = cell.leftJustified(kColumnWidths[i] - 1) + ' ';
         line += cell;
     }
     return line + "\r\n";
@@ -129,10 +129,10 @@ QByteArray LiveStateStore::portTable() const
 {
     QMutexLocker lock(&mutex_);
     QByteArray table = tableLine({"ix", "port", "shell", "telnet", "tunnel", "user", "connected"});
-    for (int row = 0; row < int(std::size(portNames)); ++row) {
-        PortRow states = portRows_.value(row, PortRow{portNames[row], "idle", "idle", "-", "-", "no"});
+    for (int row = 0; row < int(std::size(kPortNames)); ++row) {
+        PortRow states = portRows_.value(row, PortRow{kPortNames[row], "idle", "idle", "-", "-", "no"});
         if (states.port.isEmpty())
-            states.port = portNames[row];
+            states.port = kPortNames[row];
         table += tableLine({QByteArray::number(row), states.port, states.shell, states.telnet, states.tunnel,
                             states.user, states.connected});
     }

@@ -18,9 +18,9 @@ namespace rz::emu
 
 namespace
 {
-constexpr int tickMs = 10;
-constexpr qsizetype maxPendingOutput = 1 << 20;
-constexpr qsizetype maxLineLength = 256;
+constexpr int kTickMs = 10;
+constexpr qsizetype kMaxPendingOutput = 1 << 20;
+constexpr qsizetype kMaxLineLength = 256;
 
 QTimer* singleShotTimer(QObject* parent)
 {
@@ -59,7 +59,7 @@ bool ModemLine::open()
     master_ = pty.master;
     path_ = pty.path;
     quiet_.start();
-    ticker_->start(tickMs);
+    ticker_->start(kTickMs);
     return true;
 }
 
@@ -166,7 +166,7 @@ void ModemLine::commandByte(char c)
     if (echo_)
         write(QByteArray(1, c));
     if (c != '\r') {
-        if (line_.size() < maxLineLength)
+        if (line_.size() < kMaxLineLength)
             line_ += c;
         return;
     }
@@ -305,7 +305,7 @@ void ModemLine::result(const QByteArray& code)
 
 void ModemLine::write(const QByteArray& bytes)
 {
-    if (master_ < 0 || !lineOpen_ || output_.size() + bytes.size() > maxPendingOutput)
+    if (master_ < 0 || !lineOpen_ || output_.size() + bytes.size() > kMaxPendingOutput)
         return;
     output_ += bytes;
     flush();

@@ -7,8 +7,8 @@ namespace
 {
 // What the port search writes ("fff", then a HEX record) and what an echoing
 // device has to give back for the search to take it for one.
-const QByteArray probeText = "fff:020000050000F915";
-const QByteArray probeEcho = "ffff:020000050000F915";
+const QByteArray kProbeText = "fff:020000050000F915";
+const QByteArray kProbeEcho = "ffff:020000050000F915";
 } // namespace
 
 ProbeResponder::Result ProbeResponder::take(ProbeVariant variant, const QByteArray& bytes)
@@ -53,17 +53,17 @@ ProbeResponder::Result ProbeResponder::take(ProbeVariant variant, const QByteArr
 void ProbeResponder::takeEchoProbe(char c, Result& result)
 {
     const QByteArray candidate = held_ + c;
-    if (probeText.startsWith(candidate)) {
+    if (kProbeText.startsWith(candidate)) {
         held_ = candidate;
-        if (held_ == probeText) {
-            result.answer += probeEcho;
+        if (held_ == kProbeText) {
+            result.answer += kProbeEcho;
             held_.clear();
         }
         return;
     }
     result.toSession += held_;
     held_.clear();
-    if (probeText.startsWith(c))
+    if (kProbeText.startsWith(c))
         held_ = QByteArray(1, c);
     else
         result.toSession += c;

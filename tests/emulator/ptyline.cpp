@@ -20,7 +20,7 @@ namespace rz::emu
 namespace
 {
 // Output nobody reads is dropped beyond this, as a real line would lose it.
-constexpr qsizetype maxPendingOutput = 1 << 20;
+constexpr qsizetype kMaxPendingOutput = 1 << 20;
 } // namespace
 
 PtyLine::PtyLine(EmulatorState& state, GatewayControl& control, QObject* parent)
@@ -130,7 +130,7 @@ void PtyLine::send(const QByteArray& bytes)
 {
     if (master_ < 0 || bytes.isEmpty())
         return;
-    if (output_.size() + bytes.size() > maxPendingOutput)
+    if (output_.size() + bytes.size() > kMaxPendingOutput)
         return;
     output_ += bytes;
     flushOutput();

@@ -11,8 +11,8 @@ namespace rz::emu
 
 namespace
 {
-constexpr qsizetype maxLineLength = 4096;
-const QByteArray passwordMark = "<password>";
+constexpr qsizetype kMaxLineLength = 4096;
+const QByteArray kPasswordMark = "<password>";
 } // namespace
 
 Session::Session(EmulatorState& state, SessionLink& link, GatewayControl& control, Channel channel,
@@ -194,7 +194,7 @@ void Session::takeByte(char c)
         }
         return;
     default:
-        if (line_.size() >= maxLineLength)
+        if (line_.size() >= kMaxLineLength)
             return;
         line_ += c;
         if (echo && stage_ != Stage::Password)
@@ -237,7 +237,7 @@ void Session::loginUser(const QByteArray& line)
 void Session::loginPassword(const QByteArray& line)
 {
     // The password itself never goes into the log.
-    state_.received().append(line.isEmpty() ? QByteArray() : passwordMark);
+    state_.received().append(line.isEmpty() ? QByteArray() : kPasswordMark);
     if (!haveUser_) {
         // Started at "Password:" without a user name: back to the login prompt.
         stage_ = Stage::User;

@@ -16,8 +16,8 @@ namespace rz::emu
 namespace
 {
 
-const QByteArray busyAnswer = "\r\nBUSY\r\n";
-constexpr int headerBytes = 16;
+const QByteArray kBusyAnswer = "\r\nBUSY\r\n";
+constexpr int kHeaderBytes = 16;
 
 // The slot of "AT!M<n>=...", when the gateway has it.
 std::optional<int> slotOf(const QByteArray& line)
@@ -37,8 +37,8 @@ Reply view(Session& session, const QByteArray& line)
     if (!slot)
         return Reply::error();
     const std::optional<QByteArray> message = session.state().voice().message(*slot);
-    const QByteArray head = message ? message->left(headerBytes).leftJustified(headerBytes, '\xff')
-                                    : QByteArray(headerBytes, '\xff');
+    const QByteArray head = message ? message->left(kHeaderBytes).leftJustified(kHeaderBytes, '\xff')
+                                    : QByteArray(kHeaderBytes, '\xff');
     QByteArray body = head.toHex(' ').toUpper() + "\r\n";
     if (message)
         body += "Length : " + QByteArray::number(message->size()) + "\r\n";
@@ -52,7 +52,7 @@ Reply withSlot(Session& session, const QByteArray& line, const std::function<Rep
     if (!slot)
         return Reply::error();
     if (session.state().voice().busy())
-        return Reply::raw(busyAnswer);
+        return Reply::raw(kBusyAnswer);
     return run(*slot);
 }
 

@@ -7,13 +7,13 @@ namespace rz::emu
 
 namespace
 {
-constexpr int requestEveryMs = 1000;
-constexpr int maxRequests = 30;
-constexpr int frameStallMs = 1000;
-constexpr int frameWaitMs = 10000;
-constexpr int maxRefusals = 10;
-constexpr int lingerMs = 500;
-constexpr int silenceMs = 60000;
+constexpr int kRequestEveryMs = 1000;
+constexpr int kMaxRequests = 30;
+constexpr int kFrameStallMs = 1000;
+constexpr int kFrameWaitMs = 10000;
+constexpr int kMaxRefusals = 10;
+constexpr int kLingerMs = 500;
+constexpr int kSilenceMs = 60000;
 } // namespace
 
 XmodemReceiverPeer::XmodemReceiverPeer(Session& session, VoiceStore& voice,
@@ -39,14 +39,14 @@ void XmodemReceiverPeer::takeByte(char byte, const QByteArray& rest)
         if (frame_.size() == wire::frameSize)
             judgeFrame();
         else
-            timer_.start(frameStallMs);
+            timer_.start(kFrameStallMs);
         return;
     case Stage::Linger:
         // The rest of the tool's end frame and its two XONs.
         if (byte != '\0' && byte != wire::XON)
             finish(TransferEnd::Done, byte + rest);
         else
-            timer_.start(lingerMs);
+            timer_.start(kLingerMs);
         return;
     case Stage::Silent:
         if (byte == wire::CAN || byte == '\r')
@@ -65,16 +65,16 @@ void XmodemReceiverPeer::takeByte(char byte, const QByteArray& rest)
     if (byte == wire::SOH) {
         stage_ = Stage::InFrame;
         frame_ = QByteArray(1, byte);
-        timer_.start(frameStallMs);
+        timer_.start(kFrameStallMs);
     } else if (byte == wire::EOT && fault_.kind == TransferFault::RefusedEnd && !endRefused_) {
         endRefused_ = true;
         answer(wire::NAK);
         stage_ = Stage::RefusedEnd;
-        timer_.start(frameWaitMs);
+        timer_.start(kFrameWaitMs);
     } else if (byte == wire::EOT) {
         answer(wire::ACK);
         stage_ = Stage::Linger;
-        timer_.start(lingerMs);
+        timer_.start(kLingerMs);
     } else if (byte == wire::CAN) {
         finish(TransferEnd::Cancelled);
     } else if (byte == '\r') {
@@ -85,7 +85,7 @@ void XmodemReceiverPeer::takeByte(char byte, const QByteArray& rest)
 void XmodemReceiverPeer::judgeFrame()
 {
     stage_ = Stage::Between;
-    timer_.start(frameWaitMs);
+    timer_.start(kFrameWaitMs);
     const int number = quint8(frame_[1]);
     const QByteArray block = frame_.mid(3, wire::blockSize);
     const quint16 crc = wire::crc16(block);
@@ -94,7 +94,7 @@ void XmodemReceiverPeer::judgeFrame()
     const bool faulty = fault_.kind != TransferFault::None && expected_ >= fault_.atFrame;
     if (faulty && fault_.kind == TransferFault::Silence) {
         stage_ = Stage::Silent;
-        timer_.start(silenceMs);
+        timer_.start(kSilenceMs);
         return;
     }
     if (intact && number == ((expected_ - 1) & 0xff)) {
@@ -126,26 +126,26 @@ void XmodemReceiverPeer::answer(char byte)
 
 void XmodemReceiverPeer::refuse()
 {
-    if (++refusals_ >= maxRefusals) {
+    if (++refusals_ >= kMaxRefusals) {
         session_.push(QByteArray(2, wire::CAN));
         finish(TransferEnd::GaveUp);
         return;
     }
     stage_ = Stage::Between;
     answer(wire::NAK);
-    timer_.start(frameWaitMs);
+    timer_.start(kFrameWaitMs);
 }
 
 void XmodemReceiverPeer::timedOut()
 {
     switch (stage_) {
     case Stage::Requesting:
-        if (++requests_ > maxRequests) {
+        if (++requests_ > kMaxRequests) {
             finish(TransferEnd::GaveUp);
             return;
         }
         answer(wire::crcRequest);
-        timer_.start(requestEveryMs);
+        timer_.start(kRequestEveryMs);
         return;
     case Stage::Between:
     case Stage::InFrame:

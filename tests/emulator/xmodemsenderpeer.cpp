@@ -7,12 +7,12 @@ namespace rz::emu
 
 namespace
 {
-constexpr int startWaitMs = 60000;
-constexpr int replyWaitMs = 10000;
-constexpr int maxTries = 10;
+constexpr int kStartWaitMs = 60000;
+constexpr int kReplyWaitMs = 10000;
+constexpr int kMaxTries = 10;
 // Well inside the two read time-outs the tool waits for a frame's first byte.
-constexpr int lostAckResendMs = 100;
-constexpr int lingerMs = 300;
+constexpr int kLostAckResendMs = 100;
+constexpr int kLingerMs = 300;
 } // namespace
 
 XmodemSenderPeer::XmodemSenderPeer(Session& session, VoiceStore& voice, const QByteArray& message)
@@ -28,7 +28,7 @@ XmodemSenderPeer::XmodemSenderPeer(Session& session, VoiceStore& voice, const QB
         else
             retry();
     });
-    timer_.start(startWaitMs);
+    timer_.start(kStartWaitMs);
 }
 
 void XmodemSenderPeer::take(const QByteArray& bytes)
@@ -62,7 +62,7 @@ void XmodemSenderPeer::takeByte(char byte, const QByteArray& rest)
         if (byte == wire::ACK && fault_.kind == TransferFault::LostAck && frame_ == fault_.atFrame &&
             !ackLost_) {
             ackLost_ = true;
-            timer_.start(lostAckResendMs);
+            timer_.start(kLostAckResendMs);
         } else if (byte == wire::ACK) {
             ++frame_;
             tries_ = 0;
@@ -74,7 +74,7 @@ void XmodemSenderPeer::takeByte(char byte, const QByteArray& rest)
     case Stage::End:
         if (byte == wire::ACK) {
             stage_ = Stage::Linger;
-            timer_.start(lingerMs);
+            timer_.start(kLingerMs);
         } else if (byte == wire::NAK) {
             retry();
         }
@@ -91,7 +91,7 @@ void XmodemSenderPeer::advance()
     const bool faulty = fault_.kind != TransferFault::None && frame_ >= fault_.atFrame;
     if (faulty && fault_.kind == TransferFault::Silence && frame_ <= frameCount_) {
         stage_ = Stage::Silent;
-        timer_.start(startWaitMs);
+        timer_.start(kStartWaitMs);
         return;
     }
     stage_ = frame_ > frameCount_ ? Stage::End : Stage::Frame;
@@ -108,12 +108,12 @@ void XmodemSenderPeer::sendCurrent()
             frame[wire::frameSize - 1] = char(frame[wire::frameSize - 1] ^ 0x5a);
         session_.push(frame);
     }
-    timer_.start(replyWaitMs);
+    timer_.start(kReplyWaitMs);
 }
 
 void XmodemSenderPeer::retry()
 {
-    if (++tries_ > maxTries) {
+    if (++tries_ > kMaxTries) {
         session_.push(QByteArray(2, wire::CAN));
         finish(TransferEnd::GaveUp);
         return;

@@ -53,7 +53,7 @@ struct Connection {
           dialogs(link.record(), gateways, shell.state().labels),
           commands(shell, link, gateways, nullptr, &dialogs), resets(shell, link, commands)
     {
-        dialogs.fCommSettings.setPortLister([] { return QStringList(); });
+        dialogs.commSettingsDialog.setPortLister([] { return QStringList(); });
         dialogs.install(shell.mainWindow());
         commands.install();
         resets.install();

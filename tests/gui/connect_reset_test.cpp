@@ -27,7 +27,7 @@ class ResetTest : public ConnectTest
         const QList<QByteArray> lines = emulator.receivedCommands();
         return lines.mid(lines.indexOf(first));
     }
-    QString resetLine() const { return shell->windows().wReset->label1()->text(); }
+    QString resetLine() const { return shell->windows().resetWait->label1()->text(); }
 };
 
 TEST_F(ResetTest, AGatewayResetOverTelnetReconnectsWithoutAsking)
@@ -44,7 +44,7 @@ TEST_F(ResetTest, AGatewayResetOverTelnetReconnectsWithoutAsking)
     EXPECT_EQ(commands().fInsertIp().isVisible(), false);
     EXPECT_EQ(prompts->lastText(), label(57));
     EXPECT_EQ(resetLine(), "Waiting for the gateway to boot up 15/15 ... please wait ...");
-    EXPECT_FALSE(shell->windows().wReset->isVisible());
+    EXPECT_FALSE(shell->windows().resetWait->isVisible());
     EXPECT_TRUE(main->isEnabled());
     EXPECT_EQ(connection->gateways.currentGateway.name, "unnamed");
     EXPECT_EQ(connection->gateways.currentGateway.username, "admin");
@@ -133,7 +133,7 @@ TEST_F(ResetTest, AFactoryResetSendsItsSequenceAndComesBack)
     EXPECT_EQ(prompts->lastText(), label(59));
     EXPECT_TRUE(connected());
     EXPECT_EQ(emulator.telnetConnections(), 2);
-    EXPECT_FALSE(shell->windows().wReset->isVisible());
+    EXPECT_FALSE(shell->windows().resetWait->isVisible());
 }
 
 // A gateway refuses to delete rows it does not hold: the factory reset goes
@@ -156,7 +156,7 @@ TEST_F(ResetTest, RefusedDeletionsDoNotStopTheFactoryReset)
     EXPECT_EQ(prompts->lastText(), label(59));
     EXPECT_TRUE(connected());
     EXPECT_TRUE(main->isEnabled());
-    EXPECT_FALSE(shell->windows().wReset->isVisible());
+    EXPECT_FALSE(shell->windows().resetWait->isVisible());
 }
 
 } // namespace

@@ -71,7 +71,7 @@ class BoardUpgradeTest : public ProgramTest
     }
 
     BoardUpgrade& upgrade() { return program->firmwareHost.boardUpgrade(); }
-    DialingWindow& dialing() { return *program->shell.windows().fDialing; }
+    DialingWindow& dialing() { return *program->shell.windows().dialingWindow; }
     InsertIpDialog& addressDialog() { return program->connect.fInsertIp(); }
     Gateway& gateway() { return program->gateways.currentGateway; }
     bool connected() const { return program->link.record().connected; }
@@ -162,7 +162,7 @@ TEST_F(BoardUpgradeTest, VoipUpgradeFlashesTheFileShowsTheStepsAndReconnects)
     EXPECT_TRUE(program->mainWindow().isEnabled());
     EXPECT_FALSE(dialing().isVisible());
     EXPECT_EQ(dialing().windowTitle(), text(714));
-    const QListWidget* list = dialing().lb1();
+    const QListWidget* list = dialing().lines();
     ASSERT_EQ(list->count(), 8);
     EXPECT_EQ(list->item(0)->text(), "*** Erasing flash ***");
     EXPECT_EQ(list->item(3)->text(), "*** Writing file ***");

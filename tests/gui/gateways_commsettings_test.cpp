@@ -26,7 +26,7 @@
 namespace
 {
 
-const QStringList threePorts{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"};
+const QStringList kThreePorts{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"};
 
 class CommSettingsDialogTest : public ::testing::Test
 {
@@ -39,7 +39,7 @@ class CommSettingsDialogTest : public ::testing::Test
         dialog.setIsdnModemLister([this] { return isdnModems; });
         comm.linkType = rz::LinkSerial;
         comm.lanTimeout = 5000;
-        comm.tapiTimeout = 60;
+        comm.modemTimeout = 60;
         comm.isdnTimeout = 20;
         comm.isdnModemIndex = -1;
         comm.logAppend = comm.logEnabled = true;
@@ -66,7 +66,7 @@ class CommSettingsDialogTest : public ::testing::Test
     rz::Labels labels = numberedLabels();
     rz::Comm comm;
     rz::CommSettingsDialog dialog{comm, state, labels};
-    QStringList ports = threePorts;
+    QStringList ports = kThreePorts;
     QStringList modems;
     QStringList isdnModems;
     rz::ScriptedPrompts prompts;
@@ -86,7 +86,7 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
          "/dev/ttyUSB7",
          {"/dev/ttyUSB7", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS0"},
          "/dev/ttyUSB7"},
-        {"", "/dev/ttyS0", threePorts, ""},
+        {"", "/dev/ttyS0", kThreePorts, ""},
     };
     for (const Case& c : cases) {
         comm.portName = c.stored;
@@ -132,7 +132,7 @@ TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
     rz::CommSettingsFile(state.settingsPath()).read(restarted);
     EXPECT_EQ(restarted.portName, "/dev/pts/7");
     rz::CommSettingsDialog again{restarted, state, labels};
-    again.setPortLister([] { return threePorts; });
+    again.setPortLister([] { return kThreePorts; });
     again.setModemLister([] { return QStringList(); });
     again.setIsdnModemLister([] { return QStringList(); });
     again.formActivate();
@@ -160,7 +160,7 @@ TEST_F(CommSettingsDialogTest, SerialOkTakesThePortOnlyWhenTheListWasTouched)
     ok();
     EXPECT_TRUE(dialog.comPortTouched());
     EXPECT_EQ(comm.portName, "/dev/ttyS0");
-    EXPECT_EQ(comm.searchPorts, threePorts);
+    EXPECT_EQ(comm.searchPorts, kThreePorts);
     EXPECT_EQ(settings().readString("main", "Comport"), "/dev/ttyS0");
     EXPECT_EQ(settings().readInteger("main", "CommType", 0), 1);
 }
@@ -192,7 +192,7 @@ TEST_F(CommSettingsDialogTest, BadTimeOutChangesNothing)
 TEST_F(CommSettingsDialogTest, TypeSwitchShowsTheDeviceAndTimeOutOfTheType)
 {
     comm.lanTimeout = 4000;
-    comm.tapiTimeout = 75;
+    comm.modemTimeout = 75;
     dialog.show();
     chooseType(1);
     EXPECT_EQ(child<QLabel>("lbSettings2")->text(), "L88");
@@ -258,7 +258,7 @@ TEST_F(CommSettingsDialogTest, ModemPortIsProbedOnlyOnRequest)
         },
         [](int index) { return QString("/dev/ttyS%1").arg(index); });
     comm.linkType = rz::LinkModem;
-    comm.tapiModemIndex = 1;
+    comm.modemIndex = 1;
     dialog.show();
     EXPECT_TRUE(probed.isEmpty());
     QPushButton* probe = child<QPushButton>("sbProbe");
@@ -276,7 +276,7 @@ TEST_F(CommSettingsDialogTest, ModemPortIsProbedOnlyOnRequest)
 TEST_F(CommSettingsDialogTest, DamagedIsdnModemFileGivesAnEmptyListAndIsPutAside)
 {
     rz::CommSettingsDialog fresh{comm, state, labels};
-    fresh.setPortLister([] { return threePorts; });
+    fresh.setPortLister([] { return kThreePorts; });
     const QString path = rz::isdnModemFile(state.appDataFolder());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -31,20 +31,20 @@ TEST(GatewayDialogsWiring, MenuItemsOpenTheDialogsAndTheLabelsReachThem)
     rz::CurrentGateway gateways(dir.filePath("docs"), dir.path(), secrets);
     rz::Comm comm;
     rz::LinkDialogs dialogs(comm, gateways, shellState.labels);
-    dialogs.fCommSettings.setPortLister([] { return QStringList(); });
+    dialogs.commSettingsDialog.setPortLister([] { return QStringList(); });
     dialogs.install(main);
     rz::ScriptedPrompts prompts;
 
     main.action("mCommSett")->trigger();
-    EXPECT_TRUE(dialogs.fCommSettings.isVisible());
+    EXPECT_TRUE(dialogs.commSettingsDialog.isVisible());
     EXPECT_FALSE(main.isEnabled());
-    dialogs.fCommSettings.findChild<QPushButton*>("sbCancel")->click();
+    dialogs.commSettingsDialog.findChild<QPushButton*>("sbCancel")->click();
     EXPECT_TRUE(main.isEnabled());
 
     main.toolButton("tbList")->click();
-    EXPECT_TRUE(dialogs.fGatewayList.isVisible());
+    EXPECT_TRUE(dialogs.gatewayListDialog.isVisible());
     EXPECT_FALSE(main.isEnabled());
-    dialogs.fGatewayList.findChild<QPushButton*>("sbQuit")->click();
+    dialogs.gatewayListDialog.findChild<QPushButton*>("sbQuit")->click();
     EXPECT_TRUE(main.isEnabled());
 
     std::vector<QByteArray> texts(1000);
@@ -52,11 +52,11 @@ TEST(GatewayDialogsWiring, MenuItemsOpenTheDialogsAndTheLabelsReachThem)
     texts[97] = "Seznam bran";
     texts[100] = "Jmeno";
     main.setLabels(rz::Labels(std::move(texts)));
-    EXPECT_EQ(dialogs.fCommSettings.windowTitle(), "Nastaveni komunikace");
-    EXPECT_EQ(dialogs.fGatewayList.windowTitle(), "Seznam bran");
-    EXPECT_EQ(dialogs.fNewGateway.findChild<QWidget*>("lbName")->property("text").toString(), "Jmeno");
+    EXPECT_EQ(dialogs.commSettingsDialog.windowTitle(), "Nastaveni komunikace");
+    EXPECT_EQ(dialogs.gatewayListDialog.windowTitle(), "Seznam bran");
+    EXPECT_EQ(dialogs.newGatewayDialog.findChild<QWidget*>("lbName")->property("text").toString(), "Jmeno");
     // Empty labels fall back on the built-in texts.
-    EXPECT_EQ(dialogs.fGatewayList.findChild<QPushButton*>("sbNew")->text(), "New");
+    EXPECT_EQ(dialogs.gatewayListDialog.findChild<QPushButton*>("sbNew")->text(), "New");
 }
 
 } // namespace

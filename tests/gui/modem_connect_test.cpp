@@ -27,7 +27,7 @@ class ModemConnectGui : public ConnectTest
     {
         ConnectTest::SetUp();
         modems = std::make_unique<ModemDialogs>(link(), commands().ui(), shell->state(),
-                                                *shell->windows().fDialing, appDataFolder());
+                                                *shell->windows().dialingWindow, appDataFolder());
         modems->install(*main, commands().routine());
         emulator.setSerialLoginRequired(true);
         ASSERT_TRUE(emulator.start());
@@ -36,8 +36,8 @@ class ModemConnectGui : public ConnectTest
         modem.setGuardTime(100);
         modems->modem.setGuardTimeMs(100);
         modems->modem.setModems({{modem.serialPath(), "Test modem"}});
-        link().record().tapiTimeout = 20;
-        link().record().tapiModemName = "Test modem";
+        link().record().modemTimeout = 20;
+        link().record().modemName = "Test modem";
     }
     void TearDown() override
     {
@@ -50,15 +50,15 @@ class ModemConnectGui : public ConnectTest
     // The number dialog's OK, as the operator fills it.
     void answerNumber(const QString& number)
     {
-        modems->fAddNumber.findChild<QLineEdit*>("ed1")->setText(number);
-        modems->fAddNumber.findChild<QLineEdit*>("edUser")->setText("admin");
-        modems->fAddNumber.findChild<QLineEdit*>("edPassword")->setText("s3cret");
+        modems->addNumberDialog.findChild<QLineEdit*>("ed1")->setText(number);
+        modems->addNumberDialog.findChild<QLineEdit*>("edUser")->setText("admin");
+        modems->addNumberDialog.findChild<QLineEdit*>("edPassword")->setText("s3cret");
         prompts->queueModalResult(1);
     }
     QStringList dialingLines()
     {
         QStringList lines;
-        QListWidget* list = shell->windows().fDialing->lb1();
+        QListWidget* list = shell->windows().dialingWindow->lines();
         for (int i = 0; i < list->count(); ++i)
             lines << list->item(i)->text();
         return lines;
@@ -81,10 +81,10 @@ TEST_F(ModemConnectGui, DialUpConnectShowsTheDialLogsInAndDisconnectHangsUp)
     EXPECT_EQ(main->statusPanel(0), "unnamed : " + label(213) + ", Test modem");
     EXPECT_TRUE(modem.waitForCommand("ATD5551234", 1000));
     EXPECT_TRUE(emulator.receivedCommands().contains("ATI3"));
-    EXPECT_FALSE(shell->windows().fDialing->isVisible());
+    EXPECT_FALSE(shell->windows().dialingWindow->isVisible());
     EXPECT_EQ(dialingLines().size(), 3);
     EXPECT_TRUE(dialingLines()[1].endsWith("5551234 ..."));
-    EXPECT_TRUE(modems->fAddNumber.findChild<QLineEdit*>("edPassword")->text().isEmpty());
+    EXPECT_TRUE(modems->addNumberDialog.findChild<QLineEdit*>("edPassword")->text().isEmpty());
 
     clickDisconnect();
     EXPECT_FALSE(connected());
@@ -98,7 +98,7 @@ TEST_F(ModemConnectGui, ClosingTheDialingWindowCancelsTheDialQuietly)
     link().record().linkType = LinkModem;
     modem.setAnswerDelay(10000);
     answerNumber("42");
-    DialingWindow* dialing = shell->windows().fDialing;
+    DialingWindow* dialing = shell->windows().dialingWindow;
     whenShown(dialing, [dialing] { dialing->sbClose()->click(); });
     clickConnect();
 

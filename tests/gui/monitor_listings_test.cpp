@@ -24,7 +24,7 @@ class ListingRoadTest : public MonitorTest
     emu::RecordStore& records() { return emulator.state().records(); }
     ListingMemo* listing(const char* name) { return child<ListingMemo>(name); }
     QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
-    QPushButton* cancelButton() { return program->shell.windows().fParam->cancelButton(); }
+    QPushButton* cancelButton() { return program->shell.windows().busyBox->cancelButton(); }
     // One exchange of "ATI3" on the program's link, as any page would make it.
     QByteArray ati3()
     {
@@ -160,7 +160,7 @@ struct EndlessCase {
     int message;
 };
 
-const EndlessCase endlessCases[] = {
+const EndlessCase kEndlessCases[] = {
     {"statistics block", 24, "sbStatLoad", "mStatistic", "AT&T", "group  1  calls 17  minutes 42\r\n", 2,
      true, 62},
     {"LOG page without end", 22, "sbLogLoad", "mLog", "AT&L", "   date     time     event\r\nx\r\n", 2, true,
@@ -192,7 +192,7 @@ TEST_P(ListingRoadTest, EveryDownloadEndsIncompleteAtItsBoundsWhenTheGatewayNeve
     child<QCheckBox>("cbStatMain")->setChecked(false);
     child<QCheckBox>("cbStatTarifs")->setChecked(false);
 
-    for (const EndlessCase& c : endlessCases) {
+    for (const EndlessCase& c : kEndlessCases) {
         SCOPED_TRACE(c.name);
         emu::FaultRule flood;
         flood.kind = emu::FaultKind::Endless;
@@ -263,7 +263,7 @@ struct LargeListingCase {
     bool log; // the LOG, else the call data records
 };
 
-const LargeListingCase largeListingCases[] = {
+const LargeListingCase kLargeListingCases[] = {
     {"LOG", 22, "sbLogLoad", "mLog", "pLog", true},
     {"call data", 23, "sbCallLoad", "mCall", "pCall", false},
 };
@@ -287,7 +287,7 @@ TEST_P(ListingRoadTest, AListingLoadsWholeUpToTheDownloadBoundAndSaysWhenTheBoun
     connectByRoad();
     const QList<QByteArray> lines = largeListing(qsizetype(1.25 * (1 << 20)));
     records().setLinesPerPage(1000);
-    for (const LargeListingCase& c : largeListingCases) {
+    for (const LargeListingCase& c : kLargeListingCases) {
         SCOPED_TRACE(c.name);
         if (c.log)
             records().setLogLines(lines);

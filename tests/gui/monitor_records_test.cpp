@@ -46,7 +46,7 @@ class RecordPagesInProgram : public ProgramTest
     {
         return QObject::connect(target, &QPlainTextEdit::textChanged, target, [this, target, text] {
             if (target->toPlainText().contains(text))
-                program->shell.windows().fParam->cancelButton()->click();
+                program->shell.windows().busyBox->cancelButton()->click();
         });
     }
     void setReply(const QByteArray& command, const emu::Reply& reply)

@@ -20,9 +20,9 @@ using namespace rz;
 namespace
 {
 
-constexpr int topicDiagnostics = 26;
-constexpr int topicActualCalls = 27;
-constexpr int topicSystem = 30;
+constexpr int kTopicDiagnostics = 26;
+constexpr int kTopicActualCalls = 27;
+constexpr int kTopicSystem = 30;
 
 class TopicSwitchTest : public ProgramTest
 {
@@ -66,7 +66,7 @@ TEST_F(TopicSwitchTest, AStreamIsStoppedBeforeDiagnosticsStartsItsPoll)
         ASSERT_TRUE(until([&] { return memoText("mmTest").count("WAITING") > waiting; }));
         ASSERT_TRUE(testCalls().running());
         emulator.clearReceived();
-        jump(topicDiagnostics);
+        jump(kTopicDiagnostics);
         ASSERT_EQ(shownPages(), QStringList{"pDiag"});
         EXPECT_TRUE(emulator.waitForCommand(" AT!D", 5000));
         EXPECT_FALSE(testCalls().running());
@@ -80,13 +80,13 @@ TEST_F(TopicSwitchTest, AStreamIsStoppedBeforeDiagnosticsStartsItsPoll)
         press("sbCommandsStart");
         ASSERT_TRUE(emulator.waitForCommand(consoleCommand, 5000));
         ASSERT_TRUE(commands().running());
-        jump(topicDiagnostics);
+        jump(kTopicDiagnostics);
         ASSERT_EQ(shownPages(), QStringList{"pDiag"});
         EXPECT_TRUE(emulator.waitForCommand("", 5000)) << "the console stop's line end";
         ASSERT_TRUE(until([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
 
         // Over the port the console's reader ends with the command's answer.
-        jump(topicSystem);
+        jump(kTopicSystem);
         emulator.push("\r\n+COPS: (2,\"T-Mobile CZ\",,\"23001\")\r\n\r\nOK\r\n");
         ASSERT_TRUE(until([&] { return !commands().running(); }));
         ASSERT_EQ(failureBoxes(), 0);
@@ -131,8 +131,8 @@ TEST_P(PageBeforeTheWake, ThePageIsShownWhenTheWakeIsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Topics, PageBeforeTheWake,
-                         ::testing::Values(WakeCase{"Diagnostics", topicDiagnostics, "pDiag"},
-                                           WakeCase{"ActualCalls", topicActualCalls, "pActual"},
+                         ::testing::Values(WakeCase{"Diagnostics", kTopicDiagnostics, "pDiag"},
+                                           WakeCase{"ActualCalls", kTopicActualCalls, "pActual"},
                                            WakeCase{"TestCalls", TestCallsPage::topic, "pTest"},
                                            WakeCase{"OnlineCommands", CommandsPage::topic, "pCommands"}),
                          [](const ::testing::TestParamInfo<WakeCase>& info) { return info.param.name; });
@@ -141,12 +141,12 @@ TEST_F(TopicSwitchTest, ChoosingDiagnosticsAgainLeavesTheRunningPollAlone)
 {
     connectOverTelnet();
     ASSERT_TRUE(program->link.record().connected);
-    jump(topicDiagnostics);
+    jump(kTopicDiagnostics);
     ASSERT_TRUE(poller().isRunning());
     const quint64 run = poller().generation();
     ASSERT_TRUE(until([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
 
-    jump(topicDiagnostics);
+    jump(kTopicDiagnostics);
     EXPECT_TRUE(poller().isRunning());
     EXPECT_EQ(poller().generation(), run) << "the poll was started anew";
     EXPECT_EQ(shownPages(), QStringList{"pDiag"});
@@ -165,7 +165,7 @@ TEST_F(TopicSwitchTest, EnteringTestCallsDisablesStopEveryTime)
     const struct {
         const char* road;
         int via; // the topic chosen before Test calls again
-    } cases[] = {{"chosen again", TestCallsPage::topic}, {"back from another topic", topicSystem}};
+    } cases[] = {{"chosen again", TestCallsPage::topic}, {"back from another topic", kTopicSystem}};
     jump(TestCallsPage::topic);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
@@ -243,7 +243,7 @@ TEST_P(FailedEntry, StopsTheStreamsLeftAndTheNextChoiceWorks)
     EXPECT_EQ(shownPages(), QStringList{"pDateTime"});
     EXPECT_EQ(failureBoxes(), 1);
     EXPECT_FALSE(streamRunning(c.topic));
-    jump(topicSystem);
+    jump(kTopicSystem);
     EXPECT_EQ(shownPages(), QStringList{"pSystem"});
     EXPECT_EQ(failureBoxes(), 1);
 }
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, FailedEntry,
     ::testing::Values(FailedEntryCase{"TracingBefore", TracingPage::topic, "pTracing", false},
                       FailedEntryCase{"TestCallAfter", TestCallsPage::topic, "pTest", true},
-                      FailedEntryCase{"DiagnosticsAfter", topicDiagnostics, "pDiag", true}),
+                      FailedEntryCase{"DiagnosticsAfter", kTopicDiagnostics, "pDiag", true}),
     [](const ::testing::TestParamInfo<FailedEntryCase>& info) { return info.param.name; });
 
 } // namespace

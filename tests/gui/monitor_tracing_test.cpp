@@ -1,6 +1,6 @@
 // The Tracing page in the whole program: the detail mask, the start and stop
-// commands, the trace in the memo and in the trace file, leaving the page
-// and Disconnect while the trace runs.
+// commands, the kTrace in the memo and in the kTrace file, leaving the page
+// and Disconnect while the kTrace runs.
 
 #include "monitor_fixture.h"
 
@@ -27,17 +27,17 @@ class TracingTest : public MonitorTest
     TracingPage& page() { return *monitor().tracing; }
 };
 
-const QByteArray trace = "L1 setup\r\nL2 alerting\r\n\r\nL3 connect\r\n";
+const QByteArray kTrace = "L1 setup\r\nL2 alerting\r\n\r\nL3 connect\r\n";
 
 TEST_P(TracingTest, TraceReachesTheMemoAndTheFileAfterItsHeader)
 {
     connectByRoad();
-    setTrace(trace, 5);
+    setTrace(kTrace, 5);
     jump(TracingPage::topic);
     child<QCheckBox>("cbTracLcr")->setChecked(true);
     startTracing();
     EXPECT_TRUE(sent("AT%S92=16"));
-    // Over Telnet only the VoIP and GSM trace runs.
+    // Over Telnet only the VoIP and GSM kTrace runs.
     EXPECT_TRUE(sent(telnet() ? "AT!R2" : "AT!L2"));
     EXPECT_EQ(child<QComboBox>("cbTracType")->currentIndex(), telnet() ? 1 : 0);
     const QList<QByteArray> expected =
@@ -62,7 +62,7 @@ TEST_P(TracingTest, TraceReachesTheMemoAndTheFileAfterItsHeader)
     ASSERT_TRUE(file.startsWith("\r\n[Tracing : ")) << file.constData();
     const qsizetype headerEnd = file.indexOf("]\r\n\r\n");
     ASSERT_GT(headerEnd, 0);
-    EXPECT_EQ(file.mid(headerEnd + 5), telnet() ? trace : QByteArray("L1 setup\rL2 alerting\rL3 connect\r"));
+    EXPECT_EQ(file.mid(headerEnd + 5), telnet() ? kTrace : QByteArray("L1 setup\rL2 alerting\rL3 connect\r"));
 
     // A second start appends a new header to the same file.
     setTrace({});

@@ -184,7 +184,7 @@ TEST_P(SierraNetworks, ListedItemsChooseTheNetworksAndGoBack)
     EXPECT_EQ(host.reg("G103"), c.written);
 }
 
-const SierraCase sierraCases[] = {
+const SierraCase kSierraCases[] = {
     {"Only3g", "0,2,1,14,2", 1, 14, 2, "0,2,1,14,2"},
     {"ThreeGThenGsm", "0,3,4,2,2", 3, 2, 2, "0,3,4,2,2"},
     {"GsmThenThreeG", "0,1,2,7,1", 4, 2, 1, "0,1,2,2,1"},
@@ -194,7 +194,7 @@ const SierraCase sierraCases[] = {
     {"SearchMissingIsAutomatic", "0,2,1,13", 0, 2, 0, "0,2,1,2,0"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Listed, SierraNetworks, ::testing::ValuesIn(sierraCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Listed, SierraNetworks, ::testing::ValuesIn(kSierraCases), CaseName());
 
 TEST_F(BasicPageTest, SaveToGateWritesEveryRegister)
 {

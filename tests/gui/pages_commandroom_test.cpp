@@ -83,7 +83,7 @@ TEST_P(CommandOnlyChecks, FileKeepsTheValueAndTheGateRefusesIt)
         EXPECT_EQ(freshControls.edit(field)->text(), text) << field;
 }
 
-const CommandOnlyCase commandOnlyCases[] = {
+const CommandOnlyCase kCommandOnlyCases[] = {
     {"RegisterDomainOverTheCommand",
      pageOn<VoipPage>,
      "Ethernet",
@@ -126,6 +126,6 @@ const CommandOnlyCase commandOnlyCases[] = {
      "\n" + L(1072) + "\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, CommandOnlyChecks, ::testing::ValuesIn(commandOnlyCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, CommandOnlyChecks, ::testing::ValuesIn(kCommandOnlyCases), CaseName());
 
 } // namespace

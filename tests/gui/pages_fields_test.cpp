@@ -311,7 +311,7 @@ TEST_P(PageFieldRules, FallbackTogetherAndKept)
     EXPECT_EQ(errors, c.errors);
 }
 
-const RuleCase ruleCases[] = {
+const RuleCase kRuleCases[] = {
     {"AllRead", "F01=4,5\r\nF02=6,0\r\nF03=21\r\nOK\r\n", 4, 5, 6, false, "21", ""},
     // The first value is readable, but the register fails as one.
     {"SecondUnreadable", "F01=4,x\r\nF02=6,0\r\nF03=21\r\nOK\r\n", 7, 0, 6, false, "21", "Rules - Pair\n"},
@@ -319,7 +319,7 @@ const RuleCase ruleCases[] = {
     {"AllMissing", "OK\r\n", 7, 0, 33, true, "102", "Rules - Pair\nRules - Kept\nRules - Cause\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, PageFieldRules, ::testing::ValuesIn(ruleCases),
+INSTANTIATE_TEST_SUITE_P(Rules, PageFieldRules, ::testing::ValuesIn(kRuleCases),
                          [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
 
 TEST(PageFieldNumberEdit, NumberGoesToTheRecordAndBackAndNoNumberKeepsIt)

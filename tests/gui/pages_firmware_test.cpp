@@ -171,8 +171,8 @@ TEST_F(FirmwarePageInMainWindow, SerialUpgradeWritesTheFileIntoTheFlash)
     EXPECT_EQ(emulator.flash().range(0x2000, quint32(image.size())), image);
     EXPECT_EQ(emulator.flash().writtenBytes(), image.size());
     EXPECT_TRUE(main->isEnabled()) << "the main window is given back";
-    EXPECT_FALSE(shell->windows().fFirm->isVisible());
-    EXPECT_EQ(shell->windows().fFirm->pbStatus()->value(), 100);
+    EXPECT_FALSE(shell->windows().transferProgress->isVisible());
+    EXPECT_EQ(shell->windows().transferProgress->pbStatus()->value(), 100);
     EXPECT_TRUE(connected()) << "the link is opened again at the end";
 }
 
@@ -287,7 +287,7 @@ TEST_F(FirmwarePageInMainWindow, AnUpgradeOverALineThatNeverStopsTalkingEndsByIt
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                                 [&](const auto& p) { return p.text == text(c.message); }));
         EXPECT_TRUE(main->isEnabled()) << "the main window is given back";
-        EXPECT_FALSE(shell->windows().fFirm->isVisible());
+        EXPECT_FALSE(shell->windows().transferProgress->isVisible());
         EXPECT_TRUE(peer.turnedHostile());
         const qint64 logged = QFileInfo(QString::fromStdString(defaultPortLogPath())).size() - logBefore;
         EXPECT_LT(logged, 2 * 1024 * 1024) << "the port log stays short";

@@ -71,9 +71,9 @@ class TestPageHost : public rz::PageHost
     bool loginAgain(const QByteArray& answerSoFar) override;
     void reconnectAfterRestart() override;
     void showResetWait(bool shown) override { resetWaitShown.append(shown); }
-    rz::CauseDialog& causeDialog() override { return fCause; }
-    rz::SipAddressDialog& sipAddressDialog() override { return fSipAddress; }
-    rz::DayCodeDialog& dayCodeDialog() override { return fDayOfDeleteStats; }
+    rz::CauseDialog& causeDialog() override { return causeWindow; }
+    rz::SipAddressDialog& sipAddressDialog() override { return sipAddressWindow; }
+    rz::DayCodeDialog& dayCodeDialog() override { return dayCodeWindow; }
     // Runs the next queued answer on the dialog; Rejected when none is queued.
     int execDialog(QDialog& dialog) override;
 
@@ -116,9 +116,9 @@ class TestPageHost : public rz::PageHost
     int reconnects = 0;
 
     rz::ShellState shellState;
-    rz::CauseDialog fCause;
-    rz::SipAddressDialog fSipAddress{shellState};
-    rz::DayCodeDialog fDayOfDeleteStats{shellState};
+    rz::CauseDialog causeWindow;
+    rz::SipAddressDialog sipAddressWindow{shellState};
+    rz::DayCodeDialog dayCodeWindow{shellState};
     // Each fills in the dialog as the operator would and returns the result.
     std::deque<std::function<int(QDialog&)>> dialogAnswers;
     int dialogsShown = 0;

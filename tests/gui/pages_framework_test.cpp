@@ -41,7 +41,7 @@ TEST_P(KeyFilters, Judge)
     EXPECT_EQ(keyPasses(c.filter, event), c.passes);
 }
 
-const KeyCase keyCases[] = {
+const KeyCase kKeyCases[] = {
     {"DigitInDigits", KeyFilter::Digits, Qt::Key_7, Qt::NoModifier, "7", true},
     {"LetterInDigits", KeyFilter::Digits, Qt::Key_A, Qt::NoModifier, "a", false},
     {"BackspaceInDigits", KeyFilter::Digits, Qt::Key_Backspace, Qt::NoModifier, "\b", true},
@@ -60,7 +60,7 @@ const KeyCase keyCases[] = {
     {"TabMovesOn", KeyFilter::Address, Qt::Key_Tab, Qt::NoModifier, "\t", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Families, KeyFilters, ::testing::ValuesIn(keyCases),
+INSTANTIATE_TEST_SUITE_P(Families, KeyFilters, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyFilterOnEdit, TypedTextIsFiltered)

@@ -35,7 +35,7 @@ void PrintTo(const KindCase& c, std::ostream* os)
     *os << rz::emu::kindCode(c.emulated).constData();
 }
 
-const KindCase kinds[] = {
+const KindCase kKinds[] = {
     {rz::emu::GatewayKind::ZQ, KindZQ, 32, "23,456781,234567,812345,678123,456781",
      "23,412341,234123,412341,234123,412341", "28,456781,234567,812345,678123,456781",
      "23,442341,234123,412341,234123,412341"},
@@ -187,7 +187,7 @@ TEST_P(GsmPagesInProgram, TextsFollowTheLanguageAndChoicesStay)
     EXPECT_EQ(out(5)->currentIndex(), 2);
     EXPECT_EQ(out(5)->currentText(), "3. skupina");
     EXPECT_EQ(in(6)->currentText(), "2. skupina");
-    EXPECT_EQ(program->shell.windows().frequencies->windowTitle(), "Frekvence");
+    EXPECT_EQ(program->shell.windows().frequenciesDialog->windowTitle(), "Frekvence");
 
     program->mainWindow().switchLanguage(1);
     EXPECT_EQ(child<QComboBox>("cbBasicUse")->currentText(), "3G, then GSM");
@@ -197,7 +197,7 @@ TEST_P(GsmPagesInProgram, TextsFollowTheLanguageAndChoicesStay)
               "Termination of call to GSM by command AT+SHUP");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, GsmPagesInProgram, ::testing::ValuesIn(kinds), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Kinds, GsmPagesInProgram, ::testing::ValuesIn(kKinds), [](const auto& info) {
     return rz::emu::kindCode(info.param.emulated).toStdString();
 });
 

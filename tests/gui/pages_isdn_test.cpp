@@ -34,8 +34,8 @@ class IsdnPageTest : public PageTest<IsdnPage>
     {
         host.dialogAnswers.push_back([from, to](QDialog& d) {
             auto& dialog = static_cast<CauseDialog&>(d);
-            dialog.se1()->setValue(from);
-            dialog.se2()->setValue(to);
+            dialog.isdnCause()->setValue(from);
+            dialog.transferCause()->setValue(to);
             return int(QDialog::Accepted);
         });
     }
@@ -130,7 +130,7 @@ TEST_P(IsdnLoadCases, RegisterGivesValueOrDefaultAndItsLine)
     c.check(*this);
 }
 
-const LoadCase loadCases[] = {
+const LoadCase kLoadCases[] = {
     {"SipLeavesThePortType",
      {{"I00", "SIP"}},
      true,
@@ -220,7 +220,7 @@ const LoadCase loadCases[] = {
      [](IsdnPageTest& t) { EXPECT_EQ(t.causes()->count(), 0); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Registers, IsdnLoadCases, ::testing::ValuesIn(loadCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Registers, IsdnLoadCases, ::testing::ValuesIn(kLoadCases), CaseName());
 
 // Each failure of the "AT&V" exchange gives its own line: the command not
 // written whole, the answer without "OK", the assignment not readable.
@@ -254,7 +254,7 @@ TEST_P(AssignmentFailures, EveryFailureGivesItsLine)
 
 const QByteArray kAssignmentLine = "ISDN settings - Assignment of GSM-channel\n";
 
-const AssignmentFailure assignmentFailures[] = {
+const AssignmentFailure kAssignmentFailures[] = {
     {"AnswerWithoutOk",
      [](TestPageHost& h) { h.gateway.emulator.addFault(FaultKind::Error, CommandPattern::exact("AT&V")); },
      kAssignmentLine + kAssignmentLine},
@@ -266,7 +266,7 @@ const AssignmentFailure assignmentFailures[] = {
          "ISDN settings - Cause transfer\nISDN settings - Cause transfer\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Listing, AssignmentFailures, ::testing::ValuesIn(assignmentFailures), CaseName());
+INSTANTIATE_TEST_SUITE_P(Listing, AssignmentFailures, ::testing::ValuesIn(kAssignmentFailures), CaseName());
 
 TEST_F(IsdnPageTest, FailedCauseListingKeepsTheList)
 {
@@ -533,7 +533,7 @@ TEST_F(IsdnPageTest, CauseListAddRemove)
     press("sbIsdnCauseAdd");
     EXPECT_EQ(causeList(), QStringList{"16/17"});
     EXPECT_TRUE(host.state.sectionDirty[DirtyIsdn]);
-    EXPECT_EQ(host.fCause.se1()->value(), 16);
+    EXPECT_EQ(host.causeWindow.isdnCause()->value(), 16);
 
     host.state.sectionDirty[DirtyIsdn] = false;
     answerCauseDialog(16, 17);

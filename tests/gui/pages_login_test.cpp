@@ -68,7 +68,7 @@ TEST_P(LoginRefusals, OneMessageAndNothingSent)
     EXPECT_TRUE(accountCommands().isEmpty());
 }
 
-const RefusalCase refusals[] = {
+const RefusalCase kRefusals[] = {
     {"EmptyUserWhateverThePasswords", "", "a", "b", 64},
     {"PasswordsDiffer", "user", "pass1", "pass2", 65},
     {"SlashInUser", "us/er", "p", "p", 1072},
@@ -76,7 +76,7 @@ const RefusalCase refusals[] = {
     {"LineBreakInPassword", "user", "p\rq", "p\rq", 1071},
 };
 
-INSTANTIATE_TEST_SUITE_P(Page, LoginRefusals, ::testing::ValuesIn(refusals), CaseName());
+INSTANTIATE_TEST_SUITE_P(Page, LoginRefusals, ::testing::ValuesIn(kRefusals), CaseName());
 
 TEST_F(LoginPageTest, EmptyMatchingPasswordIsAccepted)
 {

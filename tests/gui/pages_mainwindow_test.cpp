@@ -111,7 +111,7 @@ TEST_F(PagesInMainWindow, ProtocolChangeReconnectsOverTelnet)
     // The gateway reports the end of its initialisation on the new link.
     auto* announce = new QTimer(main);
     QObject::connect(announce, &QTimer::timeout, [this, announce] {
-        if (shell->windows().wReset->isVisible() && connected()) {
+        if (shell->windows().resetWait->isVisible() && connected()) {
             emulator.push("\r\nInit: OK\r\n");
             announce->stop();
         }

@@ -80,7 +80,7 @@ TEST_P(PortModesLoad, LettersCheckTheirButtons)
 
 const QStringList kStart{"rbRouteGsmPri1", "rbRoutePri1W", "rbRoutePri2Voip", "rbRouteVoipGsm"};
 
-const LoadCase loadCases[] = {
+const LoadCase kLoadCases[] = {
     {"OneLetterEach", "1,W,V,G", kStart, "", false},
     {"LettersAGroupDoesNotTakeChangeNothing", "G,1,2,W", kStart, "", false},
     {"FirstCharacterCounts",
@@ -94,7 +94,7 @@ const LoadCase loadCases[] = {
     {"NoRegisterChangesNothing", "<none>", kStart, "ISDN port modes\n", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(X40, PortModesLoad, ::testing::ValuesIn(loadCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(X40, PortModesLoad, ::testing::ValuesIn(kLoadCases), CaseName());
 
 TEST_F(PortModesTest, FailedListingLeavesThePageAndALaterSaveSendsIt)
 {

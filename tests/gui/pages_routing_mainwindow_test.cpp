@@ -58,7 +58,7 @@ TEST_F(RoutingPagesInMainWindow, CancelOnTheBusyBoxEndsTheAutoroutingListing)
 {
     connectOverTelnet();
     main->jumpToTopic(38);
-    BusyBox* busy = shell->windows().fParam;
+    BusyBox* busy = shell->windows().busyBox;
     int cancelShown = 0;
     // The operator presses Cancel as soon as the busy box offers it.
     QTimer operatorHand;

@@ -93,7 +93,7 @@ TEST_P(SystemLoadCases, RegisterGivesValueOrDefaultAndOneLine)
     runLoadCase(*this, GetParam(), [this] { return page.systemLoad(); });
 }
 
-const LoadCase loadCases[] = {
+const LoadCase kLoadCases[] = {
     {"CdrCodeFourShowsAllSuccessful",
      {{"S91", "4,0"}},
      "",
@@ -183,7 +183,7 @@ const LoadCase loadCases[] = {
      [](SystemPageTest& t) { EXPECT_EQ(t.combo("cbSystemGateway")->currentIndex(), 0); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Registers, SystemLoadCases, ::testing::ValuesIn(loadCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Registers, SystemLoadCases, ::testing::ValuesIn(kLoadCases), CaseName());
 
 TEST_F(SystemPageTest, FailedListingShowsTheSectionLineAndStillMarksThePage)
 {
@@ -295,14 +295,14 @@ TEST_P(SystemRefusedValues, CheckPaintsRedAndNothingIsSent)
     expectRefusedByBothSaves(host, *this, GetParam(), "sbSystemSave", "sbSystemSaveFile");
 }
 
-const RefusedValue refusedCases[] = {
+const RefusedValue kRefusedCases[] = {
     {"EmptyPin", "edSystemPin", "", ""},
     {"PinWithLetter", "edSystemPin", "12a4", "\n" + L(1070) + "\n"},
     {"AddressFromFile", "edSystemIpRouter", "10.0.0.300", "\n" + L(480) + "\n"},
     {"NumberWithLineBreak", "edSystemNumber1", "123\r\nAT%S98=0", "\n" + L(1071) + "\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, SystemRefusedValues, ::testing::ValuesIn(refusedCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, SystemRefusedValues, ::testing::ValuesIn(kRefusedCases), CaseName());
 
 TEST_F(SystemPageTest, TypingIntoTheRedPinPaintsItBack)
 {

@@ -36,7 +36,7 @@ using namespace rz;
 namespace
 {
 
-const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
 
 using Registers = QList<QPair<QByteArray, QByteArray>>;
 using PageOf = std::function<ConfigPage*(Radozir&)>;
@@ -208,7 +208,7 @@ TEST_P(WholeValues, TravelUncut)
     EXPECT_EQ(reg(c.reg), c.sent.empty() ? c.listed.toStdString() : c.sent) << "back at the gateway";
 }
 
-const WholeCase wholeCases[] = {
+const WholeCase kWholeCases[] = {
     {.name = "NetworkIdOfSix",
      .page = networkPage,
      .reg = "N19",
@@ -291,7 +291,7 @@ const WholeCase wholeCases[] = {
      .stored = [](const Parametres& p) { return p.ethernet.natFirewall; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, WholeValues, ::testing::ValuesIn(wholeCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Pages, WholeValues, ::testing::ValuesIn(kWholeCases), kCaseName);
 
 // --- a typed number is brought into its spin edit's range ----------------------------------
 
@@ -360,7 +360,7 @@ TEST_P(TypedNumbers, StayInRange)
     EXPECT_EQ(spin->text().toStdString(), c.shown) << "from the parameter file";
 }
 
-const TypedCase typedCases[] = {
+const TypedCase kTypedCases[] = {
     {.name = "IsdnTeiBeyondItsMaximum",
      .page = isdnPage,
      .reg = "I01",
@@ -440,7 +440,7 @@ const TypedCase typedCases[] = {
      .sent = "3,2,12,5,70"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, TypedNumbers, ::testing::ValuesIn(typedCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Pages, TypedNumbers, ::testing::ValuesIn(kTypedCases), kCaseName);
 
 // --- a failed "Save to file" is an error ----------------------------------------------------
 
@@ -471,13 +471,13 @@ TEST_P(FailedSaveToFile, ShowsTheErrorCaption)
     EXPECT_TRUE(program->params.sectionDirty[page->description().dirtyIndex]);
 }
 
-const FailedFileCase failedFileCases[] = {
+const FailedFileCase kFailedFileCases[] = {
     {"NetworkLists", networkPage},    {"Lcr", lcrPage},
     {"Autorouting", autoPage},        {"MobilityExtension", extPage},
     {"IncomingGroups", incomingPage},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, FailedSaveToFile, ::testing::ValuesIn(failedFileCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Pages, FailedSaveToFile, ::testing::ValuesIn(kFailedFileCases), kCaseName);
 
 // --- the Outgoing groups page stores the numbers it shows ----------------------------------
 
@@ -522,7 +522,7 @@ TEST_P(OutgoingShown, IsWhatItStores)
     EXPECT_EQ(spin->value(), c.shown) << "from the parameter file";
 }
 
-const ShownCase shownCases[] = {
+const ShownCase kShownCases[] = {
     {.name = "AlertingDelayBeyondItsMaximum",
      .reg = "G19",
      .listed = "25,3,0,33,0,10,,0",
@@ -560,7 +560,7 @@ const ShownCase shownCases[] = {
      .sent = "23001,1,100,50,51,10,250,7,30"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Numbers, OutgoingShown, ::testing::ValuesIn(shownCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Numbers, OutgoingShown, ::testing::ValuesIn(kShownCases), kCaseName);
 
 // --- a number listed by the gateway goes back as listed ------------------------------------
 
@@ -605,7 +605,7 @@ TEST_P(ListedNumbers, GoBackAsListed)
         << "in the parameter file";
 }
 
-const ListedCase listedCases[] = {
+const ListedCase kListedCases[] = {
     {.name = "DelayDigitsAndWaitBeyondTheirRanges",
      .listed = "15,1,30,27,70",
      .shown = {"15", "1", "30", "27"},
@@ -625,6 +625,6 @@ const ListedCase listedCases[] = {
      .stored = {7, 4, 12, 5, 120}},
 };
 
-INSTANTIATE_TEST_SUITE_P(BasicGsm, ListedNumbers, ::testing::ValuesIn(listedCases), caseName);
+INSTANTIATE_TEST_SUITE_P(BasicGsm, ListedNumbers, ::testing::ValuesIn(kListedCases), kCaseName);
 
 } // namespace

@@ -88,7 +88,7 @@ class VoicePageTest : public ProgramTest
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
     }
-    QString transferStatus() const { return program->shell.windows().fFirm->lbFirmStatus()->text(); }
+    QString transferStatus() const { return program->shell.windows().transferProgress->lbFirmStatus()->text(); }
 
     rz::VoicePage* page = nullptr;
     QString filePath;
@@ -112,7 +112,7 @@ TEST_F(VoicePageTest, ReadsTheSlotOfTheChosenItemIntoAFileAndDisconnects)
         EXPECT_EQ(fileBytes(), message);
         // The bar learns the message's size as the frames come; the status
         // counts them after its initial text.
-        EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->value(), message.size());
+        EXPECT_EQ(program->shell.windows().transferProgress->pbStatus()->value(), message.size());
         EXPECT_EQ(transferStatus(), text(170) + QString::number(frames));
         const QByteArray n = QByteArray::number(c.slot);
         EXPECT_TRUE(commandSent("AT!M" + n + "=view"));
@@ -121,7 +121,7 @@ TEST_F(VoicePageTest, ReadsTheSlotOfTheChosenItemIntoAFileAndDisconnects)
         EXPECT_FALSE(program->link.record().handle);
         EXPECT_FALSE(program->link.record().connected);
         EXPECT_TRUE(program->mainWindow().isEnabled());
-        EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
+        EXPECT_FALSE(program->shell.windows().transferProgress->isVisible());
     }
 }
 
@@ -159,8 +159,8 @@ TEST_F(VoicePageTest, WritesTheFileIntoTheSlot)
     EXPECT_TRUE(commandSent("AT!M2=ERASE"));
     EXPECT_TRUE(commandSent("AT!M2=WRITE"));
     EXPECT_TRUE(memo().contains("File length : 1000"));
-    EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->maximum(), 1000);
-    EXPECT_EQ(program->shell.windows().fFirm->pbStatus()->value(), 1000);
+    EXPECT_EQ(program->shell.windows().transferProgress->pbStatus()->maximum(), 1000);
+    EXPECT_EQ(program->shell.windows().transferProgress->pbStatus()->value(), 1000);
     // The end frame's acknowledgement counts the eight data frames.
     EXPECT_EQ(transferStatus(), text(171) + "8");
     EXPECT_EQ(prompts->lastText(), text(72));
@@ -278,7 +278,7 @@ TEST_F(VoicePageTest, AFailedReadIsReportedAndLeavesNoFile)
         EXPECT_EQ(prompts->lastText(), text(56));
         EXPECT_FALSE(QFile::exists(filePath));
         EXPECT_TRUE(program->mainWindow().isEnabled());
-        EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
+        EXPECT_FALSE(program->shell.windows().transferProgress->isVisible());
         EXPECT_FALSE(program->link.record().handle);
     }
 }
@@ -305,7 +305,7 @@ TEST_F(VoicePageTest, TheTransferWindowOffersNoWayOut)
     const QByteArray message = distinctBytes(300 * 128, 3);
     emulator.voice().setMessage(3, message);
     choose(3, "rbVoiceRead");
-    rz::TransferProgress* window = program->shell.windows().fFirm;
+    rz::TransferProgress* window = program->shell.windows().transferProgress;
     int looks = 0;
     bool offered = false;
     bool closed = false;
@@ -404,7 +404,7 @@ TEST_F(VoicePageTest, TextsFollowTheLanguageAndKeepTheChosenItems)
 {
     auto* type = child<QComboBox>("cbVoiceType");
     auto* record = child<QComboBox>("cbVoiceRecord");
-    QLabel* status = program->shell.windows().fFirm->lbFirmStatus();
+    QLabel* status = program->shell.windows().transferProgress->lbFirmStatus();
     type->setCurrentIndex(3);
     record->setCurrentIndex(5);
     child<QRadioButton>("rbVoiceWrite")->setChecked(true);
@@ -458,7 +458,7 @@ TEST_F(VoicePageTest, AReadRefusedAsBusyEndsWithTheBusyBox)
     EXPECT_FALSE(QFile::exists(filePath));
     EXPECT_FALSE(program->link.record().handle);
     EXPECT_TRUE(program->mainWindow().isEnabled());
-    EXPECT_FALSE(program->shell.windows().fFirm->isVisible());
+    EXPECT_FALSE(program->shell.windows().transferProgress->isVisible());
 }
 
 TEST_F(VoicePageTest, ShowingThePageAgainDuringTheEraseWaitOffersNoSecondRecording)
@@ -668,8 +668,8 @@ class VoiceRecordingDialUp : public VoicePageTest
         program->modems.modem.setGuardTimeMs(100);
         program->modems.modem.setModems({{modem.serialPath(), "Test modem"}});
         program->link.record().linkType = rz::LinkModem;
-        program->link.record().tapiTimeout = 20;
-        program->link.record().tapiModemName = "Test modem";
+        program->link.record().modemTimeout = 20;
+        program->link.record().modemName = "Test modem";
         // A countdown "second" passes in a quarter of a real one.
         page->recordClock = [] { return QDateTime::currentMSecsSinceEpoch() / 250; };
     }
@@ -681,7 +681,7 @@ class VoiceRecordingDialUp : public VoicePageTest
     }
     void dialIn()
     {
-        rz::AddNumberDialog& number = program->modems.fAddNumber;
+        rz::AddNumberDialog& number = program->modems.addNumberDialog;
         number.findChild<QLineEdit*>("ed1")->setText("5551234");
         number.findChild<QLineEdit*>("edUser")->setText("admin");
         number.findChild<QLineEdit*>("edPassword")->setText("s3cret");

@@ -158,7 +158,7 @@ TEST_P(VoipLoadCases, RegisterGivesValueOrDefaultAndItsLine)
     runLoadCase(*this, GetParam(), [this] { return page.ethernetLoad(); });
 }
 
-const LoadCase loadCases[] = {
+const LoadCase kLoadCases[] = {
     {"OneOptionItemMeansNoDialTone",
      {{"E08", "0"}},
      "",
@@ -243,7 +243,7 @@ const LoadCase loadCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Registers, VoipLoadCases, ::testing::ValuesIn(loadCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Registers, VoipLoadCases, ::testing::ValuesIn(kLoadCases), CaseName());
 
 TEST_F(VoipPageTest, FailedListingKeepsPageAndRecord)
 {
@@ -385,7 +385,7 @@ const QByteArray kDayLine = "VoIP settings - Day of deleting statistics\n";
 const QByteArray kTimesLine =
     "VoIP settings - Registration expires, reatempt registration, STUN server request\n";
 
-const SaveFailure saveFailures[] = {
+const SaveFailure kSaveFailures[] = {
     {"AnswersWithoutOk",
      [](TestPageHost& h) {
          h.gateway.emulator.addFault(FaultKind::Error, rz::emu::CommandPattern::prefix("AT%E1"));
@@ -415,7 +415,7 @@ const SaveFailure saveFailures[] = {
       "VoIP settings - SIP proxy (IP -> GSM) additional IP addresses\n"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, VoipSaveFailures, ::testing::ValuesIn(saveFailures), CaseName());
+INSTANTIATE_TEST_SUITE_P(Commands, VoipSaveFailures, ::testing::ValuesIn(kSaveFailures), CaseName());
 
 TEST_F(VoipPageTest, CredentialsAreMaskedOnTheProgressLineAndInTheLog)
 {
@@ -490,7 +490,7 @@ TEST_P(VoipRefusedValues, CheckPaintsRedAndNothingIsSentOrWritten)
     expectRefusedByBothSaves(host, *this, GetParam(), "sbEthernetSave", "sbEthernetSaveFile");
 }
 
-const RefusedValue refusedCases[] = {
+const RefusedValue kRefusedCases[] = {
     {"EmptyExpiry", "edEthernetExpires", "", ""},
     {"EmptyPort", "edEthernetDefault3", "", ""},
     {"EmptyLastRtpPort", "edEthernetLast", "", ""},
@@ -499,7 +499,7 @@ const RefusedValue refusedCases[] = {
     {"NameWithControlCharacter", "edEthernetName", "gate\tone", "\n" + L(1071) + "\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, VoipRefusedValues, ::testing::ValuesIn(refusedCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, VoipRefusedValues, ::testing::ValuesIn(kRefusedCases), CaseName());
 
 TEST_F(VoipPageTest, LongestCredentialsFitTheCommand)
 {
@@ -620,14 +620,14 @@ TEST_P(RtpPortExit, WrongPortsGetThePreviousTextBack)
     }
 }
 
-const PortCase portCases[] = {
+const PortCase kPortCases[] = {
     {"BelowRange", "1023", "8000", L(776)}, {"AboveRange", "65535", "8000", L(776)},
     {"Odd", "8001", "8000", L(775)},        {"Even", "8002", "8002", ""},
     {"Lowest", "1024", "1024", ""},         {"Highest", "65534", "65534", ""},
     {"NoNumber", "80x", "8000", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ports, RtpPortExit, ::testing::ValuesIn(portCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Ports, RtpPortExit, ::testing::ValuesIn(kPortCases), CaseName());
 
 TEST_F(VoipPageTest, TimerEditsKeepTheirLimits)
 {

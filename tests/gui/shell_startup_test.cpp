@@ -146,7 +146,7 @@ TEST_F(StartupTest, LanguageSwitchChangesTreeMenusCaptionsAndIsStored)
     EXPECT_EQ(main.toolButton("tbTerminal")->toolTip(), QString::fromUtf8("Terminál"));
     EXPECT_EQ(main.findChild<QLabel*>("lbMain")->text(), QString::fromUtf8("Aktuální hovory"));
     EXPECT_EQ(main.statusPanel(0), "unnamed : odpojeno");
-    EXPECT_EQ(shell->windows().fHelp->windowTitle(), "O programu");
+    EXPECT_EQ(shell->windows().aboutBox->windowTitle(), "O programu");
     EXPECT_EQ(IniFile(appDataFolder() + "settings.ini").readInteger("main", "Language", -1), 0);
     // The glossary is sorted again in the new language.
     QStringList texts;
@@ -182,7 +182,7 @@ TEST_F(StartupTest, AboutBoxDisablesTheMainWindowUntilClosed)
 {
     MainWindow& main = start();
     main.action("mAbout")->trigger();
-    AboutBox* about = shell->windows().fHelp;
+    AboutBox* about = shell->windows().aboutBox;
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(main.isEnabled());
     EXPECT_TRUE(about->isEnabled());

@@ -206,12 +206,12 @@ TEST(Cause, LabelsReplaceOnlyTheHeadingOfTheHelp)
 TEST(Cause, SpinsTakeDigitsAndBackspaceOnly)
 {
     CauseDialog dialog;
-    dialog.se1()->setText("");
-    QTest::keyClicks(dialog.se1()->lineEdit(), "1a-2");
-    QTest::keyClick(dialog.se1()->lineEdit(), Qt::Key_Backspace);
-    QTest::keyClicks(dialog.se1()->lineEdit(), "7");
-    EXPECT_EQ(dialog.se1()->text(), "17");
-    EXPECT_EQ(dialog.se1()->value(), 17);
+    dialog.isdnCause()->setText("");
+    QTest::keyClicks(dialog.isdnCause()->lineEdit(), "1a-2");
+    QTest::keyClick(dialog.isdnCause()->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(dialog.isdnCause()->lineEdit(), "7");
+    EXPECT_EQ(dialog.isdnCause()->text(), "17");
+    EXPECT_EQ(dialog.isdnCause()->value(), 17);
 }
 
 TEST(SpinEditWidget, TextThatIsNoNumberReadsAsMinimum)

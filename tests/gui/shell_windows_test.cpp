@@ -147,7 +147,7 @@ TEST(LoadProgress, LineShowsTheCommand)
         window.showProgress(c.text);
         EXPECT_EQ(window.line(), c.line) << c.text.constData();
     }
-    EXPECT_EQ(window.pb1()->maximum(), 100);
+    EXPECT_EQ(window.bar()->maximum(), 100);
 }
 
 TEST(ProgressWindows, OperatorCannotCloseThem)

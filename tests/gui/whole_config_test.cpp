@@ -204,7 +204,7 @@ TEST_F(WholeConfigTest, ConfigurationTravelsFromGatewayThroughFileToAnotherGatew
     EXPECT_EQ(prompts->lastText(), text(61));
     EXPECT_TRUE(program->mainWindow().isEnabled());
     EXPECT_FALSE(program->shell.state().busyShown);
-    EXPECT_FALSE(program->shell.windows().fLoad->isVisible());
+    EXPECT_FALSE(program->shell.windows().loadProgress->isVisible());
     EXPECT_TRUE(program->params.answerCacheV0.isEmpty());
     EXPECT_TRUE(program->params.answerCacheVI.isEmpty());
     EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "0815");

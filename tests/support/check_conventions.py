@@ -1,9 +1,13 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Counts what is left of the naming conventions the code no longer uses:
-T- or C-prefixed types, snake_case functions in the board loader,
-capitalised method names, headers whose class is named unlike the file, and
-comments that describe another program instead of this one. Prints every
-finding and fails unless there are none.
+T- or C-prefixed and snake_case types, snake_case functions in the board
+loader, capitalised method names, headers whose class is named unlike the
+file, members named only by a control kind and a number (`lb1_`, `gbBasic3_`)
+or by a window's old prefix (`fParam`, `wReset`), names of another
+platform's mechanisms (TAPI, overlapped I/O), file-scope constants not
+spelled kName, header constants spelled kName, and comments that describe
+another program instead of this one. Prints every finding and fails unless
+there are none.
 
 Usage: check_conventions.py [source root]   (default: the repository)"""
 import pathlib
@@ -71,9 +75,22 @@ METHOD_IN_BODY = re.compile(
 FREE_FUNCTION = re.compile(
     r"^(?!class\b|struct\b|enum\b|using\b|namespace\b|typedef\b|template\b)[A-Za-z_][\w:<>,\s*&]*\b\w+\s*\(", re.M
 )
-# The fixture hooks GoogleTest calls by these names.
+SNAKE_TYPE = re.compile(r"\b(?:class|struct)\s+([a-z][a-z0-9]*_[a-z0-9_]*)\b")
+#A member named by a control kind and a number says nothing to a reader who
+#does not know the form it came from : members lb1_, pg1_, gbBasic3_ and
+#accessors such as se1() const.
+KIND_AND_NUMBER = re.compile(
+    r"\b((?:lb|lv|pg|gb|rb|ed|se|cb|sb|tb|pb|tc|tv|p)(?:[A-Z][A-Za-z]*)?[0-9]+(?:_\b|(?=\(\s*\)\s*const)))"
+)
+MEMBER_DECLARATION = re.compile(r"^[ \t]+(?:[\w:<>,]+[\s*&]+)+(\*?\s*\w+)\s*(?:=[^;]*|\{[^;]*\})?;", re.M)
+WINDOW_PREFIX = re.compile(r"^\*?\s*[fw][A-Z]\w*$")
+PLATFORM_MECHANISM = re.compile(r"\b\w*(?:[Tt]api|TAPI|[Oo]verlapped)\w*\b")
+NAMESPACE_CONSTANT = re.compile(
+    r"^(?:static |inline )*(?:constexpr|const)\b[^=;(]*?\b([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=|\{)", re.M
+)
+#The fixture hooks GoogleTest calls by these names.
 GTEST_HOOKS = {"SetUp", "TearDown", "SetUpTestSuite", "TearDownTestSuite", "TestBody"}
-# A sentence may break over comment lines: words are apart by blanks or "//".
+#A sentence may break over comment lines : words are apart by blanks or "//".
 _GAP = r"[\s/]+"
 OTHER_TOOL = re.compile(
     rf"\b(?:as|like){_GAP}the{_GAP}(?:original|old|older|Windows|Delphi|VCL|legacy)\b(?:{_GAP}\w+)?{_GAP}did\b"
@@ -116,20 +133,51 @@ def header_main_class(code):
 
 
 def main():
-    findings = {name: [] for name in ("prefixed types", "snake_case loader functions", "capitalised methods",
-                                       "classes unlike their files", "comments about another tool")}
+    findings = {name: [] for name in ("prefixed types", "snake_case types", "snake_case loader functions",
+                                       "capitalised methods", "classes unlike their files",
+                                       "members named by a control kind and a number", "members named by a window prefix",
+                                       "names of another platform's mechanisms", "file-scope constants not spelled kName",
+                                       "header constants spelled kName", "comments about another tool")}
     class_names = set()
+#Constants a.cpp defines for a header 's extern declaration are the header' s.
+    externs = set()
     parsed = {}
     for path in source_files(CODE_DIRS):
         text = path.read_text(encoding="utf-8", errors="replace")
         code, comments = split_code(text)
         parsed[path] = (code, comments)
         class_names.update(re.findall(r"\b(?:class|struct)\s+(\w+)", code))
+        if path.suffix == ".h":
+            externs.update(re.findall(r"\bextern\b[^;]*?\b(\w+)\s*;", code))
 
     for path, (code, comments) in parsed.items():
         rel = path.relative_to(ROOT).as_posix()
         for m in PREFIXED_TYPE.finditer(code):
             findings["prefixed types"].append(f"{rel}:{line_of(code, m.start())}: {m.group(1)}")
+        for m in SNAKE_TYPE.finditer(code):
+            if not m.group(1).endswith("_t"):  # a C library's type
+                findings["snake_case types"].append(f"{rel}:{line_of(code, m.start())}: {m.group(1)}")
+        for m in KIND_AND_NUMBER.finditer(code):
+            findings["members named by a control kind and a number"].append(
+                f"{rel}:{line_of(code, m.start())}: {m.group(1)}")
+        if path.suffix == ".h":
+            for m in MEMBER_DECLARATION.finditer(code):
+                if WINDOW_PREFIX.match(m.group(1)):
+                    findings["members named by a window prefix"].append(
+                        f"{rel}:{line_of(code, m.start())}: {m.group(1).lstrip('* ')}")
+        for m in PLATFORM_MECHANISM.finditer(code):
+            findings["names of another platform's mechanisms"].append(f"{rel}:{line_of(code, m.start())}: {m.group(0)}")
+        for m in NAMESPACE_CONSTANT.finditer(code):
+            if "::" in m.group(0).split("=")[0]:
+                continue
+            name = m.group(1)
+            k_spelled = re.match(r"k[A-Z0-9]", name) is not None
+#Values grouped like an enum 's (msgbox::Yes) keep an enumerator' s spelling.
+            enumerator = re.match(r"[A-Z][a-z]", name) is not None
+            if path.suffix == ".cpp" and not k_spelled and not enumerator and name not in externs:
+                findings["file-scope constants not spelled kName"].append(f"{rel}:{line_of(code, m.start())}: {name}")
+            elif path.suffix == ".h" and k_spelled:
+                findings["header constants spelled kName"].append(f"{rel}:{line_of(code, m.start())}: {name}")
         if rel.startswith("src/firmware/ucmd/"):
             for m in SNAKE_FUNCTION.finditer(code):
                 if not m.group(1).endswith("_t"):
@@ -145,7 +193,7 @@ def main():
         if path.suffix == ".h" and rel.startswith("src/"):
             main_class = header_main_class(code)
             stem = path.stem.replace("_", "").lower()
-            # linkmessages.h may hold LinkMessage and its list of messages.
+#linkmessages.h may hold LinkMessage and its list of messages.
             if main_class and stem not in (main_class.lower(), main_class.lower() + "s"):
                 findings["classes unlike their files"].append(f"{rel}: {main_class}")
         for line, comment in joined_line_comments(comments):

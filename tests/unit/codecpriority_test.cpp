@@ -36,7 +36,7 @@ TEST_P(CodecChoice, KeepsOneCodecPerPriorityAndNothingBelowNone)
     EXPECT_EQ(items, c.expected);
 }
 
-const ChoiceCase choiceCases[] = {
+const ChoiceCase kChoiceCases[] = {
     {"FirstTakesCodecOfSecondClearsAllBelow", {2, 1, 2, 4}, 0, 0, {0, 0, 0, 0}},
     {"FirstTakesCodecOfThirdClearsThirdAndFourth", {0, 2, 3, 4}, 0, 2, {2, 2, 0, 0}},
     {"SecondTakesCodecOfFirstGoesBack", {0, 2, 3, 0}, 1, 1, {0, 2, 3, 0}},
@@ -51,7 +51,7 @@ const ChoiceCase choiceCases[] = {
     {"FourthTakesFreeCodec", {0, 2, 3, 0}, 3, 4, {0, 2, 3, 4}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, CodecChoice, ::testing::ValuesIn(choiceCases),
+INSTANTIATE_TEST_SUITE_P(Rules, CodecChoice, ::testing::ValuesIn(kChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodecPayloads, ItemsOfBothListKindsMapToTheNumbersInTheirTexts)

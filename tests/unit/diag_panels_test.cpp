@@ -52,7 +52,7 @@ TEST(DiagButtons, NothingIsSentWhereTheButtonHasNoTarget)
 }
 
 // A PRI board answer with both interfaces filled.
-const QByteArray priAnswer = "AT&SPR\r\n"
+const QByteArray kPriAnswer = "AT&SPR\r\n"
                              "#pr E1X2 RUNNING\r\n"
                              "Layer1: UP DOWN\r\n"
                              "Layer2: MFE AWAIT\r\n"
@@ -65,7 +65,7 @@ const QByteArray priAnswer = "AT&SPR\r\n"
 
 TEST(DiagPri, BoardLayersAndChannelsOfBothInterfaces)
 {
-    const auto panel = readPriAnswer(priAnswer);
+    const auto panel = readPriAnswer(kPriAnswer);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->board, QByteArray("E1X2"));
     EXPECT_EQ(panel->status, QByteArray("RUNNING"));

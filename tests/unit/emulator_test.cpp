@@ -15,15 +15,15 @@ using namespace rz::emu;
 namespace
 {
 
-constexpr int waitMs = 5000;
-constexpr char iac = '\xff';
+constexpr int kWaitMs = 5000;
+constexpr char kIac = '\xff';
 
 // Telnet commands removed, so the test sees the gateway's text only.
 QByteArray withoutTelnetCommands(const QByteArray& raw)
 {
     QByteArray text;
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != iac) {
+        if (raw[i] != kIac) {
             text += raw[i];
             continue;
         }
@@ -31,7 +31,7 @@ QByteArray withoutTelnetCommands(const QByteArray& raw)
             break;
         const auto command = static_cast<unsigned char>(raw[i + 1]);
         if (command == 0xff) {
-            text += iac;
+            text += kIac;
             ++i;
         } else if (command >= 251) {
             i += 2;
@@ -52,15 +52,15 @@ class RawTelnet
     bool connectTo(quint16 port)
     {
         socket_.connectToHost(QHostAddress::LocalHost, port);
-        return socket_.waitForConnected(waitMs);
+        return socket_.waitForConnected(kWaitMs);
     }
     void send(const QByteArray& bytes)
     {
         socket_.write(bytes);
-        socket_.waitForBytesWritten(waitMs);
+        socket_.waitForBytesWritten(kWaitMs);
     }
     // Reads until the gateway's text (since the last call) holds `needle`, or the time is up.
-    QByteArray readUntil(const QByteArray& needle, int timeoutMs = waitMs)
+    QByteArray readUntil(const QByteArray& needle, int timeoutMs = kWaitMs)
     {
         QDeadlineTimer deadline(timeoutMs);
         while (!withoutTelnetCommands(raw_).contains(needle) && !deadline.hasExpired() &&
@@ -74,7 +74,7 @@ class RawTelnet
     // Reads until the raw bytes, Telnet commands included, hold `needle`.
     bool waitRaw(const QByteArray& needle)
     {
-        QDeadlineTimer deadline(waitMs);
+        QDeadlineTimer deadline(kWaitMs);
         while (!(rawSeen_ + raw_).contains(needle) && !deadline.hasExpired() &&
                socket_.state() == QAbstractSocket::ConnectedState) {
             if (socket_.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
@@ -93,7 +93,7 @@ class RawTelnet
     {
         if (socket_.state() == QAbstractSocket::UnconnectedState)
             return true;
-        return socket_.waitForDisconnected(waitMs);
+        return socket_.waitForDisconnected(kWaitMs);
     }
     const QByteArray& rawSeen() const { return rawSeen_; }
     QTcpSocket& socket() { return socket_; }
@@ -123,7 +123,7 @@ class PtyPeer
         ASSERT_EQ(::write(fd_, bytes.constData(), bytes.size()), bytes.size());
     }
     // Reads until the text holds `needle` (an empty needle reads for the whole time).
-    QByteArray readUntil(const QByteArray& needle, int timeoutMs = waitMs)
+    QByteArray readUntil(const QByteArray& needle, int timeoutMs = kWaitMs)
     {
         QByteArray text;
         QDeadlineTimer deadline(timeoutMs);
@@ -297,7 +297,7 @@ TEST_F(EmulatorTest, SerialSettingThenListing)
     EXPECT_TRUE(serial.readUntil("ERROR\r\n").endsWith("\r\nERROR\r\n"));
     EXPECT_FALSE(emulator.hasRegister("Z98"));
 
-    EXPECT_TRUE(emulator.waitForCommand("AT%Z98=1", waitMs));
+    EXPECT_TRUE(emulator.waitForCommand("AT%Z98=1", kWaitMs));
     EXPECT_EQ(emulator.receivedCommands().first(), "AT%S70=10.1.2.3");
 }
 
@@ -326,9 +326,9 @@ TEST_F(EmulatorTest, SerialPortReopensWithQSerialPort)
         port.setBaudRate(57600);
         ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
         port.write("ATI3\r\n");
-        ASSERT_TRUE(port.waitForBytesWritten(waitMs));
+        ASSERT_TRUE(port.waitForBytesWritten(kWaitMs));
         QByteArray answer;
-        QDeadlineTimer deadline(waitMs);
+        QDeadlineTimer deadline(kWaitMs);
         while (!answer.contains("OK\r\n") && !deadline.hasExpired()) {
             if (port.waitForReadyRead(100))
                 answer += port.readAll();
@@ -356,7 +356,7 @@ TEST_F(EmulatorTest, BootModeProbeVariants)
         serial.send(":020000050000F915");
         const int quiet = 300;
         EXPECT_EQ(serial.readUntil(c.firstAnswer.isEmpty() ? QByteArray() : c.firstAnswer,
-                                   c.firstAnswer.isEmpty() ? quiet : waitMs),
+                                   c.firstAnswer.isEmpty() ? quiet : kWaitMs),
                   c.firstAnswer);
         if (c.variant == ProbeVariant::EchoingDevice) {
             // An echoing device is a gateway after all.
@@ -366,10 +366,10 @@ TEST_F(EmulatorTest, BootModeProbeVariants)
         }
         serial.send(":00000012EE");
         EXPECT_EQ(serial.readUntil(c.secondAnswer.isEmpty() ? QByteArray() : c.secondAnswer,
-                                   c.secondAnswer.isEmpty() ? quiet : waitMs),
+                                   c.secondAnswer.isEmpty() ? quiet : kWaitMs),
                   c.secondAnswer);
         serial.send("\r"); // ends the garbage line of the normal gateway
-        serial.readUntil("ERROR\r\n", c.variant == ProbeVariant::Normal ? waitMs : quiet);
+        serial.readUntil("ERROR\r\n", c.variant == ProbeVariant::Normal ? kWaitMs : quiet);
     }
 }
 
@@ -483,7 +483,7 @@ TEST_F(EmulatorTest, RefusedConnections)
     emulator.setRefuseConnections(true);
     QTcpSocket refused;
     refused.connectToHost(QHostAddress::LocalHost, emulator.telnetPort());
-    EXPECT_FALSE(refused.waitForConnected(waitMs));
+    EXPECT_FALSE(refused.waitForConnected(kWaitMs));
     EXPECT_EQ(refused.error(), QAbstractSocket::ConnectionRefusedError);
 
     emulator.setRefuseConnections(false);

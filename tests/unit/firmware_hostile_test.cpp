@@ -19,10 +19,10 @@ namespace
 
 using Events = std::vector<unsigned>;
 // Only against a hang: a bounded run ends long before.
-constexpr int runLimitMs = 60000;
+constexpr int kRunLimitMs = 60000;
 // What a run may leave in the port log: its bounded waits and the records
 // of the file, far below the 54-67 MB a flood used to write.
-constexpr qint64 logBound = 2 * 1024 * 1024;
+constexpr qint64 kLogBound = 2 * 1024 * 1024;
 
 struct HostileCase {
     const char* name;
@@ -68,7 +68,7 @@ TEST_P(FirmwareHostileLine, EndsByItselfWithTheResultOfASilentUnit)
     ASSERT_TRUE(
         upgrade->upgrade(peer.serialPath().toStdString(), hexFile().toStdString(), events.callback()));
 
-    const bool ended = events.waitForEnd(runLimitMs);
+    const bool ended = events.waitForEnd(kRunLimitMs);
     const int result = upgrade->result();
     upgrade.reset(); // stops a run that did not end
     ASSERT_TRUE(ended) << "the run never ended";
@@ -78,7 +78,7 @@ TEST_P(FirmwareHostileLine, EndsByItselfWithTheResultOfASilentUnit)
     EXPECT_EQ(peer.turnedHostile(), c.stage != emu::HostileStage::Never);
     QFile log(dir.filePath("port.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_LT(log.size(), logBound);
+    EXPECT_LT(log.size(), kLogBound);
     const QByteArray written = log.readAll();
     EXPECT_EQ(written.contains("Wait ended: the unit kept sending without the awaited answer."),
               c.stage != emu::HostileStage::Never);

@@ -14,8 +14,8 @@ std::string lines(const QList<QByteArray>& list)
     return (list.join("\r\n") + "\r\n").toStdString();
 }
 
-const QByteArray data16 = hexRecord(0x00, 0x0100, QByteArray("0123456789ABCDEF"));
-const QByteArray endRecord = ":00000001FF";
+const QByteArray kData16 = hexRecord(0x00, 0x0100, QByteArray("0123456789ABCDEF"));
+const QByteArray kEndRecord = ":00000001FF";
 
 } // namespace
 
@@ -24,8 +24,8 @@ TEST(FirmwareHexFile, LinesKeepTheirKindsAndText)
     const QByteArray startLinear = hexRecord(0x05, 0, QByteArray::fromHex("00001000"));
     const QByteArray startSegment = hexRecord(0x03, 0, QByteArray::fromHex("10000000"));
     const rz::HexReadResult read =
-        rz::parseHexText(lines({hexRecord(0x04, 0, QByteArray::fromHex("000F")), data16, "", "; build 7",
-                                startLinear, ":00000009F7", startSegment, endRecord}));
+        rz::parseHexText(lines({hexRecord(0x04, 0, QByteArray::fromHex("000F")), kData16, "", "; build 7",
+                                startLinear, ":00000009F7", startSegment, kEndRecord}));
     ASSERT_TRUE(read.file) << rz::describeHexError(read.error);
     const std::vector<HexLine>& got = read.file->lines;
     ASSERT_EQ(got.size(), 8u);
@@ -34,14 +34,14 @@ TEST(FirmwareHexFile, LinesKeepTheirKindsAndText)
                                    HexLine::Kind::Skipped, HexLine::Kind::Closing};
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i].kind, kinds[i]) << "line " << i + 1;
-    EXPECT_EQ(got[1].text, data16.toStdString()) << "CR LF ends the line; the record stays as in the file";
+    EXPECT_EQ(got[1].text, kData16.toStdString()) << "CR LF ends the line; the record stays as in the file";
     EXPECT_EQ(read.file->dataRecords, 1);
     EXPECT_EQ(read.file->startAddressLines, (std::vector<int>{5, 7}));
 }
 
 TEST(FirmwareHexFile, BadFilesAreRefusedWithTheLine)
 {
-    QByteArray badChecksum = data16;
+    QByteArray badChecksum = kData16;
     badChecksum[badChecksum.size() - 1] = badChecksum.endsWith('0') ? '1' : '0';
     const struct {
         const char* name;
@@ -49,26 +49,26 @@ TEST(FirmwareHexFile, BadFilesAreRefusedWithTheLine)
         HexProblem problem;
         int line;
     } cases[] = {
-        {"checksum", {data16, badChecksum, endRecord}, HexProblem::BadChecksum, 2},
-        {"not hex", {":10010000ZZ", endRecord}, HexProblem::NotARecord, 1},
-        {"count does not fit", {":05010000414243A0", endRecord}, HexProblem::NotARecord, 1},
-        {"line too long", {hexRecord(0x00, 0, QByteArray(250, 'x')), endRecord}, HexProblem::LineTooLong, 1},
-        {"unknown type", {data16, hexRecord(0x06, 0, "ab"), endRecord}, HexProblem::UnknownType, 2},
+        {"checksum", {kData16, badChecksum, kEndRecord}, HexProblem::BadChecksum, 2},
+        {"not hex", {":10010000ZZ", kEndRecord}, HexProblem::NotARecord, 1},
+        {"count does not fit", {":05010000414243A0", kEndRecord}, HexProblem::NotARecord, 1},
+        {"line too long", {hexRecord(0x00, 0, QByteArray(250, 'x')), kEndRecord}, HexProblem::LineTooLong, 1},
+        {"unknown type", {kData16, hexRecord(0x06, 0, "ab"), kEndRecord}, HexProblem::UnknownType, 2},
         {"linear address beyond 1 MiB",
-         {hexRecord(0x04, 0, QByteArray::fromHex("0010")), data16, endRecord},
+         {hexRecord(0x04, 0, QByteArray::fromHex("0010")), kData16, kEndRecord},
          HexProblem::OutOfFlash,
          1},
         {"segment data beyond 1 MiB",
-         {hexRecord(0x02, 0, QByteArray::fromHex("FFFF")), data16, endRecord},
+         {hexRecord(0x02, 0, QByteArray::fromHex("FFFF")), kData16, kEndRecord},
          HexProblem::OutOfFlash,
          2},
         {"record over a 64 KiB boundary",
-         {hexRecord(0x00, 0xFFF8, QByteArray(16, 'y')), endRecord},
+         {hexRecord(0x00, 0xFFF8, QByteArray(16, 'y')), kEndRecord},
          HexProblem::OutOfFlash,
          1},
-        {"records after the end", {data16, endRecord, data16}, HexProblem::AfterEnd, 3},
-        {"no data", {"; nothing", endRecord}, HexProblem::NoData, 0},
-        {"no end", {data16}, HexProblem::NoEnd, 0},
+        {"records after the end", {kData16, kEndRecord, kData16}, HexProblem::AfterEnd, 3},
+        {"no data", {"; nothing", kEndRecord}, HexProblem::NoData, 0},
+        {"no end", {kData16}, HexProblem::NoEnd, 0},
         {"empty", {}, HexProblem::NoData, 0},
     };
     for (const auto& c : cases) {
@@ -88,7 +88,7 @@ TEST(FirmwareHexFile, LongestLineAndHighestAddressAreTaken)
     ASSERT_EQ(longest.size(), 509);
     const QByteArray top = hexRecord(0x00, 0xFFF0, QByteArray(16, 't'));
     const rz::HexReadResult read =
-        rz::parseHexText(lines({longest, hexRecord(0x04, 0, QByteArray::fromHex("000F")), top, endRecord}));
+        rz::parseHexText(lines({longest, hexRecord(0x04, 0, QByteArray::fromHex("000F")), top, kEndRecord}));
     EXPECT_TRUE(read.file) << rz::describeHexError(read.error);
 }
 

@@ -15,10 +15,10 @@ namespace
 {
 
 using Events = std::vector<unsigned>;
-const QByteArray blockCommand = ":00000005FB";
-const QByteArray endRecord = ":00000001FF";
-const QByteArray reportRecord = ":00000012EE";
-constexpr int runLimitMs = 60000;
+const QByteArray kBlockCommand = ":00000005FB";
+const QByteArray kEndRecord = ":00000001FF";
+const QByteArray kReportRecord = ":00000012EE";
+constexpr int kRunLimitMs = 60000;
 
 class FirmwareUpgrade : public ::testing::Test
 {
@@ -63,7 +63,7 @@ class FirmwareUpgrade : public ::testing::Test
     {
         EXPECT_TRUE(
             upgrade->upgrade(emulator.serialPath().toStdString(), file.toStdString(), events->callback()));
-        EXPECT_TRUE(events->waitForEnd(runLimitMs));
+        EXPECT_TRUE(events->waitForEnd(kRunLimitMs));
         upgrade->wait();
         return upgrade->result();
     }
@@ -79,7 +79,7 @@ class FirmwareUpgrade : public ::testing::Test
     {
         QList<QByteArray> out;
         for (const QByteArray& line : emulator.receivedCommands()) {
-            if (line.startsWith(':') && line != reportRecord)
+            if (line.startsWith(':') && line != kReportRecord)
                 out.append(line);
         }
         return out;
@@ -102,7 +102,7 @@ QList<QByteArray> dataRecords(int count, int first = 0)
 
 QList<QByteArray> withCommand(QList<QByteArray> block)
 {
-    block.append(blockCommand);
+    block.append(kBlockCommand);
     return block;
 }
 
@@ -163,17 +163,17 @@ TEST_F(FirmwareUpgrade, ObjcopyImageWithStartAddressIntoAWaitingBootLoader)
     EXPECT_EQ(emulator.flash().range(0x8000, quint32(image.size())), image);
     EXPECT_EQ(emulator.flash().writtenBytes(), image.size());
     for (const QByteArray& record : records())
-        EXPECT_FALSE(record.mid(7, 2) == "03" || (record.mid(7, 2) == "05" && record != blockCommand))
+        EXPECT_FALSE(record.mid(7, 2) == "03" || (record.mid(7, 2) == "05" && record != kBlockCommand))
             << record.constData();
     EXPECT_TRUE(log().contains("start address record left out"));
 }
 
 TEST_F(FirmwareUpgrade, BlocksOfEightWithClosingRecordsAlone)
 {
-    const QList<QByteArray> twenty = dataRecords(19) << endRecord;
-    const QList<QByteArray> closing09 = dataRecords(3) << ":00000009F7" << dataRecords(2, 3) << endRecord;
+    const QList<QByteArray> twenty = dataRecords(19) << kEndRecord;
+    const QList<QByteArray> closing09 = dataRecords(3) << ":00000009F7" << dataRecords(2, 3) << kEndRecord;
     const QList<QByteArray> comments = QList<QByteArray>{dataRecords(1)[0], "", "; release 7"}
-                                       << dataRecords(6, 1) << endRecord;
+                                       << dataRecords(6, 1) << kEndRecord;
     const struct {
         const char* name;
         QList<QByteArray> file;
@@ -183,16 +183,16 @@ TEST_F(FirmwareUpgrade, BlocksOfEightWithClosingRecordsAlone)
         {"20 records",
          twenty,
          withCommand(dataRecords(8)) + withCommand(dataRecords(8, 8)) + withCommand(dataRecords(3, 16)) +
-             QList<QByteArray>{endRecord},
+             QList<QByteArray>{kEndRecord},
          {0, 40, 80, 100}},
         {"type 09 closes its block",
          closing09,
          withCommand(dataRecords(3)) + QList<QByteArray>{":00000009F7"} + withCommand(dataRecords(2, 3)) +
-             QList<QByteArray>{endRecord},
+             QList<QByteArray>{kEndRecord},
          {0, 57, 100}},
         {"blank and comment lines count but are not sent",
          comments,
-         withCommand(dataRecords(6)) + withCommand(dataRecords(1, 6)) + QList<QByteArray>{endRecord},
+         withCommand(dataRecords(6)) + withCommand(dataRecords(1, 6)) + QList<QByteArray>{kEndRecord},
          {0, 80, 100}},
     };
     for (const auto& c : cases) {
@@ -206,7 +206,7 @@ TEST_F(FirmwareUpgrade, BlocksOfEightWithClosingRecordsAlone)
 
 TEST_F(FirmwareUpgrade, BootLoaderAnswersAndFaults)
 {
-    const QList<QByteArray> file = dataRecords(10) << endRecord; // blocks: 8 records, then 2 and the end
+    const QList<QByteArray> file = dataRecords(10) << kEndRecord; // blocks: 8 records, then 2 and the end
     const QList<QByteArray> first = dataRecords(8);
     const QList<QByteArray> second = dataRecords(2, 8);
     const struct {
@@ -219,18 +219,18 @@ TEST_F(FirmwareUpgrade, BootLoaderAnswersAndFaults)
         {"refused once: the whole block again",
          {emu::BootFaultKind::Refuse, 1, 1},
          FwUpgradeThread::ResultOk,
-         withCommand(first) + withCommand(first) + withCommand(second) + QList<QByteArray>{endRecord},
+         withCommand(first) + withCommand(first) + withCommand(second) + QList<QByteArray>{kEndRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
         {"asked again three times: the command alone",
          {emu::BootFaultKind::Repeat, 1, 3},
          FwUpgradeThread::ResultOk,
-         withCommand(first) + QList<QByteArray>{blockCommand, blockCommand, blockCommand} +
-             withCommand(second) + QList<QByteArray>{endRecord},
+         withCommand(first) + QList<QByteArray>{kBlockCommand, kBlockCommand, kBlockCommand} +
+             withCommand(second) + QList<QByteArray>{kEndRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
         {"silent once: the block again after the time-out",
          {emu::BootFaultKind::Silent, 1, 1},
          FwUpgradeThread::ResultOk,
-         withCommand(first) + withCommand(first) + withCommand(second) + QList<QByteArray>{endRecord},
+         withCommand(first) + withCommand(first) + withCommand(second) + QList<QByteArray>{kEndRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
         {"refused five times: the run fails",
          {emu::BootFaultKind::Refuse, 1, 5},
@@ -242,12 +242,12 @@ TEST_F(FirmwareUpgrade, BootLoaderAnswersAndFaults)
          {emu::BootFaultKind::Refuse, 3, 5},
          FwUpgradeThread::ResultBlock,
          withCommand(first) + withCommand(second) +
-             QList<QByteArray>{endRecord, endRecord, endRecord, endRecord, endRecord},
+             QList<QByteArray>{kEndRecord, kEndRecord, kEndRecord, kEndRecord, kEndRecord},
          {0, 1, 2, 4, 5, 7, 8}},
         {"never \"Boot: OK\": written but not confirmed",
          {emu::BootFaultKind::NoBootOk, 1, -1},
          FwUpgradeThread::ResultUnconfirmed,
-         withCommand(first) + withCommand(second) + QList<QByteArray>{endRecord},
+         withCommand(first) + withCommand(second) + QList<QByteArray>{kEndRecord},
          {0, 1, 2, 4, 5, 6, 7, 8}},
     };
     for (const auto& c : cases) {
@@ -258,7 +258,7 @@ TEST_F(FirmwareUpgrade, BootLoaderAnswersAndFaults)
         EXPECT_EQ(run(hexFile(file)), c.result);
         EXPECT_EQ(records(), c.wire);
         EXPECT_EQ(events->kinds(), c.events);
-        if (c.result != FwUpgradeThread::ResultBlock || c.wire.endsWith(endRecord)) {
+        if (c.result != FwUpgradeThread::ResultBlock || c.wire.endsWith(kEndRecord)) {
             QByteArray expected;
             for (int i = 0; i < 10; ++i)
                 expected += QByteArray(4, char(i)) + QByteArray(12, '\xFF');
@@ -277,7 +277,7 @@ TEST_F(FirmwareUpgrade, BadFileLeavesTheFlashAlone)
         QString file;
         rz::HexProblem problem;
     } cases[] = {
-        {"checksum", hexFile(dataRecords(3) << broken << endRecord), rz::HexProblem::BadChecksum},
+        {"checksum", hexFile(dataRecords(3) << broken << kEndRecord), rz::HexProblem::BadChecksum},
         {"no end-of-file record", writeFile("noend.hex", dataRecords(3).join("\n")), rz::HexProblem::NoEnd},
         {"no such file", dir.filePath("missing.hex"), rz::HexProblem::CannotOpen},
     };
@@ -298,7 +298,7 @@ TEST_F(FirmwareUpgrade, BadFileLeavesTheFlashAlone)
 
 TEST_F(FirmwareUpgrade, UnitAndEraseFailures)
 {
-    const QString file = hexFile(dataRecords(2) << endRecord);
+    const QString file = hexFile(dataRecords(2) << kEndRecord);
     const struct {
         const char* name;
         emu::ProbeVariant variant;
@@ -331,7 +331,7 @@ TEST_F(FirmwareUpgrade, TheUnitOnThePortIsTheOneChecked)
     emu::GatewayIdentity identity;
     identity.bootVersion = "02.36.00";
     emulator.setIdentity(identity);
-    const QString file = hexFile(dataRecords(2) << endRecord);
+    const QString file = hexFile(dataRecords(2) << kEndRecord);
     for (bool accept : {false, true}) {
         SCOPED_TRACE(accept);
         fresh();
@@ -352,7 +352,7 @@ TEST_F(FirmwareUpgrade, RefusedStartsStillEndWithEventEight)
     struct NoThread : FwUpgradeThread {
         bool start(int) override { return false; }
     };
-    const std::string file = hexFile(dataRecords(1) << endRecord).toStdString();
+    const std::string file = hexFile(dataRecords(1) << kEndRecord).toStdString();
     const std::string device = emulator.serialPath().toStdString();
     const struct {
         const char* name;
@@ -385,13 +385,13 @@ TEST_F(FirmwareUpgrade, RefusedStartsStillEndWithEventEight)
 TEST_F(FirmwareUpgrade, ASecondStartWhileRunningIsRefused)
 {
     fresh(emu::ProbeVariant::Mute); // a long run: both port tests time out
-    const std::string file = hexFile(dataRecords(1) << endRecord).toStdString();
+    const std::string file = hexFile(dataRecords(1) << kEndRecord).toStdString();
     ASSERT_TRUE(upgrade->upgrade(emulator.serialPath().toStdString(), file, events->callback()));
     UpgradeEvents second;
     EXPECT_FALSE(upgrade->upgrade(emulator.serialPath().toStdString(), file, second.callback()));
     EXPECT_EQ(upgrade->result(), FwUpgradeThread::ResultBusy);
     EXPECT_EQ(second.kinds(), (Events{8}));
-    EXPECT_TRUE(events->waitForEnd(runLimitMs));
+    EXPECT_TRUE(events->waitForEnd(kRunLimitMs));
     upgrade->wait();
     EXPECT_EQ(upgrade->result(), FwUpgradeThread::ResultNoUnit) << "the run keeps its own result";
     EXPECT_EQ(events->kinds(), (Events{0, 1, 7, 8}));
@@ -400,7 +400,7 @@ TEST_F(FirmwareUpgrade, ASecondStartWhileRunningIsRefused)
 TEST_F(FirmwareUpgrade, DestroyingARunningUpgradeEndsItsRun)
 {
     fresh(emu::ProbeVariant::Mute);
-    const std::string file = hexFile(dataRecords(1) << endRecord).toStdString();
+    const std::string file = hexFile(dataRecords(1) << kEndRecord).toStdString();
     ASSERT_TRUE(upgrade->upgrade(emulator.serialPath().toStdString(), file, events->callback()));
     upgrade.reset(); // waits for the thread, which stops at once
     EXPECT_EQ(events->endCount(), 1);

@@ -43,11 +43,11 @@ TEST_F(CommSettingsFileTest, AbsentOrEmptyFileGivesTheDefaults)
         EXPECT_TRUE(stored.appendLog && stored.saveLog);
         EXPECT_TRUE(comm.logAppend && comm.logEnabled);
         EXPECT_EQ(comm.lanTimeout, 5000u);
-        EXPECT_EQ(comm.tapiTimeout, 60);
+        EXPECT_EQ(comm.modemTimeout, 60);
         EXPECT_EQ(comm.isdnTimeout, 20);
         EXPECT_EQ(comm.isdnModemIndex, -1);
-        EXPECT_EQ(comm.tapiModemIndex, 0);
-        EXPECT_TRUE(comm.isdnModemName.isEmpty() && comm.tapiModemName.isEmpty());
+        EXPECT_EQ(comm.modemIndex, 0);
+        EXPECT_TRUE(comm.isdnModemName.isEmpty() && comm.modemName.isEmpty());
         EXPECT_TRUE(comm.portName.isEmpty());
         EXPECT_EQ(stored.language, 1);
     }
@@ -65,12 +65,12 @@ TEST_F(CommSettingsFileTest, StoredValuesAreReadWithoutRegardToCase)
     EXPECT_TRUE(stored.saveLog);
     EXPECT_FALSE(comm.logAppend);
     EXPECT_EQ(comm.lanTimeout, 1500u);
-    EXPECT_EQ(comm.tapiTimeout, 90);
+    EXPECT_EQ(comm.modemTimeout, 90);
     EXPECT_EQ(comm.isdnTimeout, 30);
     EXPECT_EQ(comm.isdnModemIndex, 3);
     EXPECT_EQ(comm.isdnModemName, "Zyxel");
-    EXPECT_EQ(comm.tapiModemIndex, 1);
-    EXPECT_EQ(comm.tapiModemName, "USR");
+    EXPECT_EQ(comm.modemIndex, 1);
+    EXPECT_EQ(comm.modemName, "USR");
     EXPECT_EQ(comm.portName, "/dev/ttyUSB0");
     EXPECT_EQ(stored.language, 0);
 }
@@ -83,14 +83,14 @@ TEST_F(CommSettingsFileTest, BadNumbersReadAsDefaultsAndAZeroTimeOutIsKept)
     EXPECT_EQ(comm.linkType, rz::LinkSerial);
     EXPECT_TRUE(stored.appendLog);
     EXPECT_EQ(comm.lanTimeout, 0u);
-    EXPECT_EQ(comm.tapiTimeout, 60);
+    EXPECT_EQ(comm.modemTimeout, 60);
     EXPECT_EQ(comm.isdnTimeout, 20);
     EXPECT_EQ(comm.isdnModemIndex, -1);
 
     writeFile("[main]\nLanTimeout=7\nTapiTimeout=0\nIsdnTimeout=0\n");
     settings.read(comm);
     EXPECT_EQ(comm.lanTimeout, 7u);
-    EXPECT_EQ(comm.tapiTimeout, 0);
+    EXPECT_EQ(comm.modemTimeout, 0);
     EXPECT_EQ(comm.isdnTimeout, 0);
 }
 
@@ -99,8 +99,8 @@ TEST_F(CommSettingsFileTest, OkStoresTheKeysOfItsLinkTypeAndKeepsTheOthers)
     writeFile("[main]\r\nLanguage=0\r\nLanTimeout=1234\r\nTapiTimeout=77\r\n");
     rz::Comm comm;
     comm.linkType = rz::LinkModem;
-    comm.tapiTimeout = 45;
-    comm.tapiModemIndex = -1;
+    comm.modemTimeout = 45;
+    comm.modemIndex = -1;
     comm.lanTimeout = 9999; // not the chosen type: not written
     comm.portName = "/dev/ttyS1";
     comm.logEnabled = false;

@@ -153,7 +153,7 @@ TEST_P(GsmBasicListingCases, UnreadableValueGivesItsDefaultAndLine)
 const QByteArray kRest =
     "G09=0,0,0,0\r\nG02=2,0,0\r\nG04=0,0,0,4\r\nG01=2,0,0\r\nG103=0,0,0,2,0\r\nG03=1,0,1\r\n";
 
-const ListingCase listingCases[] = {
+const ListingCase kListingCases[] = {
     {"FourItemsOfG08", "G08=1,2,3,4\r\n" + kRest, "Basic settings - Timeout for ringing to GSM\n",
      [](const BasicListing& l) {
          EXPECT_EQ(l.ringTimeoutToGsm, 120);
@@ -215,7 +215,7 @@ const ListingCase listingCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, GsmBasicListingCases, ::testing::ValuesIn(listingCases),
+INSTANTIATE_TEST_SUITE_P(Rows, GsmBasicListingCases, ::testing::ValuesIn(kListingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GsmBasicListing, HolidaysBeyondTwentyFourAreLeftOut)

@@ -49,7 +49,7 @@ class IniFileTest : public ::testing::Test
 
 // A file as people and older versions leave it: comments, blank lines, odd
 // lines, duplicates, tabs, mixed case, no final line break.
-const QByteArray handWritten = "; settings of the tool\r\n"
+const QByteArray kHandWritten = "; settings of the tool\r\n"
                                "\r\n"
                                "[Main]\r\n"
                                "CommType = 2\r\n"
@@ -63,12 +63,12 @@ const QByteArray handWritten = "; settings of the tool\r\n"
 
 TEST_F(IniFileTest, InPlaceUpdateKeepsEveryOtherByte)
 {
-    const QString path = writeRaw(handWritten);
+    const QString path = writeRaw(kHandWritten);
     rz::IniFile ini(path);
     ini.writeInteger("main", "commtype", 3);
     ASSERT_TRUE(ini.save()) << ini.errorString().toStdString();
 
-    QByteArray expected = handWritten;
+    QByteArray expected = kHandWritten;
     expected.replace("CommType = 2", "CommType =3");
     EXPECT_EQ(readRaw(path), expected);
 
@@ -80,7 +80,7 @@ TEST_F(IniFileTest, InPlaceUpdateKeepsEveryOtherByte)
 
 TEST_F(IniFileTest, ReadsNamesWithoutRegardToCaseAndFirstDuplicateWins)
 {
-    rz::IniFile ini(writeRaw(handWritten));
+    rz::IniFile ini(writeRaw(kHandWritten));
     EXPECT_EQ(ini.readString("MAIN", "COMMTYPE"), "2");
     EXPECT_EQ(ini.readInteger("main", "CommType", 0), 2);
     EXPECT_EQ(ini.readString("main", "append"), "1");
@@ -307,7 +307,7 @@ TEST_F(IniFileTest, OwnerOnlyFileIsCreatedAndKeptPrivate)
 
 TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
 {
-    const QString path = writeRaw(handWritten);
+    const QString path = writeRaw(kHandWritten);
     rz::IniFile ini(path);
     ini.writeString("Main", "CommType", QByteArray(20000, '9'));
 
@@ -317,7 +317,7 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
 
     EXPECT_FALSE(saved);
     EXPECT_FALSE(ini.errorString().isEmpty());
-    EXPECT_EQ(readRaw(path), handWritten);
+    EXPECT_EQ(readRaw(path), kHandWritten);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("test.ini")});
 }
 
@@ -333,7 +333,7 @@ TEST_F(IniFileTest, SaveIntoReadOnlyFolderFails)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
-    const QString path = writeRaw(handWritten);
+    const QString path = writeRaw(kHandWritten);
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     rz::IniFile ini(path);
     ini.writeString("Main", "CommType", "5");
@@ -341,7 +341,7 @@ TEST_F(IniFileTest, SaveIntoReadOnlyFolderFails)
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(readRaw(path), handWritten);
+    EXPECT_EQ(readRaw(path), kHandWritten);
 }
 
 TEST_F(IniFileTest, UnreadableFileIsNeverOverwritten)

@@ -41,8 +41,8 @@ class ModemConnect : public ::testing::Test
         dialer.setModems({{modem.serialPath(), "Test modem"}});
         installModemLinks(routine, dialer, ui, nullptr,
                           [this](int n) { return n == 1 ? modem.serialPath() : QString(); });
-        link.record().tapiTimeout = 20;
-        link.record().tapiModemName = "Test modem";
+        link.record().modemTimeout = 20;
+        link.record().modemName = "Test modem";
         link.record().isdnModemName = "TA";
     }
     void TearDown() override

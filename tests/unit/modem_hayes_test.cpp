@@ -28,8 +28,8 @@ class HayesDial : public ::testing::Test
         modem.setAnswerDelay(50);
         modem.setGuardTime(200);
         link.record().linkType = LinkModem;
-        link.record().tapiTimeout = 20;
-        link.record().tapiModemName = "Test modem";
+        link.record().modemTimeout = 20;
+        link.record().modemName = "Test modem";
         dialer.setGuardTimeMs(200);
         dialer.setModems({{modem.serialPath(), "Test modem"}});
     }
@@ -167,7 +167,7 @@ TEST_F(HayesDial, AModemUnpluggedDuringTheDialEndsIt)
 TEST_F(HayesDial, ADialThatOutlastsTheModemTimeOutIsGivenUp)
 {
     modem.setAnswerDelay(10000);
-    link.record().tapiTimeout = 1;
+    link.record().modemTimeout = 1;
     EXPECT_FALSE(dialer.dialModem("42"));
     EXPECT_EQ(ui.lines.last(), "L710");
     ASSERT_EQ(ui.boxes.size(), 1);
@@ -178,7 +178,7 @@ TEST_F(HayesDial, ADialThatOutlastsTheModemTimeOutIsGivenUp)
 TEST_F(HayesDial, AModemThatTakesNoCommandsCannotPlaceTheCall)
 {
     modem.refuse("AT");
-    EXPECT_EQ(dialer.tapiDial("42"), HayesModem::LineUnusable);
+    EXPECT_EQ(dialer.dialCall("42"), HayesModem::LineUnusable);
     dialer.setModems({});
     EXPECT_FALSE(dialer.dialModem("42"));
     ASSERT_EQ(ui.boxes.size(), 1);
@@ -188,19 +188,19 @@ TEST_F(HayesDial, AModemThatTakesNoCommandsCannotPlaceTheCall)
 TEST_F(HayesDial, TheStoredPositionChoosesTheModem)
 {
     dialer.setModems({{"/dev/no-such-port", {}}, {modem.serialPath(), "Test modem"}});
-    link.record().tapiModemIndex = 1;
-    ASSERT_EQ(dialer.tapiDial("77"), HayesModem::Connected);
+    link.record().modemIndex = 1;
+    ASSERT_EQ(dialer.dialCall("77"), HayesModem::Connected);
     EXPECT_EQ(ui.lines[0], "L712 Test modem (ID 1) ...");
     // A position outside the list takes the first modem.
-    dialer.tapiHangUp();
-    link.record().tapiModemIndex = 5;
-    EXPECT_EQ(dialer.tapiDial("77"), HayesModem::LineUnusable);
+    dialer.hangUp();
+    link.record().modemIndex = 5;
+    EXPECT_EQ(dialer.dialCall("77"), HayesModem::LineUnusable);
 }
 
 TEST_F(HayesDial, HangUpEscapesToCommandModeAndEndsTheCall)
 {
     ASSERT_TRUE(dialer.dialModem("5551234"));
-    dialer.tapiHangUp();
+    dialer.hangUp();
     EXPECT_FALSE(link.record().handle);
     ASSERT_TRUE(modem.waitForHangUps(1, 2000));
     // A pseudo-terminal has no DTR line: the escape does the work.

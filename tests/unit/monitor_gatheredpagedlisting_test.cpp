@@ -14,8 +14,8 @@ using rz::PagedListingHooks;
 namespace
 {
 
-const PagedListingCommand logListing{"AT&L\r", "   date"};
-const PagedListingCommand clipListing{"AT&AD\r\n", "idx "};
+const PagedListingCommand kLogListing{"AT&L\r", "   date"};
+const PagedListingCommand kClipListing{"AT&AD\r\n", "idx "};
 
 struct ListingRun {
     ListingEnd end;
@@ -74,7 +74,7 @@ TEST(PagedListing, ShowsPagesFromTheHeaderOnAndAnswersEachSpacePageWithOneBlank)
         EmulatorLink fixture;
         ASSERT_TRUE(fixture.connectTelnet()) << c.name;
         setListing(fixture, "AT&L", rz::emu::Reply::paged(c.pages));
-        const ListingRun run = runListing(fixture, logListing);
+        const ListingRun run = runListing(fixture, kLogListing);
         EXPECT_EQ(run.end, ListingEnd::Loaded) << c.name;
         EXPECT_EQ(run.shown, c.shown) << c.name;
         EXPECT_EQ(blanksSent(fixture), c.blanks) << c.name;
@@ -87,7 +87,7 @@ TEST(PagedListing, TheEchoBeforeTheHeaderIsCut)
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
     setListing(fixture, "AT&AD", rz::emu::Reply::paged({"noise\r\nidx  clip\r\n1  123", "2  456\r\n"}));
-    const ListingRun run = runListing(fixture, clipListing);
+    const ListingRun run = runListing(fixture, kClipListing);
     EXPECT_EQ(run.end, ListingEnd::Loaded);
     EXPECT_EQ(run.shown, "idx  clip\r\n1  123\r|2  456|");
 }
@@ -97,7 +97,7 @@ TEST(PagedListing, APageWithoutTheHeaderIsDroppedUnansweredAndTheLoadEndsSilent)
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
     setListing(fixture, "AT&L", rz::emu::Reply::paged({"no key here", "   date later"}));
-    const ListingRun run = runListing(fixture, logListing, fastClock(fixture));
+    const ListingRun run = runListing(fixture, kLogListing, fastClock(fixture));
     EXPECT_EQ(run.end, ListingEnd::Silent);
     EXPECT_EQ(run.shown, "");
     EXPECT_EQ(blanksSent(fixture), 0);
@@ -108,7 +108,7 @@ TEST(PagedListing, ASilentGatewayIsReportedIncompleteNeverLoaded)
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
     setListing(fixture, "AT&L", rz::emu::Reply::none());
-    EXPECT_EQ(runListing(fixture, logListing, fastClock(fixture)).end, ListingEnd::Silent);
+    EXPECT_EQ(runListing(fixture, kLogListing, fastClock(fixture)).end, ListingEnd::Silent);
 }
 
 TEST(PagedListing, CancelEndsTheLoadAndKeepsWhatWasShown)
@@ -124,7 +124,7 @@ TEST(PagedListing, CancelEndsTheLoadAndKeepsWhatWasShown)
         shown += text;
         cancel = true;
     };
-    EXPECT_EQ(rz::runGatheredPagedListing(fixture.link, logListing, hooks), ListingEnd::Cancelled);
+    EXPECT_EQ(rz::runGatheredPagedListing(fixture.link, kLogListing, hooks), ListingEnd::Cancelled);
     EXPECT_EQ(shown, "   date\r\nfirst\r");
     // The shown page is not answered: the gateway is taken out of the listing.
     EXPECT_EQ(blanksSent(fixture), 0);
@@ -140,9 +140,9 @@ TEST(PagedListing, ASecondLoadInsideARunningOneIsRefused)
     hooks.show = [&](const QByteArray&) {
         EXPECT_TRUE(rz::gatheredPagedListingRunning(fixture.link));
         if (!inner)
-            inner = rz::runGatheredPagedListing(fixture.link, logListing, {});
+            inner = rz::runGatheredPagedListing(fixture.link, kLogListing, {});
     };
-    EXPECT_EQ(rz::runGatheredPagedListing(fixture.link, logListing, hooks), ListingEnd::Loaded);
+    EXPECT_EQ(rz::runGatheredPagedListing(fixture.link, kLogListing, hooks), ListingEnd::Loaded);
     EXPECT_EQ(inner, ListingEnd::Busy);
     EXPECT_FALSE(rz::gatheredPagedListingRunning(fixture.link));
     EXPECT_EQ(fixture.emulator.receivedCommands().count("AT&L"), 1);
@@ -151,7 +151,7 @@ TEST(PagedListing, ASecondLoadInsideARunningOneIsRefused)
 TEST(PagedListing, NoLinkSendsNothing)
 {
     EmulatorLink fixture;
-    EXPECT_EQ(runListing(fixture, logListing).end, ListingEnd::NotConnected);
+    EXPECT_EQ(runListing(fixture, kLogListing).end, ListingEnd::NotConnected);
 }
 
 TEST(PagedListing, TheEmulatorsLogIsListedWholeOverSeveralPages)
@@ -164,7 +164,7 @@ TEST(PagedListing, TheEmulatorsLogIsListedWholeOverSeveralPages)
         lines.append("01.02.26 10:00:0" + QByteArray::number(i) + " event " + QByteArray::number(i));
     store.setLogLines(lines);
     store.setLinesPerPage(3);
-    const ListingRun run = runListing(fixture, logListing);
+    const ListingRun run = runListing(fixture, kLogListing);
     EXPECT_EQ(run.end, ListingEnd::Loaded);
     EXPECT_EQ(blanksSent(fixture), 2);
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -193,7 +193,7 @@ TEST(PagedListing, APageThatNeverEndsIsBoundAsOneBlockAcrossPasses)
     hooks.limits.seconds = 60;
     hooks.limits.blockBytes = 256 * 1024;
     hooks.limits.blockSeconds = 4;
-    const ListingRun run = runListing(fixture, logListing, hooks);
+    const ListingRun run = runListing(fixture, kLogListing, hooks);
     fixture.emulator.clearFaults();
     EXPECT_EQ(run.end, ListingEnd::Incomplete);
     EXPECT_LE(run.shown.size() - run.shown.count('|'), hooks.limits.blockBytes);

@@ -193,7 +193,7 @@ TEST_F(ParamFileTest, MissingFileGivesDefaultsWithoutMessage)
         EXPECT_EQ(identity.ati4Answer, "");
         EXPECT_EQ(identity.gatewayType, KindZQ);
         EXPECT_EQ(p.system.cdrMode, 1);
-        EXPECT_EQ(p.system.pin, QByteArray::number(kShippedDefaultPin));
+        EXPECT_EQ(p.system.pin, QByteArray::number(shippedDefaultPin));
         EXPECT_EQ(p.lcr.rows, QList<QByteArray>{"1,0:00/24:00,,0,"});
         EXPECT_EQ(p.basic.wavecomBand, 5); // no default: keeps its value
     }

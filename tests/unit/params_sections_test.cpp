@@ -41,7 +41,7 @@ TEST_F(ParamFileTest, SystemSectionDefaultsAndLenientKeys)
     EXPECT_EQ(p.system.pin, "");
     for (const char* bad : {"94x5", "-1"}) {
         EXPECT_FALSE(loadText("[System parametres]\nS98=" + QByteArray(bad) + "\n", MaskSystem, p)) << bad;
-        EXPECT_EQ(p.system.pin, QByteArray::number(kShippedDefaultPin));
+        EXPECT_EQ(p.system.pin, QByteArray::number(shippedDefaultPin));
     }
 }
 

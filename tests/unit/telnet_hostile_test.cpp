@@ -17,7 +17,7 @@
 
 namespace
 {
-const char IAC = char(255), SB = char(250), SE = char(240), TTYPE = char(24);
+const char kIac = char(255), SB = char(250), SE = char(240), TTYPE = char(24);
 
 struct RawPeer {
     QTcpServer server;
@@ -45,10 +45,10 @@ TEST(TelnetHostilePeer, SubnegotiationNeverReachesTheAnswerAlsoPastTheLibrarysLi
         SCOPED_TRACE(size);
         RawPeer p;
         ASSERT_TRUE(p.open());
-        QByteArray hostile = QByteArray() + IAC + SB + TTYPE + char(0);
+        QByteArray hostile = QByteArray() + kIac + SB + TTYPE + char(0);
         for (qsizetype i = 0; i < size / 8; ++i)
             hostile += "\r\nOK\r\n";
-        hostile += QByteArray() + IAC + SE + "\r\nERROR\r\n";
+        hostile += QByteArray() + kIac + SE + "\r\nERROR\r\n";
         p.peer->write(hostile);
         const QByteArray answer = p.link.readAnswer(1024);
         EXPECT_EQ(answer, "\r\nERROR\r\n");

@@ -41,7 +41,7 @@ class UcmdImageTest : public ::testing::Test
     }
     LoaderResult load(const QByteArray& bytes)
     {
-        image = QByteArray(kImageBufferSize, '\0');
+        image = QByteArray(imageBufferSize, '\0');
         size = -1;
         return ldrLoadImage(write(bytes), image, size);
     }
@@ -131,7 +131,7 @@ TEST_F(UcmdImageTest, FaultyImagesAreRefusedWithTheirOwnCause)
         {"past the buffer",
          hexRecord(4, 0, QByteArray::fromHex("007F")) + hexRecord(0, 0xFC00, filled(1, 'a')) + eof(),
          LoaderError::ImageTooLarge, "longer than 8387584 bytes"},
-        {"raw too long", QByteArray("\xC2\x00", 2) + QByteArray(kImageMax - 1, 'r'),
+        {"raw too long", QByteArray("\xC2\x00", 2) + QByteArray(imageMax - 1, 'r'),
          LoaderError::ImageTooLarge, "longer than 8387584 bytes"},
         {"raw of one kilobyte", QByteArray("\xC2\x00", 2) + QByteArray(1022, 'r'), LoaderError::ImageTooSmall,
          "holds only 1024 bytes"},
@@ -152,13 +152,13 @@ TEST_F(UcmdImageTest, FaultyImagesAreRefusedWithTheirOwnCause)
 
 TEST_F(UcmdImageTest, RawImageOfTheLargestLengthIsTaken)
 {
-    ASSERT_TRUE(load(QByteArray("\xC2\x00", 2) + QByteArray(kImageMax - 2, 'r')).ok());
-    EXPECT_EQ(size, kImageMax);
+    ASSERT_TRUE(load(QByteArray("\xC2\x00", 2) + QByteArray(imageMax - 2, 'r')).ok());
+    EXPECT_EQ(size, imageMax);
 }
 
 TEST_F(UcmdImageTest, MissingFileCannotBeOpened)
 {
-    image = QByteArray(kImageBufferSize, '\0');
+    image = QByteArray(imageBufferSize, '\0');
     const LoaderResult result = ldrLoadImage(dir.filePath("none.out"), image, size);
     EXPECT_EQ(result.error, LoaderError::ImageOpen);
     EXPECT_EQ(result.message, "\nERROR: open file " + dir.filePath("none.out") + "\n\n");
@@ -166,7 +166,7 @@ TEST_F(UcmdImageTest, MissingFileCannotBeOpened)
 
 TEST(UcmdCpuHead, WordSumCoversTheFixedRangeAndIsWrittenAsBracketedHex)
 {
-    QByteArray image(kImageBufferSize, '\0');
+    QByteArray image(imageBufferSize, '\0');
     auto* data = reinterpret_cast<uchar*>(image.data());
     qToLittleEndian<quint16>(0x7777, data + 0x200E);  // before the range
     qToLittleEndian<quint16>(0x1234, data + 0x2010);  // first word

@@ -15,8 +15,8 @@ namespace ucmdtest
 
 inline constexpr std::uint32_t kStart = 0x00040000;
 inline constexpr std::uint32_t kAreaSize = 0x00020000; // 128 KiB
-inline constexpr char kErased = char(0xFF);
-inline constexpr char kUntouched = char(0xA5);
+inline constexpr char erasedByte = char(0xFF);
+inline constexpr char untouchedByte = char(0xA5);
 
 inline QByteArray rawImage(int size, int seed)
 {
@@ -117,7 +117,7 @@ class UcmdLoaderTest : public ::testing::Test
     {
         QByteArray expected = file;
         expected.append(QByteArray((1024 - file.size() % 1024) % 1024, '\0'));
-        expected.append(QByteArray(int(kAreaSize) - expected.size(), kErased));
+        expected.append(QByteArray(int(kAreaSize) - expected.size(), erasedByte));
         return expected;
     }
 

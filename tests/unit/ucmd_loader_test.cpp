@@ -29,7 +29,7 @@ TEST_F(UcmdLoaderTest, UpgradeLeavesTheFileInFlashAndResetsTheBoard)
     const LoaderResult result = upgrade(writeFile(file));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(board.flash(3), flashed(file));
-    EXPECT_EQ(board.flash(1), QByteArray(int(kAreaSize), kUntouched));
+    EXPECT_EQ(board.flash(1), QByteArray(int(kAreaSize), untouchedByte));
     EXPECT_EQ(board.resets(), 1);
     EXPECT_EQ(board.challenges(), 3); // one per step
     ASSERT_EQ(view.lines.size(), 8);
@@ -58,12 +58,12 @@ TEST_F(UcmdLoaderTest, UpgradeLeavesTheFileInFlashAndResetsTheBoard)
 TEST_F(UcmdLoaderTest, CpuImageSkipsItsFirstKilobyteAndSendsTheHeadAgainWithTheWordSum)
 {
     QByteArray file = rawImage(0x6000, 2);
-    QByteArray sumImage = file + QByteArray(kImageBufferSize - file.size(), '\0');
+    QByteArray sumImage = file + QByteArray(imageBufferSize - file.size(), '\0');
     const QByteArray sumText = QString::asprintf("[%04X]", cpuWordSum(sumImage)).toLatin1() + '\0';
     const LoaderResult result = upgrade(writeFile(file), "/cpu");
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     QByteArray expected = flashed(file);
-    expected.replace(0, 1024, QByteArray(1024, kErased));
+    expected.replace(0, 1024, QByteArray(1024, erasedByte));
     expected.replace(0x2000, sumText.size(), sumText);
     EXPECT_EQ(board.flash(1), expected);
     EXPECT_EQ(board.writesAt(kStart), 0);
@@ -74,7 +74,7 @@ TEST_F(UcmdLoaderTest, CpuImageSkipsItsFirstKilobyteAndSendsTheHeadAgainWithTheW
 TEST_F(UcmdLoaderTest, HexImageWithAddressRecordsLandsAtItsAddresses)
 {
     QByteArray hex;
-    QByteArray expected(int(kAreaSize), kErased);
+    QByteArray expected(int(kAreaSize), erasedByte);
     hex += hexRecord(2, 0, QByteArray::fromHex("0100")); // base 0x1000
     for (int a = 0; a < 0x800; a += 16) {
         const QByteArray data = rawImage(16, a).mid(0, 16);
@@ -120,7 +120,7 @@ TEST_F(UcmdLoaderTest, WrongPasswordEndsAfterTheEleventhChallengeWithNothingEras
     EXPECT_EQ(result.error, LoaderError::LoginRefused);
     EXPECT_EQ(result.message, "\nERROR: UCMD packet user:name\n\n");
     EXPECT_EQ(board.challenges(), 11);
-    EXPECT_EQ(board.flash(3), QByteArray(int(kAreaSize), kUntouched));
+    EXPECT_EQ(board.flash(3), QByteArray(int(kAreaSize), untouchedByte));
     EXPECT_TRUE(view.consoleText.endsWith(result.message));
     // Neither challenge nor digest is in the log.
     const QByteArray log = logText();
@@ -167,7 +167,7 @@ TEST_F(UcmdLoaderTest, ImageLargerThanTheAreaIsRefusedBeforeAnyErase)
         EXPECT_EQ(result.message, QString::asprintf("\nERROR: file size (%i/%i)\n\n", size, int(kAreaSize)));
     }
     EXPECT_FALSE(board.requests().contains(ERASE));
-    EXPECT_EQ(board.flash(3), QByteArray(int(kAreaSize), kUntouched));
+    EXPECT_EQ(board.flash(3), QByteArray(int(kAreaSize), untouchedByte));
 }
 
 TEST_F(UcmdLoaderTest, FaultyImageIsRefusedBeforeAnyDatagram)
@@ -271,7 +271,7 @@ TEST_F(UcmdLoaderTest, AnEraseTheLoaderCannotHaveMeantIsRefusedWithItsMessage)
         {"area ending at FFFFFFFF", [](UdpBoard& b) { b.setReportedAreaEnd(0xFFFFFFFF); }, 0,
          "erase area (00040000..FFFFFFFF)"},
         {"area beyond the image buffer",
-         [](UdpBoard& b) { b.setReportedAreaEnd(kStart + kImageBufferSize + 0x10000); }, 0,
+         [](UdpBoard& b) { b.setReportedAreaEnd(kStart + imageBufferSize + 0x10000); }, 0,
          "erase area (00040000..00850000)"},
         // One byte a step would take one exchange per byte of the area.
         {"1-byte steps", [](UdpBoard& b) { b.setArea(kStart, 0x8000, 1, 0x2000); }, 1,

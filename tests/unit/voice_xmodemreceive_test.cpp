@@ -14,14 +14,14 @@ namespace
 namespace wire = rz::emu::wire;
 using rz::XmodemResult;
 
-const char ACK = 0x06, NAK = 0x15, CAN = 0x18, EOT = 0x04;
+const char kAck = 0x06, NAK = 0x15, CAN = 0x18, EOT = 0x04;
 
 QByteArray pattern(int size)
 {
     return distinctBytes(size, 2);
 }
 
-// Plays the gateway sending `data`: frame 1 on "C", the next frame on ACK,
+// Plays the gateway sending `data`: frame 1 on "C", the next frame on kAck,
 // the same frame on NAK, a lone EOT after the last one. `shape` may replace
 // what goes out for a frame number (0 for the end) on a given try.
 class SendingGateway
@@ -42,7 +42,7 @@ class SendingGateway
         const char byte = written[0];
         if (byte == 'C' && current_ == 0)
             current_ = 1;
-        else if (byte == ACK && current_ > 0 && current_ <= frames())
+        else if (byte == kAck && current_ > 0 && current_ <= frames())
             ++current_;
         else if (byte == NAK && current_ > 0)
             ++attempt_;
@@ -104,7 +104,7 @@ TEST(XmodemReceive, ReceivesWholeBlocksAndEndsWithTwoAcks)
         EXPECT_EQ(got.file.left(size), data);
         EXPECT_EQ(got.file.mid(size), QByteArray(128 * blocks - size, '\0'));
 
-        EXPECT_EQ(peer.controlBytes(), "C" + QByteArray(blocks, ACK) + QByteArray(2, ACK));
+        EXPECT_EQ(peer.controlBytes(), "C" + QByteArray(blocks, kAck) + QByteArray(2, kAck));
         // The first frame is not shown; from the second on, frames and bytes so far.
         ASSERT_EQ(got.progress.size(), blocks - 1);
         if (blocks > 1) {
@@ -124,7 +124,7 @@ TEST(XmodemReceive, EndWhereTheFirstFrameBelongsIsAFailedStartTry)
     EXPECT_TRUE(got.file.isEmpty());
     // The EOT does not end the reading of a first frame: each try reads for
     // more than 10 s and gives up with two ACKs, as a silent one does.
-    const QByteArray oneTry = QByteArray("C") + ACK + ACK;
+    const QByteArray oneTry = QByteArray("C") + kAck + kAck;
     EXPECT_EQ(peer.controlBytes(), oneTry + oneTry + oneTry);
     EXPECT_GE(peer.elapsedSeconds(), 33);
 }
@@ -134,7 +134,7 @@ TEST(XmodemReceive, RepeatedFrameAfterALostAckIsAcknowledgedAndDropped)
     const QByteArray data = pattern(3 * 128);
     ScriptedPeer peer;
     SendingGateway gateway(peer, data);
-    // The ACK of frame 2 is lost on the line: the sender sends frame 2 again.
+    // The kAck of frame 2 is lost on the line: the sender sends frame 2 again.
     bool lost = false;
     gateway.shape = [&](int frame, int, const QByteArray& normal) {
         if (frame == 3 && !lost) {
@@ -160,7 +160,7 @@ TEST(XmodemReceive, RefusedFrameSentAgainIsTaken)
     const Received got = receive(peer);
     ASSERT_EQ(got.result, XmodemResult::Done);
     EXPECT_EQ(got.file.left(data.size()), data);
-    EXPECT_EQ(peer.controlBytes(), QByteArray("C") + ACK + NAK + ACK + ACK + ACK + ACK);
+    EXPECT_EQ(peer.controlBytes(), QByteArray("C") + kAck + NAK + kAck + kAck + kAck + kAck);
 }
 
 TEST(XmodemReceive, EndAfterARefusedFrameFails)
@@ -175,7 +175,7 @@ TEST(XmodemReceive, EndAfterARefusedFrameFails)
     const Received got = receive(peer);
     EXPECT_EQ(got.result, XmodemResult::EndAfterBadFrame);
     EXPECT_EQ(got.file, pattern(128)) << "the good frames stay in the file";
-    EXPECT_EQ(peer.controlBytes(), QByteArray("C") + ACK + NAK) << "nothing is written after the EOT";
+    EXPECT_EQ(peer.controlBytes(), QByteArray("C") + kAck + NAK) << "nothing is written after the EOT";
 }
 
 TEST(XmodemReceive, EleventhBadFrameInARowCancels)
@@ -187,7 +187,7 @@ TEST(XmodemReceive, EleventhBadFrameInARowCancels)
     };
     const Received got = receive(peer);
     EXPECT_EQ(got.result, XmodemResult::TooManyBadFrames);
-    EXPECT_EQ(peer.controlBytes(), QByteArray("C") + ACK + QByteArray(10, NAK) + CAN);
+    EXPECT_EQ(peer.controlBytes(), QByteArray("C") + kAck + QByteArray(10, NAK) + CAN);
 }
 
 TEST(XmodemReceive, SilenceMidTransferCancelsAfterNineSeconds)
@@ -209,7 +209,7 @@ TEST(XmodemReceive, NoFirstFrameInThreeTries)
     const Received got = receive(peer);
     EXPECT_EQ(got.result, XmodemResult::NoStart);
     // Each try gives up reading after more than 10 s with two ACKs.
-    const QByteArray oneTry = QByteArray("C") + ACK + ACK;
+    const QByteArray oneTry = QByteArray("C") + kAck + kAck;
     EXPECT_EQ(peer.controlBytes(), oneTry + oneTry + oneTry);
     EXPECT_GE(peer.elapsedSeconds(), 33);
     EXPECT_TRUE(got.file.isEmpty());

@@ -15,7 +15,7 @@ namespace wire = rz::emu::wire;
 using rz::XmodemResult;
 
 const QByteArray ACK(1, 0x06), NAK(1, 0x15), CAN(1, 0x18), EOT(1, 0x04), XON(1, 0x11);
-const QByteArray endFrame = EOT + QByteArray(132, '\0');
+const QByteArray kEndFrame = EOT + QByteArray(132, '\0');
 
 QByteArray pattern(int size)
 {
@@ -90,7 +90,7 @@ TEST(XmodemSend, SendsWholeFramesThenTheEndFrameAndTwoXons)
         ASSERT_EQ(frames.size(), blocks + 1);
         for (int k = 1; k <= blocks; ++k)
             ASSERT_EQ(frames[k - 1], wire::frame(k, data.mid((k - 1) * 128, 128))) << "frame " << k;
-        EXPECT_EQ(frames.last(), endFrame);
+        EXPECT_EQ(frames.last(), kEndFrame);
         EXPECT_EQ(peer.writes.mid(peer.writes.size() - 2), QList<QByteArray>({XON, XON}));
 
         // The progress lags one frame: the end frame's ACK shows every data frame.
@@ -148,7 +148,7 @@ TEST(XmodemSend, RefusedEndGoesOutAgainAsItWas)
 {
     for (const bool plainEnd : {false, true}) {
         SCOPED_TRACE(plainEnd ? "lone EOT" : "end frame");
-        const QByteArray end = plainEnd ? EOT : endFrame;
+        const QByteArray end = plainEnd ? EOT : kEndFrame;
         ScriptedPeer peer;
         peer.send("C");
         int refusals = 2;

@@ -10,11 +10,11 @@ namespace rz
 namespace
 {
 
-constexpr int blockLines = 8;
-constexpr int tries = 5;
-constexpr int lineLimit = 510;
-constexpr int comNumberLimit = 32;
-constexpr const char* blockCommand = ":00000005FB";
+constexpr int kBlockLines = 8;
+constexpr int kTries = 5;
+constexpr int kLineLimit = 510;
+constexpr int kComNumberLimit = 32;
+constexpr const char* kBlockCommand = ":00000005FB";
 
 } // namespace
 
@@ -42,7 +42,7 @@ void FwUpgradeThread::notify(unsigned event, int value)
 
 bool FwUpgradeThread::upgrade(int comNumber, const std::string& file, Callback progress)
 {
-    const bool known = comNumber >= 1 && comNumber <= comNumberLimit;
+    const bool known = comNumber >= 1 && comNumber <= kComNumberLimit;
     return upgrade(known ? comPortDevice(comNumber) : std::string(), file, std::move(progress));
 }
 
@@ -108,7 +108,7 @@ void FwUpgradeThread::closeFile()
 
 bool FwUpgradeThread::sendRepeated(const std::string& command)
 {
-    for (int attempt = 0; attempt < tries; ++attempt) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
         if (port.sendCommand(command))
             return true;
     }
@@ -120,7 +120,7 @@ bool FwUpgradeThread::sendBlock()
     const std::vector<HexLine>& lines = hexFile->lines;
     std::vector<const std::string*> blockRecords;
     const std::string* closing = nullptr;
-    for (int n = 0; n < blockLines && nextLine_ < lines.size(); ++n) {
+    for (int n = 0; n < kBlockLines && nextLine_ < lines.size(); ++n) {
         const HexLine& line = lines[nextLine_++];
         ++linesRead_;
         if (line.kind == HexLine::Kind::Closing) {
@@ -132,10 +132,10 @@ bool FwUpgradeThread::sendBlock()
     }
     if (!blockRecords.empty()) {
         bool taken = false;
-        for (int attempt = 0; attempt < tries && !taken; ++attempt) {
+        for (int attempt = 0; attempt < kTries && !taken; ++attempt) {
             for (const std::string* record : blockRecords)
                 port.writeRaw(*record);
-            taken = port.sendCommand(blockCommand);
+            taken = port.sendCommand(kBlockCommand);
         }
         if (!taken)
             return false;
@@ -152,7 +152,7 @@ bool FwUpgradeThread::waitForLines(const char* first, std::size_t firstLength, c
         // A unit that keeps printing other lines ends the wait as a silent one does.
         const SerialLoaderPort::ReadBound bound = port.answerBound();
         do {
-            if (!port.readLine(line, lineLimit, true))
+            if (!port.readLine(line, kLineLimit, true))
                 return false;
         } while (line.compare(0, length, text, length) != 0);
     }

@@ -17,7 +17,7 @@ namespace
 {
 
 // Waits are cut into slices so that a stop request is seen soon.
-constexpr int stopCheckMs = 50;
+constexpr int kStopCheckMs = 50;
 
 speed_t speedConstant(int baud)
 {
@@ -101,7 +101,7 @@ long SerialDevice::write(const char* data, long size, int timeoutMs)
         if (left <= 0 || stop_)
             break;
         pollfd p{fd_, POLLOUT, 0};
-        ::poll(&p, 1, std::min(left, stopCheckMs));
+        ::poll(&p, 1, std::min(left, kStopCheckMs));
     }
     return done;
 }
@@ -123,7 +123,7 @@ SerialDevice::ReadResult SerialDevice::readByte(char& byte, int timeoutMs)
         if (left <= 0)
             return ReadResult::Timeout;
         pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, std::min(left, stopCheckMs));
+        const int ready = ::poll(&p, 1, std::min(left, kStopCheckMs));
         if (ready < 0 && errno != EINTR)
             return ReadResult::Error;
         if (ready > 0 && (p.revents & (POLLERR | POLLNVAL)))

@@ -14,20 +14,20 @@ namespace rz
 namespace
 {
 
-constexpr int lineLimit = 510;
-constexpr int bootSpeed = 57600;
-constexpr int closePauseMs = 500;
-constexpr int resendPauseMs = 500;
-constexpr int atLinePauseMs = 5000;
-constexpr int sendResends = 3;
-constexpr int errorAnswers = 3;
-constexpr int repeatAnswers = 4;
-constexpr char escapeChar = 27;
+constexpr int kLineLimit = 510;
+constexpr int kBootSpeed = 57600;
+constexpr int kClosePauseMs = 500;
+constexpr int kResendPauseMs = 500;
+constexpr int kAtLinePauseMs = 5000;
+constexpr int kSendResends = 3;
+constexpr int kErrorAnswers = 3;
+constexpr int kRepeatAnswers = 4;
+constexpr char kEscapeChar = 27;
 // A unit that keeps talking ends a wait after this many bytes: 64 lines of the
 // longest length, far more than any answer holds.
-constexpr long long talkBytes = 64 * (lineLimit + 2);
+constexpr long long kTalkBytes = 64 * (kLineLimit + 2);
 // Draining what the unit sent unasked ends after this long even when it goes on.
-constexpr int drainMs = 5000;
+constexpr int kDrainMs = 5000;
 
 // Cleared by the first log open of the program run: that one starts the file anew.
 std::atomic<bool> firstLogOpen = true;
@@ -80,7 +80,7 @@ SerialLoaderPort::ReadBound::~ReadBound()
 
 SerialLoaderPort::ReadBound SerialLoaderPort::answerBound()
 {
-    return ReadBound(*this, 4 * timeoutValueMs_, talkBytes);
+    return ReadBound(*this, 4 * timeoutValueMs_, kTalkBytes);
 }
 
 bool SerialLoaderPort::boundReached()
@@ -232,7 +232,7 @@ bool SerialLoaderPort::close()
         return false;
     }
     device_.close();
-    pause(closePauseMs);
+    pause(kClosePauseMs);
     return true;
 }
 
@@ -289,7 +289,7 @@ void SerialLoaderPort::logUnsolicitedLine()
 {
     logText("<*");
     // No longer than a line can be.
-    const ReadBound bound(*this, 4 * timeoutValueMs_, lineLimit + 2);
+    const ReadBound bound(*this, 4 * timeoutValueMs_, kLineLimit + 2);
     char byte = 0;
     while (readByte(byte) == SerialDevice::ReadResult::Byte) {
         logChar(byte);
@@ -313,7 +313,7 @@ bool SerialLoaderPort::writeEcho(std::string_view text)
     }
     size_t next = 0;
     char byte = 0;
-    for (int reads = 0; next < text.size() && reads < lineLimit; ++reads) {
+    for (int reads = 0; next < text.size() && reads < kLineLimit; ++reads) {
         const SerialDevice::ReadResult result = readByte(byte);
         if (result == SerialDevice::ReadResult::Error)
             return fail(ErrRead, 13);
@@ -321,7 +321,7 @@ bool SerialLoaderPort::writeEcho(std::string_view text)
             return fail(ErrReadTimeout, 14);
         expectedChar = text[next];
         if (byte == expectedChar) {
-            logChar(byte == escapeChar ? '\r' : byte);
+            logChar(byte == kEscapeChar ? '\r' : byte);
             ++next;
         } else if (byte == '\r' || byte == '\n') {
             continue;
@@ -342,7 +342,7 @@ void SerialLoaderPort::drainInput()
 {
     logText("{");
     setTimeout(0);
-    const ReadBound bound(*this, drainMs, talkBytes);
+    const ReadBound bound(*this, kDrainMs, kTalkBytes);
     char byte = 0;
     while (readByte(byte) == SerialDevice::ReadResult::Byte) {
         logChar(byte);
@@ -377,10 +377,10 @@ bool SerialLoaderPort::send(std::string_view text)
             return true;
         if (lastError != ErrRead && lastError != ErrReadTimeout && lastError != ErrWrongEcho)
             return false;
-        if (attempt == sendResends)
+        if (attempt == kSendResends)
             return fail(ErrRepeated, 19);
         writeEcho("\r");
-        pause(resendPauseMs);
+        pause(kResendPauseMs);
     }
 }
 
@@ -422,7 +422,7 @@ bool SerialLoaderPort::sendCommand(std::string_view text)
         const ReadBound bound = answerBound();
         std::string line;
         for (bool sendAgain = false; !sendAgain;) {
-            if (!readLine(line, lineLimit, true)) {
+            if (!readLine(line, kLineLimit, true)) {
                 if (mode == ModeAt)
                     return fail(ErrPortMode, 28);
                 return false;
@@ -433,7 +433,7 @@ bool SerialLoaderPort::sendCommand(std::string_view text)
                 if (startsWith(line, "X"))
                     return fail(ErrRefused, 26);
                 if (startsWith(line, "R")) {
-                    if (++repeats == repeatAnswers)
+                    if (++repeats == kRepeatAnswers)
                         return fail(ErrRepeated, 27);
                     sendAgain = true;
                 }
@@ -442,7 +442,7 @@ bool SerialLoaderPort::sendCommand(std::string_view text)
             if (startsWith(line, "OK"))
                 return true;
             if (startsWith(line, "ERROR")) {
-                if (++errors == errorAnswers)
+                if (++errors == kErrorAnswers)
                     return fail(ErrRefused, 25);
                 sendAgain = true;
             }
@@ -454,9 +454,9 @@ bool SerialLoaderPort::waitForAtLine()
 {
     const ReadBound bound = answerBound();
     std::string line;
-    while (readLine(line, lineLimit, false)) {
+    while (readLine(line, kLineLimit, false)) {
         if (startsWithAt(line)) {
-            pause(atLinePauseMs);
+            pause(kAtLinePauseMs);
             return true;
         }
     }
@@ -472,7 +472,7 @@ bool SerialLoaderPort::testAtMode()
     std::string line;
     {
         const ReadBound bound = answerBound();
-        while (readLine(line, lineLimit, false)) {
+        while (readLine(line, kLineLimit, false)) {
             if (startsWith(line, "OK") || startsWith(line, "ERROR"))
                 break;
         }
@@ -480,12 +480,12 @@ bool SerialLoaderPort::testAtMode()
     if (!sendCommand("at\r") || !send("ati3\r"))
         return false;
     const ReadBound bound = answerBound();
-    if (!readLine(line, lineLimit, true) || !readLine(line, lineLimit, true) ||
+    if (!readLine(line, kLineLimit, true) || !readLine(line, kLineLimit, true) ||
         !startsWith(line, "(c) tolvern"))
         return false;
     identification_ = line + "\n";
     for (;;) {
-        if (!readLine(line, lineLimit, true))
+        if (!readLine(line, kLineLimit, true))
             return false;
         if (startsWith(line, "OK"))
             return true;
@@ -498,7 +498,7 @@ bool SerialLoaderPort::testBootMode()
     logText("Port mode: BOOT...\r\n");
     waitForAtLine();
     std::string line;
-    return send(":00000012EE") && readLine(line, lineLimit, true) && startsWith(line, "[ BOOT");
+    return send(":00000012EE") && readLine(line, kLineLimit, true) && startsWith(line, "[ BOOT");
 }
 
 bool SerialLoaderPort::testPort(const std::string& name)
@@ -508,7 +508,7 @@ bool SerialLoaderPort::testPort(const std::string& name)
     logText(line);
     lastError = ErrTesting;
     identification_.clear();
-    if (!open(name, bootSpeed))
+    if (!open(name, kBootSpeed))
         return false;
     const bool answered = mode == ModeAt ? testAtMode() : mode == ModeBoot && testBootMode();
     if (!answered) {

@@ -32,7 +32,7 @@ void BoardLoader::ldrResetState()
 {
     log_.close();
     link_.reset();
-    state_ = ldr_state{};
+    state_ = LoaderState{};
     listLines_ = 0;
 }
 
@@ -52,7 +52,7 @@ LoaderResult BoardLoader::ldrParseArgs(const QStringList& words)
 LoaderResult BoardLoader::ldrAllocImage()
 {
     try {
-        state_.image = QByteArray(kImageBufferSize, '\0');
+        state_.image = QByteArray(imageBufferSize, '\0');
     } catch (const std::bad_alloc&) {
         return report(
             LoaderResult::failure(LoaderError::MemoryAlloc, QStringLiteral("\nERROR: memory alloc\n\n")));
@@ -78,7 +78,7 @@ LoaderResult BoardLoader::runSteps()
     if (state_.operation != OperationWrite)
         return report(LoaderResult::failure(LoaderError::OperationUnsupported,
                                             QStringLiteral("\nERROR: only /write is supported\n\n")));
-    if (state_.image.size() < kImageBufferSize)
+    if (state_.image.size() < imageBufferSize)
         return report(
             LoaderResult::failure(LoaderError::MemoryAlloc, QStringLiteral("\nERROR: memory alloc\n\n")));
     if (!log_.open())
@@ -166,7 +166,7 @@ LoaderResult BoardLoader::ucmdResetSystem()
 
 LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
 {
-    QByteArray digest(kDigestSize, '\0');
+    QByteArray digest(digestSize, '\0');
     int challenges = 0;
     // Sends since the last usable reply: a stray datagram proves no board.
     int silentSends = 0;
@@ -208,14 +208,14 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
             continue;
         if (const auto error = ucmdCheckReply(reply))
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
-        if (reply.opcode == PSWERR && reply.payload.size() >= kDigestSize) {
+        if (reply.opcode == PSWERR && reply.payload.size() >= digestSize) {
             if (challenges >= timings_.modeChallenges)
                 return LoaderResult::failure(LoaderError::LoginRefused,
                                              QStringLiteral("\nERROR: UCMD packet user:name\n\n"));
             ++challenges;
             answered = true;
             QCryptographicHash md5(QCryptographicHash::Md5);
-            md5.addData(reply.payload.left(kDigestSize));
+            md5.addData(reply.payload.left(digestSize));
             md5.addData(state_.login);
             digest = md5.result();
             sendNow = true;
@@ -259,7 +259,7 @@ LoaderResult BoardLoader::checkImageFits() const
 
 LoaderResult BoardLoader::checkEraseArea() const
 {
-    if (std::uint64_t(state_.flashEnd) - state_.flashStart <= std::uint64_t(kImageBufferSize))
+    if (std::uint64_t(state_.flashEnd) - state_.flashStart <= std::uint64_t(imageBufferSize))
         return LoaderResult::success();
     return LoaderResult::failure(
         LoaderError::EraseRefused,
@@ -311,7 +311,7 @@ LoaderResult BoardLoader::ucmdEraseLoop()
                         LoaderError::EraseStalled,
                         QString::asprintf("\nERROR: erase at (%08X) reports 0 bytes erased\n\n", address));
                 // Steps below the block the loader writes would take an exchange per byte.
-                if (reply.param1 < std::uint32_t(kBlockSize))
+                if (reply.param1 < std::uint32_t(blockSize))
                     return LoaderResult::failure(
                         LoaderError::EraseRefused,
                         QString::asprintf("\nERROR: UCMD erase step of %u bytes at (%08X)\n\n", reply.param1,

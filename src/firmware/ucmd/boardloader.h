@@ -17,8 +17,8 @@ namespace rz::ucmd
 class LoaderView;
 
 // The state of one board-loader run.
-struct ldr_state : LoaderArgs {
-    QByteArray image; // kImageBufferSize bytes while an upgrade runs
+struct LoaderState : LoaderArgs {
+    QByteArray image; // imageBufferSize bytes while an upgrade runs
     int imageSize = 0;
     std::uint32_t flashStart = 0; // of the last MODOK: start of the memory area
     std::uint32_t flashBlock = 0; // length of the first write window
@@ -73,7 +73,7 @@ class BoardLoader
     void ldrCloseSocket() { link_.ldrCloseSocket(); }
     void ldrFreeImage();
 
-    const ldr_state& state() const { return state_; }
+    const LoaderState& state() const { return state_; }
     const UcmdLink& link() const { return link_; }
 
   private:
@@ -96,7 +96,7 @@ class BoardLoader
 
     LoaderView& view_;
     LoaderTimings timings_;
-    ldr_state state_;
+    LoaderState state_;
     UcmdLog log_;
     UcmdLink link_;
     int listLines_ = 0;

@@ -44,7 +44,7 @@ LoaderResult BoardLoader::ucmdWriteBody()
     if (!fits.ok())
         return fits;
     const std::uint64_t start = state_.flashStart;
-    return ucmdWriteLoop(start + kBlockSize, start + std::uint64_t(state_.imageSize),
+    return ucmdWriteLoop(start + blockSize, start + std::uint64_t(state_.imageSize),
                          start + state_.flashBlock);
 }
 
@@ -53,9 +53,9 @@ LoaderResult BoardLoader::ucmdWriteHead()
     const std::uint64_t start = state_.flashStart;
     if (state_.memory == MemoryCpu) {
         writeCpuWordSum(state_.image);
-        return ucmdWriteLoop(start + kCpuHead, start + kCpuHead + kBlockSize, start + kCpuHead + kBlockSize);
+        return ucmdWriteLoop(start + kCpuHead, start + kCpuHead + blockSize, start + kCpuHead + blockSize);
     }
-    return ucmdWriteLoop(start, start + kBlockSize, start + kBlockSize);
+    return ucmdWriteLoop(start, start + blockSize, start + blockSize);
 }
 
 // A block counts as written only when a WROK naming it answers one of its
@@ -67,7 +67,7 @@ LoaderResult BoardLoader::ucmdWriteHead()
 LoaderResult BoardLoader::ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window)
 {
     std::vector<Block> blocks;
-    for (std::uint64_t addr = next; addr < limit; addr += kBlockSize)
+    for (std::uint64_t addr = next; addr < limit; addr += blockSize)
         blocks.push_back(Block{std::uint32_t(addr)});
     QHash<std::uint8_t, SentWrite> sentWrites; // by sequence number
     quint64 sendOrder = 0;
@@ -117,7 +117,7 @@ LoaderResult BoardLoader::ucmdWriteLoop(std::uint64_t next, std::uint64_t limit,
             Block& block = blocks[toSend];
             const int offset = int(block.addr - state_.flashStart);
             const LoaderResult sent =
-                link_.ucmdSend(WRITE, block.addr, 0, 0, state_.image.mid(offset, kBlockSize));
+                link_.ucmdSend(WRITE, block.addr, 0, 0, state_.image.mid(offset, blockSize));
             if (!sent.ok())
                 return sent;
             ++block.sends;

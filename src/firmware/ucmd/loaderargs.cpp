@@ -56,8 +56,8 @@ bool parseAddress(const QString& word, LoaderArgs& args, QString& reason)
 
 bool parseLogin(const QString& word, LoaderArgs& args, QString& reason)
 {
-    if (word.size() > kLoginMax) {
-        reason = QStringLiteral("user:pass longer than %1 characters").arg(kLoginMax);
+    if (word.size() > loginMax) {
+        reason = QStringLiteral("user:pass longer than %1 characters").arg(loginMax);
         return false;
     }
     if (word.count(QLatin1Char(':')) != 1) {

@@ -31,7 +31,7 @@ struct LoaderArgs {
 };
 
 // The longest "user:pass" word that is taken whole.
-constexpr int kLoginMax = 63;
+constexpr int loginMax = 63;
 
 // The banner and the usage text the loader writes to its console.
 QString loaderBanner();

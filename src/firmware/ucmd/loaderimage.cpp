@@ -31,7 +31,7 @@ LoaderResult tooLarge(const QString& fileName)
 {
     return LoaderResult::failure(
         LoaderError::ImageTooLarge,
-        QStringLiteral("\nERROR: file %1 is longer than %2 bytes\n\n").arg(fileName).arg(kImageMax));
+        QStringLiteral("\nERROR: file %1 is longer than %2 bytes\n\n").arg(fileName).arg(imageMax));
 }
 
 struct HexRecord {
@@ -84,7 +84,7 @@ LoaderResult ldrLoadImage(const QString& fileName, QByteArray& image, int& image
             LoaderError::ImageFormat,
             QStringLiteral("\nERROR: file %1 is neither a COFF nor a HEX image\n\n").arg(fileName));
     // One byte more than a raw image may hold tells a file that is too long.
-    const QByteArray bytes = raw ? file.read(kImageMax + 1) : file.readAll();
+    const QByteArray bytes = raw ? file.read(imageMax + 1) : file.readAll();
     if (file.error() != QFileDevice::NoError)
         return LoaderResult::failure(LoaderError::ImageOpen,
                                      QStringLiteral("\nERROR: read file %1\n\n").arg(fileName));
@@ -93,34 +93,34 @@ LoaderResult ldrLoadImage(const QString& fileName, QByteArray& image, int& image
     if (!result.ok())
         return result;
     // The body starts at the second kilobyte: a shorter image would send nothing.
-    if (imageSize <= kBlockSize)
+    if (imageSize <= blockSize)
         return LoaderResult::failure(
             LoaderError::ImageTooSmall,
             QStringLiteral("\nERROR: file %1 holds only %2 bytes (more than %3 needed)\n\n")
                 .arg(fileName)
                 .arg(imageSize)
-                .arg(kBlockSize));
+                .arg(blockSize));
     return LoaderResult::success();
 }
 
 LoaderResult ldrReadRaw(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize)
 {
-    if (file.size() > kImageMax)
+    if (file.size() > imageMax)
         return tooLarge(fileName);
-    if (image.size() < kImageBufferSize)
-        image.resize(kImageBufferSize);
+    if (image.size() < imageBufferSize)
+        image.resize(imageBufferSize);
     std::memcpy(image.data(), file.constData(), size_t(file.size()));
-    const qsizetype pieceEnd = (file.size() / kBlockSize + 1) * kBlockSize;
+    const qsizetype pieceEnd = (file.size() / blockSize + 1) * blockSize;
     std::memset(image.data() + file.size(), 0,
-                size_t(qMin<qsizetype>(pieceEnd, kImageBufferSize) - file.size()));
+                size_t(qMin<qsizetype>(pieceEnd, imageBufferSize) - file.size()));
     imageSize = int(file.size());
     return LoaderResult::success();
 }
 
 LoaderResult ldrReadHex(const QByteArray& file, const QString& fileName, QByteArray& image, int& imageSize)
 {
-    if (image.size() < kImageBufferSize)
-        image.resize(kImageBufferSize);
+    if (image.size() < imageBufferSize)
+        image.resize(imageBufferSize);
     image.fill(char(0xFF));
     std::uint64_t base = 0;
     std::uint64_t highest = 0;
@@ -136,7 +136,7 @@ LoaderResult ldrReadHex(const QByteArray& file, const QString& fileName, QByteAr
         case 0x00: {
             const std::uint64_t start = base + record.address;
             const std::uint64_t end = start + std::uint64_t(record.count);
-            if (end > std::uint64_t(kImageMax))
+            if (end > std::uint64_t(imageMax))
                 return tooLarge(fileName);
             std::memcpy(image.data() + start, record.data.constData(), size_t(record.count));
             highest = qMax(highest, end);

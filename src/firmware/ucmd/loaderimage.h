@@ -11,10 +11,10 @@ namespace rz::ucmd
 {
 
 // The image buffer of one upgrade, and the most of it an image may fill.
-constexpr int kImageBufferSize = 0x800000;
-constexpr int kImageMax = 0x7FFC00;
+constexpr int imageBufferSize = 0x800000;
+constexpr int imageMax = 0x7FFC00;
 
-// Reads a board image into `image` (kImageBufferSize bytes, zero-filled):
+// Reads a board image into `image` (imageBufferSize bytes, zero-filled):
 // raw COFF (starting 0xC2 0x00) or Intel HEX text (starting ":0"). The whole
 // file is checked before anything is placed on the board: every HEX record's
 // form and checksum and its type, and the image's length. On success

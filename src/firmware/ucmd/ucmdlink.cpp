@@ -91,7 +91,7 @@ UcmdLink::Received UcmdLink::ucmdRecv()
     Received result;
     if (sock_ < 0)
         return result;
-    char buffer[kBufferSize];
+    char buffer[bufferSize];
     sockaddr_in source{};
     socklen_t sourceLength = sizeof source;
     const ssize_t length =

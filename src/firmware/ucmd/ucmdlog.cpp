@@ -79,11 +79,11 @@ void UcmdLog::packetLine(const char* headFormat, const UcmdPacket& packet, qsize
     const bool sent = headFormat[0] == '<';
     QString line = QString::asprintf(headFormat, ucmdOpcodeName(packet.opcode).constData(), packet.seq);
     line += QString::asprintf("%8X  %8X  %8X  ", packet.addr, packet.param1, packet.param2);
-    if (length > kHeaderSize) {
+    if (length > headerSize) {
         if (carriesSecret(packet, sent)) {
             line += QStringLiteral("(hidden)");
         } else {
-            const qsizetype words = qMin<qsizetype>(length - kHeaderSize, 16) / 2;
+            const qsizetype words = qMin<qsizetype>(length - headerSize, 16) / 2;
             const auto* data = reinterpret_cast<const uchar*>(packet.payload.constData());
             for (qsizetype i = 0; i < words && 2 * i + 1 < packet.payload.size(); ++i)
                 line += QString::asprintf("%04X ", qFromLittleEndian<quint16>(data + 2 * i));

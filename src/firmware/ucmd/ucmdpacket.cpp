@@ -13,7 +13,7 @@ struct OpcodeName {
     const char* name;
 };
 
-const OpcodeName opcodeNames[] = {
+const OpcodeName kOpcodeNames[] = {
     {WRITE, "WRITE"},   {READ, "READ"},     {ERASE, "ERASE"},   {MODE, "MODE"},     {WROK, "WROK"},
     {RDOK, "RDOK"},     {ERAOK, "ERAOK"},   {MODOK, "MODOK"},   {WRERR, "WRERR"},   {RDERR, "RDERR"},
     {ERAERR, "ERAERR"}, {MODERR, "MODERR"}, {CODERR, "CODERR"}, {ADRERR, "ADRERR"}, {PARERR, "PARERR"},
@@ -29,7 +29,7 @@ QString hex8(std::uint32_t value)
 
 QByteArray UcmdPacket::encode() const
 {
-    QByteArray bytes(kHeaderSize, '\0');
+    QByteArray bytes(headerSize, '\0');
     auto* data = reinterpret_cast<uchar*>(bytes.data());
     data[0] = opcode;
     data[1] = seq;
@@ -41,7 +41,7 @@ QByteArray UcmdPacket::encode() const
 
 std::optional<UcmdPacket> UcmdPacket::decode(const QByteArray& datagram)
 {
-    if (datagram.size() < kHeaderSize)
+    if (datagram.size() < headerSize)
         return std::nullopt;
     const auto* data = reinterpret_cast<const uchar*>(datagram.constData());
     UcmdPacket packet;
@@ -50,18 +50,18 @@ std::optional<UcmdPacket> UcmdPacket::decode(const QByteArray& datagram)
     packet.addr = qFromLittleEndian<quint32>(data + 4);
     packet.param1 = qFromLittleEndian<quint32>(data + 8);
     packet.param2 = qFromLittleEndian<quint32>(data + 12);
-    packet.payload = datagram.mid(kHeaderSize);
+    packet.payload = datagram.mid(headerSize);
     return packet;
 }
 
 bool isUsableLength(qsizetype length)
 {
-    return length == kHeaderSize || length == kHeaderSize + kDigestSize || length == kHeaderSize + kBlockSize;
+    return length == headerSize || length == headerSize + digestSize || length == headerSize + blockSize;
 }
 
 QByteArray ucmdOpcodeName(std::uint8_t code)
 {
-    for (const OpcodeName* entry = opcodeNames; entry->code != 0; ++entry) {
+    for (const OpcodeName* entry = kOpcodeNames; entry->code != 0; ++entry) {
         if (entry->code == code)
             return entry->name;
     }

@@ -36,11 +36,11 @@ enum Opcode : std::uint8_t {
 enum Memory : std::uint32_t { MemoryNone = 0, MemoryCpu = 1, MemoryCdr = 2, MemoryKelp = 3 };
 enum ModeOperation : std::uint32_t { ModeErase = 1, ModeWrite = 2, ModeReset = 4 };
 
-constexpr int kHeaderSize = 16;
-constexpr int kDigestSize = 16;
-constexpr int kBlockSize = 1024;
+constexpr int headerSize = 16;
+constexpr int digestSize = 16;
+constexpr int blockSize = 1024;
 // The one buffer of an exchange; larger datagrams are cut to it.
-constexpr int kBufferSize = 1600;
+constexpr int bufferSize = 1600;
 
 // One UCMD datagram: a 16-byte little-endian header and 0, 16 or 1024
 // payload bytes.

@@ -137,7 +137,7 @@ bool BoardUpgrade::start(const QStringList& words)
         Qt::QueuedConnection);
 
     running_ = true;
-    window_.lb1()->clear();
+    window_.lines()->clear();
     window_.setWindowTitle(uiLabel(labels_, kUpgrading, QStringLiteral("Upgrading firmware...")));
     window_.show();
     window_.activateWindow();
@@ -149,14 +149,14 @@ bool BoardUpgrade::start(const QStringList& words)
 void BoardUpgrade::addLine(quint64 generation, const QString& text)
 {
     if (generation == generation_)
-        window_.lb1()->addItem(text);
+        window_.lines()->addItem(text);
 }
 
 void BoardUpgrade::setLine(quint64 generation, int index, const QString& text)
 {
     if (generation != generation_)
         return;
-    QListWidget* list = window_.lb1();
+    QListWidget* list = window_.lines();
     if (QListWidgetItem* item = list->item(index))
         item->setText(text);
 }

@@ -31,14 +31,14 @@ AddNumberDialog::AddNumberDialog(QWidget* parent) : QDialog(parent)
         connect(edit, &QLineEdit::textChanged, this, &AddNumberDialog::editChanged);
         return edit;
     };
-    lb1_ = makeLabel("lb1", "Number :");
+    numberLabel_ = makeLabel("lb1", "Number :");
     lbUser_ = makeLabel("lbUser", "Username :");
     lbPass_ = makeLabel("lbPass", "Password :");
-    ed1_ = makeEdit("ed1");
+    numberEdit_ = makeEdit("ed1");
     edUser_ = makeEdit("edUser");
     edPassword_ = makeEdit("edPassword");
     edPassword_->setEchoMode(QLineEdit::Password);
-    KeyPressFilter::install(ed1_, KeyPressFilter::digits());
+    KeyPressFilter::install(numberEdit_, KeyPressFilter::digits());
     sbOk_ = new QPushButton("OK", this);
     sbOk_->setObjectName("sbOk");
     sbOk_->setDefault(true);
@@ -48,8 +48,8 @@ AddNumberDialog::AddNumberDialog(QWidget* parent) : QDialog(parent)
     connect(sbCancel_, &QPushButton::clicked, this, &AddNumberDialog::sbCancelClick);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(lb1_, 0, 0);
-    grid->addWidget(ed1_, 0, 1);
+    grid->addWidget(numberLabel_, 0, 0);
+    grid->addWidget(numberEdit_, 0, 1);
     grid->addWidget(lbUser_, 1, 0);
     grid->addWidget(edUser_, 1, 1);
     grid->addWidget(lbPass_, 2, 0);
@@ -70,7 +70,7 @@ std::optional<ModemUi::NumberEntry> AddNumberDialog::ask()
     // A scripted OK shows nothing: the texts are taken as they stand.
     if (ok && !accepted_)
         accepted_ =
-            ModemUi::NumberEntry{fromUi(ed1_->text()), fromUi(edUser_->text()), fromUi(edPassword_->text())};
+            ModemUi::NumberEntry{fromUi(numberEdit_->text()), fromUi(edUser_->text()), fromUi(edPassword_->text())};
     edPassword_->clear();
     return ok ? accepted_ : std::nullopt;
 }
@@ -85,18 +85,18 @@ void AddNumberDialog::showEvent(QShowEvent* event)
 void AddNumberDialog::formActivate()
 {
     number.clear();
-    ed1_->setFocus();
+    numberEdit_->setFocus();
 }
 
 void AddNumberDialog::editChanged()
 {
-    sbOk_->setEnabled(!ed1_->text().isEmpty() && !edUser_->text().isEmpty() &&
+    sbOk_->setEnabled(!numberEdit_->text().isEmpty() && !edUser_->text().isEmpty() &&
                       !edPassword_->text().isEmpty());
 }
 
 void AddNumberDialog::sbOkClick()
 {
-    number = fromUi(ed1_->text());
+    number = fromUi(numberEdit_->text());
     accept();
 }
 
@@ -117,7 +117,7 @@ void AddNumberDialog::done(int result)
 void AddNumberDialog::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 729, "Add number"));
-    lb1_->setText(uiLabel(labels, 730, "Number :"));
+    numberLabel_->setText(uiLabel(labels, 730, "Number :"));
     lbUser_->setText(uiLabel(labels, 272, "Username :"));
     lbPass_->setText(uiLabel(labels, 273, "Password :"));
     sbOk_->setText(uiLabel(labels, 89, "OK"));

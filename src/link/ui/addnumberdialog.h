@@ -14,7 +14,7 @@ namespace rz
 
 class Labels;
 
-// The number dialog (fAddNumber): the phone number of a dial-up or ISDN
+// The number dialog (addNumberDialog): the phone number of a dial-up or ISDN
 // modem connect, with the user name and password of the gateway. The user
 // name is kept for the next use; the password is forgotten whenever the
 // dialog closes, and neither counts unless the dialog closed with OK.
@@ -43,10 +43,10 @@ class AddNumberDialog : public QDialog
   private:
     void editChanged();
 
-    QLabel* lb1_;
+    QLabel* numberLabel_;
     QLabel* lbUser_;
     QLabel* lbPass_;
-    QLineEdit* ed1_;
+    QLineEdit* numberEdit_;
     QLineEdit* edUser_;
     QLineEdit* edPassword_;
     QPushButton* sbOk_;

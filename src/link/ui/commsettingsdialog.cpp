@@ -94,8 +94,8 @@ void CommSettingsDialog::buildControls()
 
     gSett_ = new QGroupBox(this);
     gSett_->setObjectName("gSett");
-    lbSettings1_ = new QLabel(gSett_);
-    lbSettings1_->setObjectName("lbSettings1");
+    portLabel_ = new QLabel(gSett_);
+    portLabel_->setObjectName("lbSettings1");
     cbComPorts_ = new QComboBox(gSett_);
     cbComPorts_->setObjectName("cbComPorts");
     // Any device path can be typed: a USB adapter, a pseudo-terminal.
@@ -106,13 +106,13 @@ void CommSettingsDialog::buildControls()
     cbModems_->setObjectName("cbModems");
     cbIsdnModems_ = new QComboBox(gSett_);
     cbIsdnModems_->setObjectName("cbIsdnModems");
-    lbSettings2_ = new QLabel(gSett_);
-    lbSettings2_->setObjectName("lbSettings2");
+    timeoutLabel_ = new QLabel(gSett_);
+    timeoutLabel_->setObjectName("lbSettings2");
     eTimeResponse_ = new QLineEdit("5000", gSett_);
     eTimeResponse_->setObjectName("eTimeResponse");
     KeyPressFilter::install(eTimeResponse_, KeyPressFilter::digits());
     auto* settLayout = new QGridLayout(gSett_);
-    settLayout->addWidget(lbSettings1_, 0, 0);
+    settLayout->addWidget(portLabel_, 0, 0);
     settLayout->addWidget(cbComPorts_, 0, 1);
     settLayout->addWidget(cbModems_, 0, 1);
     settLayout->addWidget(cbIsdnModems_, 0, 1);
@@ -123,7 +123,7 @@ void CommSettingsDialog::buildControls()
     lbProbe_->setObjectName("lbProbe");
     lbProbe_->setTextFormat(Qt::PlainText);
     settLayout->addWidget(lbProbe_, 2, 0, 1, 3);
-    settLayout->addWidget(lbSettings2_, 1, 0);
+    settLayout->addWidget(timeoutLabel_, 1, 0);
     settLayout->addWidget(eTimeResponse_, 1, 1);
     settLayout->setColumnStretch(1, 1);
 
@@ -187,24 +187,24 @@ void CommSettingsDialog::applyLabels(const Labels& labels)
     gbLog_->setTitle(text(82, "Communication LOG"));
     cbSaveLog_->setText(text(83, "Save communication LOG to a file"));
     cbAppendLog_->setText(text(84, "Append LOG file"));
-    lbSettings2_->setText(text(733, "Timeout for sending commands to gate [s] :"));
+    timeoutLabel_->setText(text(733, "Timeout for sending commands to gate [s] :"));
     sbProbe_->setText(text(966, "Probe"));
     switch (selected) {
     case ItemSerial:
         gSett_->setTitle(text(86, "Serial communication settings : "));
-        lbSettings1_->setText(text(87, "Serial communication settings : "));
+        portLabel_->setText(text(87, "Serial communication settings : "));
         break;
     case ItemLan:
         gSett_->setTitle(text(85, "LAN communication settings : "));
-        lbSettings2_->setText(text(88, "LAN communication settings : "));
+        timeoutLabel_->setText(text(88, "LAN communication settings : "));
         break;
     case ItemModem:
         gSett_->setTitle(text(649, "Modem communication settings : "));
-        lbSettings1_->setText(text(651, "Modem communication settings : "));
+        portLabel_->setText(text(651, "Modem communication settings : "));
         break;
     case ItemIsdnModem:
         gSett_->setTitle(text(650, "ISDN modem communication settings : "));
-        lbSettings1_->setText(text(652, "ISDN modem communication settings : "));
+        portLabel_->setText(text(652, "ISDN modem communication settings : "));
         break;
     default:
         break;
@@ -230,7 +230,7 @@ void CommSettingsDialog::formActivate()
 {
     cbModems_->clear();
     cbModems_->addItems(listModems_());
-    cbModems_->setCurrentIndex(comm_.tapiModemIndex < cbModems_->count() ? comm_.tapiModemIndex : -1);
+    cbModems_->setCurrentIndex(comm_.modemIndex < cbModems_->count() ? comm_.modemIndex : -1);
 
     const PortChoice ports = choosePort(listPorts_(), comm_.portName);
     cbComPorts_->clear();
@@ -265,31 +265,31 @@ void CommSettingsDialog::cbCommTypeChange()
     cbComPorts_->setVisible(item == ItemSerial);
     cbModems_->setVisible(item == ItemModem);
     cbIsdnModems_->setVisible(item == ItemIsdnModem);
-    lbSettings1_->setVisible(item != ItemLan);
+    portLabel_->setVisible(item != ItemLan);
     sbProbe_->setVisible(item == ItemModem);
     lbProbe_->setVisible(item == ItemModem);
-    lbSettings2_->setVisible(item != ItemSerial);
+    timeoutLabel_->setVisible(item != ItemSerial);
     eTimeResponse_->setVisible(item != ItemSerial);
     switch (item) {
     case ItemSerial:
         gSett_->setTitle(label(86, "Serial communication settings : "));
-        lbSettings1_->setText(label(87, "Serial communication settings : "));
+        portLabel_->setText(label(87, "Serial communication settings : "));
         break;
     case ItemLan:
         gSett_->setTitle(label(85, "LAN communication settings : "));
-        lbSettings2_->setText(label(88, "LAN communication settings : "));
+        timeoutLabel_->setText(label(88, "LAN communication settings : "));
         eTimeResponse_->setText(QString::number(comm_.lanTimeout));
         break;
     case ItemModem:
         gSett_->setTitle(label(649, "Modem communication settings : "));
-        lbSettings1_->setText(label(651, "Modem communication settings : "));
-        lbSettings2_->setText(label(733, "Timeout for sending commands to gate [s] :"));
-        eTimeResponse_->setText(QString::number(comm_.tapiTimeout));
+        portLabel_->setText(label(651, "Modem communication settings : "));
+        timeoutLabel_->setText(label(733, "Timeout for sending commands to gate [s] :"));
+        eTimeResponse_->setText(QString::number(comm_.modemTimeout));
         break;
     default:
         gSett_->setTitle(label(650, "ISDN modem communication settings : "));
-        lbSettings1_->setText(label(652, "ISDN modem communication settings : "));
-        lbSettings2_->setText(label(733, "Timeout for sending commands to gate [s] :"));
+        portLabel_->setText(label(652, "ISDN modem communication settings : "));
+        timeoutLabel_->setText(label(733, "Timeout for sending commands to gate [s] :"));
         eTimeResponse_->setText(QString::number(comm_.isdnTimeout));
         break;
     }
@@ -324,9 +324,9 @@ void CommSettingsDialog::sbOkClick()
         comm_.lanTimeout = quint32(timeout);
         break;
     case ItemModem:
-        comm_.tapiTimeout = timeout;
-        comm_.tapiModemIndex = cbModems_->currentIndex();
-        comm_.tapiModemName = cbModems_->currentText();
+        comm_.modemTimeout = timeout;
+        comm_.modemIndex = cbModems_->currentIndex();
+        comm_.modemName = cbModems_->currentText();
         comm_.linkType = LinkModem;
         break;
     case ItemIsdnModem:

@@ -83,13 +83,13 @@ class CommSettingsDialog : public FrameDialog
     QLabel* lbCommType_ = nullptr;
     QComboBox* cbCommType_ = nullptr;
     QGroupBox* gSett_ = nullptr;
-    QLabel* lbSettings1_ = nullptr;
+    QLabel* portLabel_ = nullptr;
     QComboBox* cbComPorts_ = nullptr;
     QComboBox* cbModems_ = nullptr;
     QComboBox* cbIsdnModems_ = nullptr;
     QPushButton* sbProbe_ = nullptr;
     QLabel* lbProbe_ = nullptr;
-    QLabel* lbSettings2_ = nullptr;
+    QLabel* timeoutLabel_ = nullptr;
     QLineEdit* eTimeResponse_ = nullptr;
     QGroupBox* gbLog_ = nullptr;
     QCheckBox* cbSaveLog_ = nullptr;

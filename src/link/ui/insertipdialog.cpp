@@ -24,7 +24,7 @@ struct Field {
     const char* edit;
     const char* builtIn;
 };
-constexpr Field fields[5] = {
+constexpr Field kFields[5] = {
     {"Label1", "Edit1", "Gateway IP address :"}, {"Label2", "Edit2", "Username :"},
     {"Label3", "Edit3", "Password :"},           {"Label4", "Edit4", "FW port : "},
     {"Label5", "Edit5", "Telnet port :"},
@@ -37,11 +37,11 @@ InsertIpDialog::InsertIpDialog(const Labels& labels, QWidget* parent) : QDialog(
     setWindowTitle("Insert IP address :");
     auto* grid = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
-        labels5_[i] = new QLabel(fields[i].builtIn, this);
-        labels5_[i]->setObjectName(fields[i].label);
+        fieldLabels_[i] = new QLabel(kFields[i].builtIn, this);
+        fieldLabels_[i]->setObjectName(kFields[i].label);
         edits_[i] = new QLineEdit(this);
-        edits_[i]->setObjectName(fields[i].edit);
-        grid->addWidget(labels5_[i], i, 0);
+        edits_[i]->setObjectName(kFields[i].edit);
+        grid->addWidget(fieldLabels_[i], i, 0);
         grid->addWidget(edits_[i], i, 1);
         connect(edits_[i], &QLineEdit::textChanged, this, &InsertIpDialog::edit1Change);
     }
@@ -71,12 +71,12 @@ InsertIpDialog::InsertIpDialog(const Labels& labels, QWidget* parent) : QDialog(
 void InsertIpDialog::applyLabels(const Labels& labels)
 {
     setWindowTitle(uiLabel(labels, 769, "Insert IP address :"));
-    labels5_[0]->setText(uiLabel(labels, 101, fields[0].builtIn));
-    labels5_[1]->setText(uiLabel(labels, 767, fields[1].builtIn));
-    labels5_[2]->setText(uiLabel(labels, 768, fields[2].builtIn));
-    labels5_[3]->setText(uiLabel(labels, 809, fields[3].builtIn));
+    fieldLabels_[0]->setText(uiLabel(labels, 101, kFields[0].builtIn));
+    fieldLabels_[1]->setText(uiLabel(labels, 767, kFields[1].builtIn));
+    fieldLabels_[2]->setText(uiLabel(labels, 768, kFields[2].builtIn));
+    fieldLabels_[3]->setText(uiLabel(labels, 809, kFields[3].builtIn));
     // The edit beside it holds the Telnet port.
-    labels5_[4]->setText(uiLabel(labels, 810, fields[4].builtIn));
+    fieldLabels_[4]->setText(uiLabel(labels, 810, kFields[4].builtIn));
     okButton_->setText(uiLabel(labels, 89, "OK"));
     cancelButton_->setText(uiLabel(labels, 90, "Cancel"));
 }
@@ -113,7 +113,7 @@ std::optional<AddressEntry> InsertIpDialog::ask(const Gateway& gateway, bool fir
     edits_[3]->setText(QString::number(gateway.firmwarePort));
     edits_[4]->setText(QString::number(gateway.port));
     edits_[3]->setEnabled(firmwarePortEditable);
-    labels5_[3]->setEnabled(firmwarePortEditable);
+    fieldLabels_[3]->setEnabled(firmwarePortEditable);
     const bool ok = exec() == QDialog::Accepted;
     const AddressEntry entry{fromUi(edits_[0]->text()), fromUi(edits_[1]->text()), fromUi(edits_[2]->text()),
                              fromUi(edits_[3]->text()), fromUi(edits_[4]->text())};

@@ -39,7 +39,7 @@ class InsertIpDialog : public QDialog
 
     const Labels& labels_;
     QLineEdit* edits_[5];
-    QLabel* labels5_[5];
+    QLabel* fieldLabels_[5];
     QPushButton* okButton_;
     QPushButton* cancelButton_;
 };

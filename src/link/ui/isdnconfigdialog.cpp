@@ -111,9 +111,9 @@ void IsdnConfigDialog::buildControls()
     for (int column : {1, 3, 5})
         grid->setColumnStretch(column, 1);
     lbHelp_ = makeLabel("lbHelp", "Help :");
-    lbHelp1_ =
+    responsesHelp_ =
         makeLabel("lbHelp1", "Responses format: \"RESPONSE1;RESPONSE2;...\"; Responses are case sensitive!");
-    lbHelp2_ = makeLabel(
+    commandsHelp_ = makeLabel(
         "lbHelp2",
         "Commands: Dial - AT command without number; Switch to modem command line - ussually \"+++\"");
 
@@ -136,8 +136,8 @@ void IsdnConfigDialog::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(lbHelp_);
-    layout->addWidget(lbHelp1_);
-    layout->addWidget(lbHelp2_);
+    layout->addWidget(responsesHelp_);
+    layout->addWidget(commandsHelp_);
     layout->addLayout(buttons);
 }
 
@@ -282,8 +282,8 @@ void IsdnConfigDialog::applyLabels(const Labels& labels)
     for (const Row& row : std::as_const(rows_))
         row.errorLabel->setText(uiLabel(labels, 657, "Error responses from modem :"));
     setFromLabel(lbHelp_, labels, 661);
-    setFromLabel(lbHelp1_, labels, 662);
-    setFromLabel(lbHelp2_, labels, 663);
+    setFromLabel(responsesHelp_, labels, 662);
+    setFromLabel(commandsHelp_, labels, 663);
 }
 
 } // namespace rz

@@ -18,7 +18,7 @@ namespace rz
 
 class Labels;
 
-// One ISDN modem of ISDNModems.dat, new or edited (fIsdnConfig): name, COM
+// One ISDN modem of ISDNModems.dat, new or edited (isdnConfigDialog): name, COM
 // port, port settings and the six commands with their answer lists. OK
 // refuses an empty name, a name another modem has and a missing port, and
 // writes the list file; Cancel writes nothing.
@@ -75,8 +75,8 @@ class IsdnConfigDialog : public QDialog
     QComboBox* cbComPorts_;
     QList<Row> rows_;
     QLabel* lbHelp_;
-    QLabel* lbHelp1_;
-    QLabel* lbHelp2_;
+    QLabel* responsesHelp_;
+    QLabel* commandsHelp_;
     QPushButton* sbSetup_;
     QPushButton* sbOk_;
     QPushButton* sbCancel_;

@@ -15,7 +15,7 @@ namespace rz
 class IsdnConfigDialog;
 class Labels;
 
-// The ISDN modem list (fIsdnModems): the names of ISDNModems.dat, with Add,
+// The ISDN modem list (isdnModemsDialog): the names of ISDNModems.dat, with Add,
 // Configure and Remove. The list is read afresh whenever the dialog shows
 // and after each configuration. A damaged file is set aside with a warning
 // and the list starts empty.

@@ -10,15 +10,15 @@ namespace rz
 
 void LinkDialogs::install(MainFrame& main)
 {
-    QObject::connect(main.action("mCommSett"), &QAction::triggered, &fCommSettings,
-                     [this, &main] { fCommSettings.showFrom(main.frameWidget()); });
-    QObject::connect(main.action("mGatewayList"), &QAction::triggered, &fGatewayList,
-                     [this, &main] { fGatewayList.showFrom(main.frameWidget()); });
-    fGatewayList.setTopicRefresh([&main] { main.refreshTopic(); });
+    QObject::connect(main.action("mCommSett"), &QAction::triggered, &commSettingsDialog,
+                     [this, &main] { commSettingsDialog.showFrom(main.frameWidget()); });
+    QObject::connect(main.action("mGatewayList"), &QAction::triggered, &gatewayListDialog,
+                     [this, &main] { gatewayListDialog.showFrom(main.frameWidget()); });
+    gatewayListDialog.setTopicRefresh([&main] { main.refreshTopic(); });
     main.addLabelStep(4, [this](const Labels& labels) {
-        fCommSettings.applyLabels(labels);
-        fGatewayList.applyLabels(labels);
-        fNewGateway.applyLabels(labels);
+        commSettingsDialog.applyLabels(labels);
+        gatewayListDialog.applyLabels(labels);
+        newGatewayDialog.applyLabels(labels);
     });
 }
 

@@ -13,8 +13,8 @@ class MainFrame;
 // and alive as long as the main window.
 struct LinkDialogs {
     LinkDialogs(Comm& comm, CurrentGateway& gateways, const Labels& labels)
-        : fCommSettings(comm, gateways, labels), fNewGateway(gateways, labels),
-          fGatewayList(gateways, fNewGateway, labels)
+        : commSettingsDialog(comm, gateways, labels), newGatewayDialog(gateways, labels),
+          gatewayListDialog(gateways, newGatewayDialog, labels)
     {
     }
 
@@ -22,12 +22,12 @@ struct LinkDialogs {
     // "List of gateways..." (and its tool button), puts their texts on in
     // step 4 of the label application, and lets the list refresh the topic
     // on show after a gateway was selected. The connect of the list's
-    // Connect button is set with fGatewayList.setConnectGateway.
+    // Connect button is set with gatewayListDialog.setConnectGateway.
     void install(MainFrame& main);
 
-    CommSettingsDialog fCommSettings;
-    NewGatewayDialog fNewGateway;
-    GatewayListDialog fGatewayList;
+    CommSettingsDialog commSettingsDialog;
+    NewGatewayDialog newGatewayDialog;
+    GatewayListDialog gatewayListDialog;
 };
 
 } // namespace rz

@@ -26,7 +26,7 @@ QWidget* widgetOf(QObject* caller)
 }
 
 // The groups assignment page, whose rows follow the gateway's kind.
-constexpr int topicGroupsAssignment = 33;
+constexpr int kTopicGroupsAssignment = 33;
 } // namespace
 
 MainConnectUi::MainConnectUi(MainFrame& main, ShellState& state, SpeedConnectWindow& speedConnect,
@@ -149,7 +149,7 @@ void MainConnectUi::showConnected()
         if (QToolButton* b = main_.toolButton(name))
             b->setEnabled(true);
     main_.setGatewayTopicsConnected(true);
-    if (state_.currentTopic == topicGroupsAssignment)
+    if (state_.currentTopic == kTopicGroupsAssignment)
         main_.refreshTopic();
 }
 

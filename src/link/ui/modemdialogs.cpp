@@ -14,22 +14,22 @@ namespace rz
 
 ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, DialingWindow& dialing,
                            const QString& appDataFolder)
-    : fIsdnConfig(state.labels), fIsdnModems(fIsdnConfig, state.labels), windows(dialing, fAddNumber, state),
+    : isdnConfigDialog(state.labels), isdnModemsDialog(isdnConfigDialog, state.labels), windows(dialing, addNumberDialog, state),
       modem(link, connectUi, windows)
 {
-    fIsdnModems.dataFolder = appDataFolder;
+    isdnModemsDialog.dataFolder = appDataFolder;
 }
 
 void ModemDialogs::install(MainFrame& main, ConnectRoutine& routine, CommSettingsDialog* commSettings)
 {
     installModemLinks(routine, modem, windows, main.frameWidget());
     if (QAction* menu = main.action("mIsdnModems"))
-        QObject::connect(menu, &QAction::triggered, &fIsdnModems, [this] { showModal(fIsdnModems); });
+        QObject::connect(menu, &QAction::triggered, &isdnModemsDialog, [this] { showModal(isdnModemsDialog); });
     main.addLabelStep(10, [this](const Labels& labels) {
-        fIsdnConfig.applyLabels(labels);
-        fIsdnModems.applyLabels(labels);
+        isdnConfigDialog.applyLabels(labels);
+        isdnModemsDialog.applyLabels(labels);
     });
-    main.addLabelStep(24, [this](const Labels& labels) { fAddNumber.applyLabels(labels); });
+    main.addLabelStep(24, [this](const Labels& labels) { addNumberDialog.applyLabels(labels); });
     if (commSettings) {
         commSettings->setModemLister([this] { return modem.refreshModems(presentSerialPorts()); });
         commSettings->setModemProber([this](int index) { return modem.probeModem(index); },

@@ -29,9 +29,9 @@ struct ModemDialogs {
     // application) and lets the communication settings list the modems.
     void install(MainFrame& main, ConnectRoutine& routine, CommSettingsDialog* commSettings = nullptr);
 
-    AddNumberDialog fAddNumber;
-    IsdnConfigDialog fIsdnConfig;
-    IsdnModemsDialog fIsdnModems;
+    AddNumberDialog addNumberDialog;
+    IsdnConfigDialog isdnConfigDialog;
+    IsdnModemsDialog isdnModemsDialog;
     ModemWindows windows;
     HayesModem modem;
 };

@@ -17,12 +17,12 @@ ModemWindows::ModemWindows(DialingWindow& dialing, AddNumberDialog& addNumber, S
 
 void ModemWindows::dialingClear()
 {
-    dialing_.lb1()->clear();
+    dialing_.lines()->clear();
 }
 
 void ModemWindows::dialingAdd(const QByteArray& line)
 {
-    dialing_.lb1()->addItem(toUi(line));
+    dialing_.lines()->addItem(toUi(line));
 }
 
 void ModemWindows::dialingExec()

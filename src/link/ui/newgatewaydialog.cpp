@@ -28,7 +28,7 @@ namespace rz
 
 namespace
 {
-constexpr int maxPort = 65535;
+constexpr int kMaxPort = 65535;
 
 bool isWholeNumber(const QString& text)
 {
@@ -46,7 +46,7 @@ bool isPort(const QString& text)
     if (!isWholeNumber(text) || text.size() > 5)
         return false;
     const int value = text.toInt();
-    return value >= 1 && value <= maxPort;
+    return value >= 1 && value <= kMaxPort;
 }
 } // namespace
 
@@ -245,7 +245,7 @@ void NewGatewayDialog::portChange(QLineEdit* edit, QString& lastText)
     if (restoringPort_)
         return;
     const QString text = edit->text();
-    if (!text.isEmpty() && (!isWholeNumber(text) || text.toInt() > maxPort)) {
+    if (!text.isEmpty() && (!isWholeNumber(text) || text.toInt() > kMaxPort)) {
         restoringPort_ = true;
         edit->setText(lastText);
         edit->setCursorPosition(qMin(caretBeforeChange_, int(lastText.size())));

@@ -10,15 +10,15 @@ namespace rz
 namespace
 {
 
-constexpr int readSize = 4096;
-constexpr qint64 silenceLimitSeconds = 5;
+constexpr int kReadSize = 4096;
+constexpr qint64 kSilenceLimitSeconds = 5;
 // Runs of blanks are compacted only in answers longer than this.
-constexpr qsizetype compactFrom = 21;
+constexpr qsizetype kCompactFrom = 21;
 // A record cut short is read on this many times before it counts as lost.
-constexpr int recordPieceReads = 20;
+constexpr int kRecordPieceReads = 20;
 
-const QByteArray headerKey = "   date";
-const QByteArray spaceWord = "<SPACE>";
+const QByteArray kHeaderKey = "   date";
+const QByteArray kSpaceWord = "<SPACE>";
 
 } // namespace
 
@@ -69,10 +69,10 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks, Downl
     while (!done) {
         hooks.pump();
         bound.beginBlock();
-        QByteArray answer = link.readAnswer(readSize);
+        QByteArray answer = link.readAnswer(kReadSize);
         bound.take(answer);
         hooks.pump();
-        if (hooks.nowSeconds() - lastText > silenceLimitSeconds) {
+        if (hooks.nowSeconds() - lastText > kSilenceLimitSeconds) {
             silent = true;
             done = true;
         }
@@ -86,12 +86,12 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks, Downl
             done = true;
         lastText = hooks.nowSeconds();
 
-        cutBeforeKey(answer, headerKey, headerSeen);
-        if (answer.size() > compactFrom)
+        cutBeforeKey(answer, kHeaderKey, headerSeen);
+        if (answer.size() > kCompactFrom)
             answer = compactBlankRuns(answer);
 
         bool lastPage = false;
-        const qsizetype space = answer.indexOf(spaceWord);
+        const qsizetype space = answer.indexOf(kSpaceWord);
         if (space >= 0) {
             // Less the line feed of the line break before "<SPACE>".
             collected += answer.left(qMax<qsizetype>(0, space - 1));
@@ -137,15 +137,15 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
     for (;;) {
         hooks.pump();
         bound.beginBlock();
-        QByteArray answer = link.commRead(readSize);
+        QByteArray answer = link.commRead(kReadSize);
         bound.take(answer);
         // The listing's end answers: "#" comes without a line end.
         auto listingEnd = [&answer] { return endsWithOkLine(answer) || answer == "#"; };
         // A record arrives whole before it may be acknowledged.
-        for (int i = 0; i < recordPieceReads && !answer.isEmpty() && !answer.endsWith('\n') &&
+        for (int i = 0; i < kRecordPieceReads && !answer.isEmpty() && !answer.endsWith('\n') &&
                         !listingEnd() && !bound.blockReached();
              ++i) {
-            QByteArray piece = link.commRead(readSize);
+            QByteArray piece = link.commRead(kReadSize);
             bound.take(piece);
             answer += piece;
         }

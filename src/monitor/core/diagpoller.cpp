@@ -8,7 +8,7 @@ namespace rz
 
 namespace
 {
-constexpr int answerSize = 4096;
+constexpr int kAnswerSize = 4096;
 }
 
 DiagPoller::DiagPoller(Link& link, QObject* owner) : LinkWorker(link, owner)
@@ -80,7 +80,7 @@ bool DiagPoller::pollPri()
     if (!hold || !query("AT&SPR\r\n"))
         return false;
     link().pause(priAnswerPauseMs);
-    answer = link().readAnswer(answerSize);
+    answer = link().readAnswer(kAnswerSize);
     const auto panel = diag::readPriAnswer(answer);
     if (!panel || stopAsked())
         return false;
@@ -94,7 +94,7 @@ bool DiagPoller::pollVoip()
     QByteArray answer;
     if (!hold || stopAsked())
         return false;
-    link().sendCommand("AT&SVI\r\n", answer, answerSize);
+    link().sendCommand("AT&SVI\r\n", answer, kAnswerSize);
     const auto panel = diag::readVoipAnswer(answer);
     if (!panel || stopAsked())
         return false;
@@ -110,20 +110,20 @@ bool DiagPoller::pollGsm(int board)
     diag::GsmAnswers a;
     if (!query("AT&V0\r\n"))
         return false;
-    a.v0 = link().readAnswer(answerSize);
+    a.v0 = link().readAnswer(kAnswerSize);
     if (!holdsOkLine(a.v0) || !query("AT&V9\r\n"))
         return false;
-    a.v9 = link().readAnswer(answerSize);
+    a.v9 = link().readAnswer(kAnswerSize);
     if (!holdsOk(a.v9) || stopAsked())
         return false;
     QByteArray scratch;
-    a.board = link().sendCommand(diag::boardQuery(board), scratch, answerSize);
+    a.board = link().sendCommand(diag::boardQuery(board), scratch, kAnswerSize);
     if (a.board.isEmpty() || stopAsked())
         return false;
-    link().sendCommand(diag::moduleQuery(2 * board), a.moduleA, answerSize);
+    link().sendCommand(diag::moduleQuery(2 * board), a.moduleA, kAnswerSize);
     if (!holdsOk(a.moduleA) || stopAsked())
         return false;
-    link().sendCommand(diag::moduleQuery(2 * board + 1), a.moduleB, answerSize);
+    link().sendCommand(diag::moduleQuery(2 * board + 1), a.moduleB, kAnswerSize);
     const auto panel = diag::readGsmAnswers(board, a);
     if (!panel || stopAsked())
         return false;

@@ -16,13 +16,13 @@ namespace rz
 namespace
 {
 
-constexpr int readSize = 4096;
-constexpr qint64 pageLimitSeconds = 5;
-constexpr qint64 silenceLimitSeconds = 10;
+constexpr int kReadSize = 4096;
+constexpr qint64 kPageLimitSeconds = 5;
+constexpr qint64 kSilenceLimitSeconds = 10;
 
-const QByteArray spaceWord = "<SPACE>";
-const QByteArray pageEnd = "\r\n<SPACE>\r\n";
-const QByteArray lastPageEnd = "\r\nOK\r\n";
+const QByteArray kSpaceWord = "<SPACE>";
+const QByteArray kPageEnd = "\r\n<SPACE>\r\n";
+const QByteArray kLastPageEnd = "\r\nOK\r\n";
 
 QMutex runningMutex;
 QSet<const Link*> runningLinks;
@@ -115,17 +115,17 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
     for (;;) {
         // Checked before the pass, ended after it: a page that arrives in
         // the last pass is still shown.
-        const bool silent = hooks.nowSeconds() - lastText > silenceLimitSeconds;
+        const bool silent = hooks.nowSeconds() - lastText > kSilenceLimitSeconds;
         if (lan)
             link.pause(100);
 
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
-        while (!page.contains(lastPageEnd) && !page.contains(pageEnd) &&
-               hooks.nowSeconds() - pageStart <= pageLimitSeconds && !bound.blockReached() &&
+        while (!page.contains(kLastPageEnd) && !page.contains(kPageEnd) &&
+               hooks.nowSeconds() - pageStart <= kPageLimitSeconds && !bound.blockReached() &&
                !link.transport().lost()) {
             hooks.pump();
-            QByteArray piece = link.commRead(readSize);
+            QByteArray piece = link.commRead(kReadSize);
             bound.take(piece);
             page += piece;
         }
@@ -134,8 +134,8 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
             lastText = hooks.nowSeconds();
             cutBeforeKey(page, listing.headerKey, headerSeen);
 
-            const qsizetype space = page.indexOf(spaceWord);
-            const bool last = page.contains(lastPageEnd);
+            const qsizetype space = page.indexOf(kSpaceWord);
+            const bool last = page.contains(kLastPageEnd);
             if (space >= 0) {
                 // Less the line feed of the line break before "<SPACE>".
                 collected += page.left(qMax<qsizetype>(0, space - 1));

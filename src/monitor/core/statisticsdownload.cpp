@@ -11,10 +11,10 @@ namespace rz
 namespace
 {
 
-constexpr int readSize = 4096;
-constexpr int resetAnswerSize = 256;
-constexpr qint64 blockLimitSeconds = 5;
-constexpr int moduleCount = 32;
+constexpr int kReadSize = 4096;
+constexpr int kResetAnswerSize = 256;
+constexpr qint64 kBlockLimitSeconds = 5;
+constexpr int kModuleCount = 32;
 
 } // namespace
 
@@ -33,11 +33,11 @@ QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection)
             {5, -1, "AT&TOUT\r", 492, "Statistic of outgoing calls on all modules", "module", false, false});
     }
     if (selection.main)
-        for (int m = 0; m < moduleCount; ++m)
+        for (int m = 0; m < kModuleCount; ++m)
             blocks.append({6, m, "AT&T" + QByteArray::number(m) + "\r", 493, "Statistic of calls on module",
                            "sim", false, false});
     if (selection.tarifs)
-        for (int m = 0; m < moduleCount; ++m)
+        for (int m = 0; m < kModuleCount; ++m)
             blocks.append({7, m, "AT&T" + QByteArray::number(m) + "F\r", 843,
                            "Statistics of free minutes on module", "sim", false, false});
     return blocks;
@@ -83,11 +83,11 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         h.show(header + "]");
 
         while (!done) {
-            if (h.nowSeconds() - lastText > blockLimitSeconds) {
+            if (h.nowSeconds() - lastText > kBlockLimitSeconds) {
                 success = false;
                 done = true;
             }
-            QByteArray answer = block.wholeAnswers ? link.readAnswer(readSize) : link.commRead(readSize);
+            QByteArray answer = block.wholeAnswers ? link.readAnswer(kReadSize) : link.commRead(kReadSize);
             bound.take(answer);
             // A block past its bounds ends as by its time limit.
             if (bound.blockReached()) {
@@ -146,7 +146,7 @@ bool runStatisticsResets(Link& link, const std::function<void()>& afterFirst)
         // The module counters take the gateway a while.
         if (i >= 3)
             link.pause(2000);
-        if (!holdsOk(link.readAnswer(resetAnswerSize)))
+        if (!holdsOk(link.readAnswer(kResetAnswerSize)))
             return false;
     }
     return true;

@@ -30,15 +30,15 @@ const QString kPreset = QStringLiteral("00.00");
 
 QWidget* BasicPage::buildHolidayBox()
 {
-    gbBasic16_ = new QGroupBox;
-    gbBasic16_->setObjectName(QStringLiteral("gbBasic16"));
-    auto* row = new QHBoxLayout(gbBasic16_);
-    lbBasicHolidays_ = new QListWidget(gbBasic16_);
+    holidaysBox_ = new QGroupBox;
+    holidaysBox_->setObjectName(QStringLiteral("gbBasic16"));
+    auto* row = new QHBoxLayout(holidaysBox_);
+    lbBasicHolidays_ = new QListWidget(holidaysBox_);
     lbBasicHolidays_->setObjectName(QStringLiteral("lbBasicHolidays"));
     row->addWidget(lbBasicHolidays_, 1);
     auto* buttons = new QVBoxLayout;
     auto button = [this, buttons](const char* name, void (BasicPage::*click)()) {
-        auto* b = new QPushButton(gbBasic16_);
+        auto* b = new QPushButton(holidaysBox_);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -71,7 +71,7 @@ QWidget* BasicPage::buildHolidayBox()
     column->addWidget(holidayPrompt_);
     column->addWidget(holidayEdit_);
     column->addLayout(dialogButtons);
-    return gbBasic16_;
+    return holidaysBox_;
 }
 
 QList<QByteArray> BasicPage::holidayTexts() const

@@ -111,23 +111,23 @@ void BasicPage::layOut()
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    gbBasic3_ = box("gbBasic3");
-    f.placeRows(new QGridLayout(gbBasic3_), {"seBasicMin", "seBasicMax", "seBasicWait"});
-    gbBasic7_ = box("gbBasic7");
-    f.placeRows(new QGridLayout(gbBasic7_), {"seBasicCall", "seBasicTimeoutToGsm"});
-    gbBasic9_ = box("gbBasic9");
-    f.placeRows(new QGridLayout(gbBasic9_), {"cbBasicSim", "edBasicSms", "cbBasicDisable", "cbBasicRecSms"});
-    gbBasic12_ = box("gbBasic12");
-    f.placeRows(new QGridLayout(gbBasic12_), {"cbBasicDial", "cbBasicRing", "cbBasicGenerate"});
-    gbBasic10_ = box("gbBasic10");
-    f.placeRows(new QGridLayout(gbBasic10_), {"seBasicDelay", "seBasicDuration", "seBasicTimeout"});
-    gbBasic14_ = box("gbBasic14");
-    f.placeRows(new QGridLayout(gbBasic14_), {"seBasicDtmf"});
-    for (QGroupBox* b : {gbBasic3_, gbBasic7_, gbBasic12_, gbBasic9_})
+    dialledDigitsBox_ = box("gbBasic3");
+    f.placeRows(new QGridLayout(dialledDigitsBox_), {"seBasicMin", "seBasicMax", "seBasicWait"});
+    callTimesBox_ = box("gbBasic7");
+    f.placeRows(new QGridLayout(callTimesBox_), {"seBasicCall", "seBasicTimeoutToGsm"});
+    smsBox_ = box("gbBasic9");
+    f.placeRows(new QGridLayout(smsBox_), {"cbBasicSim", "edBasicSms", "cbBasicDisable", "cbBasicRecSms"});
+    signallingToneBox_ = box("gbBasic12");
+    f.placeRows(new QGridLayout(signallingToneBox_), {"cbBasicDial", "cbBasicRing", "cbBasicGenerate"});
+    motorolaBox_ = box("gbBasic10");
+    f.placeRows(new QGridLayout(motorolaBox_), {"seBasicDelay", "seBasicDuration", "seBasicTimeout"});
+    dtmfBox_ = box("gbBasic14");
+    f.placeRows(new QGridLayout(dtmfBox_), {"seBasicDtmf"});
+    for (QGroupBox* b : {dialledDigitsBox_, callTimesBox_, signallingToneBox_, smsBox_})
         column->addWidget(b);
     column->addWidget(buildVoiceBoxes());
-    column->addWidget(gbBasic10_);
-    column->addWidget(gbBasic14_);
+    column->addWidget(motorolaBox_);
+    column->addWidget(dtmfBox_);
     column->addWidget(buildHolidayBox());
     column->addWidget(buildToneBox());
     column->addStretch(1);
@@ -170,13 +170,13 @@ QWidget* BasicPage::buildVoiceBoxes()
         const char* marks;
     };
     const Make makes[] = {
-        {"gbBasic5", &gbBasic5_, "tbBasicTran", "tbBasicRec", &tbBasicTran_, &tbBasicRec_, 5, true,
+        {"gbBasic5", &siemensBox_, "tbBasicTran", "tbBasicRec", &siemensTransmit_, &siemensReceive_, 5, true,
          fiveMarks},
-        {"gbBasic6", &gbBasic6_, "tbBasicTran2", "tbBasicRec2", &tbBasicTran2_, &tbBasicRec2_, 7, false,
+        {"gbBasic6", &wavecomBox_, "tbBasicTran2", "tbBasicRec2", &wavecomTransmit_, &wavecomReceive_, 7, false,
          sevenMarks},
-        {"gbBasic8", &gbBasic8_, "tbBasicTran3", "tbBasicRec3", &tbBasicTran3_, &tbBasicRec3_, 5, true,
+        {"gbBasic8", &ericssonBox_, "tbBasicTran3", "tbBasicRec3", &ericssonTransmit_, &ericssonReceive_, 5, true,
          fiveMarks},
-        {"gbBasic4", &gbBasic4_, "tbBasicTran4", "tbBasicRec4", &tbBasicTran4_, &tbBasicRec4_, 5, true,
+        {"gbBasic4", &sierraBox_, "tbBasicTran4", "tbBasicRec4", &sierraTransmit_, &sierraReceive_, 5, true,
          fiveMarks},
     };
     for (int i = 0; i < 4; ++i) {
@@ -200,12 +200,12 @@ QWidget* BasicPage::buildVoiceBoxes()
         column->addWidget(b);
     }
     int row = 4;
-    QGridLayout* siemens = static_cast<QGridLayout*>(gbBasic5_->layout());
+    QGridLayout* siemens = static_cast<QGridLayout*>(siemensBox_->layout());
     siemens->addWidget(f.control("cbBasicSiemens"), row, 0, 1, 2);
     siemens->addWidget(f.control("cbBasicTerminationGsm"), row + 1, 0, 1, 2);
-    f.placeRows(static_cast<QGridLayout*>(gbBasic6_->layout()), {"cbBasicVoice", "cbBasicVoiceWavecomBand"},
+    f.placeRows(static_cast<QGridLayout*>(wavecomBox_->layout()), {"cbBasicVoice", "cbBasicVoiceWavecomBand"},
                 row);
-    f.placeRows(static_cast<QGridLayout*>(gbBasic4_->layout()),
+    f.placeRows(static_cast<QGridLayout*>(sierraBox_->layout()),
                 {"cbBasicUse", "cbBasicSearch", "cbBasicInit"}, row);
     // The search priority follows from the chosen networks; it stays hidden.
     f.control("cbBasicSearch")->hide();
@@ -275,18 +275,18 @@ void BasicPage::showListing(const BasicListing& l)
         if (position)
             slider->setValue(*position);
     };
-    place(tbBasicTran_, l.siemensTx);
-    place(tbBasicRec_, l.siemensRx);
+    place(siemensTransmit_, l.siemensTx);
+    place(siemensReceive_, l.siemensRx);
     if (l.wavecomEcho)
         cbBasicVoice_->setCurrentIndex(*l.wavecomEcho);
-    place(tbBasicTran2_, l.wavecomTx);
-    place(tbBasicRec2_, l.wavecomRx);
+    place(wavecomTransmit_, l.wavecomTx);
+    place(wavecomReceive_, l.wavecomRx);
     if (l.wavecomBandItem)
         cbBasicVoiceWavecomBand_->setCurrentIndex(*l.wavecomBandItem);
-    place(tbBasicTran3_, l.ericssonTx);
-    place(tbBasicRec3_, l.ericssonRx);
-    place(tbBasicTran4_, l.sierraTx);
-    place(tbBasicRec4_, l.sierraRx);
+    place(ericssonTransmit_, l.ericssonTx);
+    place(ericssonReceive_, l.ericssonRx);
+    place(sierraTransmit_, l.sierraTx);
+    place(sierraReceive_, l.sierraRx);
     cbBasicUse_->setCurrentIndex(l.sierraItem);
     seBasicDelay_->setValue(l.motorolaDelay);
     seBasicDuration_->setValue(l.motorolaDuration);
@@ -334,13 +334,13 @@ bool BasicPage::basicSave()
     const QByteArray siemens = "Basic settings - Siemens modules parametres\n";
     inlineExchange(
         "AT%G02=" +
-            list({2, volumeCode(tbBasicTran_->value(), five), volumeCode(tbBasicRec_->value(), five)}) +
+            list({2, volumeCode(siemensTransmit_->value(), five), volumeCode(siemensReceive_->value(), five)}) +
             "\r\n",
         siemens, siemens);
     const QByteArray wavecom = "Basic settings - Wavecom modules parametres\n";
     inlineExchange("AT%G04=" +
-                       list({cbBasicVoice_->currentIndex(), volumeCode(tbBasicTran2_->value(), seven),
-                             volumeCode(tbBasicRec2_->value(), seven),
+                       list({cbBasicVoice_->currentIndex(), volumeCode(wavecomTransmit_->value(), seven),
+                             volumeCode(wavecomReceive_->value(), seven),
                              wavecomBandCode(cbBasicVoiceWavecomBand_->currentIndex())}) +
                        "\r\n",
                    wavecom, wavecom);
@@ -350,7 +350,7 @@ bool BasicPage::basicSave()
     const QByteArray ericsson = "Basic settings - Sony Ericsson parametres\n";
     inlineExchange(
         "AT%G01=" +
-            list({2, volumeCode(tbBasicTran3_->value(), five), volumeCode(tbBasicRec3_->value(), five)}) +
+            list({2, volumeCode(ericssonTransmit_->value(), five), volumeCode(ericssonReceive_->value(), five)}) +
             "\r\n",
         ericsson, ericsson);
     exchange.retried(
@@ -368,7 +368,7 @@ bool BasicPage::basicSave()
     const SierraNetworks sierra = sierraNetworksOf(cbBasicUse_->currentIndex());
     exchange.retried(
         "AT%G103=" +
-            list({0, volumeCode(tbBasicTran4_->value(), five), volumeCode(tbBasicRec4_->value(), five),
+            list({0, volumeCode(sierraTransmit_->value(), five), volumeCode(sierraReceive_->value(), five),
                   sierra.networkMode, sierra.searchOrder}) +
             "\r\n",
         "Basic settings - settings for 3G sierra phones\n");
@@ -450,14 +450,14 @@ void BasicPage::basicSaveFile()
     fields().pageToRecord(state);
     BasicRecord& b = state.parametres.basic;
     b.gsmOptions = optionBits();
-    b.siemensTransmitVolume = tbBasicTran_->value();
-    b.siemensReceiveVolume = tbBasicRec_->value();
-    b.wavecomTransmitVolume = tbBasicTran2_->value();
-    b.wavecomReceiveVolume = tbBasicRec2_->value();
-    b.ericssonTransmitVolume = tbBasicTran3_->value();
-    b.ericssonReceiveVolume = tbBasicRec3_->value();
-    b.sierraTransmitVolume = tbBasicTran4_->value();
-    b.sierraReceiveVolume = tbBasicRec4_->value();
+    b.siemensTransmitVolume = siemensTransmit_->value();
+    b.siemensReceiveVolume = siemensReceive_->value();
+    b.wavecomTransmitVolume = wavecomTransmit_->value();
+    b.wavecomReceiveVolume = wavecomReceive_->value();
+    b.ericssonTransmitVolume = ericssonTransmit_->value();
+    b.ericssonReceiveVolume = ericssonReceive_->value();
+    b.sierraTransmitVolume = sierraTransmit_->value();
+    b.sierraReceiveVolume = sierraReceive_->value();
     const SierraNetworks sierra = sierraNetworksOf(cbBasicUse_->currentIndex());
     b.sierraNetworkCode2 = sierra.networkMode;
     b.sierraNetworkCode1 = sierra.searchOrder;
@@ -476,14 +476,14 @@ void BasicPage::basicLoadFile()
     fields().recordToPage(state);
     const BasicRecord& b = state.parametres.basic;
     setOptionBits(b.gsmOptions);
-    tbBasicTran_->setValue(b.siemensTransmitVolume);
-    tbBasicRec_->setValue(b.siemensReceiveVolume);
-    tbBasicTran2_->setValue(b.wavecomTransmitVolume);
-    tbBasicRec2_->setValue(b.wavecomReceiveVolume);
-    tbBasicTran3_->setValue(b.ericssonTransmitVolume);
-    tbBasicRec3_->setValue(b.ericssonReceiveVolume);
-    tbBasicTran4_->setValue(b.sierraTransmitVolume);
-    tbBasicRec4_->setValue(b.sierraReceiveVolume);
+    siemensTransmit_->setValue(b.siemensTransmitVolume);
+    siemensReceive_->setValue(b.siemensReceiveVolume);
+    wavecomTransmit_->setValue(b.wavecomTransmitVolume);
+    wavecomReceive_->setValue(b.wavecomReceiveVolume);
+    ericssonTransmit_->setValue(b.ericssonTransmitVolume);
+    ericssonReceive_->setValue(b.ericssonReceiveVolume);
+    sierraTransmit_->setValue(b.sierraTransmitVolume);
+    sierraReceive_->setValue(b.sierraReceiveVolume);
     cbBasicUse_->setCurrentIndex(sierraItemOf(b.sierraNetworkCode2, b.sierraNetworkCode1));
     lbBasicHolidays_->clear();
     for (int i = 0; i < std::clamp(b.holidayCount, 0, maxHolidays); ++i)
@@ -531,29 +531,29 @@ void BasicPage::applyLabels(const Labels& labels)
         lbBasicSearch->setText(shown[1]);
     if (labels[697].isEmpty())
         cbBasicInit_->setText(shown[2]);
-    if (!labels[694].isEmpty() || gbBasic4_->title().isEmpty())
-        gbBasic4_->setTitle(uiLabel(labels, 694, QStringLiteral("Sierra wireless modules settings :")));
+    if (!labels[694].isEmpty() || sierraBox_->title().isEmpty())
+        sierraBox_->setTitle(uiLabel(labels, 694, QStringLiteral("Sierra wireless modules settings :")));
     auto title = [&labels](QGroupBox* box, int label, const char* builtIn) {
         box->setTitle(uiLabel(labels, label, QString::fromUtf8(builtIn)));
     };
-    title(gbBasic16_, 290, "Holiday list : ");
+    title(holidaysBox_, 290, "Holiday list : ");
     sbBasicAdd_->setText(uiLabel(labels, 91, QStringLiteral("Add")));
     sbBasicRemove_->setText(uiLabel(labels, 93, QStringLiteral("Remove")));
     sbBasicRemoveAll_->setText(uiLabel(labels, 94, QStringLiteral("Remove all")));
     sbBasicFAdd_->setText(uiLabel(labels, 91, QStringLiteral("Add")));
     sbBasicFRemove_->setText(uiLabel(labels, 93, QStringLiteral("Remove")));
     sbBasicFRemoveAll_->setText(uiLabel(labels, 94, QStringLiteral("Remove all")));
-    title(gbBasic3_, 797, "Number of digits dialled from ISDN/VoIP");
-    title(gbBasic5_, 483, "Voice parametres of Siemens GSM modules : ");
-    title(gbBasic6_, 484, "Voice parametres of wavecom GSM modules : ");
+    title(dialledDigitsBox_, 797, "Number of digits dialled from ISDN/VoIP");
+    title(siemensBox_, 483, "Voice parametres of Siemens GSM modules : ");
+    title(wavecomBox_, 484, "Voice parametres of wavecom GSM modules : ");
     for (int i = 0; i < 4; ++i) {
         lbBasicTran_[i]->setText(uiLabel(labels, 485, QStringLiteral("Transmission vol. : ")));
         lbBasicRec_[i]->setText(uiLabel(labels, 486, QStringLiteral("Reception vol. : ")));
     }
-    title(gbBasic8_, 614, "Voice parametres of Ericsson GSM modules : ");
-    title(gbBasic14_, 615, "DTMF numbers :");
-    title(gbBasic10_, 618, "Settings for 3G Motorola phones :");
-    title(gbBasic12_, 622, "Signalling tone :");
+    title(ericssonBox_, 614, "Voice parametres of Ericsson GSM modules : ");
+    title(dtmfBox_, 615, "DTMF numbers :");
+    title(motorolaBox_, 618, "Settings for 3G Motorola phones :");
+    title(signallingToneBox_, 622, "Signalling tone :");
     title(gbBasicGsmTone_, 825, "GSM tone detection");
     lbBasicFEnable_->setText(uiLabel(labels, 826, QStringLiteral("Enable")));
     lbBasicFFrequency_->setText(uiLabel(labels, 827, QStringLiteral("Frequency")));

@@ -91,17 +91,17 @@ class BasicPage : public ConfigPage
     QByteArray sequenceLetters() const;
     void appendSequenceEntry(int frequency, char letter);
 
-    QGroupBox* gbBasic5_;
-    QGroupBox* gbBasic6_;
-    QGroupBox* gbBasic8_;
-    QGroupBox* gbBasic4_;
-    QGroupBox* gbBasic3_;
-    QGroupBox* gbBasic7_;
-    QGroupBox* gbBasic9_;
-    QGroupBox* gbBasic10_;
-    QGroupBox* gbBasic12_;
-    QGroupBox* gbBasic14_;
-    QGroupBox* gbBasic16_;
+    QGroupBox* siemensBox_;
+    QGroupBox* wavecomBox_;
+    QGroupBox* ericssonBox_;
+    QGroupBox* sierraBox_;
+    QGroupBox* dialledDigitsBox_;
+    QGroupBox* callTimesBox_;
+    QGroupBox* smsBox_;
+    QGroupBox* motorolaBox_;
+    QGroupBox* signallingToneBox_;
+    QGroupBox* dtmfBox_;
+    QGroupBox* holidaysBox_;
     QGroupBox* gbBasicGsmTone_;
     std::array<QLabel*, 4> lbBasicTran_;
     std::array<QLabel*, 4> lbBasicRec_;
@@ -132,14 +132,14 @@ class BasicPage : public ConfigPage
     QCheckBox* cbBasicTerminationGsm_;
     QLineEdit* edBasicSms_;
 
-    QSlider* tbBasicTran_;
-    QSlider* tbBasicRec_;
-    QSlider* tbBasicTran2_;
-    QSlider* tbBasicRec2_;
-    QSlider* tbBasicTran3_;
-    QSlider* tbBasicRec3_;
-    QSlider* tbBasicTran4_;
-    QSlider* tbBasicRec4_;
+    QSlider* siemensTransmit_;
+    QSlider* siemensReceive_;
+    QSlider* wavecomTransmit_;
+    QSlider* wavecomReceive_;
+    QSlider* ericssonTransmit_;
+    QSlider* ericssonReceive_;
+    QSlider* sierraTransmit_;
+    QSlider* sierraReceive_;
 
     QListWidget* lbBasicHolidays_;
     QPushButton* sbBasicAdd_;

@@ -119,11 +119,11 @@ void IncomingPage::layOut()
     lbInDayValue_ = label("lbInDayValue", QString());
     dayCodeButton_ = new QPushButton(groupView);
     dayCodeButton_->setObjectName(QStringLiteral("Button2"));
-    lbInHelp4_ = label("lbInHelp4", QStringLiteral("(0=off)"));
+    zeroIsOffNote_ = label("lbInHelp4", QStringLiteral("(0=off)"));
     auto* day = new QHBoxLayout;
     day->addWidget(lbInDayValue_, 1);
     day->addWidget(dayCodeButton_);
-    day->addWidget(lbInHelp4_);
+    day->addWidget(zeroIsOffNote_);
     grid->addWidget(lbInDay_, row, 0);
     grid->addLayout(day, row++, 1);
     row = f.placeRows(grid, {"edInPrefix", "edInClip"}, row);
@@ -181,7 +181,7 @@ QWidget* IncomingPage::buildDirectPanel()
     title("lbInGSM3G2", 2);
     title("lbInIsdnVoIP2", 3);
     // The edits were built with the group controls; they belong to the panel.
-    for (int k = 0; k < kDirectModules; ++k) {
+    for (int k = 0; k < directModules; ++k) {
         QLabel* caption = fields().captionLabel(indexed("edInM", k));
         QLineEdit* edit = directEdit(k);
         caption->setParent(panel);
@@ -265,7 +265,7 @@ void IncomingPage::wireHandlers()
                 g.deleteConnected = on;
         });
     });
-    for (int k = 0; k < kDirectModules; ++k)
+    for (int k = 0; k < directModules; ++k)
         connect(directEdit(k), &QLineEdit::textChanged, this, [this] { edited([](IncomingRecord&) {}); });
     connect(dayCodeButton_, &QPushButton::clicked, this, &IncomingPage::button2Click);
 }
@@ -292,7 +292,7 @@ void IncomingPage::setModeControls(int mode, bool withHint)
     for (QWidget* w : QList<QWidget*>{lbInDay_, seInDay_, lbInDayValue_, dayCodeButton_})
         w->setEnabled(day);
     if (withHint)
-        lbInHelp4_->setEnabled(day);
+        zeroIsOffNote_->setEnabled(day);
     for (const char* name : {"seInMin", "seInMax", "seInTour", "edInPrefix", "edInClip", "seInSeparator"}) {
         fields().control(name)->setEnabled(used);
         fields().captionLabel(name)->setEnabled(used);
@@ -414,19 +414,19 @@ bool IncomingPage::incomingLoad()
         state.sectionErrors += incomingline::all;
         return false;
     }
-    for (int n = 1; n <= kIncomingGroups; ++n)
+    for (int n = 1; n <= incomingGroups; ++n)
         readIncomingGroup(answer, n, state.incomingWork[std::size_t(n - 1)], state.sectionErrors);
 
     QByteArray direct;
     link.sendWithRetry("AT&VD\r\n", direct, PageExchange::listingSize, state.sectionErrors,
                        incomingline::direct);
     if (!direct.contains("ERROR")) {
-        std::array<QByteArray, kDirectModules> numbers;
-        for (int k = 0; k < kDirectModules; ++k)
+        std::array<QByteArray, directModules> numbers;
+        for (int k = 0; k < directModules; ++k)
             numbers[std::size_t(k)] = fromUi(directEdit(k)->text());
         readDirectRouting(direct, numbers);
         QScopedValueRollback<bool> guard(showing_, true);
-        for (int k = 0; k < kDirectModules; ++k)
+        for (int k = 0; k < directModules; ++k)
             directEdit(k)->setText(toUi(numbers[std::size_t(k)]));
     }
     tcIncomingChange();
@@ -457,7 +457,7 @@ bool IncomingPage::incomingSave()
         else if (!holdsOk(exchange.answer()))
             fail(noOkLine, seen);
     };
-    for (int n = 1; n <= kIncomingGroups; ++n) {
+    for (int n = 1; n <= incomingGroups; ++n) {
         const IncomingRecord& g = state.incomingWork[std::size_t(n - 1)];
         send(groupSettingCommand(n, g), groupTextsFit(g), incomingline::settings, incomingline::settings,
              incomingline::settings);
@@ -485,7 +485,7 @@ bool IncomingPage::incomingSave()
             allSaved = false;
         }
     }
-    for (int k = 0; k < kDirectModules; ++k) {
+    for (int k = 0; k < directModules; ++k) {
         const QByteArray number = fromUi(directEdit(k)->text());
         send(directRoutingCommand(k, number), directNumberFits(number), incomingline::direct,
              incomingline::direct, incomingline::direct);
@@ -501,7 +501,7 @@ QList<QByteArray> IncomingPage::unsendableValues() const
         refuseUnfit(lines, loopingFits(g), incomingline::loopingNoOk);
         refuseUnfit(lines, calledNumbersFit(g), incomingline::calledNumbers);
     }
-    for (int k = 0; k < kDirectModules; ++k)
+    for (int k = 0; k < directModules; ++k)
         refuseUnfit(lines, directNumberFits(fromUi(directEdit(k)->text())), incomingline::direct);
     return lines;
 }
@@ -512,7 +512,7 @@ void IncomingPage::incomingSaveFile()
 {
     ParamState& state = host_.params();
     state.parametres.incoming = state.incomingWork;
-    for (int k = 0; k < kDirectModules; ++k)
+    for (int k = 0; k < directModules; ++k)
         state.parametres.directRouting[std::size_t(k)] = fromUi(directEdit(k)->text());
 }
 
@@ -521,7 +521,7 @@ void IncomingPage::incomingLoadFile()
     ParamState& state = host_.params();
     state.incomingWork = state.parametres.incoming;
     QScopedValueRollback<bool> guard(showing_, true);
-    for (int k = 0; k < kDirectModules; ++k)
+    for (int k = 0; k < directModules; ++k)
         directEdit(k)->setText(toUi(state.parametres.directRouting[std::size_t(k)]));
 }
 
@@ -542,7 +542,7 @@ void IncomingPage::applyLabels(const Labels& labels)
         tcIncoming_->setTabText(tab, QString::number(tab + 1) + u' ' + group);
     tcIncoming_->setTabText(kDirectTab, uiLabel(labels, 756, QStringLiteral("Direct routing")));
     const QString module = uiLabel(labels, 753, QStringLiteral("module :"));
-    for (int k = 0; k < kDirectModules; ++k)
+    for (int k = 0; k < directModules; ++k)
         fields().captionLabel(indexed("edInM", k))->setText(QString::number(k) + u' ' + module);
     auto text = [&](const char* name, int label, const char* builtIn) {
         pagecontrols::setCaption(findChild<QWidget*>(QString::fromLatin1(name)),

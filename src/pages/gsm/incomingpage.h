@@ -98,7 +98,7 @@ class IncomingPage : public ConfigPage
     QLabel* lbInDay_;
     QLabel* lbInDayValue_;
     QLabel* lbInHelp_;
-    QLabel* lbInHelp4_;
+    QLabel* zeroIsOffNote_;
     QPushButton* dayCodeButton_;
     QListWidget* lbInCalled_;
 };

@@ -58,8 +58,8 @@ void readIncomingGroup(const QByteArray& answer, int n, IncomingRecord& group, Q
     const QList<QByteArray> g99 = listAfterKey("G99=", answer, ',');
     group.clipKeepTime = numberOr(g99, 0, 0, incomingline::keepClip, errors);
     const qint32 flags = decimal(g99, 1).value_or(0);
-    group.addOnlyUnconnected = (flags & kAddUnconnectedBit) != 0;
-    group.deleteConnected = (flags & kDeleteConnectedBit) != 0;
+    group.addOnlyUnconnected = (flags & addUnconnectedBit) != 0;
+    group.deleteConnected = (flags & deleteConnectedBit) != 0;
 
     const QList<QByteArray> g19 = listAfterKey(keyOf("G19", n), answer, ',');
     if (const std::optional<qint32> looping = decimal(g19, 0)) {
@@ -72,9 +72,9 @@ void readIncomingGroup(const QByteArray& answer, int n, IncomingRecord& group, Q
     }
 }
 
-void readDirectRouting(const QByteArray& answer, std::array<QByteArray, kDirectModules>& numbers)
+void readDirectRouting(const QByteArray& answer, std::array<QByteArray, directModules>& numbers)
 {
-    for (int k = 0; k < kDirectModules; ++k) {
+    for (int k = 0; k < directModules; ++k) {
         const QByteArray key = QByteArray::number(k).rightJustified(2, '0') + '=';
         const qsizetype at = answer.indexOf(key);
         if (at < 0)
@@ -111,7 +111,7 @@ QByteArray calledNumbersCommand(int n, const IncomingRecord& g)
 QByteArray commonCommand(const IncomingRecord& g)
 {
     const int flags =
-        (g.addOnlyUnconnected ? kAddUnconnectedBit : 0) + (g.deleteConnected ? kDeleteConnectedBit : 0);
+        (g.addOnlyUnconnected ? addUnconnectedBit : 0) + (g.deleteConnected ? deleteConnectedBit : 0);
     return "AT%G99=" + QByteArray::number(g.clipKeepTime) + ',' + QByteArray::number(flags) + "\r\n";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/groupdigits.h"
 #include "params/incomingrecord.h"
 
 #include <QByteArray>
@@ -35,10 +36,9 @@ inline const QByteArray common =
     "Incoming groups - Add record only for unconnected call, delete record for connected answer\n";
 } // namespace incomingline
 
-constexpr int kIncomingGroups = 4;
-constexpr int kDirectModules = 32;
-constexpr int kAddUnconnectedBit = 1;
-constexpr int kDeleteConnectedBit = 2;
+constexpr int directModules = 32;
+constexpr int addUnconnectedBit = 1;
+constexpr int deleteConnectedBit = 2;
 
 // Reads incoming group n (1..4) from the answer of "AT&V9". `errors` is
 // sectionErrors: most lines are added once, the two text lines once per
@@ -48,7 +48,7 @@ void readIncomingGroup(const QByteArray& answer, int n, IncomingRecord& group, Q
 // The direct-routing numbers of an "AT&VD" answer ("00=371 01= 02=60 ...").
 // A module whose key is missing, or whose number is not closed by a blank,
 // keeps its number.
-void readDirectRouting(const QByteArray& answer, std::array<QByteArray, kDirectModules>& numbers);
+void readDirectRouting(const QByteArray& answer, std::array<QByteArray, directModules>& numbers);
 
 // The setting commands of group n (1..4) and the common settings.
 QByteArray groupSettingCommand(int n, const IncomingRecord& group);

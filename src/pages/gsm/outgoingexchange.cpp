@@ -18,7 +18,7 @@ bool OutgoingPage::outgoingLoad()
     Link& link = host_.link();
     QByteArray answer;
     bool answered = false;
-    for (int n = 1; n <= kOutgoingGroups; ++n) {
+    for (int n = 1; n <= outgoingGroups; ++n) {
         // The values are read whatever the exchange gave: what it lacks
         // takes its fallback and line.
         answered = link.sendWithRetry(outgoingListingCommand(n), answer, PageExchange::answerSize,
@@ -48,11 +48,11 @@ bool OutgoingPage::outgoingSave()
         return last =
                    link.sendWithRetry(command, answer, PageExchange::answerSize, state.sectionErrors, line);
     };
-    for (int n = 1; n <= kOutgoingGroups; ++n) {
+    for (int n = 1; n <= outgoingGroups; ++n) {
         const OutgoingRecord& g = state.outgoingWork[std::size_t(n - 1)];
         send(switchingCommand(n, g), true, outgoingline::saveSwitching);
         send(groupOptionsCommand(n, g), groupOptionsFit(g), outgoingline::saveGroup);
-        for (int k = 1; k <= kSimTabs; ++k) {
+        for (int k = 1; k <= simTabs; ++k) {
             const SimRecord& s = g.sims[std::size_t(k - 1)];
             const FreeMinutesRecord& m = g.freeMinutes[std::size_t(k - 1)];
             send(simCommand(n, k, s), simFits(s), outgoingline::saveSim);

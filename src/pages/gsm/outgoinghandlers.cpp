@@ -150,8 +150,8 @@ void OutgoingPage::cbOutSettingsChange()
     const char* const narrow[4] = {"SIM 1", "SIM 2", "SIM 3", "SIM 4 - 8"};
     for (int tab = 0; tab < 4; ++tab)
         tbOutSim_->setTabText(tab, QString::fromLatin1(oneToFour ? wide[tab] : narrow[tab]));
-    lbOutSim1_->setVisible(oneToFour);
-    lbOutSim5_->setVisible(oneToFour);
+    firstSimLabel_->setVisible(oneToFour);
+    fifthSimLabel_->setVisible(oneToFour);
     setBit(&OutgoingRecord::simSettings, simbit::fiveToEightAreOneToFour, oneToFour);
 }
 
@@ -276,8 +276,8 @@ void OutgoingPage::wireSimHandlers()
             rebuild();
         });
     };
-    windowStores(window1_, &SimRecord::window1);
-    windowStores(window5_, &SimRecord::window2);
+    windowStores(firstSimWindow_, &SimRecord::window1);
+    windowStores(fifthSimWindow_, &SimRecord::window2);
     connect(cbOut2Interval_, &QCheckBox::toggled, this, [this](bool on) {
         secondIntervalEnabled();
         stored([&] { sim().secondWindow = on; });
@@ -302,12 +302,12 @@ void OutgoingPage::showWindow(const WindowBox& box, const QByteArray& window)
 void OutgoingPage::secondIntervalEnabled()
 {
     const bool second = cbOut2Interval_->isChecked();
-    for (QWidget* w : QList<QWidget*>{lbOutFrom2_, lbOutTo2_, window5_.from, window5_.to, window5_.weekend})
+    for (QWidget* w : QList<QWidget*>{fifthFromLabel_, fifthToLabel_, fifthSimWindow_.from, fifthSimWindow_.to, fifthSimWindow_.weekend})
         w->setEnabled(second);
-    window5_.all->setEnabled(second && window5_.weekend->isChecked());
-    window5_.week->setEnabled(second && window5_.weekend->isChecked());
-    window1_.all->setEnabled(window1_.weekend->isChecked());
-    window1_.week->setEnabled(window1_.weekend->isChecked());
+    fifthSimWindow_.all->setEnabled(second && fifthSimWindow_.weekend->isChecked());
+    fifthSimWindow_.week->setEnabled(second && fifthSimWindow_.weekend->isChecked());
+    firstSimWindow_.all->setEnabled(firstSimWindow_.weekend->isChecked());
+    firstSimWindow_.week->setEnabled(firstSimWindow_.weekend->isChecked());
 }
 
 // Fills the SIM tab's controls from the shown group and SIM; the handlers
@@ -336,18 +336,18 @@ void OutgoingPage::tbOutSimChange()
         }
         seOutDayLimit_->setEnabled(cbOutDayLimit_->isChecked());
         zeroIsOffLabel_->setEnabled(cbOutDayLimit_->isChecked());
-        showWindow(window1_, s.window1);
+        showWindow(firstSimWindow_, s.window1);
         if (s.window2.isEmpty())
-            showWindow(window5_, "00:00/24:00");
+            showWindow(fifthSimWindow_, "00:00/24:00");
         else
-            showWindow(window5_, s.window2);
+            showWindow(fifthSimWindow_, s.window2);
         cbOut2Interval_->setChecked(s.secondWindow);
         secondIntervalEnabled();
         const bool oneToFour = cbOutSettings_->currentIndex() == 1;
-        lbOutSim1_->setVisible(oneToFour);
-        lbOutSim5_->setVisible(oneToFour);
-        lbOutSim1_->setText(QStringLiteral("SIM ") + QString::number(k));
-        lbOutSim5_->setText(QStringLiteral("SIM ") + QString::number(k + 4));
+        firstSimLabel_->setVisible(oneToFour);
+        fifthSimLabel_->setVisible(oneToFour);
+        firstSimLabel_->setText(QStringLiteral("SIM ") + QString::number(k));
+        fifthSimLabel_->setText(QStringLiteral("SIM ") + QString::number(k + 4));
 
         const bool commonOff = edOutMaxNumber_->text() == u"0" && edOutSmsNumber_->text() == u"0" &&
                                seOutRestore_->value() == 0 && seOutDayLimit_->value() == 0;

@@ -109,7 +109,7 @@ void OutgoingPage::layOut()
     fields().build(content);
     auto* column = new QVBoxLayout(content);
     tcOutgoing_ = pagecontrols::named<QTabBar>("tcOutgoing", content);
-    for (int n = 1; n <= kOutgoingGroups; ++n)
+    for (int n = 1; n <= outgoingGroups; ++n)
         tcOutgoing_->addTab(QString());
     column->addWidget(tcOutgoing_);
     column->addWidget(buildGroupArea());
@@ -165,23 +165,23 @@ QWidget* OutgoingPage::buildGroupArea()
         disconnect->addWidget(box);
     grid->addWidget(gbOut1, 0, 2, 3, 1);
 
-    gbOut3_ = pagecontrols::group("gbOut3", area);
-    gbOut3_->setTitle(QStringLiteral("Send CLIP from ISDN to GSM"));
-    auto* clip = new QGridLayout(gbOut3_);
+    clipBox_ = pagecontrols::group("gbOut3", area);
+    clipBox_->setTitle(QStringLiteral("Send CLIP from ISDN to GSM"));
+    auto* clip = new QGridLayout(clipBox_);
     lbOutHelp_ =
-        pagecontrols::label("lbOutHelp", gbOut3_,
+        pagecontrols::label("lbOutHelp", clipBox_,
                             QStringLiteral("Attention! Must be supported by your 3G/GSM operator. In other "
                                            "case outgoing calls to GSM/3G can be rejected!"));
     lbOutHelp_->setWordWrap(true);
-    cbOutTransfer_ = pagecontrols::check("cbOutTransfer", gbOut3_, true);
+    cbOutTransfer_ = pagecontrols::check("cbOutTransfer", clipBox_, true);
     cbOutTransfer_->setText(QStringLiteral("Transfer CLIP to GSM"));
-    auto* lbOutSepChar = pagecontrols::label("lbOutSepChar", gbOut3_, QStringLiteral("Separating char :"));
-    edOutSepChar_ = pagecontrols::edit("edOutSepChar", gbOut3_, QString(), 1);
+    auto* lbOutSepChar = pagecontrols::label("lbOutSepChar", clipBox_, QStringLiteral("Separating char :"));
+    edOutSepChar_ = pagecontrols::edit("edOutSepChar", clipBox_, QString(), 1);
     clip->addWidget(lbOutHelp_, 0, 0, 1, 2);
     clip->addWidget(cbOutTransfer_, 1, 0, 1, 2);
     clip->addWidget(lbOutSepChar, 2, 0);
     clip->addWidget(edOutSepChar_, 2, 1);
-    grid->addWidget(gbOut3_, 3, 2, 4, 1);
+    grid->addWidget(clipBox_, 3, 2, 4, 1);
 
     auto* disconnectGroup = pagecontrols::group("GroupBox9", area);
     disconnectGroup->setTitle(QStringLiteral("Disconnect call"));
@@ -240,14 +240,14 @@ QWidget* OutgoingPage::buildSimSheet()
         windows->addWidget(box.week, 5, column, 1, 2);
         return {sim, {lbFrom, lbTo}};
     };
-    lbOutSim1_ = windowBox(window1_, 0, "lbOutSim1", "SIM 1", "lbFrom", "edOutFrom1", "lbTo", "edOutTo1",
+    firstSimLabel_ = windowBox(firstSimWindow_, 0, "lbOutSim1", "SIM 1", "lbFrom", "edOutFrom1", "lbTo", "edOutTo1",
                            "cbOutWeekend1", "rbOutAll1", "rbOutWeek1")
                      .first;
-    const auto second = windowBox(window5_, 2, "lbOutSim5", "SIM 5", "lbOutFrom2", "edOutFrom5", "lbOutTo2",
+    const auto second = windowBox(fifthSimWindow_, 2, "lbOutSim5", "SIM 5", "lbOutFrom2", "edOutFrom5", "lbOutTo2",
                                   "edOutTo5", "cbOutWeekend5", "rbOutAll5", "rbOutWeek5");
-    lbOutSim5_ = second.first;
-    lbOutFrom2_ = second.second.first;
-    lbOutTo2_ = second.second.second;
+    fifthSimLabel_ = second.first;
+    fifthFromLabel_ = second.second.first;
+    fifthToLabel_ = second.second.second;
     cbOut2Interval_->setParent(gbOut2);
     windows->addWidget(cbOut2Interval_, 6, 2, 1, 2);
     grid->addWidget(gbOut2, row++, 0, 1, 2);
@@ -362,7 +362,7 @@ void OutgoingPage::applyLabels(const Labels& labels)
 {
     ConfigPage::applyLabels(labels);
     const QString group = uiLabel(labels, 314, QStringLiteral("Group"));
-    for (int tab = 0; tab < kOutgoingGroups; ++tab)
+    for (int tab = 0; tab < outgoingGroups; ++tab)
         tcOutgoing_->setTabText(tab, QString::number(tab + 1) + u' ' + group);
     auto text = [&](const char* name, int label, const QString& builtIn) {
         pagecontrols::setCaption(findChild<QWidget*>(QString::fromLatin1(name)),

@@ -137,7 +137,7 @@ class OutgoingPage : public ConfigPage
     QCheckBox* cbOutGenerateVirtual_;
     QCheckBox* cbOutTransfer_;
     QLineEdit* edOutSepChar_;
-    QGroupBox* gbOut3_;
+    QGroupBox* clipBox_;
     QLabel* lbOutHelp_;
     std::array<QCheckBox*, 7> cbBlockSimTarif_{};
 
@@ -145,13 +145,13 @@ class OutgoingPage : public ConfigPage
     QComboBox* cbOutClir_;
     SpinEdit* seOutFirst_;
     SpinEdit* seOutNext_;
-    WindowBox window1_;
-    WindowBox window5_;
+    WindowBox firstSimWindow_;
+    WindowBox fifthSimWindow_;
     QCheckBox* cbOut2Interval_;
-    QLabel* lbOutSim1_;
-    QLabel* lbOutSim5_;
-    QLabel* lbOutFrom2_;
-    QLabel* lbOutTo2_;
+    QLabel* firstSimLabel_;
+    QLabel* fifthSimLabel_;
+    QLabel* fifthFromLabel_;
+    QLabel* fifthToLabel_;
 
     QWidget* pOutgoingFCommon_;
     QWidget* pOutgoingFreeMins_;

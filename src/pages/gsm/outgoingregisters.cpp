@@ -170,7 +170,7 @@ QByteArray outgoingGroupLine(int n)
 void readOutgoingGroup(const QByteArray& answer, int n, OutgoingRecord& group, QByteArray& errors)
 {
     readGroupRegisters(answer, n, group, errors);
-    for (int k = 1; k <= kSimTabs; ++k) {
+    for (int k = 1; k <= simTabs; ++k) {
         readSim(answer, n, k, group.sims[k - 1], errors);
         readFreeMinutes(answer, n, k, group.freeMinutes[k - 1], errors);
     }

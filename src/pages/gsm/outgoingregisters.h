@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/groupdigits.h"
 #include "params/outgoingrecords.h"
 
 #include <QByteArray>
@@ -40,8 +41,7 @@ inline const QByteArray saveFreeMinutes = "Outgoing groups - Free minutes settin
 inline const QByteArray windows = "Outgoing groups - Time to switch to another SIM\n";
 } // namespace outgoingline
 
-constexpr int kOutgoingGroups = 8;
-constexpr int kSimTabs = 4;
+constexpr int simTabs = 4;
 
 // simSettings bits.
 namespace simbit

@@ -353,46 +353,46 @@ void IsdnPage::buildControls()
 
     auto* gbIsdn3 = group("gbIsdn3", content);
     auto* grid3 = new QGridLayout(gbIsdn3);
-    lbIsdnValid3_ = label("lbIsdnValid3", gbIsdn3);
+    bothPortsNote_ = label("lbIsdnValid3", gbIsdn3);
     grid3->addWidget(f.captionLabel("seIsdnTei"), 0, 0);
     grid3->addWidget(f.control("seIsdnTei"), 0, 1);
     grid3->addWidget(cbIsdnCrc_, 0, 2);
     grid3->addWidget(f.captionLabel("cbIsdnGsm"), 1, 0);
     grid3->addWidget(f.control("cbIsdnGsm"), 1, 1, 1, 2);
-    grid3->addWidget(lbIsdnValid3_, 2, 0, 1, 3);
+    grid3->addWidget(bothPortsNote_, 2, 0, 1, 3);
     column->addWidget(gbIsdn3);
 
-    gbIsdn4_ = group("gbIsdn4", content);
-    auto* grid4 = new QGridLayout(gbIsdn4_);
+    progressElementsBox_ = group("gbIsdn4", content);
+    auto* grid4 = new QGridLayout(progressElementsBox_);
     f.placeRows(grid4, {"seIsdnAck", "seIsdnProc", "seIsdnProg", "seIsdnAlert"});
     const char* const offLabels[] = {"Label68", "Label69", "Label71", "Label73"};
     for (int i = 0; i < 4; ++i)
-        grid4->addWidget(label(offLabels[i], gbIsdn4_, QStringLiteral("(0 = off)")), i, 2);
-    column->addWidget(gbIsdn4_);
+        grid4->addWidget(label(offLabels[i], progressElementsBox_, QStringLiteral("(0 = off)")), i, 2);
+    column->addWidget(progressElementsBox_);
 
-    gbIsdn5_ = group("gbIsdn5", content);
-    f.placeRows(new QGridLayout(gbIsdn5_), {kCauseNames[0], kCauseNames[1], kCauseNames[2], kCauseNames[3]});
-    column->addWidget(gbIsdn5_);
+    gsmCausesBox_ = group("gbIsdn5", content);
+    f.placeRows(new QGridLayout(gsmCausesBox_), {kCauseNames[0], kCauseNames[1], kCauseNames[2], kCauseNames[3]});
+    column->addWidget(gsmCausesBox_);
 
-    gbIsdn6_ = group("gbIsdn6", content);
-    auto* grid6 = new QGridLayout(gbIsdn6_);
-    lbIsdnCauses_ = named<QListWidget>("lbIsdnCauses", gbIsdn6_);
-    sbIsdnCauseAdd_ = named<QPushButton>("sbIsdnCauseAdd", gbIsdn6_);
-    sbIsdnCauseRemove_ = named<QPushButton>("sbIsdnCauseRemove", gbIsdn6_);
-    sbIsdnCauseRemoveAll_ = named<QPushButton>("sbIsdnCauseRemoveAll", gbIsdn6_);
+    causeTransferBox_ = group("gbIsdn6", content);
+    auto* grid6 = new QGridLayout(causeTransferBox_);
+    lbIsdnCauses_ = named<QListWidget>("lbIsdnCauses", causeTransferBox_);
+    sbIsdnCauseAdd_ = named<QPushButton>("sbIsdnCauseAdd", causeTransferBox_);
+    sbIsdnCauseRemove_ = named<QPushButton>("sbIsdnCauseRemove", causeTransferBox_);
+    sbIsdnCauseRemoveAll_ = named<QPushButton>("sbIsdnCauseRemoveAll", causeTransferBox_);
     grid6->addWidget(lbIsdnCauses_, 0, 0, 4, 1);
     grid6->addWidget(sbIsdnCauseAdd_, 0, 1);
     grid6->addWidget(sbIsdnCauseRemove_, 1, 1);
     grid6->addWidget(sbIsdnCauseRemoveAll_, 2, 1);
-    column->addWidget(gbIsdn6_);
+    column->addWidget(causeTransferBox_);
 
-    gbIsdn9_ = group("gbIsdn9", content);
-    auto* grid9 = new QGridLayout(gbIsdn9_);
+    priFunctionsBox_ = group("gbIsdn9", content);
+    auto* grid9 = new QGridLayout(priFunctionsBox_);
     seIsdnDay_->hide();
     lbIsdnDay_ = f.captionLabel("seIsdnDay");
-    lbIsdnDayValue_ = label("lbIsdnDayValue", gbIsdn9_);
+    lbIsdnDayValue_ = label("lbIsdnDayValue", priFunctionsBox_);
     lbIsdnDayValue_->setTextFormat(Qt::PlainText);
-    dayCodeButton_ = named<QPushButton>("Button1", gbIsdn9_);
+    dayCodeButton_ = named<QPushButton>("Button1", priFunctionsBox_);
     dayCodeButton_->setAutoDefault(false);
     grid9->addWidget(cbIsdnAllow_, 0, 0, 1, 3);
     grid9->addWidget(lbIsdnDayValue_, 1, 0);
@@ -402,16 +402,16 @@ void IsdnPage::buildControls()
     for (int i = 0; i < 3; ++i)
         grid9->addWidget(bitChecks_[i], 2 + i, 0, 1, 3);
     f.placeRows(grid9, {"seIsdnDigits"}, 5);
-    column->addWidget(gbIsdn9_);
+    column->addWidget(priFunctionsBox_);
 
-    gbIsdn7_ = group("gbIsdn7", content);
-    f.placeRows(new QGridLayout(gbIsdn7_),
+    toneBox_ = group("gbIsdn7", content);
+    f.placeRows(new QGridLayout(toneBox_),
                 {kToneNames[0], kToneNames[1], kToneNames[2], kToneNames[3], kToneNames[4]});
-    column->addWidget(gbIsdn7_);
+    column->addWidget(toneBox_);
 
-    gbIsdn8_ = group("gbIsdn8", content);
-    f.placeRows(new QGridLayout(gbIsdn8_), {"seIsdnCDN", "seIsdnCGN"});
-    column->addWidget(gbIsdn8_);
+    secondToneBox_ = group("gbIsdn8", content);
+    f.placeRows(new QGridLayout(secondToneBox_), {"seIsdnCDN", "seIsdnCGN"});
+    column->addWidget(secondToneBox_);
     column->addStretch(1);
 
     placeScrolled(content);
@@ -447,19 +447,19 @@ void IsdnPage::applyLabels(const Labels& labels)
     set(sbIsdnCauseAdd_, 302, "Add");
     set(sbIsdnCauseRemove_, 303, "Remove");
     set(sbIsdnCauseRemoveAll_, 304, "Remove all");
-    title(gbIsdn5_, 442, "Error GSM causes");
-    title(gbIsdn6_, 447, "Cause transfer");
+    title(gsmCausesBox_, 442, "Error GSM causes");
+    title(causeTransferBox_, 447, "Cause transfer");
     set(lbIsdnPri2Type1_, 585, "ISDN PRI port type : ");
     set(lbIsdnPri2Syn1_, 586, "Synchronization : ");
     for (int port = 0; port < 2; ++port) {
         set(lbIsdnNopref_[port], 613, "(0 = no preffered)");
         set(lbIsdnPri2Valid_[port], 789, "(Valid only if PRI 2 port exists)");
     }
-    set(lbIsdnValid3_, 598, "(Valid for both PRI ports if they are presented )");
-    title(gbIsdn4_, 599, "Progress elements numbers :");
-    title(gbIsdn9_, 604, "PRI functions :");
-    title(gbIsdn7_, 611, "Signalling tone :");
-    title(gbIsdn8_, 612, "Signalling tone :");
+    set(bothPortsNote_, 598, "(Valid for both PRI ports if they are presented )");
+    title(progressElementsBox_, 599, "Progress elements numbers :");
+    title(priFunctionsBox_, 604, "PRI functions :");
+    title(toneBox_, 611, "Signalling tone :");
+    title(secondToneBox_, 612, "Signalling tone :");
     set(dayCodeButton_, 92, "Edit");
     ConfigPage::applyLabels(labels);
 }
@@ -539,12 +539,12 @@ void IsdnPage::sbIsdnCauseAddClick()
     CauseDialog& dialog = host_.causeDialog();
     dialog.setWindowTitle(uiLabel(labels, kCauseDialogCaption, dialog.windowTitle()));
     dialog.sbCancel()->setText(uiLabel(labels, kCancel, dialog.sbCancel()->text()));
-    dialog.se1()->setValue(1);
-    dialog.se2()->setValue(1);
+    dialog.isdnCause()->setValue(1);
+    dialog.transferCause()->setValue(1);
     if (host_.execDialog(dialog) != QDialog::Accepted)
         return;
     const QString entry =
-        QString::number(dialog.se1()->value()) + '/' + QString::number(dialog.se2()->value());
+        QString::number(dialog.isdnCause()->value()) + '/' + QString::number(dialog.transferCause()->value());
     if (!lbIsdnCauses_->findItems(entry, Qt::MatchExactly).isEmpty())
         return;
     lbIsdnCauses_->addItem(entry);

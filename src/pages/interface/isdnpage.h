@@ -112,15 +112,15 @@ class IsdnPage : public ConfigPage
     QLabel* lbIsdnDay_;
     QLabel* lbIsdnDayValue_;
     QPushButton* dayCodeButton_;
-    QGroupBox* gbIsdn4_;
-    QGroupBox* gbIsdn5_;
-    QGroupBox* gbIsdn6_;
-    QGroupBox* gbIsdn7_;
-    QGroupBox* gbIsdn8_;
-    QGroupBox* gbIsdn9_;
+    QGroupBox* progressElementsBox_;
+    QGroupBox* gsmCausesBox_;
+    QGroupBox* causeTransferBox_;
+    QGroupBox* toneBox_;
+    QGroupBox* secondToneBox_;
+    QGroupBox* priFunctionsBox_;
     std::array<QLabel*, 2> lbIsdnNopref_; // lbIsdnPri1Nopref, lbIsdnPri2Nopref
     std::array<QLabel*, 2> lbIsdnPri2Valid_;
-    QLabel* lbIsdnValid3_;
+    QLabel* bothPortsNote_;
 };
 
 } // namespace rz

@@ -100,8 +100,8 @@ SystemPage::SystemPage(PageHost& host, QWidget* parent) : ConfigPage(host, kSyst
     edSystemW_ = f.get<QLineEdit>("edSystemW");
     edSystemS_ = f.get<QLineEdit>("edSystemS");
     edSystemPin_ = f.get<QLineEdit>("edSystemPin");
-    edSystemNumber1_ = f.get<QLineEdit>("edSystemNumber1");
-    edSystemNumber2_ = f.get<QLineEdit>("edSystemNumber2");
+    firstNumberEdit_ = f.get<QLineEdit>("edSystemNumber1");
+    secondNumberEdit_ = f.get<QLineEdit>("edSystemNumber2");
     cbSystemUpgrade_ = f.get<QCheckBox>("cbSystemUpgrade");
     seSystemPort_ = f.get<SpinEdit>("seSystemPort");
 
@@ -411,7 +411,7 @@ bool SystemPage::systemValid()
         }
     }
     // A line break would break the file as well as the command.
-    for (QLineEdit* number : {edSystemNumber1_, edSystemNumber2_}) {
+    for (QLineEdit* number : {firstNumberEdit_, secondNumberEdit_}) {
         if (!fitsCommand(bytesOf(number), {})) {
             paintRed(number);
             addCheckProblem(host_.labels()[pagelabel::ControlCharacter] + "\n");
@@ -425,7 +425,7 @@ bool SystemPage::systemGateValid()
 {
     // A "," splits the command's value only; the file holds the number whole.
     bool valid = true;
-    for (QLineEdit* number : {edSystemNumber1_, edSystemNumber2_}) {
+    for (QLineEdit* number : {firstNumberEdit_, secondNumberEdit_}) {
         if (commandTextProblem(bytesOf(number), ",") == CommandTextProblem::Separator) {
             paintRed(number);
             addCheckProblem(host_.labels()[pagelabel::ValueSeparator] + "\n");

@@ -71,8 +71,8 @@ class SystemPage : public ConfigPage
     QLineEdit* edSystemW_;
     QLineEdit* edSystemS_;
     QLineEdit* edSystemPin_;
-    QLineEdit* edSystemNumber1_;
-    QLineEdit* edSystemNumber2_;
+    QLineEdit* firstNumberEdit_;
+    QLineEdit* secondNumberEdit_;
     QCheckBox* cbSystemUpgrade_;
     SpinEdit* seSystemPort_;
 };

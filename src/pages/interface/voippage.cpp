@@ -243,9 +243,9 @@ void VoipPage::buildControls()
     edEthernetUser_ = f.get<QLineEdit>("edEthernetUser");
     edEthernetPassword_ = f.get<QLineEdit>("edEthernetPassword");
     edEthernetPassword_->setEchoMode(QLineEdit::Password);
-    cbEthernetSend180_ = f.get<QCheckBox>("cbEthernetSend180");
-    cbEthernetSend200_ = f.get<QCheckBox>("cbEthernetSend200");
-    cbEthernetSend486_ = f.get<QCheckBox>("cbEthernetSend486");
+    send180Box_ = f.get<QCheckBox>("cbEthernetSend180");
+    send200Box_ = f.get<QCheckBox>("cbEthernetSend200");
+    sendByeBox_ = f.get<QCheckBox>("cbEthernetSend486");
     cbEthernetReplaceClip_ = f.get<QCheckBox>("cbEthernetReplaceClip");
     cbEthernetDialToVoip_ = f.get<QComboBox>("cbEthernetDialToVoip");
     edEthernetSipProxyIP_ = f.get<QLineEdit>("edEthernetSipProxyIP");
@@ -264,18 +264,18 @@ void VoipPage::buildControls()
     auto* groupBox12 = group("GroupBox12", content);
     auto* grid12 = new QGridLayout(groupBox12);
     lbEthernetMode_ = label("lbEthernetMode", groupBox12);
-    lbEthernetMode2_ = label("lbEthernetMode2", groupBox12);
+    modeNote_ = label("lbEthernetMode2", groupBox12);
     grid12->addWidget(lbEthernetMode_, 0, 0);
-    grid12->addWidget(lbEthernetMode2_, 0, 1, 1, 2);
+    grid12->addWidget(modeNote_, 0, 1, 1, 2);
     f.placeRows(grid12, {"seEthernetDay"}, 1);
     grid12->addWidget(label("Label1", groupBox12, QStringLiteral("( 0=off)")), 1, 2);
     column->addWidget(groupBox12);
 
-    gbEthernet2_ = group("gbEthernet2", content);
-    auto* grid2 = new QGridLayout(gbEthernet2_);
+    registrationBox_ = group("gbEthernet2", content);
+    auto* grid2 = new QGridLayout(registrationBox_);
     f.placeRows(grid2, {"edEthernetExpires", "edEthernetRegistration"});
-    grid2->addWidget(label("Label5", gbEthernet2_, QStringLiteral("[s]")), 0, 2);
-    grid2->addWidget(label("Label86", gbEthernet2_, QStringLiteral("[s]")), 1, 2);
+    grid2->addWidget(label("Label5", registrationBox_, QStringLiteral("[s]")), 0, 2);
+    grid2->addWidget(label("Label86", registrationBox_, QStringLiteral("[s]")), 1, 2);
     int row = 2;
     for (const char* name :
          {"edEthernetRegisterDomain", "edEthernetName", "edEthernetUser", "edEthernetPassword"}) {
@@ -283,23 +283,23 @@ void VoipPage::buildControls()
         grid2->addWidget(f.control(name), row++, 1, 1, 2);
     }
     grid2->addWidget(cbEthernetReplaceClip_, row++, 0, 1, 3);
-    column->addWidget(gbEthernet2_);
+    column->addWidget(registrationBox_);
 
-    gbEthernet3_ = group("gbEthernet3", content);
-    auto* grid3 = new QGridLayout(gbEthernet3_);
-    lbEthernetSipReg_ = label("lbEthernetSipReg", gbEthernet3_);
-    lbEthernetMgcp_ = label("lbEthernetMgcp", gbEthernet3_);
+    addressesBox_ = group("gbEthernet3", content);
+    auto* grid3 = new QGridLayout(addressesBox_);
+    lbEthernetSipReg_ = label("lbEthernetSipReg", addressesBox_);
+    lbEthernetMgcp_ = label("lbEthernetMgcp", addressesBox_);
     const char* const boxNames[] = {"cbEthernetDefault1", "cbEthernetDefault2", "cbEthernetDefault3",
                                     "cbEthernetDefault4"};
     const char* const portNames[] = {"edEthernetDefault1", "edEthernetDefault2", "edEthernetDefault3",
                                      "edEthernetDefault4"};
     for (int i = 0; i < 4; ++i) {
-        cbEthernetDefault_[i] = check(boxNames[i], gbEthernet3_, true);
-        edEthernetDefault_[i] = edit(portNames[i], gbEthernet3_, QString::fromLatin1(kDefaultPorts[i]), 5);
+        cbEthernetDefault_[i] = check(boxNames[i], addressesBox_, true);
+        edEthernetDefault_[i] = edit(portNames[i], addressesBox_, QString::fromLatin1(kDefaultPorts[i]), 5);
         edEthernetDefault_[i]->setEnabled(false);
         installKeyFilter(edEthernetDefault_[i], KeyFilter::DigitsCopyPaste);
     }
-    sipAddressesButton_ = named<QPushButton>("BitBtn1", gbEthernet3_);
+    sipAddressesButton_ = named<QPushButton>("BitBtn1", addressesBox_);
     sipAddressesButton_->setText(QStringLiteral("..."));
     sipAddressesButton_->setAutoDefault(false);
     struct AddressRow {
@@ -308,11 +308,11 @@ void VoipPage::buildControls()
         int port; // -1: no port
     };
     const AddressRow rows[] = {
-        {label("Label8", gbEthernet3_, QStringLiteral("SIP proxy ( IP->GSM ) : ")), edEthernetSipProxyIP_, 0},
-        {label("Label9", gbEthernet3_, QStringLiteral("SIP proxy ( GSM-> IP)")), edEthernetSipProxyGsm_, 1},
+        {label("Label8", addressesBox_, QStringLiteral("SIP proxy ( IP->GSM ) : ")), edEthernetSipProxyIP_, 0},
+        {label("Label9", addressesBox_, QStringLiteral("SIP proxy ( GSM-> IP)")), edEthernetSipProxyGsm_, 1},
         {lbEthernetSipReg_, edEthernetSipRegister_, 2},
-        {label("Label12", gbEthernet3_, QStringLiteral("NAT firewall :")), edEthernetNatFirewall_, -1},
-        {label("Label13", gbEthernet3_, QStringLiteral("STUN server : ")), edEthernetStunServer_, 3},
+        {label("Label12", addressesBox_, QStringLiteral("NAT firewall :")), edEthernetNatFirewall_, -1},
+        {label("Label13", addressesBox_, QStringLiteral("STUN server : ")), edEthernetStunServer_, 3},
         {lbEthernetMgcp_, edEthernetMgcp_, -1},
     };
     row = 0;
@@ -327,30 +327,30 @@ void VoipPage::buildControls()
     }
     grid3->addWidget(sipAddressesButton_, 0, 4);
     f.placeRows(grid3, {"edEthernetRequest"}, row);
-    grid3->addWidget(label("Label14", gbEthernet3_, QStringLiteral("[s]")), row, 2);
-    grid3->addWidget(label("Label15", gbEthernet3_, QStringLiteral("(60 - 6553s)")), row, 3);
-    column->addWidget(gbEthernet3_);
+    grid3->addWidget(label("Label14", addressesBox_, QStringLiteral("[s]")), row, 2);
+    grid3->addWidget(label("Label15", addressesBox_, QStringLiteral("(60 - 6553s)")), row, 3);
+    column->addWidget(addressesBox_);
 
-    gbEthernet6_ = group("gbEthernet6", content);
-    auto* grid6 = new QGridLayout(gbEthernet6_);
-    lbCalledNumberFrom_ = label("lbCalledNumberFrom", gbEthernet6_);
-    rbEthernetInvite_ = named<QRadioButton>("rbEthernetInvite", gbEthernet6_);
-    rbEthernetTo_ = named<QRadioButton>("rbEthernetTo", gbEthernet6_);
+    sipProtocolBox_ = group("gbEthernet6", content);
+    auto* grid6 = new QGridLayout(sipProtocolBox_);
+    lbCalledNumberFrom_ = label("lbCalledNumberFrom", sipProtocolBox_);
+    rbEthernetInvite_ = named<QRadioButton>("rbEthernetInvite", sipProtocolBox_);
+    rbEthernetTo_ = named<QRadioButton>("rbEthernetTo", sipProtocolBox_);
     rbEthernetInvite_->setChecked(true);
-    grid6->addWidget(cbEthernetSend180_, 0, 0, 1, 3);
-    grid6->addWidget(cbEthernetSend200_, 1, 0, 1, 3);
-    grid6->addWidget(cbEthernetSend486_, 2, 0, 1, 3);
+    grid6->addWidget(send180Box_, 0, 0, 1, 3);
+    grid6->addWidget(send200Box_, 1, 0, 1, 3);
+    grid6->addWidget(sendByeBox_, 2, 0, 1, 3);
     grid6->addWidget(lbCalledNumberFrom_, 3, 0);
     grid6->addWidget(rbEthernetInvite_, 3, 1);
     grid6->addWidget(rbEthernetTo_, 3, 2);
-    column->addWidget(gbEthernet6_);
+    column->addWidget(sipProtocolBox_);
 
     dialToVoipGroup_ = group("GroupBox5", content);
     f.placeRows(new QGridLayout(dialToVoipGroup_), {"cbEthernetDialToVoip"});
     column->addWidget(dialToVoipGroup_);
 
-    gbEthernet4_ = group("gbEthernet4", content);
-    auto* grid4 = new QGridLayout(gbEthernet4_);
+    codecPriorityBox_ = group("gbEthernet4", content);
+    auto* grid4 = new QGridLayout(codecPriorityBox_);
     const char* const priorityNames[] = {"cbEthernetPriority1", "cbEthernetPriority2", "cbEthernetPriority3",
                                          "cbEthernetPriority4"};
     const char* const priorityLabels[] = {"lbEthernetPriority1", "lbEthernetPriority2", "lbEthernetPriority3",
@@ -359,39 +359,39 @@ void VoipPage::buildControls()
         QStringList items = kCodecs;
         if (slot > 0)
             items.prepend(QStringLiteral("---"));
-        cbEthernetPriority_[slot] = combo(priorityNames[slot], gbEthernet4_, items);
-        lbEthernetPriority_[slot] = label(priorityLabels[slot], gbEthernet4_);
+        cbEthernetPriority_[slot] = combo(priorityNames[slot], codecPriorityBox_, items);
+        lbEthernetPriority_[slot] = label(priorityLabels[slot], codecPriorityBox_);
         grid4->addWidget(lbEthernetPriority_[slot], slot, 0);
         grid4->addWidget(cbEthernetPriority_[slot], slot, 1);
     }
-    column->addWidget(gbEthernet4_);
+    column->addWidget(codecPriorityBox_);
 
-    gbEthernet1_ = group("gbEthernet1", content);
-    auto* grid1 = new QGridLayout(gbEthernet1_);
+    voiceBox_ = group("gbEthernet1", content);
+    auto* grid1 = new QGridLayout(voiceBox_);
     f.placeRows(grid1, {"edEthernetFirst", "edEthernetLast"});
-    lbEthernetRTP_ = label("lbEthernetRTP", gbEthernet1_);
+    lbEthernetRTP_ = label("lbEthernetRTP", voiceBox_);
     lbEthernetRTP_->setWordWrap(true);
     grid1->addWidget(lbEthernetRTP_, 2, 0, 1, 2);
-    column->addWidget(gbEthernet1_);
+    column->addWidget(voiceBox_);
 
-    gbEthernet5_ = group("gbEthernet5", content);
-    auto* gridCodecs = new QGridLayout(gbEthernet5_);
-    lbEthernetNumber_ = label("lbEthernetNumber", gbEthernet5_);
-    lbEthernetBitrate_ = label("lbEthernetBitrate", gbEthernet5_);
+    codecSettingsBox_ = group("gbEthernet5", content);
+    auto* gridCodecs = new QGridLayout(codecSettingsBox_);
+    lbEthernetNumber_ = label("lbEthernetNumber", codecSettingsBox_);
+    lbEthernetBitrate_ = label("lbEthernetBitrate", codecSettingsBox_);
     gridCodecs->addWidget(lbEthernetNumber_, 0, 1);
-    gridCodecs->addWidget(label("Label22", gbEthernet5_, QStringLiteral("VAD")), 0, 2);
+    gridCodecs->addWidget(label("Label22", codecSettingsBox_, QStringLiteral("VAD")), 0, 2);
     const char* const codecLabels[][2] = {{"Label81", "G711"}, {"Label82", "G723"}, {"Label85", "G729"}};
     for (int i = 0; i < 3; ++i) {
-        gridCodecs->addWidget(label(codecLabels[i][0], gbEthernet5_, QString::fromLatin1(codecLabels[i][1])),
+        gridCodecs->addWidget(label(codecLabels[i][0], codecSettingsBox_, QString::fromLatin1(codecLabels[i][1])),
                               i + 1, 0);
         gridCodecs->addWidget(seEthernetCodecs_[i], i + 1, 1);
         gridCodecs->addWidget(cbEthernetCodecs_[i], i + 1, 2);
     }
     cbEthernetBitrate_ =
-        combo("cbEthernetBitrate", gbEthernet5_, {QStringLiteral("6.3 kbps"), QStringLiteral("5.3 kbps")});
+        combo("cbEthernetBitrate", codecSettingsBox_, {QStringLiteral("6.3 kbps"), QStringLiteral("5.3 kbps")});
     gridCodecs->addWidget(lbEthernetBitrate_, 4, 0);
     gridCodecs->addWidget(cbEthernetBitrate_, 4, 1, 1, 2);
-    column->addWidget(gbEthernet5_);
+    column->addWidget(codecSettingsBox_);
     column->addStretch(1);
 
     placeScrolled(content);
@@ -484,27 +484,27 @@ void VoipPage::applyLabels(const Labels& labels)
     };
     title(dialToVoipGroup_, 863, "Tones generated to VoIP");
     set(lbEthernetMode_, 262, "Mode/protocol : ");
-    set(lbEthernetMode2_, 792, "(Set in 'ISDN parameters')");
-    title(gbEthernet2_, 268, "SIP registration : ");
-    title(gbEthernet3_, 274, "IP addresses : ");
+    set(modeNote_, 792, "(Set in 'ISDN parameters')");
+    title(registrationBox_, 268, "SIP registration : ");
+    title(addressesBox_, 274, "IP addresses : ");
     for (QCheckBox* box : cbEthernetDefault_)
         set(box, 276, "Use default port");
     set(lbEthernetMgcp_, 583, "MGCP gateway");
     set(lbEthernetRTP_, 267,
         "(1st RTP port must be higher than 1024 and 2nd port must be higher or equal by 10 than 1st port )");
-    title(gbEthernet1_, 264, "Voice parameterss :");
-    title(gbEthernet6_, 285, "SIP protocol settings : ");
+    title(voiceBox_, 264, "Voice parameterss :");
+    title(sipProtocolBox_, 285, "SIP protocol settings : ");
     set(lbEthernetSipReg_, 289, "SIP register : ");
     set(lbCalledNumberFrom_, 873, "Called number from :");
     set(rbEthernetInvite_, 874, "INVITE message");
     set(rbEthernetTo_, 875, "TO message");
-    title(gbEthernet4_, 750, "Codecs priority :");
+    title(codecPriorityBox_, 750, "Codecs priority :");
     // The pattern's one "%d" takes the priority's number, literally.
     const QString pattern = uiLabel(labels, 751, QStringLiteral("Priority %d :"));
     for (int n = 0; n < 4; ++n)
         lbEthernetPriority_[n]->setText(
             QString(pattern).replace(QLatin1String("%d"), QString::number(n + 1)));
-    title(gbEthernet5_, 282, "Codecs settings : ");
+    title(codecSettingsBox_, 282, "Codecs settings : ");
     set(lbEthernetNumber_, 283, "Number of blocks : ");
     set(lbEthernetBitrate_, 284, "G723 bit rate :");
     ConfigPage::applyLabels(labels);
@@ -651,9 +651,9 @@ void VoipPage::readOptions(const QByteArray& answer)
 
 void VoipPage::showOptions(int bits)
 {
-    cbEthernetSend180_->setChecked(bits & 2);
-    cbEthernetSend200_->setChecked(bits & 4);
-    cbEthernetSend486_->setChecked(bits & 8);
+    send180Box_->setChecked(bits & 2);
+    send200Box_->setChecked(bits & 4);
+    sendByeBox_->setChecked(bits & 8);
     cbEthernetReplaceClip_->setChecked(bits & 16);
     (bits & 0x40 ? rbEthernetTo_ : rbEthernetInvite_)->setChecked(true);
 }
@@ -714,8 +714,8 @@ void VoipPage::showCodecPriority(const std::array<qint32, 4>& payloads)
 
 int VoipPage::optionBits() const
 {
-    return (cbEthernetSend180_->isChecked() ? 2 : 0) + (cbEthernetSend200_->isChecked() ? 4 : 0) +
-           (cbEthernetSend486_->isChecked() ? 8 : 0) + (cbEthernetReplaceClip_->isChecked() ? 16 : 0) +
+    return (send180Box_->isChecked() ? 2 : 0) + (send200Box_->isChecked() ? 4 : 0) +
+           (sendByeBox_->isChecked() ? 8 : 0) + (cbEthernetReplaceClip_->isChecked() ? 16 : 0) +
            (rbEthernetTo_->isChecked() ? 0x40 : 0);
 }
 

@@ -110,9 +110,9 @@ class VoipPage : public ConfigPage
     QLineEdit* edEthernetName_;
     QLineEdit* edEthernetUser_;
     QLineEdit* edEthernetPassword_;
-    QCheckBox* cbEthernetSend180_;
-    QCheckBox* cbEthernetSend200_;
-    QCheckBox* cbEthernetSend486_;
+    QCheckBox* send180Box_;
+    QCheckBox* send200Box_;
+    QCheckBox* sendByeBox_;
     QCheckBox* cbEthernetReplaceClip_;
     QRadioButton* rbEthernetInvite_;
     QRadioButton* rbEthernetTo_;
@@ -135,14 +135,14 @@ class VoipPage : public ConfigPage
 
     // The page's own captions (the declared fields bring theirs).
     QGroupBox* dialToVoipGroup_;
-    QGroupBox* gbEthernet1_;
-    QGroupBox* gbEthernet2_;
-    QGroupBox* gbEthernet3_;
-    QGroupBox* gbEthernet4_;
-    QGroupBox* gbEthernet5_;
-    QGroupBox* gbEthernet6_;
+    QGroupBox* voiceBox_;
+    QGroupBox* registrationBox_;
+    QGroupBox* addressesBox_;
+    QGroupBox* codecPriorityBox_;
+    QGroupBox* codecSettingsBox_;
+    QGroupBox* sipProtocolBox_;
     QLabel* lbEthernetMode_;
-    QLabel* lbEthernetMode2_;
+    QLabel* modeNote_;
     QLabel* lbEthernetMgcp_;
     QLabel* lbEthernetRTP_;
     QLabel* lbEthernetSipReg_;

@@ -59,24 +59,24 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     for (int k = 1; k <= 8; ++k)
         cbNetwork_->addItem(QStringLiteral("Group %1").arg(k));
 
-    gb1_ = new QGroupBox(this);
-    gb1_->setObjectName(QStringLiteral("gb1"));
-    lbFrom_ = makeLabel(gb1_, "lbFrom");
-    lbTo_ = makeLabel(gb1_, "lbTo");
-    edFrom_ = new QLineEdit(QStringLiteral("00:00"), gb1_);
+    timeLimitBox_ = new QGroupBox(this);
+    timeLimitBox_->setObjectName(QStringLiteral("gb1"));
+    lbFrom_ = makeLabel(timeLimitBox_, "lbFrom");
+    lbTo_ = makeLabel(timeLimitBox_, "lbTo");
+    edFrom_ = new QLineEdit(QStringLiteral("00:00"), timeLimitBox_);
     edFrom_->setObjectName(QStringLiteral("edFrom"));
-    edTo_ = new QLineEdit(QStringLiteral("24:00"), gb1_);
+    edTo_ = new QLineEdit(QStringLiteral("24:00"), timeLimitBox_);
     edTo_->setObjectName(QStringLiteral("edTo"));
     installHourMinuteEdit(edFrom_);
     installHourMinuteEdit(edTo_);
     const char* modeNames[] = {"rbWholeWeek", "rbWorkweekWeekend", "rbWorkweek", "rbOnlyWeekend"};
-    auto* time = new QGridLayout(gb1_);
+    auto* time = new QGridLayout(timeLimitBox_);
     time->addWidget(lbFrom_, 0, 0);
     time->addWidget(edFrom_, 0, 1);
     time->addWidget(lbTo_, 0, 2);
     time->addWidget(edTo_, 0, 3);
     for (std::size_t k = 0; k < weekModes_.size(); ++k) {
-        weekModes_[k] = new QRadioButton(gb1_);
+        weekModes_[k] = new QRadioButton(timeLimitBox_);
         weekModes_[k]->setObjectName(QString::fromLatin1(modeNames[k]));
         time->addWidget(weekModes_[k], int(k) + 1, 0, 1, 4);
         connect(weekModes_[k], &QRadioButton::toggled, this, [this] { updateTimeEdits(); });
@@ -91,21 +91,21 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     seLimit_->setValue(0);
     zeroIsOffLabel_ = makeLabel(this, "Label3", QStringLiteral("(0 = off)"));
 
-    gb2_ = new QGroupBox(this);
-    gb2_->setObjectName(QStringLiteral("gb2"));
-    auto* chain = new QGridLayout(gb2_);
-    lbGroups_ = makeLabel(gb2_, "lbGroups");
-    lbTarifs_ = makeLabel(gb2_, "lbTarifs");
+    destinationsBox_ = new QGroupBox(this);
+    destinationsBox_->setObjectName(QStringLiteral("gb2"));
+    auto* chain = new QGridLayout(destinationsBox_);
+    lbGroups_ = makeLabel(destinationsBox_, "lbGroups");
+    lbTarifs_ = makeLabel(destinationsBox_, "lbTarifs");
     chain->addWidget(lbGroups_, 0, 0);
     chain->addWidget(lbTarifs_, 0, 1);
     for (int k = 0; k < lines; ++k) {
-        auto* g = new QComboBox(gb2_);
+        auto* g = new QComboBox(destinationsBox_);
         g->setObjectName(QStringLiteral("cbGroups%1").arg(k + 1));
         g->addItem(QStringLiteral("<None>"));
         for (int n = 1; n <= 8; ++n)
             g->addItem(QStringLiteral("Group %1").arg(n));
         g->addItem(QStringLiteral("PRI 2"));
-        auto* t = new QComboBox(gb2_);
+        auto* t = new QComboBox(destinationsBox_);
         t->setObjectName(QStringLiteral("cbTarifs%1").arg(k + 1));
         t->addItem(QStringLiteral("<None>"));
         for (int n = 0; n <= 3; ++n)
@@ -118,7 +118,7 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
         connect(g, &QComboBox::activated, this, [this, k] { groupsChange(k); });
         connect(t, &QComboBox::activated, this, [this] { updateGroupCombos(); });
     }
-    ignoreTone_ = new QCheckBox(gb2_);
+    ignoreTone_ = new QCheckBox(destinationsBox_);
     ignoreTone_->setObjectName(QStringLiteral("CheckBox1"));
     chain->addWidget(ignoreTone_, lines + 1, 0, 1, 2);
     connect(ignoreTone_, &QCheckBox::toggled, this, [this] { checkBox1Click(); });
@@ -128,14 +128,14 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     network->addWidget(lbId_);
     network->addWidget(cbNetwork_, 1);
     layout->addLayout(network);
-    layout->addWidget(gb1_);
+    layout->addWidget(timeLimitBox_);
     auto* limit = new QHBoxLayout;
     limit->addWidget(lbMax_);
     limit->addWidget(seLimit_);
     limit->addWidget(zeroIsOffLabel_);
     limit->addStretch(1);
     layout->addLayout(limit);
-    layout->addWidget(gb2_);
+    layout->addWidget(destinationsBox_);
     layout->addLayout(okCancelRow(this, sbOk_, sbCancel_));
     connect(sbOk_, &QPushButton::clicked, this, &LcrDialog::sbOkClick);
 
@@ -147,7 +147,7 @@ LcrDialog::LcrDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
 void LcrDialog::applyLabels(const Labels& labels)
 {
     lbId_->setText(uiLabel(labels, 382, QStringLiteral("Network ID")));
-    gb1_->setTitle(uiLabel(labels, 383, QStringLiteral("Time limitation of use :")));
+    timeLimitBox_->setTitle(uiLabel(labels, 383, QStringLiteral("Time limitation of use :")));
     lbFrom_->setText(uiLabel(labels, 384, QStringLiteral("From : ")));
     lbTo_->setText(uiLabel(labels, 385, QStringLiteral("To : ")));
     const QList<QPair<int, QString>> modes = {{386, QStringLiteral("Whole week")},
@@ -158,7 +158,7 @@ void LcrDialog::applyLabels(const Labels& labels)
         weekModes_[k]->setText(uiLabel(labels, modes[int(k)].first, modes[int(k)].second));
     lbMax_->setText(uiLabel(labels, 389, QStringLiteral("Max length of call : ")));
     // The group box shows "&&" as one "&".
-    gb2_->setTitle(uiLabel(labels, 846, QStringLiteral("Outgoing destinations && groups : ")));
+    destinationsBox_->setTitle(uiLabel(labels, 846, QStringLiteral("Outgoing destinations && groups : ")));
     const QString none = uiLabel(labels, 392, QStringLiteral("<None>"));
     const QString group = uiLabel(labels, 393, QStringLiteral("GSM Group "));
     const QString tarif = uiLabel(labels, 829, QStringLiteral("Tarif"));

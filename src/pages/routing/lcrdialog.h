@@ -90,8 +90,8 @@ class LcrDialog : public QDialog
     QLabel* lbGroups_;
     QLabel* lbTarifs_;
     QLabel* zeroIsOffLabel_;
-    QGroupBox* gb1_;
-    QGroupBox* gb2_;
+    QGroupBox* timeLimitBox_;
+    QGroupBox* destinationsBox_;
     QPushButton* sbOk_;
     QPushButton* sbCancel_;
 };

@@ -32,19 +32,19 @@ NetEntryDialog::NetEntryDialog(PageHost& host, QWidget* parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("fNet"));
     setModal(true);
-    lb1_ = new QLabel(this);
-    lb1_->setObjectName(QStringLiteral("lb1"));
-    lb2_ = new QLabel(QStringLiteral("Replaced with :"), this);
-    lb2_->setObjectName(QStringLiteral("lb2"));
+    firstLabel_ = new QLabel(this);
+    firstLabel_->setObjectName(QStringLiteral("lb1"));
+    secondLabel_ = new QLabel(QStringLiteral("Replaced with :"), this);
+    secondLabel_->setObjectName(QStringLiteral("lb2"));
     lbHelp_ = new QLabel(this);
     lbHelp_->setObjectName(QStringLiteral("lbHelp"));
     QPalette red = lbHelp_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     lbHelp_->setPalette(red);
-    ed1_ = new QLineEdit(this);
-    ed1_->setObjectName(QStringLiteral("ed1"));
-    ed2_ = new QLineEdit(this);
-    ed2_->setObjectName(QStringLiteral("ed2"));
+    firstEdit_ = new QLineEdit(this);
+    firstEdit_->setObjectName(QStringLiteral("ed1"));
+    secondEdit_ = new QLineEdit(this);
+    secondEdit_->setObjectName(QStringLiteral("ed2"));
     sbOk_ = new QPushButton(QStringLiteral("OK"), this);
     sbOk_->setObjectName(QStringLiteral("sbOk"));
     sbOk_->setDefault(true);
@@ -52,10 +52,10 @@ NetEntryDialog::NetEntryDialog(PageHost& host, QWidget* parent) : QDialog(parent
     sbCancel_->setObjectName(QStringLiteral("sbCancel"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(lb1_, 0, 0);
-    grid->addWidget(ed1_, 0, 1);
-    grid->addWidget(lb2_, 1, 0);
-    grid->addWidget(ed2_, 1, 1);
+    grid->addWidget(firstLabel_, 0, 0);
+    grid->addWidget(firstEdit_, 0, 1);
+    grid->addWidget(secondLabel_, 1, 0);
+    grid->addWidget(secondEdit_, 1, 1);
     grid->addWidget(lbHelp_, 2, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -63,7 +63,7 @@ NetEntryDialog::NetEntryDialog(PageHost& host, QWidget* parent) : QDialog(parent
     buttons->addWidget(sbCancel_);
     grid->addLayout(buttons, 3, 0, 1, 2);
 
-    connect(ed1_, &QLineEdit::textChanged, this, &NetEntryDialog::ed1Change);
+    connect(firstEdit_, &QLineEdit::textChanged, this, &NetEntryDialog::ed1Change);
     connect(sbOk_, &QPushButton::clicked, this, &NetEntryDialog::sbOkClick);
     connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
     applyLabels(host_.labels());
@@ -71,7 +71,7 @@ NetEntryDialog::NetEntryDialog(PageHost& host, QWidget* parent) : QDialog(parent
 
 void NetEntryDialog::applyLabels(const Labels& labels)
 {
-    lb1_->setText(uiLabel(labels, routinglabel::EntryPrefix, QStringLiteral("Prefix : ")));
+    firstLabel_->setText(uiLabel(labels, routinglabel::EntryPrefix, QStringLiteral("Prefix : ")));
     lbHelp_->setText(uiLabel(labels, routinglabel::EntryHelp,
                              QStringLiteral("Only 0123456789+*# characters are allowed")));
     sbCancel_->setText(uiLabel(labels, routinglabel::Cancel, QStringLiteral("Cancel")));
@@ -87,25 +87,25 @@ void NetEntryDialog::prepare(Mode mode, bool editing, NetEntryTarget target, con
     const Labels& labels = host_.labels();
     setWindowTitle(editing ? uiLabel(labels, routinglabel::EditPrefix)
                            : uiLabel(labels, routinglabel::AddPrefix, QStringLiteral("Add prefix")));
-    lb2_->setText(secondIsReplacement()
+    secondLabel_->setText(secondIsReplacement()
                       ? uiLabel(labels, routinglabel::ReplacedWith, QStringLiteral("Replaced with :"))
                       : uiLabel(labels, routinglabel::Digits, QStringLiteral("Number of digits :")));
     // Typed and pasted text alike: only what the gateway takes in a prefix.
     static const QRegularExpression prefixChars(QStringLiteral("[0-9+*#]*"));
     static const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    ed1_->setValidator(new QRegularExpressionValidator(prefixChars, ed1_));
-    ed2_->setValidator(new QRegularExpressionValidator(secondIsReplacement() ? prefixChars : digits, ed2_));
-    limitTyping(ed1_, kFieldLength);
-    limitTyping(ed2_, mode == Prefix ? kDigitsLength : kFieldLength);
-    ed1_->setText(toUi(first));
-    ed2_->setText(toUi(second));
-    sbOk_->setEnabled(secondIsReplacement() || editing || !ed1_->text().isEmpty());
-    ed1_->setFocus();
+    firstEdit_->setValidator(new QRegularExpressionValidator(prefixChars, firstEdit_));
+    secondEdit_->setValidator(new QRegularExpressionValidator(secondIsReplacement() ? prefixChars : digits, secondEdit_));
+    limitTyping(firstEdit_, kFieldLength);
+    limitTyping(secondEdit_, mode == Prefix ? kDigitsLength : kFieldLength);
+    firstEdit_->setText(toUi(first));
+    secondEdit_->setText(toUi(second));
+    sbOk_->setEnabled(secondIsReplacement() || editing || !firstEdit_->text().isEmpty());
+    firstEdit_->setFocus();
 }
 
 void NetEntryDialog::ed1Change()
 {
-    sbOk_->setEnabled(!ed1_->text().isEmpty() || secondIsReplacement());
+    sbOk_->setEnabled(!firstEdit_->text().isEmpty() || secondIsReplacement());
 }
 
 bool NetEntryDialog::refuse(int label)
@@ -117,8 +117,8 @@ bool NetEntryDialog::refuse(int label)
 
 void NetEntryDialog::sbOkClick()
 {
-    const QByteArray first = fromUi(ed1_->text());
-    const QByteArray second = fromUi(ed2_->text());
+    const QByteArray first = fromUi(firstEdit_->text());
+    const QByteArray second = fromUi(secondEdit_->text());
     // A text pasted past the validator stays out of the table; the lengths
     // bind typing only, so an entry the gateway listed longer stays whole.
     if (!isPrefixText(first) || !isPrefixText(second)) {

@@ -42,8 +42,8 @@ class NetEntryDialog : public QDialog
     void applyLabels(const Labels& labels);
 
     void sbOkClick();
-    QLineEdit* first() const { return ed1_; }
-    QLineEdit* second() const { return ed2_; }
+    QLineEdit* first() const { return firstEdit_; }
+    QLineEdit* second() const { return secondEdit_; }
     QPushButton* okButton() const { return sbOk_; }
 
   private:
@@ -61,11 +61,11 @@ class NetEntryDialog : public QDialog
     Mode mode_ = Replaced;
     bool editing_ = false;
     NetEntryTarget target_;
-    QLabel* lb1_;
-    QLabel* lb2_;
+    QLabel* firstLabel_;
+    QLabel* secondLabel_;
     QLabel* lbHelp_;
-    QLineEdit* ed1_;
-    QLineEdit* ed2_;
+    QLineEdit* firstEdit_;
+    QLineEdit* secondEdit_;
     QPushButton* sbOk_;
     QPushButton* sbCancel_;
 };

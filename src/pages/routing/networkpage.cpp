@@ -75,7 +75,7 @@ const PageDescription kNetworkPage{.topic = 36,
 NetworkPage::NetworkPage(PageHost& host, QWidget* parent) : ConfigPage(host, kNetworkPage, parent)
 {
     setObjectName(QStringLiteral("pNet"));
-    fNet_ = new NetEntryDialog(host, this);
+    entryDialog_ = new NetEntryDialog(host, this);
     layOut();
     applyLabels(host_.labels());
     tcNetChange();
@@ -193,7 +193,7 @@ void NetworkPage::applyLabels(const Labels& labels)
     set("sbNetPriAdd", Add, "Add");
     set("sbNetPriRemove", Remove, "Remove");
     set("sbNetPriRemoveAll", RemoveAll, "Remove all");
-    fNet_->applyLabels(labels);
+    entryDialog_->applyLabels(labels);
 }
 
 int NetworkPage::shownList() const
@@ -259,8 +259,8 @@ void NetworkPage::addClick(Table table)
     const auto mode = table == Table::Replaced   ? NetEntryDialog::Replaced
                       : table == Table::Prefixes ? NetEntryDialog::Prefix
                                                  : NetEntryDialog::PriChange;
-    fNet_->prepare(mode, false, {box(table), &entries(table), [this] { markDirty(); }}, {}, {});
-    fNet_->exec();
+    entryDialog_->prepare(mode, false, {box(table), &entries(table), [this] { markDirty(); }}, {}, {});
+    entryDialog_->exec();
 }
 
 void NetworkPage::editClick(Table table)
@@ -276,8 +276,8 @@ void NetworkPage::editClick(Table table)
     const auto mode = table == Table::Replaced   ? NetEntryDialog::Replaced
                       : table == Table::Prefixes ? NetEntryDialog::Prefix
                                                  : NetEntryDialog::PriChange;
-    fNet_->prepare(mode, true, {list, &entries(table), [this] { markDirty(); }}, first, second);
-    fNet_->exec();
+    entryDialog_->prepare(mode, true, {list, &entries(table), [this] { markDirty(); }}, first, second);
+    entryDialog_->exec();
 }
 
 void NetworkPage::removeClick(Table table)

@@ -42,7 +42,7 @@ class NetworkPage : public ConfigPage
     void applyLabels(const Labels& labels) override;
     QList<QByteArray> unsendableValues() const override;
 
-    NetEntryDialog* entryDialog() const { return fNet_; }
+    NetEntryDialog* entryDialog() const { return entryDialog_; }
 
     // The three tables of the page.
     enum class Table { Replaced, Prefixes, Pri };
@@ -63,7 +63,7 @@ class NetworkPage : public ConfigPage
     void savePriPrefixes(PageExchange& exchange, bool& result);
     bool sendGroup(PageExchange& exchange, const QByteArray& command, const QByteArray& errorLine);
 
-    NetEntryDialog* fNet_;
+    NetEntryDialog* entryDialog_;
     QTabBar* tcNet_;
     QListWidget* lbNetRep_;
     QListWidget* lbNetPref_;

@@ -16,7 +16,7 @@ namespace rz
 namespace
 {
 
-const char* const helpHeading = "ISDN/VoIP Cause -->                                            SIP Response";
+const char* const kHelpHeading = "ISDN/VoIP Cause -->                                            SIP Response";
 
 struct CauseLine {
     int cause;
@@ -24,7 +24,7 @@ struct CauseLine {
     const char* response;
 };
 
-constexpr CauseLine causeLines[] = {
+constexpr CauseLine kCauseLines[] = {
     {1, "Unallocated (unassigned) number", "410 Gone"},
     {3, "No route to destination", "404 Not Found"},
     {6, "Channel unacceptable", "503 Service Unavailable"},
@@ -58,17 +58,17 @@ constexpr CauseLine causeLines[] = {
 };
 
 // The SIP response column starts where the heading's "SIP Response" does.
-constexpr int responseColumn = 63;
+constexpr int kResponseColumn = 63;
 
 QString helpText()
 {
-    QStringList lines{QString::fromLatin1(helpHeading), QString()};
-    for (const CauseLine& c : causeLines) {
+    QStringList lines{QString::fromLatin1(kHelpHeading), QString()};
+    for (const CauseLine& c : kCauseLines) {
         const QString left = QString("%1  %2").arg(c.cause, 3).arg(QLatin1String(c.name));
-        lines << left.leftJustified(responseColumn, QLatin1Char(' ')) + QLatin1String(c.response);
+        lines << left.leftJustified(kResponseColumn, QLatin1Char(' ')) + QLatin1String(c.response);
     }
     lines << QString();
-    lines << QStringLiteral("All others up to 127").leftJustified(responseColumn, QLatin1Char(' ')) +
+    lines << QStringLiteral("All others up to 127").leftJustified(kResponseColumn, QLatin1Char(' ')) +
                  QStringLiteral("500 Internal Server Error");
     return lines.join(QLatin1Char('\n'));
 }
@@ -79,10 +79,10 @@ CauseDialog::CauseDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fCause");
     setWindowTitle("Cause");
-    lb1_ = new QLabel("ISDN/VoIP cause :", this);
-    lb1_->setObjectName("lb1");
-    lb2_ = new QLabel("Tranfer to cause :", this);
-    lb2_->setObjectName("lb2");
+    isdnCauseLabel_ = new QLabel("ISDN/VoIP cause :", this);
+    isdnCauseLabel_->setObjectName("lb1");
+    transferCauseLabel_ = new QLabel("Tranfer to cause :", this);
+    transferCauseLabel_->setObjectName("lb2");
     auto spin = [this](const char* name) {
         auto* s = new SpinEdit(this);
         s->setObjectName(name);
@@ -91,8 +91,8 @@ CauseDialog::CauseDialog(QWidget* parent) : QDialog(parent)
         s->setDigitsOnly(true);
         return s;
     };
-    se1_ = spin("se1");
-    se2_ = spin("se2");
+    isdnCause_ = spin("se1");
+    transferCause_ = spin("se2");
     sbOk_ = new QPushButton("OK", this);
     sbOk_->setObjectName("sbOk");
     sbOk_->setDefault(true);
@@ -109,10 +109,10 @@ CauseDialog::CauseDialog(QWidget* parent) : QDialog(parent)
     helpText_->hide();
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(lb1_, 0, 0);
-    grid->addWidget(se1_, 0, 1);
-    grid->addWidget(lb2_, 1, 0);
-    grid->addWidget(se2_, 1, 1);
+    grid->addWidget(isdnCauseLabel_, 0, 0);
+    grid->addWidget(isdnCause_, 0, 1);
+    grid->addWidget(transferCauseLabel_, 1, 0);
+    grid->addWidget(transferCause_, 1, 1);
     grid->addWidget(sbOk_, 0, 2);
     grid->addWidget(sbCancel_, 1, 2);
     grid->addWidget(helpButton_, 2, 2);
@@ -134,13 +134,13 @@ void CauseDialog::toggleHelp()
 
 void CauseDialog::applyLabels(const Labels& labels)
 {
-    lb1_->setText(plainCaption(uiLabel(labels, 466, "ISDN/VoIP cause :")));
-    lb2_->setText(plainCaption(uiLabel(labels, 467, "Tranfer to cause :")));
+    isdnCauseLabel_->setText(plainCaption(uiLabel(labels, 466, "ISDN/VoIP cause :")));
+    transferCauseLabel_->setText(plainCaption(uiLabel(labels, 467, "Tranfer to cause :")));
     // Only the heading line changes; the cause table stays.
     QStringList lines = helpText_->toPlainText().split(QLatin1Char('\n'));
     if (lines.isEmpty())
         lines << QString();
-    lines[0] = uiLabel(labels, 850, QString::fromLatin1(helpHeading));
+    lines[0] = uiLabel(labels, 850, QString::fromLatin1(kHelpHeading));
     helpText_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -12,7 +12,7 @@ namespace rz
 class SpinEdit;
 class Labels;
 
-// One cause-transfer pair (fCause): an ISDN/VoIP cause and the cause it is
+// One cause-transfer pair (causeDialog): an ISDN/VoIP cause and the cause it is
 // transferred to, each 1 to 127, with a "?" help list of the causes.
 class CauseDialog : public QDialog
 {
@@ -20,8 +20,8 @@ class CauseDialog : public QDialog
   public:
     explicit CauseDialog(QWidget* parent = nullptr);
 
-    SpinEdit* se1() const { return se1_; }
-    SpinEdit* se2() const { return se2_; }
+    SpinEdit* isdnCause() const { return isdnCause_; }
+    SpinEdit* transferCause() const { return transferCause_; }
     QPushButton* sbCancel() const { return sbCancel_; }
     QPlainTextEdit* memo1() const { return helpText_; }
 
@@ -32,10 +32,10 @@ class CauseDialog : public QDialog
     static constexpr int heightWithoutHelp = 150;
 
   private:
-    QLabel* lb1_;
-    QLabel* lb2_;
-    SpinEdit* se1_;
-    SpinEdit* se2_;
+    QLabel* isdnCauseLabel_;
+    QLabel* transferCauseLabel_;
+    SpinEdit* isdnCause_;
+    SpinEdit* transferCause_;
     QPushButton* sbOk_;
     QPushButton* sbCancel_;
     QPushButton* helpButton_;

@@ -12,7 +12,7 @@ namespace rz
 class SpinEdit;
 struct ShellState;
 
-// The day-of-deleting-statistics dialog (fDayOfDeleteStats). Codes: 0 off,
+// The day-of-deleting-statistics dialog (dayCodeDialog). Codes: 0 off,
 // 1..31 day of the month, 32 every day, 41..47 day of the week (code - 40),
 // 51..99 every (code - 50) days; other values mean nothing.
 class DayCodeDialog : public QDialog

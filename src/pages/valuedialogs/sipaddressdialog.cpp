@@ -15,7 +15,7 @@ namespace rz
 
 namespace
 {
-constexpr int addressCount = 8;
+constexpr int kAddressCount = 8;
 } // namespace
 
 SipAddressDialog::SipAddressDialog(ShellState& state, QWidget* parent) : QDialog(parent), state_(state)
@@ -26,7 +26,7 @@ SipAddressDialog::SipAddressDialog(ShellState& state, QWidget* parent) : QDialog
     heading_ = new QLabel("Additional SIP addresses:", this);
     heading_->setObjectName("lbHeading");
     grid->addWidget(heading_, 0, 0, 1, 2);
-    for (int i = 0; i < addressCount; ++i) {
+    for (int i = 0; i < kAddressCount; ++i) {
         auto* label = new QLabel(QString("Address %1:").arg(i + 1), this);
         label->setObjectName(QString("lbAddress%1").arg(i + 1));
         auto* edit = new QLineEdit(this);
@@ -46,7 +46,7 @@ SipAddressDialog::SipAddressDialog(ShellState& state, QWidget* parent) : QDialog
     buttons->addStretch();
     buttons->addWidget(sbOk_);
     buttons->addWidget(sbCancel_);
-    grid->addLayout(buttons, addressCount + 1, 0, 1, 2);
+    grid->addLayout(buttons, kAddressCount + 1, 0, 1, 2);
     connect(sbOk_, &QPushButton::clicked, this, &SipAddressDialog::okClicked);
     connect(sbCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -75,7 +75,7 @@ void SipAddressDialog::paintEdit(QLineEdit* edit)
 void SipAddressDialog::loadAddresses(QList<QByteArray>& list)
 {
     addressList_ = &list;
-    for (int i = 0; i < addressCount; ++i)
+    for (int i = 0; i < kAddressCount; ++i)
         addressEdits_[i]->setText(toUi(list.value(i)));
 }
 
@@ -88,9 +88,9 @@ void SipAddressDialog::okClicked()
         }
     }
     if (addressList_) {
-        while (addressList_->size() < addressCount)
+        while (addressList_->size() < kAddressCount)
             addressList_->append(QByteArray());
-        for (int i = 0; i < addressCount; ++i)
+        for (int i = 0; i < kAddressCount; ++i)
             (*addressList_)[i] = fromUi(addressEdits_[i]->text());
     }
     accept();
@@ -102,7 +102,7 @@ void SipAddressDialog::applyOwnLabels()
     setWindowTitle(caption);
     heading_->setText(caption + QLatin1Char(':'));
     const QString line = uiLabel(state_.labels, 888);
-    for (int i = 0; i < addressCount; ++i)
+    for (int i = 0; i < kAddressCount; ++i)
         lineLabels_[i]->setText(line + QString(" %1:").arg(i + 1));
     sbCancel_->setText(uiLabel(state_.labels, 90));
 }

@@ -13,7 +13,7 @@ namespace rz
 
 struct ShellState;
 
-// The eight additional SIP addresses (fSipAddress). Bound to a list of at
+// The eight additional SIP addresses (sipAddressDialog). Bound to a list of at
 // least eight texts, which OK writes back only when all eight are valid.
 class SipAddressDialog : public QDialog
 {

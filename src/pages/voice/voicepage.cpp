@@ -90,55 +90,55 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
       recordVoiceThread_(host.link(), this)
 {
     setObjectName(QStringLiteral("pVoice"));
-    gbVoice1_ = named<QGroupBox>("gbVoice1", this);
-    gbVoice1_->setTitle(QStringLiteral("Voice message through XMODEM"));
-    rbVoiceWrite_ = named<QRadioButton>("rbVoiceWrite", gbVoice1_);
+    transferBox_ = named<QGroupBox>("gbVoice1", this);
+    transferBox_->setTitle(QStringLiteral("Voice message through XMODEM"));
+    rbVoiceWrite_ = named<QRadioButton>("rbVoiceWrite", transferBox_);
     rbVoiceWrite_->setText(QStringLiteral("Write voice message"));
-    rbVoiceRead_ = named<QRadioButton>("rbVoiceRead", gbVoice1_);
+    rbVoiceRead_ = named<QRadioButton>("rbVoiceRead", transferBox_);
     rbVoiceRead_->setText(QStringLiteral("Read voice message"));
     rbVoiceRead_->setChecked(true);
-    lbVoiceFile_ = label("lbVoiceFile", gbVoice1_);
-    edVoiceFile_ = edit("edVoiceFile", gbVoice1_);
-    sbVoiceFile_ = named<QPushButton>("sbVoiceFile", gbVoice1_);
+    lbVoiceFile_ = label("lbVoiceFile", transferBox_);
+    edVoiceFile_ = edit("edVoiceFile", transferBox_);
+    sbVoiceFile_ = named<QPushButton>("sbVoiceFile", transferBox_);
     sbVoiceFile_->setText(QStringLiteral("..."));
-    lbVoiceMessageType1_ = label("lbVoiceMessageType1", gbVoice1_);
-    cbVoiceType_ = combo("cbVoiceType", gbVoice1_, kFormItems);
-    sbVoiceReadWrite_ = named<QPushButton>("sbVoiceReadWrite", gbVoice1_);
+    transferTypeLabel_ = label("lbVoiceMessageType1", transferBox_);
+    cbVoiceType_ = combo("cbVoiceType", transferBox_, kFormItems);
+    sbVoiceReadWrite_ = named<QPushButton>("sbVoiceReadWrite", transferBox_);
     sbVoiceReadWrite_->setText(QStringLiteral("Read/write"));
-    sbVoiceDelete_ = named<QPushButton>("sbVoiceDelete", gbVoice1_);
+    sbVoiceDelete_ = named<QPushButton>("sbVoiceDelete", transferBox_);
     sbVoiceDelete_->setText(QStringLiteral("Delete"));
-    lbVoiceHint_ = label("lbVoiceHint", gbVoice1_);
-    mVoice_ = named<QPlainTextEdit>("mVoice", gbVoice1_);
+    lbVoiceHint_ = label("lbVoiceHint", transferBox_);
+    mVoice_ = named<QPlainTextEdit>("mVoice", transferBox_);
     mVoice_->setReadOnly(true);
 
-    auto* upper = new QGridLayout(gbVoice1_);
+    auto* upper = new QGridLayout(transferBox_);
     upper->addWidget(rbVoiceRead_, 0, 0);
     upper->addWidget(rbVoiceWrite_, 0, 1);
     upper->addWidget(lbVoiceFile_, 1, 0, 1, 3);
     upper->addWidget(edVoiceFile_, 2, 0, 1, 2);
     upper->addWidget(sbVoiceFile_, 2, 2);
-    upper->addWidget(lbVoiceMessageType1_, 3, 0);
+    upper->addWidget(transferTypeLabel_, 3, 0);
     upper->addWidget(cbVoiceType_, 3, 1, 1, 2);
     upper->addWidget(sbVoiceReadWrite_, 4, 0);
     upper->addWidget(sbVoiceDelete_, 4, 1);
     upper->addWidget(lbVoiceHint_, 5, 0, 1, 3);
     upper->addWidget(mVoice_, 6, 0, 1, 3);
 
-    gbVoice2_ = named<QGroupBox>("gbVoice2", this);
-    gbVoice2_->setTitle(QStringLiteral("Record voice message"));
-    lbVoiceMessageType2_ = label("lbVoiceMessageType2", gbVoice2_);
-    cbVoiceRecord_ = combo("cbVoiceRecord", gbVoice2_, kFormItems);
-    sbVoiceDial_ = named<QPushButton>("sbVoiceDial", gbVoice2_);
+    recordBox_ = named<QGroupBox>("gbVoice2", this);
+    recordBox_->setTitle(QStringLiteral("Record voice message"));
+    recordTypeLabel_ = label("lbVoiceMessageType2", recordBox_);
+    cbVoiceRecord_ = combo("cbVoiceRecord", recordBox_, kFormItems);
+    sbVoiceDial_ = named<QPushButton>("sbVoiceDial", recordBox_);
     sbVoiceDial_->setText(QStringLiteral("Record"));
-    sbVoiceStop_ = named<QPushButton>("sbVoiceStop", gbVoice2_);
+    sbVoiceStop_ = named<QPushButton>("sbVoiceStop", recordBox_);
     sbVoiceStop_->setText(QStringLiteral("Stop"));
     sbVoiceStop_->setEnabled(false);
-    lbVoiceSta_ = label("lbVoiceSta", gbVoice2_, QStringLiteral("Status :"));
-    lbVoiceStatus_ = label("lbVoiceStatus", gbVoice2_);
-    lbVoiceTimeRem_ = label("lbVoiceTimeRem", gbVoice2_);
-    lbVoiceTime_ = label("lbVoiceTime", gbVoice2_);
-    auto* lower = new QGridLayout(gbVoice2_);
-    lower->addWidget(lbVoiceMessageType2_, 0, 0);
+    lbVoiceSta_ = label("lbVoiceSta", recordBox_, QStringLiteral("Status :"));
+    lbVoiceStatus_ = label("lbVoiceStatus", recordBox_);
+    lbVoiceTimeRem_ = label("lbVoiceTimeRem", recordBox_);
+    lbVoiceTime_ = label("lbVoiceTime", recordBox_);
+    auto* lower = new QGridLayout(recordBox_);
+    lower->addWidget(recordTypeLabel_, 0, 0);
     lower->addWidget(cbVoiceRecord_, 0, 1, 1, 2);
     lower->addWidget(sbVoiceDial_, 1, 0);
     lower->addWidget(sbVoiceStop_, 1, 1);
@@ -148,8 +148,8 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
     lower->addWidget(lbVoiceTime_, 3, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(gbVoice1_);
-    layout->addWidget(gbVoice2_);
+    layout->addWidget(transferBox_);
+    layout->addWidget(recordBox_);
     layout->addStretch();
 
     tVoice_.setObjectName(QStringLiteral("tVoice"));
@@ -210,13 +210,13 @@ bool VoicePage::recording() const
 
 void VoicePage::applyLabels(const Labels& labels)
 {
-    gbVoice1_->setTitle(uiLabel(labels, 163, QStringLiteral("Voice message through XMODEM")));
-    gbVoice2_->setTitle(uiLabel(labels, 164, QStringLiteral("Voice message through GSM")));
+    transferBox_->setTitle(uiLabel(labels, 163, QStringLiteral("Voice message through XMODEM")));
+    recordBox_->setTitle(uiLabel(labels, 164, QStringLiteral("Voice message through GSM")));
     rbVoiceWrite_->setText(uiLabel(labels, 165, QStringLiteral("Write voice message")));
     rbVoiceRead_->setText(uiLabel(labels, 166, QStringLiteral("Write voice message")));
     lbVoiceFile_->setText(uiLabel(labels, 167, QStringLiteral("File for writing/reading voice message :")));
-    lbVoiceMessageType1_->setText(uiLabel(labels, 168, QStringLiteral("Voice message type :")));
-    lbVoiceMessageType2_->setText(uiLabel(labels, 168, QStringLiteral("Voice message type :")));
+    transferTypeLabel_->setText(uiLabel(labels, 168, QStringLiteral("Voice message type :")));
+    recordTypeLabel_->setText(uiLabel(labels, 168, QStringLiteral("Voice message type :")));
     sbVoiceReadWrite_->setText(uiLabel(labels, 169, QStringLiteral("Read/Write")));
     sbVoiceDelete_->setText(uiLabel(labels, 804, QStringLiteral("Delete")));
     lbVoiceHint_->setText(uiLabel(

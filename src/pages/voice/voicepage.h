@@ -116,20 +116,20 @@ class VoicePage : public QWidget
     bool receiving_ = false;
     QString transferStatus_;
 
-    QGroupBox* gbVoice1_;
-    QGroupBox* gbVoice2_;
+    QGroupBox* transferBox_;
+    QGroupBox* recordBox_;
     QRadioButton* rbVoiceWrite_;
     QRadioButton* rbVoiceRead_;
     QLabel* lbVoiceFile_;
     QLineEdit* edVoiceFile_;
     QPushButton* sbVoiceFile_;
-    QLabel* lbVoiceMessageType1_;
+    QLabel* transferTypeLabel_;
     QComboBox* cbVoiceType_;
     QPushButton* sbVoiceReadWrite_;
     QPushButton* sbVoiceDelete_;
     QLabel* lbVoiceHint_;
     QPlainTextEdit* mVoice_;
-    QLabel* lbVoiceMessageType2_;
+    QLabel* recordTypeLabel_;
     QComboBox* cbVoiceRecord_;
     QPushButton* sbVoiceDial_;
     QPushButton* sbVoiceStop_;
