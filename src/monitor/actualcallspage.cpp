@@ -72,7 +72,8 @@ ActualCallsPage::ActualCallsPage(PageHost& host, QWidget* parent) : QWidget(pare
 void ActualCallsPage::applyLabels(const Labels& labels)
 {
     byChannelButton_->setText(uiLabel(labels, 501, QStringLiteral("Arrange by B-channel number")));
-    connectingLayerButton_->setText(uiLabel(labels, 502, QStringLiteral("All calls on connecting layer (not sotred)")));
+    connectingLayerButton_->setText(
+        uiLabel(labels, 502, QStringLiteral("All calls on connecting layer (not sotred)")));
     byModuleButton_->setText(uiLabel(labels, 503, QStringLiteral("Arrange by number of GSM module")));
     pri1ToPri2Button_->setText(uiLabel(labels, 504, QStringLiteral("Calls from PRI 1 to PRI 2 by PRI 2")));
 }

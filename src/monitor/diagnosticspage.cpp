@@ -177,7 +177,8 @@ QToolButton* DiagnosticsPage::button(const char* name, const char* text, int cod
     b->setText(text);
     buttons_.insert(name, b);
     // The command goes to the board or module of the tab the press was made on.
-    connect(b, &QToolButton::clicked, this, [this, code] { poller_->press(code, boardTabs_->currentIndex()); });
+    connect(b, &QToolButton::clicked, this,
+            [this, code] { poller_->press(code, boardTabs_->currentIndex()); });
     return b;
 }
 
@@ -398,9 +399,11 @@ void DiagnosticsPage::showPri(quint64 generation, const diag::PriPanel& panel)
     }
     const bool second = !pri2Panel_->isHidden();
     for (int position = 1; position <= diag::priChannels; ++position) {
-        setCell(pri1Channels_, diag::priRow(position), diag::priCell(position), panel.channels1[position - 1]);
+        setCell(pri1Channels_, diag::priRow(position), diag::priCell(position),
+                panel.channels1[position - 1]);
         if (second)
-            setCell(pri2Channels_, diag::priRow(position), diag::priCell(position), panel.channels2[position - 1]);
+            setCell(pri2Channels_, diag::priRow(position), diag::priCell(position),
+                    panel.channels2[position - 1]);
     }
 }
 
@@ -472,7 +475,8 @@ void DiagnosticsPage::tDiagFlagTimer()
     buttons_.value("sbReset")->setVisible(tab != diag::voipTab);
     if (tab == diag::priTab) {
         if (priBoardWord_ == "NONE") {
-            for (QWidget* w : {pri1Panel_, pri2Panel_, modulesPanel_, voipPanel_, static_cast<QWidget*>(detailsBox_)})
+            for (QWidget* w :
+                 {pri1Panel_, pri2Panel_, modulesPanel_, voipPanel_, static_cast<QWidget*>(detailsBox_)})
                 w->hide();
             return;
         }
@@ -482,8 +486,8 @@ void DiagnosticsPage::tDiagFlagTimer()
             modulesPanel_->hide();
             voipPanel_->hide();
         }
-        pri2Panel_->setVisible(!text("lblp1").isEmpty() && !text("lblp2").isEmpty() && !text("lblp3").isEmpty() &&
-                        !text("lblPri2").isEmpty());
+        pri2Panel_->setVisible(!text("lblp1").isEmpty() && !text("lblp2").isEmpty() &&
+                               !text("lblp3").isEmpty() && !text("lblPri2").isEmpty());
         return;
     }
     pri1Panel_->hide();

@@ -44,10 +44,12 @@ TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
     rbTracTcpTelnet_ = control<QRadioButton>("rbTracTcpTelnet", typeBox_);
     rbTracTelnet_ = control<QRadioButton>("rbTracTelnet", typeBox_);
     rbTracIpTcpTelnet_->setChecked(true);
-    layer34StateBox_ = control<QCheckBox>("cbTracState34", detailsBox_, QStringLiteral("State of layers 3, 4"));
+    layer34StateBox_ =
+        control<QCheckBox>("cbTracState34", detailsBox_, QStringLiteral("State of layers 3, 4"));
     cbTracTimestamp_ =
         control<QCheckBox>("cbTracTimestamp", detailsBox_, QStringLiteral("Timestamp for each message"));
-    cbTracSmp_ = control<QCheckBox>("cbTracSmp", detailsBox_, QStringLiteral("SMP Bus packets (CPU <-> AUX)"));
+    cbTracSmp_ =
+        control<QCheckBox>("cbTracSmp", detailsBox_, QStringLiteral("SMP Bus packets (CPU <-> AUX)"));
     layer2StateBox_ = control<QCheckBox>("cbTracState2", detailsBox_, QStringLiteral("State of layer 2"));
     cbTracLcr_ = control<QCheckBox>("cbTracLcr", detailsBox_, QStringLiteral("LCR routing and Sim select "));
     sbTracStart_ = control<QPushButton>("sbTracStart", this, QStringLiteral("Start"));

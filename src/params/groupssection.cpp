@@ -1,5 +1,5 @@
-#include "params/paramsections.h"
 #include "params/groupdigits.h"
+#include "params/paramsections.h"
 #include "params/sectionio.h"
 
 namespace rz

@@ -147,7 +147,7 @@ void ConnectCommands::connectGateway()
     }
     const bool load =
         shell_.windows().questionDialog->askYesNo(toUi(loadQuestion(labels[53], kindName)), toUi(kindName),
-                                           uiLabel(labels, 784, "Yes"), uiLabel(labels, 785, "No"), 0);
+                                                  uiLabel(labels, 784, "Yes"), uiLabel(labels, 785, "No"), 0);
     if (!load)
         return;
     if (loadAll_)

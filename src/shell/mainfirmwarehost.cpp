@@ -20,10 +20,10 @@ namespace rz
 
 MainFirmwareHost::MainFirmwareHost(Shell& shell, Link& link, ConnectCommands& connect)
     : shell_(shell), link_(link), connect_(connect),
-      upgrade_(
-          std::make_unique<SerialUpgrade>(*shell.windows().transferProgress, shell.mainWindow(), shell.state().labels)),
-      boardUpgrade_(
-          std::make_unique<BoardUpgrade>(*shell.windows().dialingWindow, shell.mainWindow(), shell.state().labels))
+      upgrade_(std::make_unique<SerialUpgrade>(*shell.windows().transferProgress, shell.mainWindow(),
+                                               shell.state().labels)),
+      boardUpgrade_(std::make_unique<BoardUpgrade>(*shell.windows().dialingWindow, shell.mainWindow(),
+                                                   shell.state().labels))
 {
     upgrade_->reconnect = [this] { connect_.connectLink(0); };
     boardUpgrade_->reconnect = [this] { connect_.connectLink(0); };

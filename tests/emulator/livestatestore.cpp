@@ -9,7 +9,7 @@ namespace
 {
 
 const char* const kPortNames[] = {"CON",  "COM1", "COM2", "GSM1", "DAT1", "DAT2", "TCP1", "TCP2",
-                                 "TCP3", "TCP4", "TCP5", "TCP6", "TCP7", "TCP8", "TCP9"};
+                                  "TCP3", "TCP4", "TCP5", "TCP6", "TCP7", "TCP8", "TCP9"};
 constexpr int kColumnWidths[] = {4, 6, 8, 8, 14, 14, 14};
 
 QByteArray statisticsKey(const QByteArray& block)

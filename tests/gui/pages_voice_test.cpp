@@ -88,7 +88,10 @@ class VoicePageTest : public ProgramTest
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
     }
-    QString transferStatus() const { return program->shell.windows().transferProgress->lbFirmStatus()->text(); }
+    QString transferStatus() const
+    {
+        return program->shell.windows().transferProgress->lbFirmStatus()->text();
+    }
 
     rz::VoicePage* page = nullptr;
     QString filePath;

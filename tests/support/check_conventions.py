@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Counts what is left of the naming conventions the code no longer uses:
 T- or C-prefixed and snake_case types, snake_case functions in the board
 loader, capitalised method names, headers whose class is named unlike the
@@ -76,9 +76,9 @@ FREE_FUNCTION = re.compile(
     r"^(?!class\b|struct\b|enum\b|using\b|namespace\b|typedef\b|template\b)[A-Za-z_][\w:<>,\s*&]*\b\w+\s*\(", re.M
 )
 SNAKE_TYPE = re.compile(r"\b(?:class|struct)\s+([a-z][a-z0-9]*_[a-z0-9_]*)\b")
-#A member named by a control kind and a number says nothing to a reader who
-#does not know the form it came from : members lb1_, pg1_, gbBasic3_ and
-#accessors such as se1() const.
+# A member named by a control kind and a number says nothing to a reader who
+# does not know the form it came from: members lb1_, pg1_, gbBasic3_ and
+# accessors such as se1() const.
 KIND_AND_NUMBER = re.compile(
     r"\b((?:lb|lv|pg|gb|rb|ed|se|cb|sb|tb|pb|tc|tv|p)(?:[A-Z][A-Za-z]*)?[0-9]+(?:_\b|(?=\(\s*\)\s*const)))"
 )
@@ -88,9 +88,9 @@ PLATFORM_MECHANISM = re.compile(r"\b\w*(?:[Tt]api|TAPI|[Oo]verlapped)\w*\b")
 NAMESPACE_CONSTANT = re.compile(
     r"^(?:static |inline )*(?:constexpr|const)\b[^=;(]*?\b([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=|\{)", re.M
 )
-#The fixture hooks GoogleTest calls by these names.
+# The fixture hooks GoogleTest calls by these names.
 GTEST_HOOKS = {"SetUp", "TearDown", "SetUpTestSuite", "TearDownTestSuite", "TestBody"}
-#A sentence may break over comment lines : words are apart by blanks or "//".
+# A sentence may break over comment lines: words are apart by blanks or "//".
 _GAP = r"[\s/]+"
 OTHER_TOOL = re.compile(
     rf"\b(?:as|like){_GAP}the{_GAP}(?:original|old|older|Windows|Delphi|VCL|legacy)\b(?:{_GAP}\w+)?{_GAP}did\b"
@@ -139,7 +139,7 @@ def main():
                                        "names of another platform's mechanisms", "file-scope constants not spelled kName",
                                        "header constants spelled kName", "comments about another tool")}
     class_names = set()
-#Constants a.cpp defines for a header 's extern declaration are the header' s.
+    # Constants a .cpp defines for a header's extern declaration are the header's.
     externs = set()
     parsed = {}
     for path in source_files(CODE_DIRS):
@@ -172,7 +172,7 @@ def main():
                 continue
             name = m.group(1)
             k_spelled = re.match(r"k[A-Z0-9]", name) is not None
-#Values grouped like an enum 's (msgbox::Yes) keep an enumerator' s spelling.
+            # Values grouped like an enum's (msgbox::Yes) keep an enumerator's spelling.
             enumerator = re.match(r"[A-Z][a-z]", name) is not None
             if path.suffix == ".cpp" and not k_spelled and not enumerator and name not in externs:
                 findings["file-scope constants not spelled kName"].append(f"{rel}:{line_of(code, m.start())}: {name}")
@@ -193,7 +193,7 @@ def main():
         if path.suffix == ".h" and rel.startswith("src/"):
             main_class = header_main_class(code)
             stem = path.stem.replace("_", "").lower()
-#linkmessages.h may hold LinkMessage and its list of messages.
+            # linkmessages.h may hold LinkMessage and its list of messages.
             if main_class and stem not in (main_class.lower(), main_class.lower() + "s"):
                 findings["classes unlike their files"].append(f"{rel}: {main_class}")
         for line, comment in joined_line_comments(comments):

@@ -1,52 +1,46 @@
-#!/ usr / bin / env python3
-""
-    "Plants one name of each kind the convention check forbids in a small tree
-        and expects the check to fail on it and to pass on the tree without it.""
-                                                                               "
-    import pathlib import subprocess import sys import tempfile
+#!/usr/bin/env python3
+"""Plants one name of each kind the convention check forbids in a small tree
+and expects the check to fail on it and to pass on the tree without it."""
+import pathlib
+import subprocess
+import sys
+import tempfile
 
-        CHECK = pathlib.Path(__file__).with_name("check_conventions.py")
+CHECK = pathlib.Path(__file__).with_name("check_conventions.py")
 
-                    CLEAN_HEADER = ""
-                                   "#pragma once
-    namespace rz
+CLEAN_HEADER = """#pragma once
+namespace rz
 {
-    constexpr int slotCount = 4;
-    class Panel
-    {
-      public:
-        int titleWidth() const;
+constexpr int slotCount = 4;
+class Panel
+{
+  public:
+    int titleWidth() const;
 
-      private:
-        QLabel* titleLabel_ = nullptr;
-        BusyBox* busyBox = nullptr;
-    };
+  private:
+    QLabel* titleLabel_ = nullptr;
+    BusyBox* busyBox = nullptr;
+};
 } // namespace rz
-""
-    "
-    CLEAN_SOURCE = ""
-                   "#include " panel.h "
-                   namespace rz
+"""
+CLEAN_SOURCE = """#include "panel.h"
+namespace rz
 {
-    namespace
-    {
-    constexpr int kMargin = 4;
-    } // namespace
-    int Panel::titleWidth() const
-    {
-        return kMargin;
-    }
+namespace
+{
+constexpr int kMargin = 4;
+} // namespace
+int Panel::titleWidth() const { return kMargin; }
 } // namespace rz
 """
 
-#(finding the check prints, file, text replaced, its planted form)
+# (finding the check prints, file, text replaced, its planted form)
 PLANTED = [
     ("members named by a control kind and a number", "panel.h", "titleLabel_", "lb1_"),
     ("members named by a control kind and a number", "panel.h", "titleLabel_", "gbBasic3_"),
     ("members named by a window prefix", "panel.h", "busyBox", "fParam"),
     ("snake_case types", "panel.h", "class Panel", "struct ldr_state {};\nclass Panel"),
-    ("names of another platform's mechanisms", "panel.cpp", "titleWidth() const", "titleWidth() const"
-     " { return tapiDial(); }\nint Panel::other() const"),
+    ("names of another platform's mechanisms", "panel.cpp", "{ return kMargin; }", "{ return tapiDial(); }"),
     ("file-scope constants not spelled kName", "panel.cpp", "kMargin", "margin"),
     ("header constants spelled kName", "panel.h", "slotCount", "kSlotCount"),
 ]
@@ -80,7 +74,7 @@ def main():
             write_tree(root, (name, old, new))
             code, out = run_check(root)
             line = next((l for l in out.splitlines() if l.startswith(finding + ":")), "")
-            if code == 0 or line.endswith(": 0") or not line:
+            if code == 0 or not line or line.endswith(": 0"):
                 failures.append(f"{new!r} in {name} was not reported as {finding}:\n{out}")
     for failure in failures:
         print(failure)

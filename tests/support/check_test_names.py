@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Fails when a parameterised test case is named by its index alone, or when
 its parameter has no printer: the CI log then shows "Suite.Test/3" or a dump
 of the parameter's bytes ("48-byte object <...>", also after every failure)

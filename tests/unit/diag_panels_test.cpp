@@ -53,15 +53,15 @@ TEST(DiagButtons, NothingIsSentWhereTheButtonHasNoTarget)
 
 // A PRI board answer with both interfaces filled.
 const QByteArray kPriAnswer = "AT&SPR\r\n"
-                             "#pr E1X2 RUNNING\r\n"
-                             "Layer1: UP DOWN\r\n"
-                             "Layer2: MFE AWAIT\r\n"
-                             "Layer3: ACT IDLE3\r\n"
-                             "Mode: TE NT\r\n"
-                             "#01..03: a1 a2 a3 b1 b2 b3\r\n"
-                             "#10..12: c10 c11 c12\r\n"
-                             "#17..19: a b c d e f g\r\n"
-                             "\r\nOK\r\n";
+                              "#pr E1X2 RUNNING\r\n"
+                              "Layer1: UP DOWN\r\n"
+                              "Layer2: MFE AWAIT\r\n"
+                              "Layer3: ACT IDLE3\r\n"
+                              "Mode: TE NT\r\n"
+                              "#01..03: a1 a2 a3 b1 b2 b3\r\n"
+                              "#10..12: c10 c11 c12\r\n"
+                              "#17..19: a b c d e f g\r\n"
+                              "\r\nOK\r\n";
 
 TEST(DiagPri, BoardLayersAndChannelsOfBothInterfaces)
 {

@@ -50,16 +50,16 @@ class IniFileTest : public ::testing::Test
 // A file as people and older versions leave it: comments, blank lines, odd
 // lines, duplicates, tabs, mixed case, no final line break.
 const QByteArray kHandWritten = "; settings of the tool\r\n"
-                               "\r\n"
-                               "[Main]\r\n"
-                               "CommType = 2\r\n"
-                               "\tAppend=1\r\n"
-                               "this line is odd\r\n"
-                               "CommType=7\r\n"
-                               "\r\n"
-                               "[Other]\r\n"
-                               "Name=\"quoted\"\r\n"
-                               "x=1";
+                                "\r\n"
+                                "[Main]\r\n"
+                                "CommType = 2\r\n"
+                                "\tAppend=1\r\n"
+                                "this line is odd\r\n"
+                                "CommType=7\r\n"
+                                "\r\n"
+                                "[Other]\r\n"
+                                "Name=\"quoted\"\r\n"
+                                "x=1";
 
 TEST_F(IniFileTest, InPlaceUpdateKeepsEveryOtherByte)
 {

@@ -69,8 +69,8 @@ std::optional<ModemUi::NumberEntry> AddNumberDialog::ask()
     const bool ok = showModal(*this) == 1;
     // A scripted OK shows nothing: the texts are taken as they stand.
     if (ok && !accepted_)
-        accepted_ =
-            ModemUi::NumberEntry{fromUi(numberEdit_->text()), fromUi(edUser_->text()), fromUi(edPassword_->text())};
+        accepted_ = ModemUi::NumberEntry{fromUi(numberEdit_->text()), fromUi(edUser_->text()),
+                                         fromUi(edPassword_->text())};
     edPassword_->clear();
     return ok ? accepted_ : std::nullopt;
 }

@@ -14,8 +14,8 @@ namespace rz
 
 ModemDialogs::ModemDialogs(Link& link, ConnectUi& connectUi, ShellState& state, DialingWindow& dialing,
                            const QString& appDataFolder)
-    : isdnConfigDialog(state.labels), isdnModemsDialog(isdnConfigDialog, state.labels), windows(dialing, addNumberDialog, state),
-      modem(link, connectUi, windows)
+    : isdnConfigDialog(state.labels), isdnModemsDialog(isdnConfigDialog, state.labels),
+      windows(dialing, addNumberDialog, state), modem(link, connectUi, windows)
 {
     isdnModemsDialog.dataFolder = appDataFolder;
 }
@@ -24,7 +24,8 @@ void ModemDialogs::install(MainFrame& main, ConnectRoutine& routine, CommSetting
 {
     installModemLinks(routine, modem, windows, main.frameWidget());
     if (QAction* menu = main.action("mIsdnModems"))
-        QObject::connect(menu, &QAction::triggered, &isdnModemsDialog, [this] { showModal(isdnModemsDialog); });
+        QObject::connect(menu, &QAction::triggered, &isdnModemsDialog,
+                         [this] { showModal(isdnModemsDialog); });
     main.addLabelStep(10, [this](const Labels& labels) {
         isdnConfigDialog.applyLabels(labels);
         isdnModemsDialog.applyLabels(labels);

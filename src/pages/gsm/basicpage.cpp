@@ -172,10 +172,10 @@ QWidget* BasicPage::buildVoiceBoxes()
     const Make makes[] = {
         {"gbBasic5", &siemensBox_, "tbBasicTran", "tbBasicRec", &siemensTransmit_, &siemensReceive_, 5, true,
          fiveMarks},
-        {"gbBasic6", &wavecomBox_, "tbBasicTran2", "tbBasicRec2", &wavecomTransmit_, &wavecomReceive_, 7, false,
-         sevenMarks},
-        {"gbBasic8", &ericssonBox_, "tbBasicTran3", "tbBasicRec3", &ericssonTransmit_, &ericssonReceive_, 5, true,
-         fiveMarks},
+        {"gbBasic6", &wavecomBox_, "tbBasicTran2", "tbBasicRec2", &wavecomTransmit_, &wavecomReceive_, 7,
+         false, sevenMarks},
+        {"gbBasic8", &ericssonBox_, "tbBasicTran3", "tbBasicRec3", &ericssonTransmit_, &ericssonReceive_, 5,
+         true, fiveMarks},
         {"gbBasic4", &sierraBox_, "tbBasicTran4", "tbBasicRec4", &sierraTransmit_, &sierraReceive_, 5, true,
          fiveMarks},
     };
@@ -332,11 +332,11 @@ bool BasicPage::basicSave()
     const auto five = VolumeScale::FiveSteps;
     const auto seven = VolumeScale::SevenSteps;
     const QByteArray siemens = "Basic settings - Siemens modules parametres\n";
-    inlineExchange(
-        "AT%G02=" +
-            list({2, volumeCode(siemensTransmit_->value(), five), volumeCode(siemensReceive_->value(), five)}) +
-            "\r\n",
-        siemens, siemens);
+    inlineExchange("AT%G02=" +
+                       list({2, volumeCode(siemensTransmit_->value(), five),
+                             volumeCode(siemensReceive_->value(), five)}) +
+                       "\r\n",
+                   siemens, siemens);
     const QByteArray wavecom = "Basic settings - Wavecom modules parametres\n";
     inlineExchange("AT%G04=" +
                        list({cbBasicVoice_->currentIndex(), volumeCode(wavecomTransmit_->value(), seven),
@@ -348,11 +348,11 @@ bool BasicPage::basicSave()
     exchange.retried("AT%G06=" + holidayRegisterValue(holidays, 0) + "\r\n", kHolidays);
     exchange.retried("AT%G07=" + holidayRegisterValue(holidays, holidaysPerRegister) + "\r\n", kHolidays);
     const QByteArray ericsson = "Basic settings - Sony Ericsson parametres\n";
-    inlineExchange(
-        "AT%G01=" +
-            list({2, volumeCode(ericssonTransmit_->value(), five), volumeCode(ericssonReceive_->value(), five)}) +
-            "\r\n",
-        ericsson, ericsson);
+    inlineExchange("AT%G01=" +
+                       list({2, volumeCode(ericssonTransmit_->value(), five),
+                             volumeCode(ericssonReceive_->value(), five)}) +
+                       "\r\n",
+                   ericsson, ericsson);
     exchange.retried(
         "AT%G03=" + list({seBasicDelay_->value(), seBasicDuration_->value(), seBasicTimeout_->value()}) +
             "\r\n",

@@ -302,7 +302,8 @@ void OutgoingPage::showWindow(const WindowBox& box, const QByteArray& window)
 void OutgoingPage::secondIntervalEnabled()
 {
     const bool second = cbOut2Interval_->isChecked();
-    for (QWidget* w : QList<QWidget*>{fifthFromLabel_, fifthToLabel_, fifthSimWindow_.from, fifthSimWindow_.to, fifthSimWindow_.weekend})
+    for (QWidget* w : QList<QWidget*>{fifthFromLabel_, fifthToLabel_, fifthSimWindow_.from,
+                                      fifthSimWindow_.to, fifthSimWindow_.weekend})
         w->setEnabled(second);
     fifthSimWindow_.all->setEnabled(second && fifthSimWindow_.weekend->isChecked());
     fifthSimWindow_.week->setEnabled(second && fifthSimWindow_.weekend->isChecked());

@@ -240,11 +240,11 @@ QWidget* OutgoingPage::buildSimSheet()
         windows->addWidget(box.week, 5, column, 1, 2);
         return {sim, {lbFrom, lbTo}};
     };
-    firstSimLabel_ = windowBox(firstSimWindow_, 0, "lbOutSim1", "SIM 1", "lbFrom", "edOutFrom1", "lbTo", "edOutTo1",
-                           "cbOutWeekend1", "rbOutAll1", "rbOutWeek1")
-                     .first;
-    const auto second = windowBox(fifthSimWindow_, 2, "lbOutSim5", "SIM 5", "lbOutFrom2", "edOutFrom5", "lbOutTo2",
-                                  "edOutTo5", "cbOutWeekend5", "rbOutAll5", "rbOutWeek5");
+    firstSimLabel_ = windowBox(firstSimWindow_, 0, "lbOutSim1", "SIM 1", "lbFrom", "edOutFrom1", "lbTo",
+                               "edOutTo1", "cbOutWeekend1", "rbOutAll1", "rbOutWeek1")
+                         .first;
+    const auto second = windowBox(fifthSimWindow_, 2, "lbOutSim5", "SIM 5", "lbOutFrom2", "edOutFrom5",
+                                  "lbOutTo2", "edOutTo5", "cbOutWeekend5", "rbOutAll5", "rbOutWeek5");
     fifthSimLabel_ = second.first;
     fifthFromLabel_ = second.second.first;
     fifthToLabel_ = second.second.second;

@@ -371,7 +371,8 @@ void IsdnPage::buildControls()
     column->addWidget(progressElementsBox_);
 
     gsmCausesBox_ = group("gbIsdn5", content);
-    f.placeRows(new QGridLayout(gsmCausesBox_), {kCauseNames[0], kCauseNames[1], kCauseNames[2], kCauseNames[3]});
+    f.placeRows(new QGridLayout(gsmCausesBox_),
+                {kCauseNames[0], kCauseNames[1], kCauseNames[2], kCauseNames[3]});
     column->addWidget(gsmCausesBox_);
 
     causeTransferBox_ = group("gbIsdn6", content);

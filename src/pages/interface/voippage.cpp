@@ -308,7 +308,8 @@ void VoipPage::buildControls()
         int port; // -1: no port
     };
     const AddressRow rows[] = {
-        {label("Label8", addressesBox_, QStringLiteral("SIP proxy ( IP->GSM ) : ")), edEthernetSipProxyIP_, 0},
+        {label("Label8", addressesBox_, QStringLiteral("SIP proxy ( IP->GSM ) : ")), edEthernetSipProxyIP_,
+         0},
         {label("Label9", addressesBox_, QStringLiteral("SIP proxy ( GSM-> IP)")), edEthernetSipProxyGsm_, 1},
         {lbEthernetSipReg_, edEthernetSipRegister_, 2},
         {label("Label12", addressesBox_, QStringLiteral("NAT firewall :")), edEthernetNatFirewall_, -1},
@@ -382,13 +383,13 @@ void VoipPage::buildControls()
     gridCodecs->addWidget(label("Label22", codecSettingsBox_, QStringLiteral("VAD")), 0, 2);
     const char* const codecLabels[][2] = {{"Label81", "G711"}, {"Label82", "G723"}, {"Label85", "G729"}};
     for (int i = 0; i < 3; ++i) {
-        gridCodecs->addWidget(label(codecLabels[i][0], codecSettingsBox_, QString::fromLatin1(codecLabels[i][1])),
-                              i + 1, 0);
+        gridCodecs->addWidget(
+            label(codecLabels[i][0], codecSettingsBox_, QString::fromLatin1(codecLabels[i][1])), i + 1, 0);
         gridCodecs->addWidget(seEthernetCodecs_[i], i + 1, 1);
         gridCodecs->addWidget(cbEthernetCodecs_[i], i + 1, 2);
     }
-    cbEthernetBitrate_ =
-        combo("cbEthernetBitrate", codecSettingsBox_, {QStringLiteral("6.3 kbps"), QStringLiteral("5.3 kbps")});
+    cbEthernetBitrate_ = combo("cbEthernetBitrate", codecSettingsBox_,
+                               {QStringLiteral("6.3 kbps"), QStringLiteral("5.3 kbps")});
     gridCodecs->addWidget(lbEthernetBitrate_, 4, 0);
     gridCodecs->addWidget(cbEthernetBitrate_, 4, 1, 1, 2);
     column->addWidget(codecSettingsBox_);

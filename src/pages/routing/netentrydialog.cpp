@@ -88,13 +88,14 @@ void NetEntryDialog::prepare(Mode mode, bool editing, NetEntryTarget target, con
     setWindowTitle(editing ? uiLabel(labels, routinglabel::EditPrefix)
                            : uiLabel(labels, routinglabel::AddPrefix, QStringLiteral("Add prefix")));
     secondLabel_->setText(secondIsReplacement()
-                      ? uiLabel(labels, routinglabel::ReplacedWith, QStringLiteral("Replaced with :"))
-                      : uiLabel(labels, routinglabel::Digits, QStringLiteral("Number of digits :")));
+                              ? uiLabel(labels, routinglabel::ReplacedWith, QStringLiteral("Replaced with :"))
+                              : uiLabel(labels, routinglabel::Digits, QStringLiteral("Number of digits :")));
     // Typed and pasted text alike: only what the gateway takes in a prefix.
     static const QRegularExpression prefixChars(QStringLiteral("[0-9+*#]*"));
     static const QRegularExpression digits(QStringLiteral("[0-9]*"));
     firstEdit_->setValidator(new QRegularExpressionValidator(prefixChars, firstEdit_));
-    secondEdit_->setValidator(new QRegularExpressionValidator(secondIsReplacement() ? prefixChars : digits, secondEdit_));
+    secondEdit_->setValidator(
+        new QRegularExpressionValidator(secondIsReplacement() ? prefixChars : digits, secondEdit_));
     limitTyping(firstEdit_, kFieldLength);
     limitTyping(secondEdit_, mode == Prefix ? kDigitsLength : kFieldLength);
     firstEdit_->setText(toUi(first));

@@ -16,7 +16,8 @@ namespace rz
 namespace
 {
 
-const char* const kHelpHeading = "ISDN/VoIP Cause -->                                            SIP Response";
+const char* const kHelpHeading =
+    "ISDN/VoIP Cause -->                                            SIP Response";
 
 struct CauseLine {
     int cause;
