@@ -22,8 +22,15 @@ QByteArray maskLineValues(const QByteArray& text)
     static const QRegularExpression value(
         QStringLiteral("(E80|S98|X80|\\+CPIN)( *= *)([^ \\r\\n][^\\r\\n]*)"),
         QRegularExpression::CaseInsensitiveOption);
+    // The PINs of a SIM PIN change (+CPWD=facility,old,new) and of a SIM
+    // lock (+CLCK=facility,mode,PIN).
+    static const QRegularExpression simPins(
+        QStringLiteral("((?:\\+CPWD *= *[^,;\\r\\n]*|\\+CLCK *= *[^,;\\r\\n]*,[^,;\\r\\n]*),)( *)([^ "
+                       "\\r\\n][^\\r\\n]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     QString s = QString::fromLatin1(text);
     s.replace(value, QStringLiteral("\\1\\2****"));
+    s.replace(simPins, QStringLiteral("\\1\\2****"));
     return s.toLatin1();
 }
 
@@ -37,13 +44,34 @@ QByteArray maskExtensionPasswords(const QByteArray& text)
     static const QRegularExpression tableCell(
         QStringLiteral("(^|[ \\t])([^ \\t/\\r\\n]*/[^ \\t/\\r\\n]*/)([^ \\t\\r\\n]+)"),
         QRegularExpression::MultilineOption);
+    // A row keyed "M" and two digits, whose name and user name may hold blanks.
+    static const QRegularExpression keyedRow(
+        QStringLiteral("(^[ \\t]*M\\d\\d[ \\t]+[^/\\r\\n]*/[^/\\r\\n]*/)([^ \\t\\r\\n]+)"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     QString s = QString::fromLatin1(text);
     s.replace(settingRow, QStringLiteral("\\1****"));
+    s.replace(keyedRow, QStringLiteral("\\1****"));
     if (s.contains(QLatin1String("name/user/password"))) {
         s.replace(tableCell, QStringLiteral("\\1\\2****"));
         s.replace(QLatin1String("name/user/****"), QLatin1String("name/user/password"));
     }
     return s.toLatin1();
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// What is kept of the reads: their last characters before any blanks and
+// line ends, which stand as one, so that blanks after a prompt do not push
+// it out.
+QByteArray readTailAfter(const QByteArray& seen)
+{
+    qsizetype end = seen.size();
+    while (end > 0 && isBlank(seen[end - 1]))
+        --end;
+    return seen.left(end).right(kReadTailKept) + seen.mid(end).right(1);
 }
 
 } // namespace
@@ -166,7 +194,7 @@ void CommLog::recordRead(const QByteArray& text)
     const QByteArray shown = reads_.pass(maskEcho(text));
     // What is typed at the gateway's password prompt is the password, also
     // when the prompt came over two reads.
-    readTail_ = (readTail_ + text).right(kReadTailKept);
+    readTail_ = readTailAfter(readTail_ + text);
     if (!text.trimmed().isEmpty() && readTail_.trimmed().endsWith(kPasswordPrompt)) {
         keys_.secretLineFollows();
         writes_.secretLineFollows();

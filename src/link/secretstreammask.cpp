@@ -42,11 +42,21 @@ bool endsExtensionUser(const QByteArray& line)
 }
 
 // The line so far is a row of the extension table, keyed "M" and two digits,
-// up to the "/" before the password of its "name/user/password" column.
+// up to the "/" before the password of its "name/user/password" column. A
+// name or a user name may hold blanks.
 bool endsExtensionRowUser(const QByteArray& line)
 {
-    static const QRegularExpression row(QStringLiteral("^[ \\t]*M\\d\\d[ \\t]+[^ \\t/]*/[^ \\t/]*/$"));
+    static const QRegularExpression row(QStringLiteral("^[ \\t]*M\\d\\d[ \\t]+[^/]*/[^/]*/$"));
     return row.match(QString::fromLatin1(line)).hasMatch();
+}
+
+// The line so far ends with the "," before the PINs of a SIM PIN change
+// (+CPWD=facility,old,new) or before the PIN of a SIM lock (+CLCK=facility,
+// mode,PIN), quoted or not.
+bool endsSimPinItems(const QByteArray& line)
+{
+    static const QRegularExpression items(QStringLiteral("(\\+CPWD *= *[^,;]*|\\+CLCK *= *[^,;]*,[^,;]*),$"));
+    return items.match(QString::fromLatin1(line)).hasMatch();
 }
 
 bool endsLine(char c)
@@ -183,6 +193,8 @@ QByteArray SecretStreamMask::shownOf(char c, KeyKind* kind)
         startSecret(Ends::AtComma, true);
     else if (c == '/' && endsExtensionRowUser(line_))
         startSecret(Ends::AtBlank, true);
+    else if (c == ',' && endsSimPinItems(line_))
+        startSecret(Ends::AtLineEnd, true);
     return QByteArray(1, c);
 }
 

@@ -8,6 +8,7 @@ namespace rz
 // Finds the secrets in one direction of the link's text as it comes, in
 // pieces of any size (a typed key, an answer in several reads): the value of
 // a secret register or of the SIM PIN command from its "=" to the line end,
+// the PINs of a SIM PIN change or lock from their item to the line end,
 // an extension's password up to its comma or, in a row of the extension
 // table, up to its blank, and a line typed at a password prompt. Each secret
 // shows as one mask; the names match in any case, as the gateway takes them.

@@ -13,6 +13,18 @@
 namespace rz
 {
 
+namespace
+{
+
+// Other scripts' digits are no number to the value read.
+bool isAsciiDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
 SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
 {
     edit_ = new QLineEdit(this);
@@ -42,8 +54,9 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
     edit_->setText("0");
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::textChanged);
-    connect(up_, &QToolButton::clicked, this, &SpinEdit::stepUp);
-    connect(down_, &QToolButton::clicked, this, &SpinEdit::stepDown);
+    connect(edit_, &QLineEdit::textEdited, this, &SpinEdit::edited);
+    connect(up_, &QToolButton::clicked, this, [this] { stepByOperator(increment_); });
+    connect(down_, &QToolButton::clicked, this, [this] { stepByOperator(-qint64(increment_)); });
 }
 
 void SpinEdit::setRange(int minimum, int maximum)
@@ -74,6 +87,14 @@ void SpinEdit::step(qint64 by)
     setValue(int(std::clamp<qint64>(value() + by, INT_MIN, INT_MAX)));
 }
 
+void SpinEdit::stepByOperator(qint64 by)
+{
+    const QString before = text();
+    step(by);
+    if (text() != before)
+        emit edited();
+}
+
 // A number too long for an int reads as the minimum and is shown as it;
 // a text that is no number reads as the minimum as well and is kept.
 void SpinEdit::bringIntoRange()
@@ -82,8 +103,12 @@ void SpinEdit::bringIntoRange()
     const QString text = edit_->text().trimmed();
     bool ok = false;
     const int v = text.toInt(&ok);
-    if (ok ? held(v) != v : wholeNumber.match(text).hasMatch())
+    if (ok ? held(v) != v : wholeNumber.match(text).hasMatch()) {
+        const QString before = edit_->text();
         setValue(ok ? v : min_);
+        if (edit_->text() != before)
+            emit edited();
+    }
 }
 
 QString SpinEdit::text() const
@@ -102,13 +127,12 @@ bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            key->key() == Qt::Key_Up ? stepUp() : stepDown();
+            stepByOperator(key->key() == Qt::Key_Up ? qint64(increment_) : -qint64(increment_));
             return true;
         }
         if (digitsOnly_ && !key->text().isEmpty()) {
-            const QChar c = key->text().at(0);
             const bool allowed =
-                c.isDigit() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+                isAsciiDigits(key->text()) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
             return !allowed;
         }
     }

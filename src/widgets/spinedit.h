@@ -16,7 +16,9 @@ namespace rz
 // Leaving the field brings a number typed beyond the range to the nearest
 // limit and one too long to hold to the minimum, so that what is shown is
 // what is read; any other text stays. textChanged fires for changes made by
-// code as well, like the edits' change handlers expect.
+// code as well, like the edits' change handlers expect; edited only for the
+// operator's own (typing, a step, leaving the field), which is what a rule
+// tying two fields acts on.
 class SpinEdit : public QWidget
 {
     Q_OBJECT
@@ -39,7 +41,7 @@ class SpinEdit : public QWidget
     QString text() const;
     void setText(const QString& text);
 
-    // Typed keys other than the digits and Backspace are dropped.
+    // Typed keys other than the digits 0 to 9 and Backspace are dropped.
     void setDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly; }
 
     QLineEdit* lineEdit() const { return edit_; }
@@ -48,6 +50,8 @@ class SpinEdit : public QWidget
 
   signals:
     void textChanged(const QString& text);
+    // The operator changed the text.
+    void edited();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +61,7 @@ class SpinEdit : public QWidget
     int held(int value) const;
     // The value moved by `by`; a text beyond the range may hold any int.
     void step(qint64 by);
+    void stepByOperator(qint64 by);
     void bringIntoRange();
 
     QLineEdit* edit_;

@@ -42,6 +42,23 @@ QString firstCharacters(const QString& text, qsizetype count)
     return text.left(i);
 }
 
+// Whether the edit puts a key's text in, by the line edit's own rule: a
+// format character (a joiner) always, otherwise not with Ctrl or Ctrl+Shift,
+// and then a printable or private-use character or a whole pair.
+bool insertsText(const QKeyEvent* key)
+{
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse || pairAt(text, 0);
+}
+
 bool bringsText(QEvent::Type type)
 {
     switch (type) {
@@ -120,8 +137,7 @@ class TypingLimit : public QObject
             insertFitting(clip);
             return true;
         }
-        const QList<uint> typed = key->text().toUcs4();
-        if (typed.isEmpty() || !QChar::isPrint(char32_t(typed.first())) || fits(key->text()))
+        if (!insertsText(key) || fits(key->text()))
             return false;
         insertFitting(key->text());
         return true;

@@ -31,6 +31,10 @@ const SecretCommand kSecretCommands[] = {
     {"LoginAccount", "AT%X80=oper/", "Acct5Pw", ""},
     {"ExtensionRow", "AT%M03=office/o1/", "Ext3Pw", ",123,1,0"},
     {"SimPin", "AT+CPIN=", "5739", ""},
+    {"SimPinChanged", "AT+CPWD=\"SC\",\"", "4862", "\",\"8620\""},
+    {"NewSimPinUnquoted", "AT+CPWD=SC,4862,", "7315", ""},
+    {"SimPinLock", "AT+CLCK=\"SC\",1,\"", "5927", "\""},
+    {"ExtensionNameWithABlank", "AT%M04=my ext/user4/", "Ext4Pw", ",301,0,0"},
 };
 
 enum class Spelling { Upper, Lower, Mixed };
@@ -133,6 +137,29 @@ TEST_P(CommLogSecrets, NoSecretReachesTheLogInAnyCaseWholeOrKeyByKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CommLogSecrets, ::testing::Values(Road::Telnet, Road::Serial), roadName);
+
+// The extension table listed in the Terminal over the port: a name may
+// hold a blank. (Over Telnet the Terminal's text is not logged.)
+class CommLogTerminalRows : public CommLogSecrets
+{
+};
+
+TEST_P(CommLogTerminalRows, AnExtensionRowKeepsItsPasswordOut)
+{
+    emulator.setRegister("M00", "front/f1/Row0Pw,201,1,0");
+    emulator.setRegister("M01", "my ext/user 1/Row1Pw,301,0,1");
+    connectByRoad();
+    typeInTerminal("AT&M");
+    jump(TracingPage::topic);
+
+    const LogStreams streams = streamsOf(logText());
+    ASSERT_TRUE(streams.read.contains("cfgbits")) << streams.read.constData();
+    for (const char* password : {"Row0Pw", "Row1Pw"})
+        EXPECT_FALSE(streams.read.contains(password)) << streams.read.constData();
+    EXPECT_TRUE(streams.read.contains("M01  my ext/user 1/****")) << streams.read.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Port, CommLogTerminalRows, ::testing::Values(Road::Serial), roadName);
 
 // Over the port the console asks for its login again after a restart; the
 // password typed at its prompt stays out of the LOG, the user name does not.

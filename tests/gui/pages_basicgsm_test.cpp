@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace rz;
@@ -289,13 +291,26 @@ TEST_F(BasicPageTest, ChecksPaintEmptyAndNonNumericFieldsRed)
     EXPECT_FALSE(isPaintedRed(spin("seBasicWait")->lineEdit()));
 }
 
-TEST_F(BasicPageTest, DigitLimitsFollowEachOther)
+// The operator's digit counts follow each other; what the program puts in
+// is left for the load to finish.
+TEST_F(BasicPageTest, TypedDigitLimitsFollowEachOther)
 {
+    auto typeInto = [](SpinEdit* spin, const char* text) {
+        spin->lineEdit()->selectAll();
+        QTest::keyClicks(spin->lineEdit(), QString::fromLatin1(text));
+    };
     spin("seBasicMax")->setValue(6);
-    spin("seBasicMin")->setText("9");
-    EXPECT_EQ(spin("seBasicMax")->value(), 9);
-    spin("seBasicMax")->setText("3");
-    EXPECT_EQ(spin("seBasicMin")->value(), 3);
+    typeInto(spin("seBasicMin"), "9");
+    EXPECT_EQ(spin("seBasicMax")->text(), "9");
+    typeInto(spin("seBasicMax"), "3");
+    EXPECT_EQ(spin("seBasicMin")->text(), "3");
+
+    spin("seBasicMax")->findChild<QToolButton*>("down")->click();
+    EXPECT_EQ(spin("seBasicMin")->text(), "2") << "a step is the operator's too";
+    spin("seBasicMin")->setValue(11);
+    EXPECT_EQ(spin("seBasicMax")->text(), "2") << "a value the program sets waits for the load";
+    spin("seBasicMin")->findChild<QToolButton*>("up")->click();
+    EXPECT_EQ(spin("seBasicMax")->text(), "12");
 }
 
 TEST_F(BasicPageTest, HolidayEditsMarkThisPageChanged)

@@ -611,13 +611,19 @@ const ListedCase kListedCases[] = {
      .shown = {"15", "1", "30", "27"},
      .sent = "15,1,30,27,70",
      .stored = {15, 1, 30, 27, 70}},
-    // The minimum's rule raises the maximum by setting its value, held to
-    // 20, and the maximum's rule then lowers the minimum to it.
+    // Both digit counts are in before the rule that ties them looks.
     {.name = "MinimumDigitsAboveTheRangeOfTheMaximum",
      .listed = "15,25,30,5,70",
-     .shown = {"15", "20", "30", "5"},
-     .sent = "15,20,30,5,70",
-     .stored = {15, 20, 30, 5, 70}},
+     .shown = {"15", "25", "30", "5"},
+     .sent = "15,25,30,5,70",
+     .stored = {15, 25, 30, 5, 70}},
+    // A pair out of order is put in order once both are in: the minimum
+    // follows the maximum, as when the maximum is typed last.
+    {.name = "DigitsOutOfOrder",
+     .listed = "6,12,8,4,70",
+     .shown = {"6", "8", "8", "4"},
+     .sent = "6,8,8,4,70",
+     .stored = {6, 8, 8, 4, 70}},
     {.name = "TimeoutToGsmIsSetAsANumber",
      .listed = "7,4,12,5,150",
      .shown = {"7", "4", "12", "5"},
@@ -626,5 +632,43 @@ const ListedCase kListedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BasicGsm, ListedNumbers, ::testing::ValuesIn(kListedCases), kCaseName);
+
+// What the page sends never depends on what it showed before: the same
+// listing loaded from a fresh start, again, and after other numbers.
+class ListedDigitsOnEveryLoad : public PageValuesTest
+{
+  protected:
+    void expectListedPair(ConfigPage* page, const char* when)
+    {
+        EXPECT_EQ(page->findChild<SpinEdit*>("seBasicMin")->text().toStdString(), "25") << when;
+        EXPECT_EQ(page->findChild<SpinEdit*>("seBasicMax")->text().toStdString(), "30") << when;
+        emulator.setRegister("G08", "lost");
+        press(page, "Save");
+        EXPECT_EQ(reg("G08"), "15,25,30,5,70") << when;
+        press(page, "SaveFile");
+        const BasicRecord stored = storedFile(MaskBasic).basic;
+        EXPECT_EQ((std::array<qint32, 3>{stored.callDelay, stored.minDigits, stored.maxDigits}),
+                  (std::array<qint32, 3>{15, 25, 30}))
+            << when;
+        emulator.setRegister("G08", "15,25,30,5,70");
+    }
+};
+
+TEST_F(ListedDigitsOnEveryLoad, FromAFreshStartAndAgain)
+{
+    ConfigPage* page = loadPage(basicPage, {{"G08", "15,25,30,5,70"}});
+    expectListedPair(page, "first load");
+    press(page, "Load");
+    expectListedPair(page, "second load");
+}
+
+TEST_F(ListedDigitsOnEveryLoad, AfterThePageShowedOtherNumbers)
+{
+    ConfigPage* page = loadPage(basicPage, {{"G08", "3,4,12,6,90"}});
+    ASSERT_EQ(page->findChild<SpinEdit*>("seBasicMax")->text().toStdString(), "12");
+    emulator.setRegister("G08", "15,25,30,5,70");
+    press(page, "Load");
+    expectListedPair(page, "after 4 and 12");
+}
 
 } // namespace

@@ -127,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"PasteKeepsWholeCharacters", 5, "3102", Road::PasteKey, kGrin + kGrin, "3102" + kGrin},
         TypingCase{"PasteCountsWholeCharacters", 3, kGrin + kGrin, Road::PasteKey, "ab", kGrin + kGrin + "a"},
         TypingCase{"InputMethodKeepsWholeCharacters", 5, "3102", Road::InputMethod, kGrin + "9",
-                   "3102" + kGrin}),
+                   "3102" + kGrin},
+        // A key text the edit inserts is typing, whatever its first character.
+        TypingCase{"KeyStartingWithAJoinerStopsAtTheLimit", 5, "31", Road::KeyText,
+                   QStringLiteral("\u200Dabcdef"), QStringLiteral("31\u200Dab")},
+        TypingCase{"KeyStartingWithAPrivateUseCharacterStopsAtTheLimit", 5, "31", Road::KeyText,
+                   QStringLiteral("\uE000abcdef"), QStringLiteral("31\uE000ab")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypingLimit, ASecondLimitReplacesTheFirst)
@@ -222,6 +227,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"ListItemStays", 1, 49, "Monday", 1, "Monday", 1},
                       SpinCase{"EmptyStays", 1, 49, "", 1, "", 1},
                       SpinCase{"NoRangeWhenMinimumEqualsMaximum", 7, 7, "25", 25, "25", 25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Digits of other scripts are digits to QChar, but no number to the spin edit.
+struct DigitKeyCase {
+    const char* name;
+    QString key; // one key's text
+    QString shown;
+};
+void PrintTo(const DigitKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpinEditDigitKeys : public ::testing::TestWithParam<DigitKeyCase>
+{
+};
+
+TEST_P(SpinEditDigitKeys, TakeTheDigitsZeroToNineOnly)
+{
+    const DigitKeyCase& c = GetParam();
+    SpinEdit spin;
+    spin.setRange(2, 20);
+    spin.setDigitsOnly(true);
+    spin.setText("1");
+    spin.lineEdit()->end(false);
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, c.key);
+    QCoreApplication::sendEvent(spin.lineEdit(), &key);
+    EXPECT_EQ(spin.text(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spins, SpinEditDigitKeys,
+    ::testing::Values(DigitKeyCase{"AsciiDigit", "7", "17"}, DigitKeyCase{"Letter", "x", "1"},
+                      DigitKeyCase{"ArabicIndicDigit", QStringLiteral("\u0663"), "1"},
+                      DigitKeyCase{"DevanagariDigit", QStringLiteral("\u0969"), "1"},
+                      DigitKeyCase{"FullwidthDigit", QStringLiteral("\uFF13"), "1"},
+                      DigitKeyCase{"DigitFollowedByAnotherScriptsDigit", QStringLiteral("7\u0663"), "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpinEdit, ValueSetIsHeldToTheRangeTextSetIsNot)

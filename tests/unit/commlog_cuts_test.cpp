@@ -72,16 +72,30 @@ const QByteArray kExtListing = "AT&M\r\r\n"
                                "M02  desk/d2/YJvq              203    AS\r\n"
                                "\r\nOK\r\n";
 
+// Names and user names may hold blanks; the password ends at the column's
+// blank. The command's echo comes before it.
+const QByteArray kExtListingWithBlanks = "idx  name/user/password        dial   cfgbits\r\n"
+                                         "M04  my ext/user4/jVqY         301    A\r\n"
+                                         "M05  back/b 5/                 302\r\n"
+                                         "M06  desk/d6/YJvq              303    AS\r\n"
+                                         "\r\nOK\r\n";
+
+// A login whose password is typed at `prompt`, which the gateway does not echo.
+Session loginAt(const char* name, const char* prompt)
+{
+    return {name,
+            {gate("\r\nZQ login: "), typed("oper\r"), gate(prompt), typed("jVqY\r", false),
+             gate("\r\n\r\nOK\r\n"), typed("ATI4\r"), gate("\r\nZQ2\r\nOK\r\n")},
+            {},
+            -1,
+            false,
+            {"jVqY"},
+            {"oper\r", "ATI4\r"},
+            {"ZQ login: ", "ZQ2"}};
+}
+
 const Session kSessions[] = {
-    {"PasswordPromptOverTwoReads",
-     {gate("\r\nZQ login: "), typed("oper\r"), gate("Password: "), typed("jVqY\r", false),
-      gate("\r\n\r\nOK\r\n"), typed("ATI4\r"), gate("\r\nZQ2\r\nOK\r\n")},
-     {},
-     -1,
-     false,
-     {"jVqY"},
-     {"oper\r", "ATI4\r"},
-     {"ZQ login: ", "ZQ2"}},
+    loginAt("PasswordPromptOverTwoReads", "Password: "),
     {"PasswordKeysAroundAnotherWritersCommand",
      {gate("\r\nZQ login: "), typed("oper\r"), gate("Password: "), typed("jVqY\r", false),
       gate("\r\n\r\nOK\r\n"), typed("ATI4\r"), gate("\r\nZQ2\r\nOK\r\n")},
@@ -140,6 +154,52 @@ const Session kSessions[] = {
      {"9675", "7596", "6957"},
      {"at&g0=AT+CPIN=", "at&g1=at+cpin="},
      {"\r\nOK\r\n", "ERROR"}},
+    {"SimPinChangedTypedInAnyCase",
+     {typed("aT+cPwD=\"sC\",\"6857\",\"9386\"\r"), gate("\r\nOK\r\n"), typed("ATI4\r"),
+      gate("\r\nZQ2\r\nOK\r\n")},
+     {gate("\r\nRING\r\n")},
+     0,
+     true,
+     {"6857", "9386"},
+     {"ATI4\r"},
+     {"aT+cPwD=\"sC\",", "ZQ2"}},
+    {"SimPinLockTypedUnquoted",
+     {typed("AT+CLCK=SC,1,5937\r"), gate("\r\nOK\r\n"), typed("at+clck=sc,2\r"),
+      gate("\r\n+CLCK: 1\r\nOK\r\n")},
+     {gate("\r\n+CREG: 1\r\n")},
+     0,
+     true,
+     {"5937"},
+     {"at+clck=sc,2\r"},
+     {"AT+CLCK=SC,1,", "+CLCK: 1"}},
+    {"SimPinLockAndChangeFromTheConsole",
+     {written("at&g0=at+clck=\"sc\",1,\"5937\"\r"), gate("at&g0=at+clck=\"sc\",1,\"5937\"\r\r\nOK\r\n"),
+      written("at&g1=At+CpWd=Sc,6857,9386\r"), gate("at&g1=At+CpWd=Sc,6857,9386\r\r\nERROR\r\n")},
+     {},
+     -1,
+     false,
+     {"5937", "6857", "9386"},
+     {"at&g0=at+clck=\"sc\",1,", "at&g1=At+CpWd=Sc,"},
+     {"at&g0=at+clck=\"sc\",1,", "at&g1=At+CpWd=Sc,", "ERROR"}},
+    {"ExtensionNameWithABlankTyped",
+     {typed("at%m04=my ext/user4/jVqY,301,0,0\r"), gate("\r\nOK\r\n")},
+     {gate("\r\nRING\r\n")},
+     0,
+     true,
+     {"jVqY"},
+     {",301,0,0\r"},
+     {"at%m04=my ext/user4/", ",301,0,0\r\n"}},
+    {"ExtensionRowWithABlankInItsName",
+     {typed("AT&M\r"), gate(kExtListingWithBlanks.constData()), typed("ATI4\r"), gate("\r\nZQ2\r\nOK\r\n")},
+     {},
+     -1,
+     false,
+     {"jVqY", "YJvq"},
+     {"AT&M\r", "ATI4\r"},
+     {"M04  my ext/user4/", "M05  back/b 5/  ", "M06  desk/d6/", "ZQ2"}},
+    // The prompt's blanks or line ends, however many, keep it in sight.
+    loginAt("PasswordPromptFollowedByBlanks", "Password:          "),
+    loginAt("PasswordPromptFollowedByLineEnds", "Password:\r\n\r\n\r\n\r\n\r\n"),
 };
 
 void PrintTo(const Session& session, std::ostream* os)

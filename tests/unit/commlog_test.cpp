@@ -67,6 +67,12 @@ TEST(CommLog, SecretRegistersAreMaskedInTheirPlaces)
         {"ats98=0123\r\n", "ats98=****\r\n"},
         {"At%x80=admin/pw\r", "At%x80=****\r"},
         {"at%m03=office/o1/pw,123,1,0\r\n", "at%m03=office/o1/****,123,1,0\r\n"},
+        // The PINs of a SIM PIN change or lock, quoted or not; a query keeps its items.
+        {"at+cpwd=\"SC\",\"4862\",\"7315\"\r\n", "at+cpwd=\"SC\",****\r\n"},
+        {"AT+CLCK=SC,1,5927\r\n", "AT+CLCK=SC,1,****\r\n"},
+        {"AT+CLCK=\"SC\",2\r\n+CLCK: 1\r\n", "AT+CLCK=\"SC\",2\r\n+CLCK: 1\r\n"},
+        // A row of the extension table whose name and user name hold blanks.
+        {"M04  my ext/user 4/pw    301    A\r\n", "M04  my ext/user 4/****    301    A\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(log.masked(c.in), QByteArray(c.out)) << c.in;

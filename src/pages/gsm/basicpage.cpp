@@ -14,6 +14,7 @@
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
+#include "widgets/spinrangetie.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +88,7 @@ BasicPage::BasicPage(PageHost& host, QWidget* parent) : ConfigPage(host, kBasicP
 
     connect(seBasicMin_, &SpinEdit::textChanged, this, &BasicPage::seBasicMinChange);
     connect(seBasicMax_, &SpinEdit::textChanged, this, &BasicPage::seBasicMaxChange);
+    tieSpinRange(seBasicMin_, seBasicMax_);
     // A field the check painted red takes the window colour again once it holds text.
     for (SpinEdit* field : {seBasicMin_, seBasicMax_, seBasicWait_, seBasicDelay_, seBasicDuration_,
                             seBasicTimeout_, seBasicDtmf_}) {
@@ -258,6 +260,7 @@ void BasicPage::showListing(const BasicListing& l)
     seBasicCall_->setText(toUi(l.callDelay));
     seBasicMin_->setText(toUi(l.minDigits));
     seBasicMax_->setText(toUi(l.maxDigits));
+    putRangeInOrder(seBasicMin_, seBasicMax_);
     seBasicWait_->setText(toUi(l.digitWait));
     seBasicTimeoutToGsm_->setValue(l.ringTimeoutToGsm);
     if (l.gsmOptions) {
@@ -474,6 +477,7 @@ void BasicPage::basicLoadFile()
 {
     ParamState& state = host_.params();
     fields().recordToPage(state);
+    putRangeInOrder(seBasicMin_, seBasicMax_);
     const BasicRecord& b = state.parametres.basic;
     setOptionBits(b.gsmOptions);
     siemensTransmit_->setValue(b.siemensTransmitVolume);
@@ -496,22 +500,18 @@ void BasicPage::basicLoadFile()
 
 // --- field rules -----------------------------------------------------------------------------------------
 
+// The minimum never above the maximum is the operator's rule (tieSpinRange);
+// a load puts both in and then orders them.
 void BasicPage::seBasicMinChange()
 {
-    if (seBasicMin_->text().isEmpty())
-        return;
-    if (seBasicMin_->value() > seBasicMax_->value())
-        seBasicMax_->setValue(seBasicMin_->value());
-    markDirty();
+    if (!seBasicMin_->text().isEmpty())
+        markDirty();
 }
 
 void BasicPage::seBasicMaxChange()
 {
-    if (seBasicMax_->text().isEmpty())
-        return;
-    if (seBasicMax_->value() < seBasicMin_->value())
-        seBasicMin_->setValue(seBasicMax_->value());
-    markDirty();
+    if (!seBasicMax_->text().isEmpty())
+        markDirty();
 }
 
 // --- texts -----------------------------------------------------------------------------------------------
