@@ -1,5 +1,7 @@
 #include "link/commlog.h"
 
+#include "link/uptonul.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QMutexLocker>
@@ -160,7 +162,7 @@ QByteArray CommLog::masked(const QByteArray& text) const
 
 void CommLog::recordWrite(const QByteArray& data)
 {
-    const QByteArray text = data.left(data.indexOf('\0') < 0 ? data.size() : data.indexOf('\0'));
+    const QByteArray text = upToNul(data);
     if (text.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();

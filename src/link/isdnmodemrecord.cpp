@@ -1,5 +1,7 @@
 #include "link/isdnmodemrecord.h"
 
+#include "link/uptonul.h"
+
 namespace rz
 {
 
@@ -43,10 +45,7 @@ QByteArray IsdnModemRecord::text(int offset, int size) const
 
 void IsdnModemRecord::setText(int offset, int size, const QByteArray& text)
 {
-    QByteArray value = text;
-    const qsizetype nul = value.indexOf('\0');
-    if (nul >= 0)
-        value.truncate(nul);
+    QByteArray value = upToNul(text);
     value.truncate(size - 1);
     bytes_.replace(offset, value.size(), value);
     bytes_[offset + value.size()] = '\0';

@@ -4,6 +4,7 @@
 #include "link/modemtransport.h"
 #include "link/serialtransport.h"
 #include "link/telnettransport.h"
+#include "link/uptonul.h"
 #include "platform/serialport.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
@@ -23,12 +24,6 @@ namespace
 // looked; the wait looks every few milliseconds unless a dialog of its own
 // runs inside it.
 constexpr int kWindowClaimMs = 500;
-
-QByteArray upToNul(const QByteArray& data)
-{
-    const qsizetype nul = data.indexOf('\0');
-    return nul < 0 ? data : data.left(nul);
-}
 } // namespace
 
 Link::Link(QObject* parent) : QObject(parent)

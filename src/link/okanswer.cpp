@@ -33,4 +33,9 @@ bool holdsResultLine(const QByteArray& text)
     return text.contains("OK\r\n") || text.contains("BUSY\r\n") || text.contains("ERROR\r\n");
 }
 
+bool endsWithOkLine(const QByteArray& text)
+{
+    return text.size() >= 4 && text.at(text.size() - 4) == 'O' && text.at(text.size() - 3) == 'K';
+}
+
 } // namespace rz

@@ -24,4 +24,8 @@ bool holdsOkLine(const QByteArray& text);
 // A result word that ends a line: "OK", "BUSY" or "ERROR" before CR LF.
 bool holdsResultLine(const QByteArray& text);
 
+// The text ends with "OK" and two more characters (its line break): for a
+// listing whose last page is told by its very end.
+bool endsWithOkLine(const QByteArray& text);
+
 } // namespace rz

@@ -1,5 +1,6 @@
 #include "link/telnettransport.h"
 
+#include "link/uptonul.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
 
@@ -8,15 +9,6 @@
 
 namespace rz
 {
-
-namespace
-{
-QByteArray upToNul(const QByteArray& data)
-{
-    const qsizetype nul = data.indexOf('\0');
-    return nul < 0 ? data : data.left(nul);
-}
-} // namespace
 
 qint32 TelnetTransport::write(const QByteArray& data, bool noLog)
 {

@@ -85,9 +85,9 @@ void ListingPage::message(int textLabel, int captionLabel, int flags)
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
 }
 
-PagedListingHooks ListingPage::memoHooks(const bool* running)
+DownloadHooks ListingPage::memoHooks(const bool* running)
 {
-    PagedListingHooks hooks;
+    DownloadHooks hooks;
     hooks.show = [this](const QByteArray& text) { memo_->addText(text); };
     hooks.full = [this] { return memo_->full(); };
     hooks.limits = limits_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitor/core/downloadbound.h"
-#include "monitor/core/listinghooks.h"
+#include "monitor/core/downloadhooks.h"
 
 #include <QWidget>
 #include <functional>
@@ -75,7 +75,7 @@ class ListingPage : public QWidget
     void message(int textLabel, int captionLabel, int flags);
     // Hooks that add each collected text to the memo; with `running`, the
     // load is cancelled once that flag is cleared.
-    PagedListingHooks memoHooks(const bool* running = nullptr);
+    DownloadHooks memoHooks(const bool* running = nullptr);
     // The busy box with a Cancel button that only calls `cancel`.
     void showCancellableBusy(std::function<void()> cancel);
     void hideCancellableBusy();

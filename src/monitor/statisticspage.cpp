@@ -69,7 +69,7 @@ bool StatisticsPage::loadStats(bool& completed)
     const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
                                         cbStatTarifs_->isChecked()};
     StatisticsHooks hooks;
-    hooks.listing = memoHooks(&statsLoadRunning);
+    hooks.download = memoHooks(&statsLoadRunning);
     hooks.headerText = [this](const StatisticsBlock& block) {
         const QByteArray text = host_.labels()[block.headerLabel];
         return text.isEmpty() ? block.headerDefault : text;

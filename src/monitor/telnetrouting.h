@@ -28,7 +28,7 @@ class TelnetRouting
     // False when no mode is set: the text belongs to the receive buffer.
     bool route(const QByteArray& chunk);
     // Readers besides the streams that end with the link when the Telnet
-    // connection drops (a LOG load, the diagnostics poll).
+    // connection drops (a listing download, the diagnostics poll).
     void setReadersRunning(std::function<bool()> running) { readersRunning_ = std::move(running); }
 
   private:

@@ -1,6 +1,7 @@
 #include "monitor/testcallspage.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "monitor/monitorlabels.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,17 +38,29 @@ SpinEdit* spin(const char* name, QWidget* parent, int minimum, int maximum, int 
 }
 
 // The call's output up to its end answer, read through the link once neither
-// the reader nor the Telnet routing takes it. A gateway that never ends the
-// call is waited for no longer than for an answer, and read for a few kB.
+// the reader nor the Telnet routing takes it. The hang-up's own "OK" may be
+// all that comes: a short quiet gap after it ends the read too. A gateway
+// that never ends the call is waited for no longer than for an answer, and
+// read for a few kB.
 QByteArray callEnd(Link& link)
 {
     constexpr qsizetype byteBound = 4096;
+    constexpr int quietAfterAnswerMs = 500;
     const QDeadlineTimer bound(link.record().linkType == LinkLan ? int(link.record().lanTimeout)
                                                                  : Link::answerTimeLimitSeconds * 1000);
     QByteArray text;
+    QElapsedTimer quiet;
+    quiet.start();
     while (!TestCallWorker::endsCall(text) && text.size() < byteBound && !bound.hasExpired() &&
-           !link.waitCancelled())
-        text += link.commReadTimeout(512, 0.1);
+           !link.waitCancelled()) {
+        if (isOkAnswer(text) && quiet.hasExpired(quietAfterAnswerMs))
+            break;
+        const QByteArray piece = link.commReadTimeout(512, 0.1);
+        if (!piece.isEmpty()) {
+            text += piece;
+            quiet.restart();
+        }
+    }
     return text;
 }
 } // namespace
@@ -281,6 +295,11 @@ bool TestCallsPage::leave()
 {
     // Over Telnet too: a call left running would keep every answer from the
     // topic chosen next.
+    if (!running())
+        return true;
+    // The hang-up and the reading of its answers are one exchange: the
+    // reader, stopped only after the writes, cannot take any of them.
+    const Link::Hold hold(link());
     if (!running())
         return true;
     if (!written(" ") || !written("AT!D\r") || !written("\r\n")) {

@@ -6,6 +6,7 @@
 #include "link/ui/mainconnectui.h"
 #include "monitor/actualcallspage.h"
 #include "monitor/core/diagpoller.h"
+#include "monitor/core/downloadbound.h"
 #include "monitor/core/gatheredpagedlisting.h"
 #include "monitor/diagnosticspage.h"
 #include "pages/firmware/firmwarepage.h"
@@ -30,7 +31,8 @@ Radozir::Radozir(const QString& programFolder)
       connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().dialingWindow, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
-      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost), whole(*this),
+      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost),
+      whole({shell, connect, params, paramFile, pageHost, registry, gateways, *this, *this}),
       monitor(shell, link, connect)
 {
     link.setUi(this);
@@ -58,8 +60,10 @@ Radozir::Radozir(const QString& programFolder)
     installPages(mainWindow(), registry);
     whole.install();
     monitor.install();
-    monitor.setReadersRunning(
-        [this] { return gatheredPagedListingRunning(link) || diagnostics->poller().isRunning(); });
+    monitor.setReadersRunning([this] {
+        return gatheredPagedListingRunning(link) || downloadRunning(link) ||
+               diagnostics->poller().isRunning();
+    });
     // The keep-alive stays quiet while a reader runs or a recording counts
     // down; both end before the link closes.
     connect.setActivityRunning([this] { return monitor.activityRunning() || voicePage->recording(); });

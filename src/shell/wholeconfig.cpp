@@ -1,11 +1,16 @@
 #include "shell/wholeconfig.h"
 
+#include "link/currentgateway.h"
 #include "link/errorlines.h"
 #include "pages/interface/configpage.h"
+#include "params/paramfile.h"
+#include "params/paramstate.h"
 #include "platform/inifile.h"
 #include "platform/textcodec.h"
+#include "shell/connectcommands.h"
+#include "shell/mainpagehost.h"
 #include "shell/mainwindow.h"
-#include "shell/radozir.h"
+#include "shell/shell.h"
 #include "texts/labels.h"
 #include "windows/filedialogs.h"
 #include "windows/loadprogress.h"
@@ -35,7 +40,12 @@ const QString kFilter = QStringLiteral("Parametres file (*.ini)");
 
 } // namespace
 
-WholeConfig::WholeConfig(Radozir& program) : program_(program) {}
+MainWindow& WholeConfigParts::mainWindow() const
+{
+    return shell.mainWindow();
+}
+
+WholeConfig::WholeConfig(const WholeConfigParts& program) : program_(program) {}
 
 void WholeConfig::install()
 {

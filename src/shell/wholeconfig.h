@@ -1,6 +1,8 @@
 #pragma once
 
+#include "link/gatewayhost.h"
 #include "pages/interface/pageregistry.h"
+#include "params/parammessages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,7 +10,36 @@
 namespace rz
 {
 
-class Radozir;
+class ConnectCommands;
+class CurrentGateway;
+class MainPageHost;
+class MainWindow;
+class ParamFile;
+struct ParamState;
+class Shell;
+
+// The parts of the program that the whole-configuration commands work on.
+struct WholeConfigParts {
+    Shell& shell;
+    ConnectCommands& connect;
+    ParamState& params;
+    ParamFile& paramFile;
+    MainPageHost& pageHost;
+    PageRegistry& registry;
+    CurrentGateway& gateways;
+    GatewayHost& host;
+    ParamMessages& messages;
+
+    MainWindow& mainWindow() const;
+    QByteArray label(int number) const { return host.label(number); }
+    int msgBox(const QByteArray& text, const QByteArray& caption, int flags) const
+    {
+        return messages.msgBox(text, caption, flags);
+    }
+    void setMainCaption(const QByteArray& text) const { host.setMainCaption(text); }
+    void loadParameterFile(const Gateway& gateway) const { host.loadParameterFile(gateway); }
+    void loadAllDefaults() const { host.loadAllDefaults(); }
+};
 
 // The commands that move the whole configuration at once: gateway to pages,
 // pages to gateway, pages to the current or a new parameter file, a
@@ -18,7 +49,7 @@ class Radozir;
 class WholeConfig
 {
   public:
-    explicit WholeConfig(Radozir& program);
+    explicit WholeConfig(const WholeConfigParts& program);
 
     // Wires the tool buttons and menu items of the main window, and the
     // answer to "load the configuration?" after a connect.
@@ -57,7 +88,7 @@ class WholeConfig
     // The overwrite question for a file that exists; true to go on.
     bool mayReplace(const QString& file);
 
-    Radozir& program_;
+    WholeConfigParts program_;
 };
 
 } // namespace rz

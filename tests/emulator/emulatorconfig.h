@@ -55,6 +55,10 @@ struct EmulatorConfig {
     // Takes the tool's bytes on the serial line no faster than this line speed
     // would carry them (10 bits a byte); 0 takes them as fast as they come.
     int serialPacingBaud = 0;
+    // Sends the gateway's text on Telnet no faster than this many bytes a
+    // second, as a gateway that makes a long listing as it goes; 0 sends each
+    // answer at once.
+    int telnetBytesPerSecond = 0;
     GatewayIdentity identity;
 };
 

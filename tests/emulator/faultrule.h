@@ -14,6 +14,7 @@ enum class FaultKind {
     Restart,       // the answer, then the gateway restarts (boot time pauseMs, or the configured one)
     StopListening, // the answer, then the Telnet session drops and connects are refused
     Endless,       // instead of the answer, `text` every pauseMs for as long as the session lasts
+    EndlessPage,   // the answer's first page; the blank that asks for the next brings Endless `text`
 };
 
 // A fault that hits the commands matching `pattern` (every command by default).

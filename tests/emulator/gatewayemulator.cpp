@@ -236,6 +236,11 @@ void GatewayEmulator::setSerialPacing(int baud)
     state_->updateConfig([baud](EmulatorConfig& c) { c.serialPacingBaud = baud; });
 }
 
+void GatewayEmulator::setTelnetPacing(int bytesPerSecond)
+{
+    state_->updateConfig([bytesPerSecond](EmulatorConfig& c) { c.telnetBytesPerSecond = bytesPerSecond; });
+}
+
 void GatewayEmulator::addBootFault(const BootFault& fault)
 {
     state_->bootFaults().add(fault);

@@ -154,6 +154,8 @@ class GatewayEmulator
     void clearBootFaults();
     // The serial line carries bytes both ways no faster than `baud` would (0: no pacing).
     void setSerialPacing(int baud);
+    // The gateway's Telnet text goes out no faster than this (0: at once).
+    void setTelnetPacing(int bytesPerSecond);
     // Bytes written on the serial line since the start.
     qint64 serialBytesSent() const { return state_->serialBytesSent(); }
     // The gateway's flash as its boot loader wrote it.

@@ -19,7 +19,8 @@ namespace rz::emu
 
 namespace
 {
-// Output nobody reads is dropped beyond this, as a real line would lose it.
+// Output nobody reads is dropped once this much waits, as a real line would
+// lose it; an answer that finds less waiting goes out whole, however long.
 constexpr qsizetype kMaxPendingOutput = 1 << 20;
 } // namespace
 
@@ -130,7 +131,7 @@ void PtyLine::send(const QByteArray& bytes)
 {
     if (master_ < 0 || bytes.isEmpty())
         return;
-    if (output_.size() + bytes.size() > kMaxPendingOutput)
+    if (output_.size() >= kMaxPendingOutput)
         return;
     output_ += bytes;
     flushOutput();

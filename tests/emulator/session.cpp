@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace rz::emu
 {
 
@@ -47,6 +49,7 @@ void Session::begin()
     started_ = true;
     line_.clear();
     laterPages_.clear();
+    endlessPage_.reset();
     user_.clear();
     haveUser_ = false;
     if (!loginWanted())
@@ -115,6 +118,7 @@ void Session::setBooting(bool booting)
         busy_ = false;
         input_.clear();
         laterPages_.clear();
+        endlessPage_.reset();
     }
 }
 
@@ -167,14 +171,20 @@ void Session::takeByte(char c)
     // that the CR started.
     if (c == '\n' || c == '\0')
         return;
-    if (!laterPages_.isEmpty()) {
+    if (!laterPages_.isEmpty() || endlessPage_) {
         // At a page the gateway waits for a key: one blank brings the next
         // page, a carriage return leaves the listing, any other key is lost.
         if (c == ' ') {
             state_.received().append(" ");
-            send(laterPages_.takeFirst());
+            if (endlessPage_) {
+                laterPages_.clear();
+                flood(*std::exchange(endlessPage_, std::nullopt));
+            } else {
+                send(laterPages_.takeFirst());
+            }
         } else if (c == '\r') {
             laterPages_.clear();
+            endlessPage_.reset();
         }
         return;
     }
@@ -313,22 +323,29 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         control_.refuseConnections(true);
         gone_ = link_.hangUp();
         return;
-    case FaultKind::Endless: {
-        // Whatever the tool sends meanwhile: only a restart, the end of the
-        // session or clearing the faults stops it.
-        auto* timer = new QTimer(this);
-        connect(
-            timer, &QTimer::timeout, this,
-            [this, timer, text = fault->text, generation = generation_, clears = state_.faults().clears()] {
+    case FaultKind::Endless:
+        flood(*fault);
+        return;
+    case FaultKind::EndlessPage:
+        send(reply.text);
+        endlessPage_ = *fault;
+        return;
+    }
+}
+
+void Session::flood(const FaultRule& fault)
+{
+    // Whatever the tool sends meanwhile: only a restart, the end of the
+    // session or clearing the faults stops it.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this,
+            [this, timer, text = fault.text, generation = generation_, clears = state_.faults().clears()] {
                 if (generation != generation_ || gone_ || clears != state_.faults().clears())
                     timer->deleteLater();
                 else
                     send(text);
             });
-        timer->start(qMax(1, fault->pauseMs));
-        return;
-    }
-    }
+    timer->start(qMax(1, fault.pauseMs));
 }
 
 void Session::finish(const Reply& reply)

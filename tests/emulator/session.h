@@ -74,6 +74,9 @@ class Session : public QObject
     void runCommand(const QByteArray& line);
     void deliver(Reply reply, const std::optional<FaultRule>& fault);
     void finish(const Reply& reply);
+    // Sends `fault.text` every fault.pauseMs until a restart, the end of the
+    // session or a clear of the faults.
+    void flood(const FaultRule& fault);
     void send(const QByteArray& bytes);
     void dropTakeover();
     bool loginWanted() const;
@@ -90,6 +93,8 @@ class Session : public QObject
     QByteArray line_;
     QByteArray input_;
     QList<QByteArray> laterPages_;
+    // The page that the next blank asks for never ends.
+    std::optional<FaultRule> endlessPage_;
     QByteArray user_;
     bool haveUser_ = false;
     bool busy_ = false; // a slow answer is still going out; input waits

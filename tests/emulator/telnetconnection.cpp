@@ -4,6 +4,7 @@
 #include "emulator/session.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace rz::emu
 {
@@ -52,13 +53,45 @@ void TelnetConnection::drop()
 
 void TelnetConnection::send(const QByteArray& bytes)
 {
-    if (!closing_ && telnet_)
-        telnet_send(telnet_, bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (closing_ || !telnet_)
+        return;
+    waiting_ += bytes;
+    sendWaiting();
+}
+
+void TelnetConnection::sendWaiting()
+{
+    const int rate = state_.config().telnetBytesPerSecond;
+    while (!waiting_.isEmpty() && !closing_) {
+        qint64 wanted = waiting_.size();
+        if (rate > 0) {
+            // The pacer counts a line's ten bits a byte.
+            wanted = qMin(wanted, pacer_.allowance(rate * 10));
+            if (wanted <= 0) {
+                if (!pacingWait_) {
+                    pacingWait_ = true;
+                    QTimer::singleShot(2, this, [this] {
+                        pacingWait_ = false;
+                        sendWaiting();
+                    });
+                }
+                return;
+            }
+        }
+        telnet_send(telnet_, waiting_.constData(), static_cast<size_t>(wanted));
+        pacer_.took(wanted);
+        waiting_.remove(0, wanted);
+    }
+    pacer_.ranDry();
 }
 
 bool TelnetConnection::hangUp()
 {
     if (!closing_) {
+        // What the gateway has said goes out before the line drops.
+        if (!waiting_.isEmpty() && telnet_)
+            telnet_send(telnet_, waiting_.constData(), static_cast<size_t>(waiting_.size()));
+        waiting_.clear();
         closing_ = true;
         // Sends what is still buffered, then closes.
         socket_->disconnectFromHost();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "emulator/linepacer.h"
 #include "emulator/sessionlink.h"
 
 #include <QObject>
@@ -43,6 +44,8 @@ class TelnetConnection : public QObject, public SessionLink
     static void onTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* self);
     void handleEvent(telnet_event_t* event);
     void readSocket();
+    // Hands the waiting text to the Telnet protocol as the pacing allows.
+    void sendWaiting();
 
     QTcpSocket* socket_;
     EmulatorState& state_;
@@ -50,6 +53,9 @@ class TelnetConnection : public QObject, public SessionLink
     telnet_telopt_t options_[4];
     telnet_t* telnet_ = nullptr;
     bool closing_ = false;
+    QByteArray waiting_;
+    LinePacer pacer_;
+    bool pacingWait_ = false;
 };
 
 } // namespace rz::emu

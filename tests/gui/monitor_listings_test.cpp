@@ -163,7 +163,9 @@ struct EndlessCase {
 const EndlessCase kEndlessCases[] = {
     {"statistics block", 24, "sbStatLoad", "mStatistic", "AT&T", "group  1  calls 17  minutes 42\r\n", 2,
      true, 62},
-    {"LOG page without end", 22, "sbLogLoad", "mLog", "AT&L", "   date     time     event\r\nx\r\n", 2, true,
+    // A first page without end has not shown that the listing pages: the
+    // whole download's bound ends it, not one page's.
+    {"LOG page without end", 22, "sbLogLoad", "mLog", "AT&L", "   date     time     event\r\nx\r\n", 2, false,
      1140},
     {"LOG pages without end", 22, "sbLogLoad", "mLog", "AT&L",
      "   date     time     event\r\n05.06.26 flood\r\n\r\n<SPACE>\r\n", 2, false, 1140},

@@ -4,6 +4,7 @@
 // the Terminal over Telnet and over the port.
 
 #include "emulator/emulatorstate.h"
+#include "emulator/faultrule.h"
 #include "emulator/recordstore.h"
 #include "monitor/core/diagpoller.h"
 #include "monitor/diagnosticspage.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +182,69 @@ TEST_F(RoutingTest, ConnectionDroppedDuringTheDiagnosticsPollEndsItAndRunsTheDis
     EXPECT_TRUE(waitUntil([&] { return poller.isFinished(); }));
     EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
 }
+
+// The call-record loads and the statistics download end as the LOG load
+// does when the Telnet connection drops under them: at once, with the
+// Disconnect run, not when the gateway's silence or the keep-alive shows it.
+struct DroppedDownload {
+    const char* name;
+    int topic;
+    const char* button;
+    const char* memo;
+};
+
+void PrintTo(const DroppedDownload& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DroppedDownloadTest : public RoutingTest, public ::testing::WithParamInterface<DroppedDownload>
+{
+};
+
+TEST_P(DroppedDownloadTest, EndsAtOnceAndRunsTheDisconnect)
+{
+    const DroppedDownload& c = GetParam();
+    QList<QByteArray> records;
+    for (int i = 1; i <= 3000; ++i)
+        records.append("05.06.26 12:00:00 OUT 16 dropped record " + QByteArray::number(i));
+    emulator.state().records().setCallRecords(records);
+    emulator.state().records().setLinesPerPage(5);
+    // The statistics wait for their third block's answer when the line drops.
+    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT&TPR"));
+    program->mainWindow().jumpToTopic(c.topic);
+    if (c.topic == 24) {
+        child<QCheckBox>("cbStatMain")->setChecked(false);
+        child<QCheckBox>("cbStatTarifs")->setChecked(false);
+    }
+    auto* shown = child<ListingMemo>(c.memo);
+    QTimer drop;
+    QElapsedTimer sinceDrop;
+    QObject::connect(&drop, &QTimer::timeout, [&] {
+        if (shown->lines().size() > 20 || emulator.receivedCommands().contains("AT&TPR")) {
+            drop.stop();
+            emulator.restart(3000);
+            sinceDrop.start();
+        }
+    });
+    drop.start(1);
+    child<QPushButton>(c.button)->click();
+    ASSERT_TRUE(sinceDrop.isValid());
+    // The load is over and the Disconnect has run by the time the click
+    // returns, well before a gateway's silence would end the load.
+    EXPECT_LT(sinceDrop.elapsed(), 3000);
+    EXPECT_FALSE(program->link.record().connected);
+    EXPECT_TRUE(program->mainWindow().toolButton("tbConnect")->isEnabled());
+}
+
+const DroppedDownload kDroppedDownloads[] = {
+    {"CallRecords", 23, "sbCallLoad", "mCall"},
+    {"CallRecordsDeleted", 23, "sbCallLoadDelete", "mCall"},
+    {"Statistics", 24, "sbStatLoad", "mStatistic"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Downloads, DroppedDownloadTest, ::testing::ValuesIn(kDroppedDownloads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Disconnect, or a Telnet connection that drops (which runs the same
 // Disconnect), ends the Telnet routing of a test call that waits and of a

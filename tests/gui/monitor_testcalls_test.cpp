@@ -2,17 +2,22 @@
 // call's progress in the memo and the test-call file, the gateway's end
 // answers, Stop, Disconnect, leaving the page and the spin-edit rules.
 
+#include "emulator/reply.h"
+#include "emulator/session.h"
 #include "monitor_fixture.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <optional>
 
 using namespace rz;
 
@@ -155,21 +160,48 @@ TEST_P(TestCallsTest, LeavingThePageHangsUpAndTheChosenTopicGetsItsAnswers)
 
 // Leaving the page hangs a waiting call up: what the gateway answers to the
 // hang-up (its echo, "OK", the end answer) is the call's last output and goes
-// to the memo; nothing of it waits for the next exchange.
+// to the memo; nothing of it waits for the next exchange. The answers are
+// read only as long as they come: a gateway that answers the hang-up with
+// "OK" alone, or with its end answer at once behind it, lets the chosen
+// topic show within a moment, not after a whole answer time.
 TEST_P(TestCallsTest, LeavingAWaitingCallLeavesNothingForTheNextExchange)
 {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> answer; // the emulator's own: "OK", then "BUSY" a moment later
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"OK then BUSY", std::nullopt, "BUSY"},
+        {"OK only", "\r\nOK\r\n", "OK"},
+        {"OK and BUSY at once", "\r\nOK\r\n\r\nBUSY\r\n", "BUSY"},
+    };
     connectByRoad();
-    openPage();
-    press("sbConnect");
-    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
-    jump(TracingPage::topic);
-    EXPECT_FALSE(page().running());
-    EXPECT_TRUE(memo("mmTest")->text().contains("BUSY")) << memo("mmTest")->text().toStdString();
-    EXPECT_EQ(program->link.commReadTimeout(512, 0.3), QByteArray());
-    QByteArray answer;
-    program->link.sendCommand("AT\r\n", answer, 128);
-    EXPECT_TRUE(answer.contains("OK")) << answer.constData();
-    EXPECT_FALSE(answer.contains("BUSY") || answer.contains("AT!D")) << answer.constData();
+    // Over Telnet, too, a whole answer time would show.
+    program->link.record().lanTimeout = 10000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer)
+            emulator.addHandler(
+                emu::CommandPattern::regex(QStringLiteral("^ ?AT!D$")),
+                [answer = *c.answer](emu::Session&, const QByteArray&) { return emu::Reply::raw(answer); });
+        openPage();
+        memo("mmTest")->clearLines();
+        press("sbConnect");
+        ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+        QElapsedTimer leaving;
+        leaving.start();
+        jump(TracingPage::topic);
+        EXPECT_LT(leaving.elapsed(), 4000);
+        EXPECT_EQ(program->shell.state().currentTopic, TracingPage::topic);
+        EXPECT_FALSE(page().running());
+        EXPECT_TRUE(memo("mmTest")->text().contains(c.shown)) << memo("mmTest")->text().toStdString();
+        EXPECT_EQ(program->link.commReadTimeout(512, 0.3), QByteArray());
+        QByteArray answer;
+        program->link.sendCommand("AT\r\n", answer, 128);
+        EXPECT_TRUE(answer.contains("OK")) << answer.constData();
+        EXPECT_FALSE(answer.contains("BUSY") || answer.contains("AT!D")) << answer.constData();
+    }
 }
 
 // Stop and the page's Disconnect leave a waiting call's answers to its own

@@ -6,6 +6,7 @@
 #include "support/emulatorlink.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using rz::ListingEnd;
 using rz::PagedListingCommand;
@@ -172,29 +173,151 @@ TEST(PagedListing, TheEmulatorsLogIsListedWholeOverSeveralPages)
     EXPECT_TRUE(run.shown.startsWith(rz::emu::RecordStore::logHeader));
 }
 
-// A page that never ends is one block however many passes read it: the
-// block's bound holds over the text collected for it, not pass by pass.
-TEST(PagedListing, APageThatNeverEndsIsBoundAsOneBlockAcrossPasses)
+// A page that never ends is one block however many passes read it once
+// the listing has paged: the page's bound holds over the text collected for
+// it, not pass by pass. A first page is bound by the whole download only.
+TEST(PagedListing, APageThatNeverEndsIsBoundAcrossPasses)
 {
+    struct Case {
+        const char* name;
+        rz::emu::FaultKind kind;
+        qint64 shownMore; // shown beyond the page's bound at least
+        qint64 shownAtMost;
+    };
+    rz::DownloadLimits limits;
+    limits.bytes = 512 * 1024;
+    limits.seconds = 60;
+    limits.blockBytes = 64 * 1024;
+    limits.blockSeconds = 1;
+    const QByteArray firstPage = "   date first page";
+    const Case cases[] = {
+        {"first page", rz::emu::FaultKind::Endless, limits.blockBytes, limits.bytes},
+        {"later page", rz::emu::FaultKind::EndlessPage, 0, firstPage.size() + 2 + limits.blockBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorLink fixture;
+        ASSERT_TRUE(fixture.connectTelnet());
+        setListing(fixture, "AT&L", rz::emu::Reply::paged({firstPage, "never sent\r\n"}));
+        rz::emu::FaultRule flood;
+        flood.kind = c.kind;
+        flood.pattern = rz::emu::CommandPattern::exact("AT&L");
+        flood.pauseMs = 2;
+        flood.times = 1;
+        flood.text = "   date     time     event " + QByteArray(970, 'x') + "\r\n";
+        fixture.emulator.addFault(flood);
+        // A pass takes five reads of the clock that moves a second a read;
+        // the page's time ends the hand-over of the flood after the load.
+        PagedListingHooks hooks = fastClock(fixture);
+        hooks.limits = limits;
+        const ListingRun run = runListing(fixture, kLogListing, hooks);
+        fixture.emulator.clearFaults();
+        EXPECT_EQ(run.end, ListingEnd::Incomplete);
+        const qsizetype shown = run.shown.size() - run.shown.count('|');
+        EXPECT_GT(shown, c.shownMore);
+        EXPECT_LE(shown, c.shownAtMost);
+        EXPECT_FALSE(run.shown.contains("never sent"));
+    }
+}
+
+enum class Road { Telnet, Serial };
+
+// A listing sent as one page on one road: over Telnet with the download's
+// own bounds, over the serial line, which reads a byte at a time, with a
+// page's bound scaled down to keep the test short.
+struct OnePageCase {
+    const char* name;
+    Road road;
+    qint64 blockBytes;
+    int lines;
+};
+
+void PrintTo(const OnePageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A listing that the gateway sends as one page ending with "OK" has not
+// shown that it pages: the bound of one page does not hold for it, the
+// whole download's bounds do.
+class OnePageListing : public ::testing::TestWithParam<OnePageCase>
+{
+};
+
+TEST_P(OnePageListing, LargerThanAPagesBoundLoadsWhole)
+{
+    const OnePageCase& c = GetParam();
     EmulatorLink fixture;
-    ASSERT_TRUE(fixture.connectTelnet());
-    rz::emu::FaultRule flood;
-    flood.kind = rz::emu::FaultKind::Endless;
-    flood.pattern = rz::emu::CommandPattern::exact("AT&L");
-    flood.pauseMs = 2;
-    flood.times = 1;
-    flood.text = "   date     time     event " + QByteArray(170, 'x') + "\r\n";
-    fixture.emulator.addFault(flood);
-    // A pass takes five reads of the clock that moves a second a read, a
-    // small part of the block's bytes; the block's time ends the hand-over
-    // of the flood after the load too.
-    PagedListingHooks hooks = fastClock(fixture);
-    hooks.limits.bytes = 2 << 20;
-    hooks.limits.seconds = 60;
-    hooks.limits.blockBytes = 256 * 1024;
-    hooks.limits.blockSeconds = 4;
+    ASSERT_TRUE(c.road == Road::Telnet ? fixture.connectTelnet() : fixture.connectSerial());
+    // The gateway makes its text as it goes, not faster than a LAN carries it.
+    fixture.emulator.setTelnetPacing(2000000);
+    QList<QByteArray> lines;
+    for (int i = 0; i < c.lines; ++i)
+        lines.append("01.02.26 10:" + QByteArray::number(10000 + i) + " event of the one page, line " +
+                     QByteArray::number(i));
+    rz::emu::RecordStore& store = fixture.emulator.state().records();
+    store.setLogLines(lines);
+    store.setLinesPerPage(int(lines.size()) + 1);
+    const QByteArray listed = rz::emu::RecordStore::logHeader + "\r\n" + lines.join("\r\n");
+    PagedListingHooks hooks;
+    hooks.limits.blockBytes = c.blockBytes;
+    ASSERT_GT(listed.size(), hooks.limits.blockBytes);
+    ASSERT_LT(listed.size(), hooks.limits.bytes);
+
     const ListingRun run = runListing(fixture, kLogListing, hooks);
-    fixture.emulator.clearFaults();
-    EXPECT_EQ(run.end, ListingEnd::Incomplete);
-    EXPECT_LE(run.shown.size() - run.shown.count('|'), hooks.limits.blockBytes);
+    EXPECT_EQ(run.end, ListingEnd::Loaded);
+    EXPECT_EQ(run.shown.size(), listed.size() + 1);
+    EXPECT_TRUE(run.shown == listed + "|") << "the listing is not shown as listed";
+    EXPECT_EQ(blanksSent(fixture), 0);
+}
+
+const OnePageCase kOnePageCases[] = {
+    {"TelnetPastOneMebibyte", Road::Telnet, rz::DownloadLimits().blockBytes, 24000},
+    {"SerialPastAScaledPageBound", Road::Serial, 96 * 1024, 3000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, OnePageListing, ::testing::ValuesIn(kOnePageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bound of one page holds for a page only once the listing has shown
+// that it pages: a first page slower than it still loads whole, a later one
+// is cut. The serial line is paced as a slow line would bring the pages.
+TEST(PagedListing, APagesTimeBoundHoldsOnlyOnceTheListingHasPaged)
+{
+    struct Case {
+        const char* name;
+        QList<QByteArray> pages;
+        ListingEnd end;
+        QByteArray shown; // all of it when loaded, else how it begins
+    };
+    // 9000 bytes take more than a second and a half at 57600 Bd.
+    const QByteArray slowPage = "   date slow page\r\n" + QByteArray(9000, 's');
+    const Case cases[] = {
+        {"one slow page", {slowPage + "\r\n"}, ListingEnd::Loaded, slowPage + "|"},
+        {"a slow first page",
+         {slowPage, "quick second page\r\n"},
+         ListingEnd::Loaded,
+         slowPage + "\r|quick second page|"},
+        {"a slow later page",
+         {"   date quick page", QByteArray(9000, 'l') + "\r\n"},
+         ListingEnd::Incomplete,
+         "   date quick page\r|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorLink fixture;
+        ASSERT_TRUE(fixture.connectSerial());
+        fixture.emulator.setSerialPacing(57600);
+        setListing(fixture, "AT&L", rz::emu::Reply::paged(c.pages));
+        PagedListingHooks hooks;
+        hooks.limits.blockSeconds = 1;
+        const ListingRun run = runListing(fixture, kLogListing, hooks);
+        EXPECT_EQ(run.end, c.end);
+        if (c.end == ListingEnd::Loaded) {
+            EXPECT_TRUE(run.shown == c.shown) << run.shown.size() << " bytes shown";
+        } else {
+            EXPECT_TRUE(run.shown.startsWith(c.shown)) << run.shown.left(40).constData();
+            EXPECT_LT(run.shown.count('l'), 9000);
+        }
+    }
 }

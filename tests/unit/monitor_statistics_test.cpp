@@ -16,7 +16,7 @@ namespace
 StatisticsHooks recording(QByteArray& shown)
 {
     StatisticsHooks hooks;
-    hooks.listing.show = [&shown](const QByteArray& text) { shown += text + "|"; };
+    hooks.download.show = [&shown](const QByteArray& text) { shown += text + "|"; };
     return hooks;
 }
 
@@ -41,7 +41,7 @@ rz::StatisticsOutcome downloadSummaryBlocks(EmulatorLink& fixture, QByteArray& s
 {
     StatisticsHooks hooks = recording(shown);
     auto now = std::make_shared<qint64>(0);
-    hooks.listing.nowSeconds = [now] { return ++*now; };
+    hooks.download.nowSeconds = [now] { return ++*now; };
     return rz::runStatisticsDownload(fixture.link, {true, false, false}, hooks);
 }
 
@@ -144,7 +144,7 @@ TEST(StatisticsDownload, CancelKeepsTheBlocksShownSoFar)
     ASSERT_TRUE(fixture.connectTelnet());
     QByteArray shown;
     StatisticsHooks hooks = recording(shown);
-    hooks.listing.cancelled = [&] { return shown.contains("[Statistic of all calls"); };
+    hooks.download.cancelled = [&] { return shown.contains("[Statistic of all calls"); };
     const rz::StatisticsOutcome outcome = rz::runStatisticsDownload(fixture.link, {true, true, true}, hooks);
     EXPECT_EQ(outcome.end, ListingEnd::Cancelled);
     EXPECT_TRUE(shown.contains("group"));

@@ -15,6 +15,7 @@ struct OkCase {
     bool holdsOk;
     bool okLine;
     bool resultLine;
+    bool endsOk;
 };
 
 void PrintTo(const OkCase& c, std::ostream* os)
@@ -33,18 +34,20 @@ TEST_P(OkRules, EachRuleJudgesTheTextItsOwnWay)
     EXPECT_EQ(rz::holdsOk(c.text), c.holdsOk);
     EXPECT_EQ(rz::holdsOkLine(c.text), c.okLine);
     EXPECT_EQ(rz::holdsResultLine(c.text), c.resultLine);
+    EXPECT_EQ(rz::endsWithOkLine(c.text), c.endsOk);
 }
 
 const OkCase kOkCases[] = {
-    {"ClosingOkLine", "AT\r\n\r\nOK\r\n", true, true, true, true},
-    {"OkWithoutLeadingBreak", "OK\r\n", true, true, false, true},
-    {"OkNotYetEnded", "\r\nOK", true, true, false, false},
-    {"EchoedValueHoldingOk", "AT%S00=BOOK\r\n\r\nERROR\r\n", false, true, false, true},
-    {"OkUndoneByBusy", "\r\nOK\r\n\r\nBUSY\r\n", false, true, true, true},
-    {"UnsolicitedOkWordOnly", "Init: OK\r\n", false, true, false, true},
-    {"BusyAlone", "\r\nBUSY\r\n", false, false, false, true},
-    {"ValuesWithoutResult", "S70=1\r\n", false, false, false, false},
-    {"Empty", "", false, false, false, false},
+    {"ClosingOkLine", "AT\r\n\r\nOK\r\n", true, true, true, true, true},
+    {"OkWithoutLeadingBreak", "OK\r\n", true, true, false, true, true},
+    {"OkNotYetEnded", "\r\nOK", true, true, false, false, false},
+    {"OkBeforeTwoOtherCharacters", "list\r\nOK\r\r", true, true, false, false, true},
+    {"EchoedValueHoldingOk", "AT%S00=BOOK\r\n\r\nERROR\r\n", false, true, false, true, false},
+    {"OkUndoneByBusy", "\r\nOK\r\n\r\nBUSY\r\n", false, true, true, true, false},
+    {"UnsolicitedOkWordOnly", "Init: OK\r\n", false, true, false, true, true},
+    {"BusyAlone", "\r\nBUSY\r\n", false, false, false, true, false},
+    {"ValuesWithoutResult", "S70=1\r\n", false, false, false, false, false},
+    {"Empty", "", false, false, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, OkRules, ::testing::ValuesIn(kOkCases),

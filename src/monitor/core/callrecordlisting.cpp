@@ -1,7 +1,9 @@
 #include "monitor/core/callrecordlisting.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "link/parsers.h"
+#include "monitor/core/cutbeforekey.h"
 #include "monitor/core/listinghooks.h"
 
 namespace rz
@@ -49,8 +51,14 @@ namespace
 {
 
 // "AT&C" once it is written: the pages up to the last one, each answered
-// with a blank.
-ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
+// with a blank. Each page is read as one answer, as the routing tables'
+// readAnswerPagedListing reads theirs, but this listing is a download shown
+// as it comes: the text before the header is cut and runs of blanks are
+// compacted, every answer that ends a line goes to the memo, short answers
+// are waited out on a 5 s silence clock instead of ending the listing, the
+// last page is told by "OK" at its very end, the download's bounds hold
+// per answer, and the listing always ends with the end handshake.
+ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
 {
     qint64 lastText = hooks.nowSeconds();
     bool done = false;
@@ -78,6 +86,12 @@ ListingEnd readCallRecordPages(Link& link, const PagedListingHooks& hooks, Downl
         }
         // Cancel too is noticed only after an answer of some length.
         if (answer.size() <= 2) {
+            // A gateway that hung up says no more: nothing is asked of it.
+            if (link.transport().lost()) {
+                if (!collected.isEmpty())
+                    hooks.show(collected);
+                return ListingEnd::Silent;
+            }
             if (bound.blockReached())
                 return endIncomplete();
             continue;
@@ -157,7 +171,10 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
             return ListingEnd::Incomplete;
         }
         // A read that brings nothing is the gateway falling silent, not the
-        // listing's end: records may still be waiting there.
+        // listing's end: records may still be waiting there. One that hung
+        // up is asked nothing more.
+        if (answer.isEmpty() && link.transport().lost())
+            return ListingEnd::Silent;
         if (answer.isEmpty())
             end = ListingEnd::Silent;
         if (answer.isEmpty() || listingEnd())
@@ -205,7 +222,7 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
 ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteArray& command,
                              ListingEnd (*read)(Link&, const PagedListingHooks&, DownloadBound&))
 {
-    fillListingHooks(hooks);
+    fillDownloadHooks(hooks);
     if (!link.record().connected)
         return ListingEnd::NotConnected;
     const Link::Hold hold(link);
@@ -221,7 +238,7 @@ ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteAr
 
 ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks)
 {
-    return runCallRecordLoad(link, hooks, "AT&C\r", readCallRecordPages);
+    return runCallRecordLoad(link, hooks, "AT&C\r", readCallRecordAnswerPages);
 }
 
 ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks)

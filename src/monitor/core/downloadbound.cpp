@@ -2,8 +2,26 @@
 
 #include "link/link.h"
 
+#include <QHash>
+#include <QMutex>
+
+#include <limits>
+
 namespace rz
 {
+
+namespace
+{
+QMutex runningMutex;
+// How many bounds live on each link.
+QHash<const Link*, int> runningBounds;
+} // namespace
+
+bool downloadRunning(const Link& link)
+{
+    QMutexLocker lock(&runningMutex);
+    return runningBounds.value(&link) > 0;
+}
 
 DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full)
     : link_(link), limits_(limits), full_(std::move(full)), previousCheck_(link.cancelCheck())
@@ -11,15 +29,21 @@ DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::func
     total_.start();
     block_.start();
     link_.setCancelCheck([this] { return (previousCheck_ && previousCheck_()) || timeUp(); });
+    QMutexLocker lock(&runningMutex);
+    ++runningBounds[&link_];
 }
 
 DownloadBound::~DownloadBound()
 {
     link_.setCancelCheck(previousCheck_);
+    QMutexLocker lock(&runningMutex);
+    if (--runningBounds[&link_] <= 0)
+        runningBounds.remove(&link_);
 }
 
 void DownloadBound::beginBlock()
 {
+    blockBegun_ = true;
     block_.start();
     blockBytes_ = 0;
     blockCut_ = false;
@@ -28,7 +52,8 @@ void DownloadBound::beginBlock()
 void DownloadBound::take(QByteArray& piece)
 {
     const qint64 totalRoom = qMax<qint64>(0, limits_.bytes - totalBytes_);
-    const qint64 blockRoom = qMax<qint64>(0, limits_.blockBytes - blockBytes_);
+    const qint64 blockRoom =
+        blockBegun_ ? qMax<qint64>(0, limits_.blockBytes - blockBytes_) : std::numeric_limits<qint64>::max();
     if (piece.size() > totalRoom)
         totalCut_ = true;
     if (piece.size() > blockRoom)
@@ -40,7 +65,8 @@ void DownloadBound::take(QByteArray& piece)
 
 bool DownloadBound::timeUp() const
 {
-    return total_.hasExpired(limits_.seconds * 1000) || block_.hasExpired(limits_.blockSeconds * 1000);
+    return total_.hasExpired(limits_.seconds * 1000) ||
+           (blockBegun_ && block_.hasExpired(limits_.blockSeconds * 1000));
 }
 
 bool DownloadBound::reached() const
@@ -50,7 +76,7 @@ bool DownloadBound::reached() const
 
 bool DownloadBound::blockReached() const
 {
-    return blockCut_ || block_.hasExpired(limits_.blockSeconds * 1000) || reached();
+    return (blockBegun_ && (blockCut_ || block_.hasExpired(limits_.blockSeconds * 1000))) || reached();
 }
 
 } // namespace rz

@@ -23,7 +23,9 @@ struct DownloadLimits {
 
 // Counts what a download reads against its limits. While it lives, the
 // link's waits end as soon as the block's or the download's time is up, so
-// that a read in progress cannot outlast the bound either.
+// that a read in progress cannot outlast the bound either. Until the first
+// beginBlock() only the download's own bounds hold: a listing that has not
+// shown that it pages is bound as a whole.
 class DownloadBound
 {
   public:
@@ -54,6 +56,11 @@ class DownloadBound
     qint64 blockBytes_ = 0;
     bool totalCut_ = false;
     bool blockCut_ = false;
+    bool blockBegun_ = false;
 };
+
+// True while a download's bound lives on the link: a Telnet drop then ends
+// the link at once, as it does under a streaming page.
+bool downloadRunning(const Link& link);
 
 } // namespace rz

@@ -1,5 +1,6 @@
 #include "monitor/core/gatheredpagedlisting.h"
 
+#include "monitor/core/cutbeforekey.h"
 #include "monitor/core/listinghooks.h"
 
 #include "link/link.h"
@@ -62,7 +63,7 @@ bool gatheredPagedListingRunning(const Link& link)
 
 ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
 {
-    fillListingHooks(hooks);
+    fillDownloadHooks(hooks);
     if (!link.record().connected)
         return ListingEnd::NotConnected;
     RunningMark mark(link);
@@ -111,7 +112,8 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
     };
 
     // A block is one page of the gateway, however many passes read it.
-    bound.beginBlock();
+    // Pages are bound one by one from the first blank on: a listing sent as
+    // one page has not shown that it pages and is bound as a download.
     for (;;) {
         // Checked before the pass, ended after it: a page that arrives in
         // the last pass is still shown.

@@ -1,31 +1,9 @@
 #include "monitor/core/listinghooks.h"
 
 #include "link/link.h"
-#include "platform/waits.h"
 
 namespace rz
 {
-
-void fillListingHooks(PagedListingHooks& hooks)
-{
-    if (!hooks.nowSeconds)
-        hooks.nowSeconds = [] { return secondsClock(); };
-    // A wait of the link's kind: a handler that runs inside it is refused
-    // the link while the load holds it.
-    if (!hooks.pump)
-        hooks.pump = [] { sleepProcessing(1); };
-    if (!hooks.cancelled)
-        hooks.cancelled = [] { return false; };
-    if (!hooks.show)
-        hooks.show = [](const QByteArray&) {};
-    if (!hooks.full)
-        hooks.full = [] { return false; };
-}
-
-bool endsWithOkLine(const QByteArray& answer)
-{
-    return answer.size() >= 4 && answer.at(answer.size() - 4) == 'O' && answer.at(answer.size() - 3) == 'K';
-}
 
 void leaveListing(Link& link, DownloadBound& bound, bool readWhole)
 {
@@ -45,17 +23,6 @@ void leaveListing(Link& link, DownloadBound& bound, bool readWhole)
         link.commRead(128);
     else
         link.readAnswer(128);
-}
-
-void cutBeforeKey(QByteArray& text, const QByteArray& key, bool& keySeen)
-{
-    const qsizetype at = text.indexOf(key);
-    if (at >= 0) {
-        text.remove(0, at);
-        keySeen = true;
-    } else if (!keySeen) {
-        text.clear();
-    }
 }
 
 } // namespace rz

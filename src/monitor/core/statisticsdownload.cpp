@@ -3,7 +3,7 @@
 #include "link/link.h"
 #include "link/okanswer.h"
 #include "link/parsers.h"
-#include "monitor/core/listinghooks.h"
+#include "monitor/core/cutbeforekey.h"
 
 namespace rz
 {
@@ -46,8 +46,8 @@ QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection)
 StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& selection,
                                         StatisticsHooks hooks)
 {
-    fillListingHooks(hooks.listing);
-    PagedListingHooks& h = hooks.listing;
+    fillDownloadHooks(hooks.download);
+    DownloadHooks& h = hooks.download;
     if (!hooks.headerText)
         hooks.headerText = [](const StatisticsBlock& block) { return block.headerDefault; };
     StatisticsOutcome outcome;
@@ -94,8 +94,15 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
                 success = false;
                 done = true;
             }
-            if (answer.size() <= 2)
+            if (answer.size() <= 2) {
+                // A gateway that hung up says no more: the download ends.
+                if (link.transport().lost()) {
+                    h.show(collected);
+                    outcome.end = ListingEnd::Silent;
+                    return outcome;
+                }
                 continue;
+            }
             if (block.clockPerAnswer)
                 lastText = h.nowSeconds();
             cutBeforeKey(answer, block.key, keySeen);

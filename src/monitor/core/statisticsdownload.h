@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/core/listinghooks.h"
+#include "monitor/core/downloadhooks.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,14 +36,15 @@ struct StatisticsBlock {
 QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection);
 
 struct StatisticsHooks {
-    PagedListingHooks listing;
+    DownloadHooks download;
     // The header line of a block, without the brackets.
     std::function<QByteArray(const StatisticsBlock&)> headerText;
 };
 
 struct StatisticsOutcome {
     // Loaded: the download ran to its end; Incomplete: it went past its
-    // bounds, and the blocks after that one were not asked for.
+    // bounds, and the blocks after that one were not asked for; Silent: the
+    // link was lost.
     ListingEnd end = ListingEnd::Loaded;
     // No block ended by its time limit: a block cut short by silence is
     // never reported as loaded, whichever block it was.

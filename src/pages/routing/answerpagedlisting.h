@@ -22,7 +22,9 @@ enum class PagedListingEnd {
 // page is read as one whole answer and the text is kept whole for the table;
 // unlike the monitor's gathered listing there is no probe, no header to look
 // for and no clock on the gateway's pace. The reading is bounded, so a silent
-// gateway or one that pages without end cannot hold the window.
+// gateway or one that pages without end cannot hold the window. The call
+// records' listing (runCallRecordListing) reads each page as an answer too,
+// but as a download shown as it comes, under the monitor's download bounds.
 struct PagedListing {
     QByteArray text;
     PagedListingEnd end = PagedListingEnd::NoAnswer;

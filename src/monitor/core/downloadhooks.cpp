@@ -1,0 +1,24 @@
+#include "monitor/core/downloadhooks.h"
+
+#include "platform/waits.h"
+
+namespace rz
+{
+
+void fillDownloadHooks(DownloadHooks& hooks)
+{
+    if (!hooks.nowSeconds)
+        hooks.nowSeconds = [] { return secondsClock(); };
+    // A wait of the link's kind: a handler that runs inside it is refused
+    // the link while the load holds it.
+    if (!hooks.pump)
+        hooks.pump = [] { sleepProcessing(1); };
+    if (!hooks.cancelled)
+        hooks.cancelled = [] { return false; };
+    if (!hooks.show)
+        hooks.show = [](const QByteArray&) {};
+    if (!hooks.full)
+        hooks.full = [] { return false; };
+}
+
+} // namespace rz

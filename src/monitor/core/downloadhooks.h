@@ -1,0 +1,43 @@
+#pragma once
+
+#include "monitor/core/downloadbound.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace rz
+{
+
+// How a listing download ended (the gathered paged listing, the call
+// records, the statistics). Only Loaded means the memo holds the whole
+// listing; a silent gateway or a cancel leaves what was shown so far.
+enum class ListingEnd {
+    Loaded,
+    Silent,      // the gateway fell silent past the load's limit, or the link was lost
+    WriteFailed, // the command or a page blank was not written
+    Cancelled,
+    NotConnected,
+    Busy,        // another exchange or listing holds the link
+    ErrorAnswer, // the gateway answered "ERROR"; nothing more was asked of it
+    Incomplete,  // past the download's bounds, or the memo took no more
+};
+
+// The GUI thread's hooks into a running download. The defaults use the wall
+// clock in whole seconds and process pending events between reads.
+struct DownloadHooks {
+    std::function<qint64()> nowSeconds;
+    std::function<void()> pump;
+    std::function<bool()> cancelled;
+    // Receives each collected block of text (it may hold several lines).
+    std::function<void(const QByteArray&)> show;
+    // What `show` was given is no longer all kept: the load ends incomplete.
+    std::function<bool()> full;
+    DownloadLimits limits;
+};
+
+// Fills the hooks a caller left empty: the wall clock in whole seconds, a
+// short event-processing wait, never cancelled, nothing shown, never full.
+void fillDownloadHooks(DownloadHooks& hooks);
+
+} // namespace rz
