@@ -33,6 +33,9 @@ class BenchRow
             failure_ = why;
     }
     bool failed() const { return !failure_.empty(); }
+    // A row passes with at least one run and no failure; a bench whose rows
+    // did not all pass exits non-zero.
+    bool passed() const { return !failed() && !runs_.empty(); }
     int runs() const { return int(runs_.size()); }
 
     void print() const

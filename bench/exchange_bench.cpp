@@ -9,6 +9,7 @@
 #include "link/serialtransport.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
+#include "support/linksettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,10 +38,11 @@ double msPerExchange(rz::Link& link)
     return double(timer.elapsed()) / kExchanges;
 }
 
-void measure(const char* name, rz::Link& link, double floorMs)
+// False when the row failed.
+bool measure(const char* name, rz::Link& link, double floorMs)
 {
     bench::BenchRow row(name);
-    for (int run = 0; run < bench::benchRuns; ++run) {
+    for (int run = 0; run < bench::benchRuns && !row.failed(); ++run) {
         const double ms = msPerExchange(link);
         if (ms < 0)
             row.fail("an exchange got no answer");
@@ -48,6 +50,7 @@ void measure(const char* name, rz::Link& link, double floorMs)
             row.add(ms, floorMs);
     }
     row.print();
+    return row.passed();
 }
 } // namespace
 
@@ -59,12 +62,15 @@ int main(int argc, char** argv)
     emulator.setSerialPacing(kBaud);
     emulator.start();
 
+    bool allPassed = true;
     {
         rz::Link link;
         rz::TelnetClient telnet;
         link.attachTelnetClient(&telnet);
-        link.record().linkType = rz::LinkLan;
-        link.record().lanTimeout = 5000;
+        changeLinkSettings(link, [](rz::CommSettings& s) {
+            s.linkType = rz::LinkLan;
+            s.lanTimeout = 5000;
+        });
         telnet.connectToHost("127.0.0.1", emulator.telnetPort());
         rz::waitFor([&] { return telnet.isConnected(); }, 3000);
         QByteArray answer;
@@ -73,15 +79,15 @@ int main(int argc, char** argv)
         rz::waitFor([&] { return link.record().telnetDataReceived(); }, 2000);
         link.commRead(1024);
         link.sendCommand("bench-only\r\n", answer, 1024, true);
-        measure("telnet", link, kWriteWaitMs + kTelnetStepMs);
+        allPassed &= measure("telnet", link, kWriteWaitMs + kTelnetStepMs);
     }
     {
         rz::Link link;
-        link.record().linkType = rz::LinkSerial;
-        link.record().handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
+        changeLinkSettings(link, [](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
+        link.usePort(rz::SerialTransport::openComPort(emulator.serialPath(), kBaud), kBaud);
         // The answer crosses the line while the program waits after its write.
-        measure("serial", link, std::max(kWriteWaitMs, kSerialWireMs) + kSerialQuietMs);
+        allPassed &= measure("serial", link, std::max(kWriteWaitMs, kSerialWireMs) + kSerialQuietMs);
     }
     emulator.stop();
-    return 0;
+    return allPassed ? 0 : 1;
 }

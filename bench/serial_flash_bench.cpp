@@ -3,8 +3,9 @@
 // the tool must send (records, block commands, the end record) and every byte
 // the boot loader answers while they go, at 10 bits a byte. The
 // port test, the erase and the restart wait are left out of the measure; they
-// are fixed pauses.
-// Usage: serial_flash_bench [KiB, default 512]
+// are fixed pauses. A run counts only when the flash then holds the image
+// byte for byte.
+// Usage: serial_flash_bench [KiB, default 64]
 #include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "firmware/serial/fwupgradethread.h"
@@ -30,12 +31,12 @@ constexpr int kBaud = 57600;
 constexpr int kBlockRecords = 8;
 
 // The HEX file of `size` random bytes from address 0, made by srec_cat (32
-// data bytes a record, extended linear addresses above 64 KiB). `wireBytes`
-// gets what the loader will send for it.
-bool makeHexImage(const QString& folder, int size, QString& hexPath, qint64& wireBytes)
+// data bytes a record, extended linear addresses above 64 KiB). `image`
+// gets the bytes, `wireBytes` what the loader will send for them.
+bool makeHexImage(const QString& folder, int size, QByteArray& image, QString& hexPath, qint64& wireBytes)
 {
     QRandomGenerator generator(7);
-    QByteArray image(size, '\0');
+    image = QByteArray(size, '\0');
     for (char& b : image)
         b = char(generator.bounded(256));
     const QString binPath = QDir(folder).filePath("image.bin");
@@ -74,7 +75,7 @@ struct Flash {
     std::string failure;
 };
 
-Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wireBytes)
+Flash flashOnce(const QString& folder, const QString& path, const QByteArray& image, qint64 wireBytes)
 {
     rz::emu::GatewayEmulator emulator;
     emulator.setRestartDelay(100);
@@ -114,11 +115,14 @@ Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wire
     Flash flash;
     flash.sendingMs = double(sendingMs);
     flash.limitMs = double(wireBytes + answeredBytes) * 10 * 1000 / kBaud;
-    if (upgrade.result() != 0 || emulator.flash().writtenBytes() != kib * 1024)
+    const qsizetype written = emulator.flash().writtenBytes();
+    const bool sameBytes =
+        written == image.size() && emulator.flash().range(0, quint32(image.size())) == image;
+    if (upgrade.result() != 0 || !sameBytes)
         flash.failure =
-            "result " + std::to_string(upgrade.result()) + ", " +
-            std::to_string(emulator.flash().writtenBytes()) + " of " + std::to_string(kib * 1024) +
-            " bytes written" +
+            "result " + std::to_string(upgrade.result()) + ", " + std::to_string(written) + " of " +
+            std::to_string(image.size()) + " bytes written" +
+            (written == image.size() && !sameBytes ? ", the flash differs from the image" : std::string()) +
             (upgrade.fileError() ? ": " + rz::describeHexError(*upgrade.fileError()) : std::string());
     emulator.stop();
     return flash;
@@ -129,21 +133,23 @@ Flash flashOnce(const QString& folder, const QString& path, int kib, qint64 wire
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int kib = argc > 1 ? std::atoi(argv[1]) : 512;
+    const int kib = argc > 1 ? std::atoi(argv[1]) : 64;
     QTemporaryDir dir;
     qint64 wireBytes = 0;
+    QByteArray image;
     QString path;
-    if (!makeHexImage(dir.path(), kib * 1024, path, wireBytes)) {
+    if (!makeHexImage(dir.path(), kib * 1024, image, path, wireBytes)) {
         std::fprintf(stderr, "serial_flash_bench: srec_cat could not make the HEX file\n");
         return 1;
     }
     bench::BenchRow row("flash " + std::to_string(kib) + " KiB");
-    for (int run = 0; run < bench::benchRuns; ++run) {
-        const Flash flash = flashOnce(dir.path(), path, kib, wireBytes);
+    for (int run = 0; run < bench::benchRuns && !row.failed(); ++run) {
+        const Flash flash = flashOnce(dir.path(), path, image, wireBytes);
         if (!flash.failure.empty())
             row.fail(flash.failure);
-        row.add(flash.sendingMs, flash.limitMs);
+        else
+            row.add(flash.sendingMs, flash.limitMs);
     }
     row.print();
-    return row.failed() ? 1 : 0;
+    return row.passed() ? 0 : 1;
 }

@@ -1,17 +1,34 @@
 // A 1 MiB board upgrade over loopback against the emulated UDP board. The
 // block phase, up to the reset the board takes, is timed apart from the
-// fixed drain of replies after the reset. Without loss it stands next to the
-// floor of the write window: one round trip per window of blocks and per
-// MODE and ERASE exchange. With 1 % of datagrams lost in each direction,
-// over several seeds, it stands next to an ideal that is no lower bound: the
-// floor plus the repeat interval of every lost exchange (a lost WRITE or
-// WROK in the middle of a loop costs little: the block goes again as soon
-// as a later block's WROK comes without its own; at the end of a loop it
-// goes again after the write's repeat interval). A block counts as written
-// only by its own WROK, so a row that ends in success wrote every block.
+// fixed drain of replies after the reset.
+//
+// Without loss it stands next to a floor: the exchanges that wait for their
+// answer one by one (MODE erase, an ERASE a sector, MODE write, the head
+// block) take a round trip each, and the body's blocks take whichever is
+// longer of one round trip per window of blocks and what the loader's own
+// thread must do for every block, at the least: send its 1040-byte WRITE
+// and take in its 16-byte WROK, one system call each.
+//
+// With 1 % of datagrams lost each way, over enough seeds for a median, it
+// stands next to a model: that floor plus what the loader's timers make
+// each lost datagram cost (the intervals are the loader's own, so the model
+// follows them):
+// - a MODE or its reply, in the erase or write exchange: the MODE goes again
+//   after the mode repeat interval; a lost reset MODE likewise, but a lost
+//   reset reply costs nothing here, the board has taken the reset;
+// - an ERASE or its ERAOK: the ERASE goes again after the erase interval;
+// - a WRITE or its WROK: nothing when a block sent after it in the same
+//   loop is answered, which brings the block again at once; the write repeat
+//   interval when none is: for the last block of a loop (the body's last,
+//   the head), and for a block sent again within the loop's last window,
+//   when every block after it has gone already.
+// Losses that meet in one exchange are charged one by one. A block counts
+// as written only by its own WROK, so a row that ends in success wrote
+// every block.
 #include "benchrow.h"
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
+#include "firmware/ucmd/loadertimings.h"
 #include "firmware/ucmd/loaderview.h"
 #include "firmware/ucmd/ucmdlink.h"
 #include "platform/userfolders.h"
@@ -21,10 +38,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -34,6 +57,7 @@ const std::uint32_t kArea = 0x200000;
 const std::uint32_t kSector = 0x10000;
 const std::uint32_t kWindow = 0x4000;
 const int kImage = 1024 * 1024;
+const int kLossSeeds = 15;
 
 class QuietView : public rz::ucmd::LoaderView
 {
@@ -62,10 +86,102 @@ double roundTripMs(quint16 port)
     return double(timer.nsecsElapsed()) / 1e6 / trips;
 }
 
+int loopbackSocket(sockaddr_in& address)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    return fd;
+}
+
+// The loader's two system calls of a block, in milliseconds: the send of a
+// WRITE and the receive of a WROK that is already there, each timed alone
+// (the board's side runs untimed in between), less the clock's own cost;
+// the best of a few batches.
+double loopPerBlockMs()
+{
+    sockaddr_in loaderAddress{}, boardAddress{};
+    const int loader = loopbackSocket(loaderAddress);
+    const int board = loopbackSocket(boardAddress);
+    if (loader < 0 || board < 0)
+        return 0;
+    const QByteArray write(rz::ucmd::headerSize + rz::ucmd::blockSize, '\x5A');
+    const QByteArray wrok(rz::ucmd::headerSize, '\x93');
+    char buffer[2048];
+    const int blocks = 2000;
+    double best = std::numeric_limits<double>::max();
+    QElapsedTimer clock;
+    for (int batch = 0; batch < 5; ++batch) {
+        qint64 ns = 0;
+        qint64 clockNs = 0;
+        for (int i = 0; i < blocks; ++i) {
+            clock.start();
+            ::sendto(loader, write.constData(), size_t(write.size()), 0,
+                     reinterpret_cast<const sockaddr*>(&boardAddress), sizeof boardAddress);
+            ns += clock.nsecsElapsed();
+            ::recv(board, buffer, sizeof buffer, 0);
+            ::sendto(board, wrok.constData(), size_t(wrok.size()), 0,
+                     reinterpret_cast<const sockaddr*>(&loaderAddress), sizeof loaderAddress);
+            clock.start();
+            ::recv(loader, buffer, sizeof buffer, 0);
+            ns += clock.nsecsElapsed();
+            clock.start();
+            clockNs += 2 * clock.nsecsElapsed();
+        }
+        best = std::min(best, double(std::max<qint64>(0, ns - clockNs)) / 1e6 / blocks);
+    }
+    ::close(loader);
+    ::close(board);
+    return best;
+}
+
+// What the loader's timers make the lost datagrams of a run cost, at least.
+double lossCostMs(const QList<rz::emu::UdpBoard::LostDatagram>& lost, const rz::ucmd::LoaderTimings& timings)
+{
+    using namespace rz::ucmd;
+    // The blocks no later block of their loop can bring again: the body's
+    // last, and the head, which goes alone; and a block sent again within
+    // the body's last window.
+    const std::uint32_t lastOfBody = kStart + kImage - blockSize;
+    const std::uint32_t lastWindow = kStart + kImage - kWindow;
+    const std::uint32_t head = kStart;
+    const auto noLaterBlock = [&](const rz::emu::UdpBoard::LostDatagram& d) {
+        return d.addr == lastOfBody || d.addr == head || (d.occurrence > 1 && d.addr >= lastWindow);
+    };
+    double ms = 0;
+    for (const rz::emu::UdpBoard::LostDatagram& d : lost) {
+        switch (d.opcode) {
+        case MODE:
+            ms += timings.modeRepeatMs;
+            break;
+        case MODOK:
+        case PSWERR:
+            ms += d.operation == ModeReset ? 0 : timings.modeRepeatMs;
+            break;
+        case ERASE:
+        case ERAOK:
+            ms += timings.eraseRepeatMs;
+            break;
+        case WRITE:
+        case WROK:
+            ms += noLaterBlock(d) ? timings.writeRepeatMs : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return ms;
+}
+
 struct Run {
     double blockMs = 0; // from the start until the board took the reset
     double totalMs = 0;
-    double lossMs = 0; // the repeat intervals the lost datagrams cost at least
+    double lossMs = 0;
     int lost = 0;
     QString failure;
 };
@@ -81,7 +197,8 @@ Run upgrade(const QString& file, double loss, int seed)
     board.setFaults(faults);
     board.start();
     QuietView view;
-    rz::ucmd::BoardLoader loader(view);
+    const rz::ucmd::LoaderTimings timings;
+    rz::ucmd::BoardLoader loader(view, timings);
     loader.ldrResetState();
     loader.ldrParseArgs(
         {"", "/write", "/kelp", QStringLiteral("127.0.0.1:%1").arg(board.port()), "bench:bench", file});
@@ -103,18 +220,9 @@ Run upgrade(const QString& file, double loss, int seed)
     running = false;
     watch.join();
     run.blockMs = double(resetAtMs);
-    const rz::ucmd::LoaderTimings timings;
-    using namespace rz::ucmd;
-    for (const auto& [opcode, repeatMs] : {std::pair{WRITE, 0},
-                                           {WROK, 0},
-                                           {MODE, timings.modeRepeatMs},
-                                           {MODOK, timings.modeRepeatMs},
-                                           {PSWERR, timings.modeRepeatMs},
-                                           {ERASE, timings.eraseRepeatMs},
-                                           {ERAOK, timings.eraseRepeatMs}}) {
-        run.lost += board.dropped(opcode);
-        run.lossMs += board.dropped(opcode) * repeatMs;
-    }
+    const QList<rz::emu::UdpBoard::LostDatagram> lost = board.lostDatagrams();
+    run.lost = int(lost.size());
+    run.lossMs = lossCostMs(lost, timings);
     loader.ldrFreeImage();
     QFile written(file);
     written.open(QIODevice::ReadOnly);
@@ -148,20 +256,25 @@ int main(int argc, char** argv)
     pingBoard.start();
     const double rtt = roundTripMs(pingBoard.port());
     pingBoard.stop();
+    const double perBlockMs = loopPerBlockMs();
 
-    const int blocks = kImage / 1024;
-    // MODE erase, one ERASE a sector, MODE write and one window of blocks a
-    // round trip, up to the MODE reset the board takes.
-    const double exchanges = 2 + double(kArea / kSector) + double(blocks) / (kWindow / 1024);
-    const double floorMs = exchanges * rtt;
-    std::printf("round trip %.3f ms, %d blocks, window %u blocks\n", rtt, blocks, kWindow / 1024);
+    const int bodyBlocks = kImage / rz::ucmd::blockSize - 1;
+    const int windowBlocks = int(kWindow) / rz::ucmd::blockSize;
+    // MODE erase, an ERASE a sector, MODE write and the head block.
+    const double oneByOneMs = (2 + double(kArea / kSector) + 1) * rtt;
+    const double bodyMs = std::max(double(bodyBlocks) / windowBlocks * rtt, bodyBlocks * perBlockMs);
+    const double floorMs = oneByOneMs + bodyMs;
+    std::printf("round trip %.3f ms, loop %.4f ms a block, %d blocks, window %d blocks: floor %.1f ms\n", rtt,
+                perBlockMs, bodyBlocks + 1, windowBlocks, floorMs);
 
     bench::BenchRow clean("blocks, no loss");
     double drainMs = 0;
-    for (int seed = 1; seed <= bench::benchRuns; ++seed) {
+    for (int seed = 1; seed <= bench::benchRuns && !clean.failed(); ++seed) {
         const Run run = upgrade(file, 0, seed);
-        if (!run.failure.isEmpty())
+        if (!run.failure.isEmpty()) {
             clean.fail(run.failure.toStdString());
+            break;
+        }
         clean.add(run.blockMs, floorMs);
         drainMs = run.totalMs - run.blockMs;
     }
@@ -169,17 +282,17 @@ int main(int argc, char** argv)
     std::printf("  then the reset drain: %.0f ms (fixed at %d ms)\n", drainMs,
                 rz::ucmd::LoaderTimings().resetDrainMs);
 
-    // Loss is no lower bound's matter: the row compares with the ideal, the
-    // no-loss floor plus the repeat interval of every lost exchange.
-    const int lossSeeds = 7;
-    bench::BenchRow lossy("blocks, 1 % loss", "ideal");
-    for (int seed = 1; seed <= lossSeeds; ++seed) {
+    bench::BenchRow lossy("blocks, 1 % loss", "model");
+    for (int seed = 1; seed <= kLossSeeds && !lossy.failed(); ++seed) {
         const Run run = upgrade(file, 0.01, seed);
-        std::printf("  seed %d: %d datagrams lost, %.0f ms\n", seed, run.lost, run.blockMs);
-        if (!run.failure.isEmpty())
+        if (!run.failure.isEmpty()) {
             lossy.fail(run.failure.toStdString());
+            break;
+        }
+        std::printf("  seed %d: %d datagrams lost, charged %.0f ms, %.0f ms\n", seed, run.lost, run.lossMs,
+                    run.blockMs);
         lossy.add(run.blockMs, floorMs + run.lossMs);
     }
     lossy.print();
-    return 0;
+    return clean.passed() && lossy.passed() ? 0 : 1;
 }

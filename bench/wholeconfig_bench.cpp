@@ -9,8 +9,16 @@
 //   byte); every byte that crosses the line, either way, takes 10 bits at
 //   the line speed (the emulator paces both directions), and crosses the
 //   line while the program waits after its write.
-// The exchanges are the bench's own list of what the load asks: pauses and
-// lines a page adds beyond them (a restart, a retry) show in the ratio.
+// - serial: the gateway echoes each character of a command as it comes (CR
+//   as CR LF, LF not at all): as many bytes as the command holds, on the
+//   other wire while the command is still going out, so they take no line
+//   time of their own.
+// The exchanges are the bench's own list of what the load asks: pauses a
+// page adds beyond them show in the ratio, and a run that sends other
+// commands than the list fails its row.
+// Usage: wholeconfig_bench [telnet] [serial] [--plant-wrong-list]
+// (both rows by default; the planted list differs in one command, so every
+// run must fail: a check of the bench itself).
 #include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "link/link.h"
@@ -19,6 +27,7 @@
 #include "platform/waits.h"
 #include "shell/mainwindow.h"
 #include "shell/radozir.h"
+#include "support/linksettings.h"
 #include "windows/prompts.h"
 
 #include <QApplication>
@@ -30,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -42,11 +52,14 @@ constexpr double kSerialQuietMs = 160 + 70;
 // The exchanges of a whole "Load from gate" of the emulated gateway, page by
 // page. The floor counts these and no others: a needless command or a retry
 // of the program shows in the ratio, not in the floor.
-const QList<QByteArray> kExpected = {
+const QList<QByteArray> kLoadCommands = {
     "AT&V",  "AT&Vi",  "AT&VE",  "AT&Vi",  "AT&V",   "AT&V0",  "AT&V",   "AT&V0",  "AT&V",   "AT&VI",
     "AT&V9", "AT&V1=", "AT&V2=", "AT&V3=", "AT&V4=", "AT&V5=", "AT&V6=", "AT&V7=", "AT&V8=", "AT&V9",
     "AT&VD", "AT&VI",  "AT&N1",  "AT&N2",  "AT&N3",  "AT&N4",  "AT&N5",  "AT&N6",  "AT&N7",  "AT&N8",
     "AT&N1", "AT&N2",  "AT&N3",  "AT&N4",  "AT&N5",  "AT&N6",  "AT&N7",  "AT&N8",  "AT&R",   "AT&A"};
+
+// The list the runs are checked against and their floor counted from.
+QList<QByteArray> kExpected = kLoadCommands;
 
 // The pause after each write: the System page asks "AT&Vi" right after its
 // "AT&V" listing by the send-and-wait road.
@@ -69,25 +82,22 @@ qint64 expectedBytesWritten()
 struct Run {
     double elapsedMs = 0;
     qint64 bytesAnswered = 0;
-    bool asExpected = false;
+    QList<QByteArray> sent;
     bool clean = false;
 };
 
-// The lines sent beyond the expected ones and those missing, once per bench.
-void noteDifference(const QList<QByteArray>& sent)
+// The lines sent beyond the expected ones and those missing.
+std::string difference(const QList<QByteArray>& sent)
 {
-    static bool noted = false;
-    if (noted || sent == kExpected)
-        return;
-    noted = true;
     QList<QByteArray> extra = sent;
     QList<QByteArray> missing;
     for (const QByteArray& line : kExpected)
         if (!extra.removeOne(line))
             missing.append(line);
-    std::printf("  %lld lines sent, %lld expected; beyond: %s; missing: %s\n",
-                static_cast<long long>(sent.size()), static_cast<long long>(kExpected.size()),
-                extra.join(' ').constData(), missing.join(' ').constData());
+    const QByteArray text = QByteArray::number(sent.size()) + " lines sent, " +
+                            QByteArray::number(kExpected.size()) + " expected; beyond: " + extra.join(' ') +
+                            "; missing: " + missing.join(' ');
+    return extra.isEmpty() && missing.isEmpty() ? "the lines came in another order" : text.toStdString();
 }
 
 Run loadOnce(rz::Radozir& program, rz::emu::GatewayEmulator& emulator)
@@ -102,9 +112,7 @@ Run loadOnce(rz::Radozir& program, rz::emu::GatewayEmulator& emulator)
     run.elapsedMs = double(timer.elapsed());
     run.clean = program.params.sectionErrors.isEmpty() && !prompts.prompts().isEmpty();
     run.bytesAnswered = emulator.serialBytesSent() - answeredBefore;
-    const QList<QByteArray> sent = emulator.receivedCommands();
-    run.asExpected = sent == kExpected;
-    noteDifference(sent);
+    run.sent = emulator.receivedCommands();
     return run;
 }
 
@@ -115,26 +123,62 @@ double telnetFloorMs(const Run&)
 
 // Each exchange lasts its pause or its bytes on the line, whichever is
 // longer, then the quiet line: the sum of the pauses and the wire time of
-// the whole load are each a bound, the larger one counts. The answers count
-// only when the program sent just the expected lines.
+// the whole load are each a bound, the larger one counts. A command's echo
+// crosses the other wire while the command goes out: its bytes count once.
+// Only a run that sent just the expected lines is measured.
 double serialFloorMs(const Run& run)
 {
-    const qint64 bytes = expectedBytesWritten() + (run.asExpected ? run.bytesAnswered : 0);
+    const qint64 echoed = expectedBytesWritten();
+    const qint64 bytes = expectedBytesWritten() + run.bytesAnswered - echoed;
     const double wireMs = double(bytes) * 10 * 1000 / kBaud;
     return std::max(writeWaitsMs(), wireMs) + kExpected.size() * kSerialQuietMs;
 }
 
-void measure(const char* name, rz::Radozir& program, rz::emu::GatewayEmulator& emulator,
+// False when the row failed.
+bool measure(const char* name, rz::Radozir& program, rz::emu::GatewayEmulator& emulator,
              double (*floorMs)(const Run&))
 {
     bench::BenchRow row(name);
-    for (int i = 0; i < bench::benchRuns; ++i) {
+    for (int i = 0; i < bench::benchRuns && !row.failed(); ++i) {
         const Run run = loadOnce(program, emulator);
         if (!run.clean)
             row.fail("the load reported errors");
-        row.add(run.elapsedMs, floorMs(run));
+        else if (run.sent != kExpected)
+            row.fail("the commands sent are not the bench's list: " + difference(run.sent));
+        else
+            row.add(run.elapsedMs, floorMs(run));
     }
     row.print();
+    return row.passed();
+}
+
+// A telnet link of the running program to the emulator, logged in.
+bool connectTelnet(rz::Radozir& program, const rz::emu::GatewayEmulator& emulator)
+{
+    rz::CurrentGateway& gateways = program.gateways;
+    gateways.currentGateway.host = "127.0.0.1";
+    gateways.currentGateway.port = emulator.telnetPort();
+    gateways.currentGateway.username = "bench";
+    gateways.currentGateway.password = "bench-only";
+    gateways.useSelectedGateway = true;
+    changeLinkSettings(program.link, [](rz::CommSettings& s) {
+        s.linkType = rz::LinkLan;
+        s.lanTimeout = 5000;
+    });
+    return program.connect.connectLink(0);
+}
+
+// The emulator's serial line as the program's open link.
+bool connectSerial(rz::Radozir& program, const rz::emu::GatewayEmulator& emulator)
+{
+    rz::Link& link = program.link;
+    changeLinkSettings(link, [](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
+    link.usePort(rz::SerialTransport::openComPort(emulator.serialPath(), kBaud), kBaud);
+    if (!link.record().handle)
+        return false;
+    link.useStandardTimeouts();
+    link.setConnected(true);
+    return true;
 }
 
 std::unique_ptr<rz::Radozir> startProgram(const QString& programFolder)
@@ -151,6 +195,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QStringList rows = QCoreApplication::arguments().mid(1);
+    if (rows.removeAll(QStringLiteral("--plant-wrong-list")) > 0)
+        kExpected.last() = "AT&Z";
+    if (rows.isEmpty())
+        rows = {QStringLiteral("telnet"), QStringLiteral("serial")};
 
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("documents");
@@ -168,37 +217,20 @@ int main(int argc, char** argv)
     emulator.setSerialPacing(kBaud);
     emulator.start();
 
-    {
+    bool allPassed = true;
+    for (const QString& name : rows) {
         auto program = startProgram(programFolder);
-        rz::CurrentGateway& gateways = program->gateways;
-        gateways.currentGateway.host = "127.0.0.1";
-        gateways.currentGateway.port = emulator.telnetPort();
-        gateways.currentGateway.username = "bench";
-        gateways.currentGateway.password = "bench-only";
-        gateways.useSelectedGateway = true;
-        program->link.record().linkType = rz::LinkLan;
-        program->link.record().lanTimeout = 5000;
-        if (!program->connect.connectLink(0)) {
-            std::printf("telnet: no connection to the emulator\n");
-            return 1;
+        if (name == QStringLiteral("telnet") && connectTelnet(*program, emulator)) {
+            allPassed &= measure("telnet", *program, emulator, telnetFloorMs);
+        } else if (name == QStringLiteral("serial") && connectSerial(*program, emulator)) {
+            allPassed &= measure("serial", *program, emulator, serialFloorMs);
+        } else {
+            std::printf("%-26s FAILED: no %s link to the emulator\n", qPrintable(name), qPrintable(name));
+            allPassed = false;
         }
-        measure("telnet", *program, emulator, telnetFloorMs);
-    }
-    {
-        auto program = startProgram(programFolder);
-        rz::Link& link = program->link;
-        link.record().linkType = rz::LinkSerial;
-        link.record().handle = rz::SerialTransport::openComPort(emulator.serialPath(), kBaud);
-        if (!link.record().handle) {
-            std::printf("serial: the emulator's line does not open\n");
-            return 1;
-        }
-        rz::SerialTransport::setCommTimeouts(link.record());
-        link.record().connected = true;
-        measure("serial", *program, emulator, serialFloorMs);
     }
     rz::PromptScript::instance().stop();
     emulator.stop();
     rz::setUserFolderRootsForTest({}, {});
-    return 0;
+    return allPassed ? 0 : 1;
 }

@@ -146,7 +146,7 @@ bool finished(QProcess& peer, int ms)
 // last acknowledgement never entered the line; our sender then ends by its
 // 10 s rule. Such a run is left out, told apart by the acknowledgements the
 // relay counted: when rx sent them all, a run that did not end is ours.
-void sendRow(const QString& folder)
+bool sendRow(const QString& folder)
 {
     bench::BenchRow row("send, ours to rx");
     QElapsedTimer timer;
@@ -181,10 +181,11 @@ void sendRow(const QString& folder)
         }
     }
     row.print();
+    return row.passed();
 }
 
 // sx to ours.
-void receiveRow(const QString& folder)
+bool receiveRow(const QString& folder)
 {
     bench::BenchRow row("receive, sx to ours");
     QElapsedTimer timer;
@@ -207,10 +208,11 @@ void receiveRow(const QString& folder)
                      (receivedWhole(received) ? "whole" : "differs"));
     }
     row.print();
+    return row.passed();
 }
 
 // sx to lrzsz's own rx on the same paced line, for comparison.
-void peerRow(const QString& folder)
+bool peerRow(const QString& folder)
 {
     bench::BenchRow row("receive, sx to lrzsz rx");
     QElapsedTimer timer;
@@ -233,6 +235,7 @@ void peerRow(const QString& folder)
             row.fail("run " + std::to_string(run) + ": rx " + (rxOk ? "ok, message differs" : "failed"));
     }
     row.print();
+    return row.passed();
 }
 
 } // namespace
@@ -246,8 +249,8 @@ int main(int argc, char** argv)
         file.open(QIODevice::WriteOnly);
         file.write(message());
     }
-    sendRow(dir.path());
-    receiveRow(dir.path());
-    peerRow(dir.path());
-    return 0;
+    bool allPassed = sendRow(dir.path());
+    allPassed &= receiveRow(dir.path());
+    allPassed &= peerRow(dir.path());
+    return allPassed ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "link/comm.h"
 
+#include "platform/serialport.h"
+
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
@@ -69,6 +71,11 @@ void TelnetReceiveBuffer::wake()
     QMutexLocker lock(&mutex_);
     ++wakes_;
     changed_.wakeAll();
+}
+
+bool Comm::hasOpenPort() const
+{
+    return handle && handle->isOpen();
 }
 
 } // namespace rz

@@ -57,14 +57,13 @@ class TelnetReceiveBuffer
     quint64 wakes_ = 0;
 };
 
-// The link record. Copies share the open port, the LOG and the Telnet
-// receive buffer; texts and the port list are copied.
-struct Comm {
+// What the communication settings choose: the link type, the port or its
+// candidates, the time-outs, the modems and the LOG options. The settings
+// file and dialog read and write these, and only these.
+struct CommSettings {
     QString portName;
     quint8 linkType = LinkNone;
     QStringList searchPorts;
-    std::shared_ptr<SerialPort> handle;
-    qint32 baudRate = 0;
     quint32 lanTimeout = 0; // milliseconds
     qint32 modemTimeout = 0;
     qint32 isdnTimeout = 0;
@@ -72,14 +71,23 @@ struct Comm {
     qint32 modemIndex = 0;
     QString modemName;
     QString isdnModemName;
-    bool connected = false;
     bool logAppend = false;
-    std::shared_ptr<CommLog> logFile;
     bool logEnabled = false;
+};
+
+// The link record: the settings and the state of the open link. Copies
+// share the open port, the LOG and the Telnet receive buffer; texts and the
+// port list are copied.
+struct Comm : CommSettings {
+    std::shared_ptr<SerialPort> handle;
+    qint32 baudRate = 0;
+    bool connected = false;
+    std::shared_ptr<CommLog> logFile;
     std::shared_ptr<TelnetReceiveBuffer> telnetBuffer = std::make_shared<TelnetReceiveBuffer>();
 
     // The data-received flag lives with the buffer it guards.
     bool telnetDataReceived() const { return telnetBuffer->dataReceived(); }
+    bool hasOpenPort() const;
 };
 
 } // namespace rz

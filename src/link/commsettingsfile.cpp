@@ -22,7 +22,7 @@ int notNegativeOr(int value, int fallback)
 }
 } // namespace
 
-StoredSettings CommSettingsFile::read(Comm& comm) const
+StoredSettings CommSettingsFile::read(CommSettings& comm) const
 {
     const IniFile ini(path_);
     StoredSettings stored;
@@ -43,7 +43,7 @@ StoredSettings CommSettingsFile::read(Comm& comm) const
     return stored;
 }
 
-bool CommSettingsFile::writeCommSettings(const Comm& comm, const QByteArray& gatewayName) const
+bool CommSettingsFile::writeCommSettings(const CommSettings& comm, const QByteArray& gatewayName) const
 {
     IniFile ini(path_);
     switch (comm.linkType) {
@@ -75,13 +75,6 @@ bool CommSettingsFile::writeGatewayName(const QByteArray& name) const
 {
     IniFile ini(path_);
     ini.writeString(kMainSection, "Gateway", name);
-    return ini.save();
-}
-
-bool CommSettingsFile::writeLanguage(int language) const
-{
-    IniFile ini(path_);
-    ini.writeInteger(kMainSection, "Language", language);
     return ini.save();
 }
 

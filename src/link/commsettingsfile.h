@@ -6,7 +6,7 @@
 namespace rz
 {
 
-struct Comm;
+struct CommSettings;
 
 // What settings.ini gives at start-up besides the link record.
 struct StoredSettings {
@@ -29,13 +29,12 @@ class CommSettingsFile
     // The start-up read: link type, time-outs, modems and port into `comm`
     // (a missing file or key gives its default; a time-out below 1 reads as
     // its default). The key "Gateway" is never read.
-    StoredSettings read(Comm& comm) const;
+    StoredSettings read(CommSettings& comm) const;
 
     // What OK of the communication settings stores: the keys of comm's link
     // type, then CommType, Gateway, Comport, SaveLog and Append.
-    bool writeCommSettings(const Comm& comm, const QByteArray& gatewayName) const;
+    bool writeCommSettings(const CommSettings& comm, const QByteArray& gatewayName) const;
     bool writeGatewayName(const QByteArray& name) const;
-    bool writeLanguage(int language) const;
 
   private:
     QString path_;

@@ -41,12 +41,12 @@ BranchOutcome ConnectRoutine::notBuilt(const QByteArray& what)
     return BranchOutcome::failed();
 }
 
-Comm ConnectRoutine::connectLink(int mode, QObject* caller)
+bool ConnectRoutine::connectLink(int mode, QObject* caller)
 {
     // A connect already under way (a click that slipped through one of its
     // waits) gets the link as it stands.
-    if ((link_.record().handle && link_.record().handle->isOpen()) || link_.record().connected || connecting_)
-        return link_.record();
+    if (link_.record().hasOpenPort() || link_.record().connected || connecting_)
+        return link_.record().connected;
     connecting_ = true;
     // The connecting window's Cancel ends the link's waits at once, the
     // login's included.
@@ -54,7 +54,7 @@ Comm ConnectRoutine::connectLink(int mode, QObject* caller)
     const auto noCancel = qScopeGuard([this] { link_.setCancelCheck({}); });
     if (!gateways_.useSelectedGateway && !reconnectFlag)
         startFromUnnamed();
-    link_.record().connected = false;
+    link_.setConnected(false);
 
     BranchOutcome outcome = BranchOutcome::failed();
     const auto branch = branches_.find(link_.record().linkType);
@@ -66,7 +66,7 @@ Comm ConnectRoutine::connectLink(int mode, QObject* caller)
     else if (outcome.kind == BranchOutcome::FailureTail)
         failureTail(caller);
     connecting_ = false;
-    return link_.record();
+    return link_.record().connected;
 }
 
 void ConnectRoutine::startFromUnnamed()
@@ -105,13 +105,11 @@ void ConnectRoutine::successTail(const BranchOutcome& outcome, QObject* caller)
 
 void ConnectRoutine::failureTail(QObject* caller)
 {
-    link_.record().connected = false;
+    link_.setConnected(false);
     // A modem branch that gave up leaves no port or call open behind it.
     const quint8 type = link_.record().linkType;
-    if ((type == LinkModem || type == LinkIsdnModem) && link_.record().handle) {
-        link_.record().handle->close();
-        link_.record().handle.reset();
-    }
+    if ((type == LinkModem || type == LinkIsdnModem) && link_.record().handle)
+        link_.closePort();
     ui_.setCallerEnabled(caller, true);
     ui_.hideConnecting();
     ui_.setStatusPanel(0, gateways_.currentGateway.name + " : " + ui_.label(214));
@@ -136,31 +134,24 @@ void ConnectRoutine::openCommLog()
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Appending: a connect never empties a LOG written before.
     auto log = std::make_shared<CommLog>();
-    if (log->open(path))
-        link_.record().logFile = log;
-    else
-        link_.record().logFile.reset();
+    link_.setLogFile(log->open(path) ? log : nullptr);
 }
 
 void ConnectRoutine::closeLink()
 {
     switch (link_.record().linkType) {
     case LinkSerial:
-        if (link_.record().handle)
-            link_.record().handle->close();
-        link_.record().handle.reset();
-        link_.record().baudRate = 0;
+        link_.closePort();
         break;
     case LinkLan:
-        link_.record().handle.reset();
-        link_.record().baudRate = 0;
+        link_.releasePort();
         telnet_->closeClient();
         break;
     default: {
         const auto closer = closers_.find(link_.record().linkType);
         if (closer != closers_.end() && closer->second)
             closer->second(*this);
-        link_.record().handle.reset();
+        link_.releasePort();
         break;
     }
     }

@@ -53,8 +53,8 @@ class ConnectRoutine : public QObject
                    QObject* parent = nullptr);
     ~ConnectRoutine() override;
 
-    // The caller stores the result into the link's record (it is a copy of it).
-    Comm connectLink(int mode, QObject* caller);
+    // True when the link is connected afterwards.
+    bool connectLink(int mode, QObject* caller);
 
     // While set (a page re-opens the link to a gateway that restarted), the
     // connect keeps the current gateway and asks for no address.

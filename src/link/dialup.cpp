@@ -21,7 +21,7 @@ constexpr int kErrorIcon = 16;
 BranchOutcome endCall(ConnectRoutine& r, QObject* caller, HayesModem& modem)
 {
     ConnectUi& ui = r.ui();
-    r.link().record().connected = false;
+    r.link().setConnected(false);
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);
@@ -61,7 +61,7 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
         ui.setStatusPanel(1, ui.label(51));
         return endCall(r, caller, modem);
     }
-    link.record().connected = true;
+    link.setConnected(true);
     return BranchOutcome::connected(ui.label(213) + ", " + link.record().modemName.toLocal8Bit(),
                                     *identification);
 }

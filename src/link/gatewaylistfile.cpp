@@ -36,15 +36,6 @@ bool GatewayListFile::contains(const QByteArray& name) const
     return ini_->sectionExists(name);
 }
 
-QByteArray GatewayListFile::storedName(const QByteArray& name) const
-{
-    for (const QByteArray& section : ini_->sections()) {
-        if (section.compare(name, Qt::CaseInsensitive) == 0)
-            return section;
-    }
-    return {};
-}
-
 Gateway GatewayListFile::readGateway(const QByteArray& name)
 {
     Gateway gateway;

@@ -40,8 +40,6 @@ class GatewayListFile
     QList<QByteArray> names() const;
     // Section names match without regard to letter case, as in every INI file.
     bool contains(const QByteArray& name) const;
-    // The stored spelling of a section that matches `name` ignoring case; empty when none.
-    QByteArray storedName(const QByteArray& name) const;
 
     // The section as the gateway is made current: host with blanks read as
     // zero digits, ports in 1..65535 or each its own default.

@@ -10,6 +10,8 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 
+#include <utility>
+
 namespace rz
 {
 
@@ -165,8 +167,7 @@ HayesModem::DialResult HayesModem::dialCall(const QByteArray& number)
     pollTimer_->stop();
 
     if (dataReady_) {
-        link_.record().handle = port_;
-        port_.reset();
+        link_.usePort(std::exchange(port_, nullptr), 0);
         return Connected;
     }
     // Closed by the operator or given up: the modem may still be dialling.
@@ -282,8 +283,7 @@ void HayesModem::abortDial()
 
 void HayesModem::hangUp()
 {
-    std::shared_ptr<SerialPort> port = link_.record().handle;
-    link_.record().handle.reset();
+    const std::shared_ptr<SerialPort> port = link_.releasePort();
     if (port && port->isOpen())
         hangUpCall(*port);
 }

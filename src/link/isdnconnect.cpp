@@ -50,11 +50,11 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
                          ui.labelOrDefault(107, "Trying to connect..."));
     ui.showConnecting();
     ui.setCallerEnabled(caller, false);
-    link.record().connected = false;
+    link.setConnected(false);
 
     const QString file = isdnModemFile(r.gateways().appDataFolder());
     const QByteArray name = link.record().isdnModemName.toLocal8Bit();
-    link.record().handle = openIsdnModem(file, name, resolve);
+    link.usePort(openIsdnModem(file, name, resolve), 0);
     if (!link.record().handle) {
         ui.msgBox(ui.label(719), ui.label(47), kErrorIcon);
         return BranchOutcome::failed();
@@ -86,7 +86,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
         ui.setStatusPanel(1, ui.label(216));
         return giveUp(ui, caller);
     }
-    link.record().connected = true;
+    link.setConnected(true);
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);

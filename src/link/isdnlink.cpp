@@ -92,9 +92,7 @@ void hangUpIsdnModem(Link& link, const QString& modemFile, const QByteArray& nam
             }
         }
     }
-    if (link.record().handle)
-        link.record().handle->close();
-    link.record().handle.reset();
+    link.closePort();
     ui.hideConnecting();
     ui.setCallerEnabled(mainWindow, true);
 }

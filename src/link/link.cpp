@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QThread>
+#include <utility>
 
 namespace rz
 {
@@ -54,6 +55,58 @@ TelnetTransport& Link::telnetTransport() const
 Link::~Link()
 {
     attachTelnetClient(nullptr);
+}
+
+void Link::applySettings(const CommSettings& settings)
+{
+    static_cast<CommSettings&>(comm) = settings;
+}
+
+void Link::usePort(std::shared_ptr<SerialPort> port, qint32 baudRate)
+{
+    comm.baudRate = port ? baudRate : 0;
+    comm.handle = std::move(port);
+}
+
+void Link::takeFoundPort(const Comm& found)
+{
+    comm.portName = found.portName;
+    comm.searchPorts = found.searchPorts;
+    comm.handle = found.handle;
+    comm.baudRate = found.baudRate;
+}
+
+void Link::closePort()
+{
+    if (comm.handle)
+        comm.handle->close();
+    comm.handle.reset();
+    comm.baudRate = 0;
+}
+
+std::shared_ptr<SerialPort> Link::releasePort()
+{
+    comm.baudRate = 0;
+    return std::exchange(comm.handle, nullptr);
+}
+
+bool Link::useTerminalTimeouts()
+{
+    return SerialTransport::setTerminalTimeouts(comm);
+}
+
+bool Link::useStandardTimeouts()
+{
+    return SerialTransport::setCommTimeouts(comm);
+}
+
+void Link::forgetClosedLink()
+{
+    if (comm.logFile) {
+        comm.logFile->close();
+        comm.logFile.reset();
+    }
+    comm.connected = false;
 }
 
 void Link::touch()
@@ -289,12 +342,17 @@ void Link::logNote(const QByteArray& note)
 qint32 Link::commWrite(const QByteArray& data, bool noLog)
 {
     touch();
+    return heldWrite(transport(), data, noLog);
+}
+
+qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLog)
+{
     const Hold hold(*this);
     if (!hold)
         return 0;
     if (noLog && comm.logFile)
         comm.logFile->expectSecretEcho(upToNul(data));
-    return transport().write(data, noLog);
+    return through.write(data, noLog);
 }
 
 QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
@@ -306,6 +364,27 @@ QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
     if (dropped > 0)
         logNote(QByteArray::number(dropped) + " bytes past the answer limit discarded");
     return text;
+}
+
+qint32 Link::portWrite(const QByteArray& data, bool noLog)
+{
+    return heldWrite(serialTransport(), data, noLog);
+}
+
+QByteArray Link::portRead(int size)
+{
+    const Hold hold(*this);
+    if (!hold)
+        return {};
+    return serialTransport().read(size);
+}
+
+Link::KeySent Link::sendTelnetKey(char c)
+{
+    const Hold hold(*this);
+    if (!hold)
+        return KeySent::Dropped;
+    return telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
 }
 
 QByteArray Link::commRead(int size)

@@ -19,6 +19,8 @@
 namespace rz
 {
 
+class CommLog;
+class SerialPort;
 class SerialTransport;
 class TelnetTransport;
 
@@ -84,9 +86,35 @@ class Link : public QObject, public LinkAccess
     // Sleeps `ms` as the link's waits do; false when it ended by a cancel.
     bool pause(int ms) override;
 
-    // The current link record.
-    Comm& record() override { return comm; }
+    // The current link record, to read; only the operations below change it.
     const Comm& record() const override { return comm; }
+
+    // --- what changes the record ---------------------------------------------
+    // The settings part, as the settings file or dialog has it; the open
+    // port and the connection stay as they are.
+    void applySettings(const CommSettings& settings);
+    // Runs the link over another type for a while (a search of the serial
+    // line whatever the settings name); the settings' type comes back after.
+    void setLinkType(quint8 linkType) { comm.linkType = linkType; }
+    void setConnected(bool connected) { comm.connected = connected; }
+    // An open port becomes the link's: a modem's call, the voice pages' port.
+    void usePort(std::shared_ptr<SerialPort> port, qint32 baudRate);
+    // What a port search found: its port name, the candidates in their new
+    // order and the port it left open.
+    void takeFoundPort(const Comm& found);
+    // The port closes and goes.
+    void closePort();
+    // The port goes without being closed, to whoever still needs it (a
+    // hang-up that talks to the modem once more).
+    std::shared_ptr<SerialPort> releasePort();
+    // The port's read time-outs: the terminal's, which return at once, or
+    // the standard ones of the exchanges. False without an open port.
+    bool useTerminalTimeouts();
+    bool useStandardTimeouts();
+    void setLogFile(std::shared_ptr<CommLog> log) { comm.logFile = std::move(log); }
+    // A link that was closed is forgotten: its LOG closes and it no longer
+    // counts as connected.
+    void forgetClosedLink();
     std::atomic<qint64> lastActivityTime{0};
     std::atomic<bool> telnetReadBusy{false};
     void setTelnetReadBusy(bool busy) override { telnetReadBusy = busy; }
@@ -108,14 +136,20 @@ class Link : public QObject, public LinkAccess
     // The serial line's transport, for a port of its own (a port search's
     // probe, the voice port) whatever the link type.
     SerialTransport& serialTransport() const;
-    // The Telnet transport, for the terminal's single keys.
-    TelnetTransport& telnetTransport() const;
 
     // --- operations on the current link --------------------------------------
     // Writes to the current link through its transport.
     qint32 commWrite(const QByteArray& data, bool noLog = false);
     QByteArray commRead(int size);
     QByteArray commReadTimeout(int size, double seconds);
+    // Straight to the port of the link, whatever its type: the pages that
+    // talk to the port itself (the login account, the voice messages).
+    qint32 portWrite(const QByteArray& data, bool noLog = false);
+    QByteArray portRead(int size);
+    // One key of the terminal over Telnet, not logged. A key that comes
+    // while this thread's own exchange waits is dropped, as a command would be.
+    enum class KeySent { Sent, Dropped, ConnectionGone };
+    KeySent sendTelnetKey(char c);
 
     // --- answers and commands ------------------------------------------------
     QByteArray readAnswer(int size);
@@ -145,6 +179,11 @@ class Link : public QObject, public LinkAccess
     void touch() override;
 
   private:
+    TelnetTransport& telnetTransport() const;
+    // A write under the exchange hold; a write that carries a secret has
+    // its echo masked in the LOG.
+    qint32 heldWrite(LinkTransport& through, const QByteArray& data, bool noLog);
+
     Comm comm;
     // A consumer's place in the queue for the link; 0 before it waits.
     using Ticket = quint64;

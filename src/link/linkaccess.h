@@ -25,7 +25,6 @@ class LinkAccess
 
     virtual ~LinkAccess() = default;
 
-    virtual Comm& record() = 0;
     virtual const Comm& record() const = 0;
     // The Telnet client of a LAN link, when one is attached.
     virtual TelnetClient* telnetClient() const = 0;

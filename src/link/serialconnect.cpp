@@ -9,24 +9,17 @@
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 
 namespace rz
 {
 
 namespace
 {
-void closePort(Comm& comm)
-{
-    if (comm.handle)
-        comm.handle->close();
-    comm.handle.reset();
-}
-
 // A failure after the search: the port closes and the windows come back.
 BranchOutcome giveUp(ConnectRoutine& r, QObject* caller)
 {
-    closePort(r.link().record());
+    r.link().closePort();
     r.ui().setCallerEnabled(caller, true);
     r.ui().hideConnecting();
     r.ui().hideBusy(caller);
@@ -62,15 +55,15 @@ BranchOutcome connectSerial(ConnectRoutine& r, int mode, QObject* caller)
     ConnectUi& ui = r.ui();
     QByteArray sectionErrors;
     SearchFlags flags;
-    link.record() = searchSerialPorts(link, link.record(), flags, ui, caller, sectionErrors);
+    link.takeFoundPort(searchSerialPorts(link, link.record(), flags, ui, caller, sectionErrors));
 
     if (flags.cancelled) {
-        link.record().handle.reset();
+        link.releasePort();
         return BranchOutcome::done();
     }
     if (flags.bootLoader) {
         const bool accepted = ui.msgBox(ui.label(205), ui.label(54), 4 | 32) == 6;
-        closePort(link.record());
+        link.closePort();
         if (accepted)
             ui.startSerialFirmwareUpgrade(link.record().portName, caller);
         return BranchOutcome::done();
@@ -79,19 +72,19 @@ BranchOutcome connectSerial(ConnectRoutine& r, int mode, QObject* caller)
         ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
         ui.showCommSettings(caller);
         ui.setCallerEnabled(caller, false);
-        link.record().connected = false;
+        link.setConnected(false);
         return BranchOutcome::done();
     }
     if (!link.record().handle) {
         ui.msgBox(sectionErrors, ui.labelOrDefault(47, "Error"), 16);
-        link.record().connected = false;
+        link.setConnected(false);
         return BranchOutcome::done();
     }
 
     const std::optional<QByteArray> identification = loginAndIdentify(r, mode, caller, ui.label(51));
     if (!identification)
         return BranchOutcome::done();
-    link.record().connected = true;
+    link.setConnected(true);
     return BranchOutcome::connected("[" + link.record().portName.toLocal8Bit() + "] " + ui.label(213),
                                     *identification);
 }
@@ -102,10 +95,10 @@ QString findSerialGateway(ConnectRoutine& r, QObject* caller)
     ConnectUi& ui = r.ui();
     QByteArray sectionErrors;
     SearchFlags flags;
-    link.record() = searchSerialPorts(link, link.record(), flags, ui, caller, sectionErrors);
-    link.record().connected = false;
+    link.takeFoundPort(searchSerialPorts(link, link.record(), flags, ui, caller, sectionErrors));
+    link.setConnected(false);
     if (flags.cancelled) {
-        link.record().handle.reset();
+        link.releasePort();
         return {};
     }
     if (!link.record().handle) {
@@ -115,12 +108,13 @@ QString findSerialGateway(ConnectRoutine& r, QObject* caller)
     // A unit found in its boot loader goes on like any other: only a login
     // and an identification make the port one to flash. Whatever link the
     // settings name, these exchanges run on the port found.
-    const QScopedValueRollback serialLink(link.record().linkType, quint8(LinkSerial));
+    const quint8 configured = link.record().linkType;
+    link.setLinkType(LinkSerial);
+    const auto configuredAgain = qScopeGuard([&link, configured] { link.setLinkType(configured); });
     if (!loginAndIdentify(r, ConnectRoutine::Quiet, caller, ui.label(216)))
         return {};
     ui.hideBusy(caller);
-    closePort(link.record());
-    link.record().baudRate = 0;
+    link.closePort();
     return link.record().portName;
 }
 

@@ -30,7 +30,7 @@ QByteArray withHost(const QByteArray& pattern, const QByteArray& host)
 
 BranchOutcome leaveWindows(ConnectRoutine& r, QObject* caller)
 {
-    r.link().record().connected = false;
+    r.link().setConnected(false);
     r.ui().setCallerEnabled(caller, true);
     r.ui().hideConnecting();
     r.ui().hideBusy(caller);
@@ -116,7 +116,7 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
         ui.setStatusPanel(1, ui.label(216));
         return dropClient(r, caller);
     }
-    link.record().connected = true;
+    link.setConnected(true);
     ui.setCallerEnabled(caller, true);
     ui.hideConnecting();
     ui.hideBusy(caller);

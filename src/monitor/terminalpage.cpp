@@ -1,10 +1,7 @@
 #include "monitor/terminalpage.h"
 
 #include "link/link.h"
-#include "link/serialtransport.h"
-#include "link/telnettransport.h"
 #include "monitor/displayrule.h"
-#include "platform/serialport.h"
 #include "platform/waits.h"
 
 #include <QApplication>
@@ -33,7 +30,7 @@ bool TerminalPage::linkOpen() const
     const Link& link = host_.link();
     if (link.record().linkType == LinkLan)
         return link.telnetClient() && link.telnetClient()->isConnected();
-    return link.record().handle && link.record().handle->isOpen();
+    return link.record().hasOpenPort();
 }
 
 void TerminalPage::openTerminal()
@@ -45,7 +42,7 @@ void TerminalPage::openTerminal()
     host_.setLoadSaveEnabled(false, true);
     Link& link = host_.link();
     if (link.record().linkType != LinkLan) {
-        SerialTransport::setTerminalTimeouts(link.record());
+        link.useTerminalTimeouts();
         terminalThread.start(TerminalWorker::priority);
         return;
     }
@@ -89,8 +86,13 @@ bool TerminalPage::sendKey(char c)
         link.commWrite(QByteArray(1, c));
         return true;
     }
-    if (link.telnetTransport().sendChar(c))
+    switch (link.sendTelnetKey(c)) {
+    case Link::KeySent::Sent:
+    case Link::KeySent::Dropped:
         return true;
+    case Link::KeySent::ConnectionGone:
+        break;
+    }
     host_.disconnect();
     return false;
 }

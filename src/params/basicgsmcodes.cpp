@@ -35,11 +35,6 @@ constexpr char kSlotLetters[toneSlots] = {'R', 'S', 'T', 'U'};
 
 } // namespace
 
-int volumePositions(VolumeScale scale)
-{
-    return int(positionsOf(scale).size());
-}
-
 std::optional<int> volumePosition(int code, VolumeScale scale)
 {
     const auto positions = positionsOf(scale);

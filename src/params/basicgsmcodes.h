@@ -17,7 +17,6 @@ namespace rz
 // one step up, 2 one step down, 3 two steps up ...
 enum class VolumeScale { FiveSteps, SevenSteps };
 
-int volumePositions(VolumeScale scale);
 // The track position of a code; nothing for a code the scale does not have.
 std::optional<int> volumePosition(int code, VolumeScale scale);
 // The code of a track position (a position off the scale counts as its nearest end).

@@ -44,14 +44,6 @@ bool repeatsAbove(const Items& items, int slot)
 
 } // namespace
 
-std::optional<int> payloadOfItem(int slot, int item)
-{
-    const int position = item + offsetOf(slot);
-    if (item < 0 || position >= int(payloads.size()))
-        return std::nullopt;
-    return payloads[position];
-}
-
 std::optional<int> itemOfPayload(int slot, int payload)
 {
     for (int position = offsetOf(slot); position < int(payloads.size()); ++position)

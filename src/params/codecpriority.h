@@ -25,8 +25,6 @@ constexpr int offsetOf(int slot)
     return slot == 0 ? 1 : 0;
 }
 
-// The payload number of an item, or nothing when no item is chosen.
-std::optional<int> payloadOfItem(int slot, int item);
 // The item that shows a payload number, or nothing when the list has none.
 std::optional<int> itemOfPayload(int slot, int payload);
 

@@ -163,7 +163,7 @@ bool ParamFile::loadFromFile(Parametres& p, const QString& path, int sectionMask
         if (!(sectionMask & step.bit))
             continue;
         try {
-            step.read(ini, p, defaultPin_);
+            step.read(ini, p, shippedDefaultPin);
         } catch (const FieldError&) {
             failed = true;
             reportSectionError(step.message);

@@ -25,9 +25,6 @@ class ParamFile
     // of the last gateway command, may be null too.
     ParamFile(GatewayIdentity& identity, ParamMessages* messages, bool* lastCommandOk = nullptr);
 
-    void setDefaultPin(qint32 pin) { defaultPin_ = pin; }
-    qint32 defaultPin() const { return defaultPin_; }
-
     // Writes the file atomically, readable by its owner only when it is
     // created (it holds the PIN and the SIP and extension passwords). False
     // when the file could not be written; the old file is then unchanged.
@@ -55,7 +52,6 @@ class ParamFile
     GatewayIdentity& identity_;
     ParamMessages* messages_;
     bool* lastCommandOk_;
-    qint32 defaultPin_ = shippedDefaultPin;
     QString error_;
     QByteArray writeErrors_;
 };

@@ -340,12 +340,6 @@ void IniFile::eraseSection(const QByteArray& section)
         lines_.remove(header, sectionEnd(header) - header);
 }
 
-void IniFile::deleteKey(const QByteArray& section, const QByteArray& key)
-{
-    for (int index = findKey(section, key); index >= 0; index = findKey(section, key))
-        lines_.removeAt(index);
-}
-
 QByteArray IniFile::contents() const
 {
     QByteArray data;

@@ -57,8 +57,6 @@ class IniFile
     QList<QByteArray> keys(const QByteArray& section) const;
     // Removes every section of that name with all its lines.
     void eraseSection(const QByteArray& section);
-    // Removes every line of that key in the section that is read.
-    void deleteKey(const QByteArray& section, const QByteArray& key);
 
     // Files that hold secrets are created readable by their owner only.
     void setOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }

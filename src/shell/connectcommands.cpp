@@ -6,7 +6,6 @@
 #include "link/identification.h"
 #include "link/keepalive.h"
 #include "link/link.h"
-#include "link/serialtransport.h"
 #include "link/ui/insertipdialog.h"
 #include "link/ui/linkdialogs.h"
 #include "link/ui/mainconnectui.h"
@@ -101,7 +100,7 @@ void ConnectCommands::install()
     // What the window shows of the link, and what it asks at close.
     ShellHooks& hooks = shell_.hooks();
     hooks.isConnected = [this] { return link_.record().connected; };
-    hooks.restoreSerialTimeouts = [this] { SerialTransport::setCommTimeouts(link_.record()); };
+    hooks.restoreSerialTimeouts = [this] { link_.useStandardTimeouts(); };
     hooks.linkStatus = [this] {
         LinkStatus status;
         status.connected = link_.record().connected;
@@ -134,8 +133,7 @@ void ConnectCommands::mConnectClick()
 void ConnectCommands::connectGateway()
 {
     MainWindow& main = shell_.mainWindow();
-    link_.record() = routine_->connectLink(ConnectRoutine::Interactive, &main);
-    if (!link_.record().connected)
+    if (!routine_->connectLink(ConnectRoutine::Interactive, &main))
         return;
     const Labels& labels = shell_.state().labels;
     const QByteArray kindName = labels[kindLabel(ui_->gatewayType())];
@@ -161,8 +159,7 @@ void ConnectCommands::connectGateway()
 
 bool ConnectCommands::connectLink(int mode)
 {
-    link_.record() = routine_->connectLink(mode, &shell_.mainWindow());
-    return link_.record().connected;
+    return routine_->connectLink(mode, &shell_.mainWindow());
 }
 
 void ConnectCommands::mDisconnectClick()
@@ -185,11 +182,7 @@ void ConnectCommands::showDisconnected()
 {
     ShellState& state = shell_.state();
     MainWindow& main = shell_.mainWindow();
-    if (link_.record().logFile) {
-        link_.record().logFile->close();
-        link_.record().logFile.reset();
-    }
-    link_.record().connected = false;
+    link_.forgetClosedLink();
     main.action("mDisconnect")->setEnabled(false);
     main.toolButton("tbDisconnect")->setEnabled(false);
     for (const char* name : {"mConnect", "mCommSett", "mGatewayList"})

@@ -6,7 +6,6 @@
 #include "link/serialtransport.h"
 #include "link/ui/mainconnectui.h"
 #include "pages/firmware/firmwarehost.h"
-#include "platform/serialport.h"
 #include "shell/connectcommands.h"
 #include "shell/mainwindow.h"
 #include "shell/shell.h"
@@ -37,19 +36,16 @@ VoicePortResult MainVoiceHost::openVoicePort()
     // A port set in the settings is the operator's choice: whatever answers
     // on it, the commands themselves find out.
     if (!link_.record().portName.isEmpty()) {
-        link_.record().handle = SerialTransport::openComPort(link_.record().portName, kVoiceSpeed);
-        link_.record().baudRate = link_.record().handle ? kVoiceSpeed : 0;
+        link_.usePort(SerialTransport::openComPort(link_.record().portName, kVoiceSpeed), kVoiceSpeed);
         return link_.record().handle ? VoicePortResult::Open : VoicePortResult::OpenFailed;
     }
     SearchFlags flags;
     QByteArray errors;
-    Comm found =
-        searchSerialPortsVoice(link_, link_.record(), flags, connect_.ui(), &shell_.mainWindow(), errors);
-    link_.record() = found;
+    link_.takeFoundPort(
+        searchSerialPortsVoice(link_, link_.record(), flags, connect_.ui(), &shell_.mainWindow(), errors));
     if (flags.bootLoader)
         return VoicePortResult::BootLoader;
-    return link_.record().handle && link_.record().handle->isOpen() ? VoicePortResult::Open
-                                                                    : VoicePortResult::NotFound;
+    return link_.record().hasOpenPort() ? VoicePortResult::Open : VoicePortResult::NotFound;
 }
 
 QString MainVoiceHost::gatewayFolder() const

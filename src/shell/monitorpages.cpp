@@ -108,6 +108,9 @@ void MonitorPages::install()
         });
         navigator.addLeaveWork(topic, [page] { return page->leave(); });
     }
+    // Every switch stops a running console before anything else, also one
+    // to the console's own topic or to no topic.
+    navigator.addPrologue([this] { commands->leave(); });
 
     main.addLabelStep(6, [this](const Labels& l) { tracing->applyLabels(l); });
     main.addLabelStep(9, [this](const Labels& l) { testCalls->applyLabels(l); });

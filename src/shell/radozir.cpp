@@ -27,8 +27,8 @@ namespace rz
 Radozir::Radozir(const QString& programFolder)
     : shell(programFolder), labels_(&shell.state().labels), secrets(shell.state().appDataFolder + "gtws.key"),
       gateways(shell.state().documentsFolder, shell.state().appDataFolder, secrets, this),
-      linkDialogs(link.record(), gateways, shell.state().labels),
-      connect(shell, link, gateways, this, &linkDialogs), resets(shell, link, connect),
+      linkDialogs(link, gateways, shell.state().labels), connect(shell, link, gateways, this, &linkDialogs),
+      resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().dialingWindow, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
       firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost),
@@ -97,9 +97,10 @@ void Radozir::installHooks()
 {
     ShellHooks& hooks = shell.hooks();
     hooks.applyStartSettings = [this] {
-        const StoredSettings stored = CommSettingsFile(gateways.settingsPath()).read(link.record());
-        link.record().handle.reset();
-        link.record().baudRate = 0;
+        CommSettings settings = link.record();
+        const StoredSettings stored = CommSettingsFile(gateways.settingsPath()).read(settings);
+        link.applySettings(settings);
+        link.releasePort();
         linkDialogs.commSettingsDialog.setLogOptions(stored.appendLog, stored.saveLog);
     };
     hooks.selectStartGateway = [this] {

@@ -65,12 +65,4 @@ const TopicNode* topicNodeByLabel(int label)
     return nullptr;
 }
 
-const TopicStep* topicStepByLabel(int label)
-{
-    for (const TopicStep& step : topicSteps)
-        if (step.topicLabel == label)
-            return &step;
-    return nullptr;
-}
-
 } // namespace rz

@@ -47,6 +47,5 @@ inline constexpr int topicGatewayReset = 41;
 inline constexpr int topicFactoryReset = 42;
 
 const TopicNode* topicNodeByLabel(int label);
-const TopicStep* topicStepByLabel(int label);
 
 } // namespace rz

@@ -69,10 +69,11 @@ MaskedText applyKey(const MaskedText& edit, QChar key, const Limits& limits)
     return rewrite(p + 1);
 }
 
-void filterEdit(QLineEdit* edit, QChar& key, const Limits& limits)
+// The edit goes through `keyRule`; the key is swallowed whatever it did.
+void filterEdit(QLineEdit* edit, QChar& key, MaskedText (*keyRule)(const MaskedText&, QChar))
 {
     if (edit) {
-        const MaskedText after = applyKey({edit->text(), edit->cursorPosition()}, key, limits);
+        const MaskedText after = keyRule({edit->text(), edit->cursorPosition()}, key);
         if (after.text != edit->text())
             edit->setText(after.text);
         edit->setCursorPosition(after.caret);
@@ -80,10 +81,12 @@ void filterEdit(QLineEdit* edit, QChar& key, const Limits& limits)
     key = QChar();
 }
 
+using KeyFilter = void (*)(QLineEdit*, QChar&);
+
 class MaskedEditFilter : public QObject
 {
   public:
-    MaskedEditFilter(QLineEdit* edit, const Limits& limits) : QObject(edit), limits_(limits) {}
+    MaskedEditFilter(QLineEdit* edit, KeyFilter filter) : QObject(edit), filter_(filter) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -112,18 +115,18 @@ class MaskedEditFilter : public QObject
         else if (code >= Qt::Key_0 && code <= Qt::Key_9 && keyEvent->text().size() == 1)
             key = keyEvent->text().at(0);
         if (!key.isNull())
-            filterEdit(edit, key, limits_);
+            filter_(edit, key);
         return true;
     }
 
   private:
-    Limits limits_;
+    KeyFilter filter_;
 };
 
-void install(QLineEdit* edit, const Limits& limits)
+void install(QLineEdit* edit, KeyFilter filter)
 {
     limitTyping(edit, 5);
-    edit->installEventFilter(new MaskedEditFilter(edit, limits));
+    edit->installEventFilter(new MaskedEditFilter(edit, filter));
 }
 
 } // namespace
@@ -138,19 +141,19 @@ MaskedText hourMinuteKey(const MaskedText& edit, QChar key)
 }
 void dayMonthKeyFilter(QLineEdit* edit, QChar& key)
 {
-    filterEdit(edit, key, kDayMonth);
+    filterEdit(edit, key, dayMonthKey);
 }
 void hourMinuteKeyFilter(QLineEdit* edit, QChar& key)
 {
-    filterEdit(edit, key, kHourMinute);
+    filterEdit(edit, key, hourMinuteKey);
 }
 void installDayMonthEdit(QLineEdit* edit)
 {
-    install(edit, kDayMonth);
+    install(edit, dayMonthKeyFilter);
 }
 void installHourMinuteEdit(QLineEdit* edit)
 {
-    install(edit, kHourMinute);
+    install(edit, hourMinuteKeyFilter);
 }
 
 } // namespace rz

@@ -72,15 +72,6 @@ void BusyBox::showBusy(int kind, QWidget* caller)
     cancelButton_->hide();
 }
 
-void BusyBox::showBusyWithButton(int kind, QWidget* caller, bool showCancel,
-                                 std::function<void()> cancelMethod)
-{
-    showBusy(kind, caller);
-    cancelMethod_ = std::move(cancelMethod);
-    cancelButton_->setVisible(showCancel);
-    repaint();
-}
-
 void BusyBox::offerCancel(std::function<void()> cancelMethod)
 {
     cancelMethod_ = std::move(cancelMethod);

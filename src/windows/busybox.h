@@ -25,7 +25,6 @@ class BusyBox : public QDialog
     BusyBox(ShellState& state, QWidget* owner = nullptr);
 
     void showBusy(int kind, QWidget* caller);
-    void showBusyWithButton(int kind, QWidget* caller, bool showCancel, std::function<void()> cancelMethod);
     void hideBusy(QWidget* caller);
     // While the box shows: a Cancel button that runs `cancelMethod`; an
     // empty function hides the button.

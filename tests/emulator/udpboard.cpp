@@ -106,6 +106,7 @@ struct UdpBoard::Impl {
     QList<ErrorRule> errorRules;
     QHash<std::uint8_t, int> received; // requests by opcode
     QHash<std::uint8_t, int> dropped;  // datagrams lost on purpose, by opcode
+    QList<LostDatagram> lostLog;
     QList<std::uint8_t> requestLog;
     QHash<std::uint8_t, QList<std::uint32_t>> requestAddresses;
     QList<std::uint8_t> silentTo;
@@ -377,6 +378,8 @@ void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
     if (lost(lostReplies, replied, reply.opcode, reply.addr) ||
         chance(faults.dropFromBoard, LoseReply, reply.opcode, reply.addr)) {
         ++dropped[reply.opcode];
+        lostLog.append(
+            {reply.opcode, reply.addr, replied.value(quint64(reply.opcode) << 32 | reply.addr), operation});
         return;
     }
     const int from = faults.answerFromOtherPort ? otherPortSock : sock;
@@ -432,6 +435,8 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
         if (lost(lostRequests, sent, opcode, request.addr) ||
             chance(faults.dropToBoard, LoseRequest, opcode, request.addr)) {
             ++dropped[opcode];
+            lostLog.append({opcode, request.addr, sent.value(quint64(opcode) << 32 | request.addr),
+                            opcode == opMode ? request.param2 : operation});
             continue;
         }
         requestLog.append(request.opcode);
@@ -581,6 +586,12 @@ int UdpBoard::writesAt(std::uint32_t addr) const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->writes.value(addr);
+}
+
+QList<UdpBoard::LostDatagram> UdpBoard::lostDatagrams() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lostLog;
 }
 
 int UdpBoard::dropped(std::uint8_t opcode) const

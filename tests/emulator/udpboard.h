@@ -96,6 +96,17 @@ class UdpBoard
     int writesAt(std::uint32_t addr) const;
     // Datagrams of this opcode lost on purpose, requests and replies alike.
     int dropped(std::uint8_t opcode) const;
+    // Each datagram lost on purpose, in the order lost: its opcode and
+    // address, which datagram of that opcode and address it was (from 1),
+    // and the operation of the MODE exchange it belongs to (a MODE request's
+    // own, a reply's the board's mode after the request).
+    struct LostDatagram {
+        std::uint8_t opcode = 0;
+        std::uint32_t addr = 0;
+        int occurrence = 0;
+        std::uint32_t operation = 0;
+    };
+    QList<LostDatagram> lostDatagrams() const;
     // Opcodes of the requests as the board received them.
     QList<std::uint8_t> requests() const;
     // The addresses of the requests with this opcode as the board received them.

@@ -1,4 +1,5 @@
 #include "connect_fixture.h"
+#include "support/linksettings.h"
 #include "support/silenthost.h"
 
 #include "link/keepalive.h"
@@ -222,7 +223,7 @@ TEST_F(ConnectCommandsTest, TheLogOfAConnectionIsWrittenAndClosed)
 {
     ASSERT_TRUE(emulator.start());
     useTelnet();
-    link().record().logAppend = true;
+    changeLinkSettings(link(), [&](rz::CommSettings& s) { s.logAppend = true; });
     answerAddress();
     prompts->queueAnswer(false);
     clickConnect();

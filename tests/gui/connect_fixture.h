@@ -16,6 +16,7 @@
 #include "shell/connectcommands.h"
 #include "shell/resettopics.h"
 #include "shell_fixture.h"
+#include "support/linksettings.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -50,15 +51,17 @@ inline void whenShown(QWidget* window, std::function<void()> work, int boundMs =
 struct Connection {
     Connection(rz::Shell& shell, const QString& documents, const QString& appData)
         : secrets(appData + "gtws.key"), gateways(documents, appData, secrets),
-          dialogs(link.record(), gateways, shell.state().labels),
-          commands(shell, link, gateways, nullptr, &dialogs), resets(shell, link, commands)
+          dialogs(link, gateways, shell.state().labels), commands(shell, link, gateways, nullptr, &dialogs),
+          resets(shell, link, commands)
     {
         dialogs.commSettingsDialog.setPortLister([] { return QStringList(); });
         dialogs.install(shell.mainWindow());
         commands.install();
         resets.install();
-        link.record().lanTimeout = 2000;
-        link.record().logEnabled = true;
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.lanTimeout = 2000;
+            s.logEnabled = true;
+        });
         gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
         resets.closeDelayMs = 200;
         resets.bootWaitSteps = 15;
@@ -93,12 +96,17 @@ class ConnectTest : public rz::testing::ShellTest
     rz::ConnectCommands& commands() { return connection->commands; }
     QString label(int n) const { return QString::fromLatin1(shell->state().labels[n]); }
 
-    void useTelnet() { link().record().linkType = rz::LinkLan; }
+    void useTelnet()
+    {
+        changeLinkSettings(link(), [](rz::CommSettings& s) { s.linkType = rz::LinkLan; });
+    }
     void useSerial()
     {
-        link().record().linkType = rz::LinkSerial;
-        link().record().portName.clear();
-        link().record().searchPorts = {emulator.serialPath()};
+        changeLinkSettings(link(), [&](rz::CommSettings& s) {
+            s.linkType = rz::LinkSerial;
+            s.portName.clear();
+            s.searchPorts = {emulator.serialPath()};
+        });
     }
     // Answers the address dialog with the emulator's address and the login.
     void answerAddress(const QByteArray& user = "admin", const QByteArray& password = "s3cret")

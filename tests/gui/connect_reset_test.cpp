@@ -1,4 +1,5 @@
 #include "connect_fixture.h"
+#include "support/linksettings.h"
 
 #include "shell/topics.h"
 #include "windows/msgbox.h"
@@ -70,9 +71,11 @@ TEST_F(ResetTest, ASerialResetWaitsForTheBootMessageEvenWhenSplit)
                 });
         }
         ASSERT_TRUE(gateway.start());
-        link().record().linkType = LinkSerial;
-        link().record().portName.clear();
-        link().record().searchPorts = {gateway.serialPath()};
+        changeLinkSettings(link(), [&](rz::CommSettings& s) {
+            s.linkType = LinkSerial;
+            s.portName.clear();
+            s.searchPorts = {gateway.serialPath()};
+        });
         prompts->queueAnswer(false);
         clickConnect();
         ASSERT_TRUE(connected());

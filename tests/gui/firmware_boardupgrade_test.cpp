@@ -7,6 +7,7 @@
 #include "platform/textcodec.h"
 #include "program_fixture.h"
 #include "support/distinctbytes.h"
+#include "support/linksettings.h"
 #include "windows/dialingwindow.h"
 
 #include <QLineEdit>
@@ -81,7 +82,7 @@ class BoardUpgradeTest : public ProgramTest
     void connectWithFirmwarePort()
     {
         ASSERT_TRUE(board.start());
-        program->link.record().linkType = LinkLan;
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.linkType = LinkLan; });
         answerAddressDialog(board.port());
         program->mainWindow().toolButton("tbConnect")->click();
         ASSERT_TRUE(connected());

@@ -2,6 +2,7 @@
 // the emulated gateway and its boot loader.
 
 #include "program_fixture.h"
+#include "support/linksettings.h"
 
 #include "firmware/serial/fwupgradethread.h"
 #include "firmware/ui/serialupgrade.h"
@@ -54,9 +55,11 @@ class FirmwareProgramTest : public ProgramTest
         emulator.setRestartDelay(300);
         emulator.setProbeVariant(emu::ProbeVariant::BootLoader);
         ASSERT_TRUE(emulator.start());
-        program->link.record().linkType = LinkSerial;
-        program->link.record().portName.clear();
-        program->link.record().searchPorts = {emulator.serialPath()};
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
+            s.linkType = LinkSerial;
+            s.portName.clear();
+            s.searchPorts = {emulator.serialPath()};
+        });
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)

@@ -4,9 +4,11 @@
 #include "link/commsettingsfile.h"
 #include "link/currentgateway.h"
 #include "link/isdnmodems.h"
+#include "link/link.h"
 #include "link/ui/commsettingsdialog.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
+#include "support/linksettings.h"
 #include "texts/labels.h"
 #include "windows/prompts.h"
 
@@ -37,12 +39,14 @@ class CommSettingsDialogTest : public ::testing::Test
         dialog.setPortLister([this] { return ports; });
         dialog.setModemLister([this] { return modems; });
         dialog.setIsdnModemLister([this] { return isdnModems; });
-        comm.linkType = rz::LinkSerial;
-        comm.lanTimeout = 5000;
-        comm.modemTimeout = 60;
-        comm.isdnTimeout = 20;
-        comm.isdnModemIndex = -1;
-        comm.logAppend = comm.logEnabled = true;
+        changeLinkSettings(link, [](rz::CommSettings& s) {
+            s.linkType = rz::LinkSerial;
+            s.lanTimeout = 5000;
+            s.modemTimeout = 60;
+            s.isdnTimeout = 20;
+            s.isdnModemIndex = -1;
+            s.logAppend = s.logEnabled = true;
+        });
     }
     template <typename T> T* child(const char* name)
     {
@@ -64,8 +68,9 @@ class CommSettingsDialogTest : public ::testing::Test
     rz::CurrentGateway state{QDir(dir.path()).filePath("docs"), QDir(dir.path()).filePath("appdata"),
                              secrets};
     rz::Labels labels = numberedLabels();
-    rz::Comm comm;
-    rz::CommSettingsDialog dialog{comm, state, labels};
+    rz::Link link;
+    const rz::Comm& comm = link.record();
+    rz::CommSettingsDialog dialog{link, state, labels};
     QStringList ports = kThreePorts;
     QStringList modems;
     QStringList isdnModems;
@@ -89,7 +94,7 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
         {"", "/dev/ttyS0", kThreePorts, ""},
     };
     for (const Case& c : cases) {
-        comm.portName = c.stored;
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.portName = c.stored; });
         dialog.formActivate();
         EXPECT_EQ(child<QComboBox>("cbComPorts")->currentText(), c.selected);
         EXPECT_EQ(comm.searchPorts, c.search);
@@ -101,12 +106,12 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
 TEST_F(CommSettingsDialogTest, NoPortPresentChoosesLan)
 {
     ports.clear();
-    comm.portName = "";
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.portName = ""; });
     dialog.formActivate();
     EXPECT_TRUE(comm.searchPorts.isEmpty());
     // The stored link type, serial, is selected again afterwards.
     EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 0);
-    comm.linkType = rz::LinkNone;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = rz::LinkNone; });
     dialog.formActivate();
     EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 1);
     EXPECT_TRUE(child<QLineEdit>("eTimeResponse")->isVisibleTo(&dialog));
@@ -128,10 +133,13 @@ TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
     EXPECT_EQ(comm.searchPorts, QStringList{"/dev/pts/7"});
     EXPECT_EQ(settings().readString("main", "Comport"), "/dev/pts/7");
 
-    rz::Comm restarted;
-    rz::CommSettingsFile(state.settingsPath()).read(restarted);
+    rz::Link restartedLink;
+    rz::CommSettings stored;
+    rz::CommSettingsFile(state.settingsPath()).read(stored);
+    restartedLink.applySettings(stored);
+    const rz::Comm& restarted = restartedLink.record();
     EXPECT_EQ(restarted.portName, "/dev/pts/7");
-    rz::CommSettingsDialog again{restarted, state, labels};
+    rz::CommSettingsDialog again{restartedLink, state, labels};
     again.setPortLister([] { return kThreePorts; });
     again.setModemLister([] { return QStringList(); });
     again.setIsdnModemLister([] { return QStringList(); });
@@ -144,7 +152,7 @@ TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
 
 TEST_F(CommSettingsDialogTest, SerialOkTakesThePortOnlyWhenTheListWasTouched)
 {
-    comm.portName = "/dev/ttyS2";
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.portName = "/dev/ttyS2"; });
     dialog.show();
     child<QComboBox>("cbComPorts")->setCurrentIndex(0); // by code: not the operator
     ok();
@@ -191,8 +199,10 @@ TEST_F(CommSettingsDialogTest, BadTimeOutChangesNothing)
 
 TEST_F(CommSettingsDialogTest, TypeSwitchShowsTheDeviceAndTimeOutOfTheType)
 {
-    comm.lanTimeout = 4000;
-    comm.modemTimeout = 75;
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.lanTimeout = 4000;
+        s.modemTimeout = 75;
+    });
     dialog.show();
     chooseType(1);
     EXPECT_EQ(child<QLabel>("lbSettings2")->text(), "L88");
@@ -232,11 +242,13 @@ TEST_F(CommSettingsDialogTest, ModemAndIsdnModemWithEmptyListsStoreMinusOne)
 TEST_F(CommSettingsDialogTest, IsdnModemIsFoundByName)
 {
     isdnModems = {"A", "B", "A"};
-    comm.isdnModemName = "A";
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.isdnModemName = "A"; });
     dialog.formActivate();
     EXPECT_EQ(child<QComboBox>("cbIsdnModems")->currentIndex(), 2); // the last equal item
-    comm.linkType = rz::LinkIsdnModem;
-    comm.isdnModemIndex = 1;
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = rz::LinkIsdnModem;
+        s.isdnModemIndex = 1;
+    });
     dialog.formActivate();
     EXPECT_EQ(child<QComboBox>("cbIsdnModems")->currentIndex(), 1);
     dialog.show();
@@ -257,8 +269,10 @@ TEST_F(CommSettingsDialogTest, ModemPortIsProbedOnlyOnRequest)
             return QString("Courier (/dev/ttyS1)");
         },
         [](int index) { return QString("/dev/ttyS%1").arg(index); });
-    comm.linkType = rz::LinkModem;
-    comm.modemIndex = 1;
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = rz::LinkModem;
+        s.modemIndex = 1;
+    });
     dialog.show();
     EXPECT_TRUE(probed.isEmpty());
     QPushButton* probe = child<QPushButton>("sbProbe");
@@ -275,7 +289,7 @@ TEST_F(CommSettingsDialogTest, ModemPortIsProbedOnlyOnRequest)
 
 TEST_F(CommSettingsDialogTest, DamagedIsdnModemFileGivesAnEmptyListAndIsPutAside)
 {
-    rz::CommSettingsDialog fresh{comm, state, labels};
+    rz::CommSettingsDialog fresh{link, state, labels};
     fresh.setPortLister([] { return kThreePorts; });
     const QString path = rz::isdnModemFile(state.appDataFolder());
     QFile file(path);

@@ -1,5 +1,5 @@
-#include "link/comm.h"
 #include "link/currentgateway.h"
+#include "link/link.h"
 #include "link/ui/linkdialogs.h"
 #include "platform/secretstore.h"
 #include "shell/mainwindow.h"
@@ -29,8 +29,8 @@ TEST(GatewayDialogsWiring, MenuItemsOpenTheDialogsAndTheLabelsReachThem)
     rz::MainWindow main(shellState, hooks, workers);
     rz::SecretStore secrets(dir.filePath("gtws.key"));
     rz::CurrentGateway gateways(dir.filePath("docs"), dir.path(), secrets);
-    rz::Comm comm;
-    rz::LinkDialogs dialogs(comm, gateways, shellState.labels);
+    rz::Link link;
+    rz::LinkDialogs dialogs(link, gateways, shellState.labels);
     dialogs.commSettingsDialog.setPortLister([] { return QStringList(); });
     dialogs.install(main);
     rz::ScriptedPrompts prompts;

@@ -1,4 +1,5 @@
 #include "connect_fixture.h"
+#include "support/linksettings.h"
 
 #include "emulator/hayesmodem.h"
 #include "link/dialup.h"
@@ -36,8 +37,10 @@ class ModemConnectGui : public ConnectTest
         modem.setGuardTime(100);
         modems->modem.setGuardTimeMs(100);
         modems->modem.setModems({{modem.serialPath(), "Test modem"}});
-        link().record().modemTimeout = 20;
-        link().record().modemName = "Test modem";
+        changeLinkSettings(link(), [&](rz::CommSettings& s) {
+            s.modemTimeout = 20;
+            s.modemName = "Test modem";
+        });
     }
     void TearDown() override
     {
@@ -72,7 +75,7 @@ class ModemConnectGui : public ConnectTest
 
 TEST_F(ModemConnectGui, DialUpConnectShowsTheDialLogsInAndDisconnectHangsUp)
 {
-    link().record().linkType = LinkModem;
+    changeLinkSettings(link(), [&](rz::CommSettings& s) { s.linkType = LinkModem; });
     answerNumber("5551234");
     prompts->queueAnswer(false);
     clickConnect();
@@ -95,7 +98,7 @@ TEST_F(ModemConnectGui, DialUpConnectShowsTheDialLogsInAndDisconnectHangsUp)
 
 TEST_F(ModemConnectGui, ClosingTheDialingWindowCancelsTheDialQuietly)
 {
-    link().record().linkType = LinkModem;
+    changeLinkSettings(link(), [&](rz::CommSettings& s) { s.linkType = LinkModem; });
     modem.setAnswerDelay(10000);
     answerNumber("42");
     DialingWindow* dialing = shell->windows().dialingWindow;
@@ -112,7 +115,7 @@ TEST_F(ModemConnectGui, ClosingTheDialingWindowCancelsTheDialQuietly)
 
 TEST_F(ModemConnectGui, ABusyLineEndsTheDialWithItsMessage)
 {
-    link().record().linkType = LinkModem;
+    changeLinkSettings(link(), [&](rz::CommSettings& s) { s.linkType = LinkModem; });
     modem.setOutcome(emu::DialOutcome::Busy);
     answerNumber("42");
     clickConnect();
@@ -143,8 +146,10 @@ TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)
             return connectIsdnModem(routine, mode, caller, modems->windows,
                                     [adapterPath](int n) { return n == 1 ? adapterPath : QString(); });
         });
-    link().record().linkType = LinkIsdnModem;
-    link().record().isdnModemName = "TA";
+    changeLinkSettings(link(), [&](rz::CommSettings& s) {
+        s.linkType = LinkIsdnModem;
+        s.isdnModemName = "TA";
+    });
     answerNumber("5551234");
     prompts->queueAnswer(false);
     clickConnect();

@@ -94,6 +94,21 @@ TEST_P(CommandsTest, LeavingThePageStopsTheCommand)
     ASSERT_TRUE(until([&] { return !page().running(); }));
 }
 
+TEST_P(CommandsTest, ChoosingTheConsoleTopicAgainStopsTheCommandFirst)
+{
+    connectByRoad();
+    run("AT+COPS=?", 3);
+    ASSERT_TRUE(sent("at&g3=AT+COPS=?"));
+    ASSERT_TRUE(page().running());
+    emulator.clearReceived();
+    jump(CommandsPage::topic);
+    ASSERT_TRUE(sent("at"));
+    EXPECT_EQ(emulator.receivedCommands().value(0), "")
+        << "the console's stop goes before the page's own line";
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+    EXPECT_EQ(start()->text(), "Start");
+}
+
 TEST_P(CommandsTest, DisconnectPutsTheConsoleBackToItsStartState)
 {
     connectByRoad();

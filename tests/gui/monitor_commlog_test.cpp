@@ -4,6 +4,7 @@
 
 #include "link/commlog.h"
 #include "monitor_fixture.h"
+#include "support/linksettings.h"
 #include "support/logstreams.h"
 #include "widgets/spinedit.h"
 
@@ -61,8 +62,10 @@ class CommLogSecrets : public MonitorTest
     void SetUp() override
     {
         MonitorTest::SetUp();
-        program->link.record().logEnabled = true;
-        program->link.record().logAppend = true;
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
+            s.logEnabled = true;
+            s.logAppend = true;
+        });
     }
     TerminalPage& terminal() { return *monitor().terminal; }
     // Types the line into the Terminal and waits for the gateway's answer.

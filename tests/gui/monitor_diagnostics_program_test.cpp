@@ -4,6 +4,7 @@
 #include "monitor/core/diagpoller.h"
 #include "monitor/diagnosticspage.h"
 #include "monitor_fixture.h"
+#include "support/linksettings.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -53,9 +54,11 @@ TEST_F(DiagnosticsInProgram, LoadAndSaveCommandsComeBackWhenAnotherTopicIsChosen
 
 TEST_F(DiagnosticsInProgram, WithoutALinkTheTitleShowsButNothingStarts)
 {
-    program->link.record().linkType = LinkSerial;
-    program->link.record().portName = "/nonexistent/radozir-tty";
-    program->link.record().searchPorts.clear();
+    changeLinkSettings(program->link, [&](rz::CommSettings& s) {
+        s.linkType = LinkSerial;
+        s.portName = "/nonexistent/radozir-tty";
+        s.searchPorts.clear();
+    });
     main().jumpToTopic(26);
     ASSERT_FALSE(program->link.record().connected);
     EXPECT_EQ(program->shell.state().currentTopic, 26);

@@ -4,6 +4,7 @@
 
 #include "monitor_fixture.h"
 #include "platform/textcodec.h"
+#include "support/linksettings.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -124,9 +125,11 @@ TEST_F(MonitorPagesForm, DefaultFilesLieInTheDocumentsFolder)
 TEST_F(MonitorPagesForm, AStartWithoutALinkLeavesTheLoadAndSaveButtonsUsable)
 {
     // A serial link whose port cannot be opened.
-    program->link.record().linkType = LinkSerial;
-    program->link.record().portName.clear();
-    program->link.record().searchPorts = {programFolder + "no-such-port"};
+    changeLinkSettings(program->link, [&](rz::CommSettings& s) {
+        s.linkType = LinkSerial;
+        s.portName.clear();
+        s.searchPorts = {programFolder + "no-such-port"};
+    });
     MainWindow& main = program->mainWindow();
     struct Start {
         int topic;

@@ -5,6 +5,7 @@
 #include "emulator/reply.h"
 #include "emulator/session.h"
 #include "monitor_fixture.h"
+#include "support/linksettings.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
 
@@ -178,7 +179,7 @@ TEST_P(TestCallsTest, LeavingAWaitingCallLeavesNothingForTheNextExchange)
     };
     connectByRoad();
     // Over Telnet, too, a whole answer time would show.
-    program->link.record().lanTimeout = 10000;
+    changeLinkSettings(program->link, [](rz::CommSettings& s) { s.lanTimeout = 10000; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.answer)

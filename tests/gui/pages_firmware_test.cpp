@@ -2,6 +2,7 @@
 // commands, against the emulated gateway and its boot loader.
 
 #include "pages_mainwindow_fixture.h"
+#include "support/linksettings.h"
 
 #include "emulator/boothostilepeer.h"
 #include "firmware/serial/fwupgradethread.h"
@@ -203,7 +204,7 @@ TEST_F(FirmwarePageInMainWindow, TheUnitOnThePortMustTakeTheFileTheGatewayWasChe
     ASSERT_TRUE(unit.start());
     unit.state().flash().write(0x50000, "old firmware");
     ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
-    link().record().portName = unit.serialPath();
+    changeLinkSettings(link(), [&](rz::CommSettings& s) { s.portName = unit.serialPath(); });
     answerEveryAddressDialog();
 
     const qsizetype asked = prompts->prompts().size();
@@ -227,8 +228,10 @@ TEST_F(FirmwarePageInMainWindow, WithoutAConfiguredPortTheUpgradeSearchesLogsInA
     // A link over the LAN, no serial port configured: the gateway is found
     // on the second port of the list.
     ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
-    link().record().portName.clear();
-    link().record().searchPorts = {silent.slavePath(), emulator.serialPath()};
+    changeLinkSettings(link(), [&](rz::CommSettings& s) {
+        s.portName.clear();
+        s.searchPorts = {silent.slavePath(), emulator.serialPath()};
+    });
     answerEveryAddressDialog();
     EXPECT_EQ(upgrade(hex), FwUpgradeThread::ResultOk);
     EXPECT_EQ(emulator.flash().range(0x2000, quint32(image.size())), image);
@@ -240,8 +243,10 @@ TEST_F(FirmwarePageInMainWindow, WithoutAConfiguredPortTheUpgradeSearchesLogsInA
     if (!connected()) {
         ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
     }
-    link().record().portName.clear();
-    link().record().searchPorts = {silent.slavePath(), alsoSilent.slavePath()};
+    changeLinkSettings(link(), [&](rz::CommSettings& s) {
+        s.portName.clear();
+        s.searchPorts = {silent.slavePath(), alsoSilent.slavePath()};
+    });
     const qsizetype erased = emulator.flash().eraseCount();
     EXPECT_EQ(upgrade(hex), -1);
     const QString lines = prompts->lastText();
@@ -278,7 +283,7 @@ TEST_F(FirmwarePageInMainWindow, AnUpgradeOverALineThatNeverStopsTalkingEndsByIt
         if (!connected()) {
             ASSERT_NO_FATAL_FAILURE(connectOverTelnet());
         }
-        link().record().portName = peer.serialPath();
+        changeLinkSettings(link(), [&](rz::CommSettings& s) { s.portName = peer.serialPath(); });
         const qint64 logBefore = QFileInfo(QString::fromStdString(defaultPortLogPath())).size();
         const qsizetype asked = prompts->prompts().size();
 

@@ -161,7 +161,7 @@ bool TestPageHost::loginAgain(const QByteArray& answerSoFar)
 void TestPageHost::reconnectAfterRestart()
 {
     ++reconnects;
-    gateway.link.record().connected = false;
+    gateway.link.setConnected(false);
     const qint64 start = rz::secondsClock();
     while (!gateway.connectTelnet() && rz::secondsClock() - start < 10)
         rz::sleepProcessing(100);

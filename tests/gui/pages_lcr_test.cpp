@@ -4,6 +4,7 @@
 #include "pages/routing/lcrdialog.h"
 #include "pages/routing/lcrpage.h"
 #include "pages/routing/lcrrows.h"
+#include "pages/routing/tablelisting.h"
 #include "params/paramfile.h"
 #include "widgets/spinedit.h"
 
@@ -61,7 +62,7 @@ TEST(LcrListing, CommandsAndRecordTexts)
     EXPECT_EQ(lcrRowCommand(0, plain), "AT%R00=1,08:00/17:00,12,5\r\n");
     EXPECT_EQ(lcrRowCommand(9, {"1", "08:00/17:00", "12", "10", "5"}), "AT%R09=1,08:00/17:00,12,5,10\r\n");
     EXPECT_EQ(lcrRowCommand(12, plain).left(8), "AT%R12=1");
-    EXPECT_EQ(lcrEndCommand(5), "AT%R05=\r\n");
+    EXPECT_EQ(emptyRowCommand('R', 5), "AT%R05=\r\n") << "the empty register that ends the table";
     EXPECT_EQ(lcrRecordText(plain), "1,08:00/17:00,12,5,");
     EXPECT_EQ(lcrRowOfRecord("2,08:00/17:00,12,5", {"a", "23002"}),
               (LcrRow{"2/23002", "08:00/17:00", "12", "", "5"}));

@@ -1,10 +1,14 @@
 #include "pages_fixture.h"
+#include "support/linksettings.h"
 
 #include "pages/interface/loginpage.h"
+#include "platform/waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace rz;
@@ -78,6 +82,48 @@ const RefusalCase kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Page, LoginRefusals, ::testing::ValuesIn(kRefusals), CaseName());
 
+// Another thread's exchange in progress (the keep-alive's probe, a reader's
+// step): it holds the link for a while and notes what the gateway received
+// meanwhile.
+class ExchangeInProgress : public QThread
+{
+  public:
+    ExchangeInProgress(Link& link, const emu::GatewayEmulator& gateway) : link_(link), gateway_(gateway) {}
+    std::atomic<bool> holding{false};
+    QList<QByteArray> receivedMeanwhile;
+
+  protected:
+    void run() override
+    {
+        const Link::Hold hold(link_);
+        if (!hold)
+            return;
+        const qsizetype before = gateway_.receivedCommands().size();
+        holding = true;
+        QThread::msleep(600);
+        receivedMeanwhile = gateway_.receivedCommands().mid(before);
+    }
+
+  private:
+    Link& link_;
+    const emu::GatewayEmulator& gateway_;
+};
+
+TEST_F(LoginPageTest, TheAccountCommandWaitsForARunningExchange)
+{
+    ASSERT_TRUE(host.connectSerial());
+    ExchangeInProgress exchange(host.gateway.link, host.gateway.emulator);
+    exchange.start();
+    ASSERT_TRUE(waitFor([&] { return exchange.holding.load(); }, 5000));
+    fill("user", "pw", "pw");
+    button("sbLoginSave")->click();
+    ASSERT_TRUE(exchange.wait(5000));
+    EXPECT_TRUE(exchange.receivedMeanwhile.isEmpty()) << exchange.receivedMeanwhile.join(' ').constData();
+    EXPECT_EQ(accountCommands(), QList<QByteArray>{"AT%X80=user/pw"});
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.back().text, L(66));
+}
+
 TEST_F(LoginPageTest, EmptyMatchingPasswordIsAccepted)
 {
     ASSERT_TRUE(host.connectSerial());
@@ -124,7 +170,7 @@ TEST_F(LoginPageTest, EnteredOverLanThePageSaysWhy)
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages.back().text, L(63));
 
-    host.gateway.link.record().linkType = LinkSerial;
+    changeLinkSettings(host.gateway.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
     page.enterPage();
     EXPECT_TRUE(note->isHidden());
     EXPECT_TRUE(edit("eLoginUser")->isEnabled());
@@ -132,7 +178,7 @@ TEST_F(LoginPageTest, EnteredOverLanThePageSaysWhy)
 
 TEST_F(LoginPageTest, NoPortNoMessage)
 {
-    host.gateway.link.record().linkType = LinkSerial;
+    changeLinkSettings(host.gateway.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
     fill("user", "pw", "pw");
     button("sbLoginSave")->click();
     EXPECT_EQ(host.connectCalls, 1);

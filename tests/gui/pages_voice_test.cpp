@@ -12,6 +12,7 @@
 #include "platform/textcodec.h"
 #include "program_fixture.h"
 #include "support/distinctbytes.h"
+#include "support/linksettings.h"
 #include "texts/labels.h"
 #include "voice/voicecommands.h"
 #include "voice/voicerecordworkers.h"
@@ -46,9 +47,11 @@ class VoicePageTest : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        program->link.record().linkType = rz::LinkSerial;
-        program->link.record().portName.clear();
-        program->link.record().searchPorts = {emulator.serialPath()};
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
+            s.linkType = rz::LinkSerial;
+            s.portName.clear();
+            s.searchPorts = {emulator.serialPath()};
+        });
         page = program->voicePage;
         // The protocol's 10-second limits pass ten times as fast.
         page->transferOptions.byteTimeoutMs = 20;
@@ -335,7 +338,7 @@ TEST_F(VoicePageTest, TheTransferWindowOffersNoWayOut)
 
 TEST_F(VoicePageTest, OnlyTheSerialLinkCarriesTransfers)
 {
-    program->link.record().linkType = rz::LinkLan;
+    changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.linkType = rz::LinkLan; });
     child<QPushButton>("sbVoiceDelete")->click();
     EXPECT_EQ(prompts->lastText(), text(680));
     EXPECT_TRUE(emulator.receivedCommands().isEmpty());
@@ -348,7 +351,7 @@ TEST_F(VoicePageTest, ASearchThatFindsNoGatewayEndsWithBox49)
     using rz::emu::ProbeVariant;
     for (const ProbeVariant variant : {ProbeVariant::BootLoader, ProbeVariant::Mute}) {
         SCOPED_TRACE(int(variant));
-        program->link.record().portName.clear();
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.portName.clear(); });
         emulator.setProbeVariant(variant);
         emulator.voice().setMessage(2, distinctBytes(256, 12));
         child<QComboBox>("cbVoiceType")->setCurrentIndex(2);
@@ -559,7 +562,7 @@ class VoiceOnTheSetPort : public VoicePageTest, public ::testing::WithParamInter
 TEST_P(VoiceOnTheSetPort, EndsByTheGatewaysAnswers)
 {
     const SetPortCase& c = GetParam();
-    program->link.record().portName = emulator.serialPath();
+    changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.portName = emulator.serialPath(); });
     if (c.connectedBefore) {
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
@@ -670,9 +673,11 @@ class VoiceRecordingDialUp : public VoicePageTest
         modem.setGuardTime(100);
         program->modems.modem.setGuardTimeMs(100);
         program->modems.modem.setModems({{modem.serialPath(), "Test modem"}});
-        program->link.record().linkType = rz::LinkModem;
-        program->link.record().modemTimeout = 20;
-        program->link.record().modemName = "Test modem";
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
+            s.linkType = rz::LinkModem;
+            s.modemTimeout = 20;
+            s.modemName = "Test modem";
+        });
         // A countdown "second" passes in a quarter of a real one.
         page->recordClock = [] { return QDateTime::currentMSecsSinceEpoch() / 250; };
     }

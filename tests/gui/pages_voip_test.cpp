@@ -1,4 +1,5 @@
 #include "pages_fixture.h"
+#include "support/linksettings.h"
 
 #include "link/commlog.h"
 #include "pages/interface/configpage.h"
@@ -421,9 +422,9 @@ TEST_F(VoipPageTest, CredentialsAreMaskedOnTheProgressLineAndInTheLog)
 {
     ASSERT_TRUE(host.connectTelnet());
     Link& link = host.gateway.link;
-    link.record().logFile = std::make_shared<CommLog>();
+    link.setLogFile(std::make_shared<CommLog>());
     ASSERT_TRUE(link.record().logFile->open(host.path("log.txt")));
-    link.record().logEnabled = true;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.logEnabled = true; });
     editEverything(*this);
 
     EXPECT_TRUE(page.ethernetSave());

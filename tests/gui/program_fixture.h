@@ -7,6 +7,7 @@
 #include "emulator/gatewayemulator.h"
 #include "shell/radozir.h"
 #include "shell_fixture.h"
+#include "support/linksettings.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ class ProgramTest : public rz::testing::ShellTest
                                 programFolder + "defaults.ini"));
         program = std::make_unique<rz::Radozir>(programFolder);
         program->mainWindow().formActivate();
-        program->link.record().lanTimeout = 2000;
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.lanTimeout = 2000; });
         emulator.setCredentials("admin", "s3cret");
         ASSERT_TRUE(emulator.start());
     }
@@ -38,7 +39,7 @@ class ProgramTest : public rz::testing::ShellTest
     // question whether to load the whole configuration with `load`.
     void connectOverTelnet(rz::emu::GatewayEmulator* gateway = nullptr, bool load = false)
     {
-        program->link.record().linkType = rz::LinkLan;
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.linkType = rz::LinkLan; });
         rz::InsertIpDialog* dialog = &program->connect.fInsertIp();
         const quint16 port = (gateway ? gateway : &emulator)->telnetPort();
         connectgui::whenShown(dialog, [dialog, port] {
@@ -55,9 +56,11 @@ class ProgramTest : public rz::testing::ShellTest
     // Connects over the fixture gateway's serial line, without the whole load.
     void connectOverSerial()
     {
-        program->link.record().linkType = rz::LinkSerial;
-        program->link.record().portName.clear();
-        program->link.record().searchPorts = {emulator.serialPath()};
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
+            s.linkType = rz::LinkSerial;
+            s.portName.clear();
+            s.searchPorts = {emulator.serialPath()};
+        });
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
     }

@@ -118,14 +118,17 @@ TEST_F(BusyBoxTest, CallerIsDisabledWhileTheBoxShows)
 TEST_F(BusyBoxTest, CancelCallsTheMethodAndLeavesTheBox)
 {
     int cancelled = 0;
-    box.showBusyWithButton(BusyBox::ReadingInformation, &caller, true, [&cancelled] { ++cancelled; });
+    box.showBusy(BusyBox::ReadingInformation, &caller);
+    EXPECT_TRUE(box.cancelButton()->isHidden()) << "a plain busy box has no Cancel";
+    box.offerCancel([&cancelled] { ++cancelled; });
     ASSERT_FALSE(box.cancelButton()->isHidden());
     box.cancelButton()->click();
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(box.isVisible());
     EXPECT_TRUE(state.busyShown);
     box.hideBusy(&caller);
-    box.showBusyWithButton(BusyBox::ReadingInformation, &caller, false, {});
+    box.showBusy(BusyBox::ReadingInformation, &caller);
+    box.offerCancel({});
     EXPECT_TRUE(box.cancelButton()->isHidden());
     box.hideBusy(&caller);
 }

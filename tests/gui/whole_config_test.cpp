@@ -7,6 +7,7 @@
 #include "pages/routing/extpage.h"
 #include "platform/textcodec.h"
 #include "program_fixture.h"
+#include "support/linksettings.h"
 #include "windows/loadprogress.h"
 #include "windows/msgbox.h"
 
@@ -43,7 +44,7 @@ class WholeConfigTest : public ProgramTest
         program.reset();
         program = std::make_unique<Radozir>(programFolder);
         program->mainWindow().formActivate();
-        program->link.record().lanTimeout = 2000;
+        changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.lanTimeout = 2000; });
     }
     void connectTo(rz::emu::GatewayEmulator& gateway, bool loadConfiguration)
     {

@@ -1,5 +1,6 @@
 #include "support/emulatorlink.h"
 #include "link/serialtransport.h"
+#include "support/linksettings.h"
 
 #include "platform/waits.h"
 
@@ -13,7 +14,7 @@ EmulatorLink::~EmulatorLink()
 {
     link.attachTelnetClient(nullptr);
     telnet.reset();
-    link.record().handle.reset();
+    link.releasePort();
     emulator.stop();
 }
 
@@ -21,8 +22,10 @@ bool EmulatorLink::connectTelnet(quint32 lanTimeoutMs)
 {
     telnet = std::make_unique<rz::TelnetClient>();
     link.attachTelnetClient(telnet.get());
-    link.record().linkType = rz::LinkLan;
-    link.record().lanTimeout = lanTimeoutMs;
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = rz::LinkLan;
+        s.lanTimeout = lanTimeoutMs;
+    });
     telnet->connectToHost("127.0.0.1", emulator.telnetPort());
     if (!rz::waitFor([this] { return telnet->isConnected(); }, 3000))
         return false;
@@ -35,14 +38,14 @@ bool EmulatorLink::connectTelnet(quint32 lanTimeoutMs)
     link.commRead(1024);
     bool error = false;
     link.sendAndReadAnswer("test-only\r\n", answer, 1024, error, true);
-    link.record().connected = !error;
+    link.setConnected(!error);
     return !error;
 }
 
 bool EmulatorLink::connectSerial()
 {
-    link.record().linkType = rz::LinkSerial;
-    link.record().handle = rz::SerialTransport::openComPort(emulator.serialPath(), 57600);
-    link.record().connected = link.record().handle != nullptr;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
+    link.usePort(rz::SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
+    link.setConnected(link.record().handle != nullptr);
     return link.record().connected;
 }

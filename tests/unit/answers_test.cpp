@@ -1,5 +1,6 @@
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "support/linksettings.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -105,7 +106,7 @@ TEST(TelnetReceiveBuffer, AWaitingReaderWakesOnDataHangUpAndWake)
 TEST(LinkWithoutType, WritesAndReadsNothing)
 {
     Link link;
-    link.record().linkType = 0;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = 0; });
     EXPECT_EQ(link.commWrite("AT\r\n"), 0);
     EXPECT_TRUE(link.commRead(128).isEmpty());
     QByteArray answer = "untouched";

@@ -54,16 +54,8 @@ const ChoiceCase kChoiceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, CodecChoice, ::testing::ValuesIn(kChoiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CodecPayloads, ItemsOfBothListKindsMapToTheNumbersInTheirTexts)
+TEST(CodecPayloads, NumbersInTheTextsMapToItemsOfBothListKinds)
 {
-    EXPECT_EQ(codecpriority::payloadOfItem(0, 0), 8);
-    EXPECT_EQ(codecpriority::payloadOfItem(0, 2), 18);
-    EXPECT_EQ(codecpriority::payloadOfItem(0, 3), 4);
-    EXPECT_EQ(codecpriority::payloadOfItem(0, 4), std::nullopt);
-    EXPECT_EQ(codecpriority::payloadOfItem(1, 0), -1);
-    EXPECT_EQ(codecpriority::payloadOfItem(2, 2), 0);
-    EXPECT_EQ(codecpriority::payloadOfItem(3, -1), std::nullopt);
-
     EXPECT_EQ(codecpriority::itemOfPayload(0, 18), 2);
     EXPECT_EQ(codecpriority::itemOfPayload(0, -1), std::nullopt);
     EXPECT_EQ(codecpriority::itemOfPayload(1, -1), 0);

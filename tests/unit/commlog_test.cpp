@@ -1,5 +1,6 @@
 #include "link/commlog.h"
 #include "link/link.h"
+#include "support/linksettings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -82,9 +83,11 @@ TEST(CommLog, PasswordWriteLeavesNoRecordAndItsEchoIsMasked)
 {
     QTemporaryDir dir;
     rz::Link link;
-    link.record().linkType = rz::LinkSerial; // no port open: the write fails but is still recorded
-    link.record().logEnabled = true;
-    link.record().logFile = std::make_shared<rz::CommLog>();
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = rz::LinkSerial;
+        s.logEnabled = true;
+    });
+    link.setLogFile(std::make_shared<rz::CommLog>());
     ASSERT_TRUE(link.record().logFile->open(dir.filePath("log.txt")));
     link.commWrite("hunter2\r", true);
     link.logRead("hunter2\r\n");

@@ -1,4 +1,5 @@
 #include "connect_support.h"
+#include "support/linksettings.h"
 
 #include "link/identification.h"
 #include "params/gatewayidentity.h"
@@ -180,7 +181,7 @@ class NoAti4Answer : public ::testing::Test
         emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("ATI4"));
         startEmulator(emulator);
         ASSERT_TRUE(openTelnet(link, connector, ui, emulator.telnetPort()));
-        link.record().lanTimeout = 1000;
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.lanTimeout = 1000; });
         drain(link);
     }
 

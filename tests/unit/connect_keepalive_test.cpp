@@ -1,4 +1,5 @@
 #include "connect_support.h"
+#include "support/linksettings.h"
 
 #include "link/keepalive.h"
 #include "link/serialtransport.h"
@@ -62,8 +63,8 @@ TEST(ConnectKeepAlive, ATelnetLinkStaysWhileAnythingAnswers)
         TelnetConnector connector(p.link);
         RecordingUi ui;
         ASSERT_TRUE(openTelnet(p.link, connector, ui, emulator.telnetPort()));
-        p.link.record().lanTimeout = 1000;
-        p.link.record().connected = true;
+        changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.lanTimeout = 1000; });
+        p.link.setConnected(true);
         p.idleFor(16);
         p.tick();
         EXPECT_EQ(probes(emulator), 1);
@@ -80,10 +81,10 @@ TEST(ConnectKeepAlive, ASerialLinkNeedsAnOk)
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
     startEmulator(emulator);
     Probe p;
-    p.link.record().linkType = LinkSerial;
-    p.link.record().handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
+    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
+    p.link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
     ASSERT_TRUE(p.link.record().handle);
-    p.link.record().connected = true;
+    p.link.setConnected(true);
 
     p.idleFor(16);
     p.tick(); // ERROR
@@ -99,8 +100,8 @@ TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
     emu::GatewayEmulator emulator;
     startEmulator(emulator);
     Probe p;
-    p.link.record().linkType = LinkSerial;
-    p.link.record().handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
+    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
+    p.link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
     ASSERT_TRUE(p.link.record().handle);
 
     struct Case {
@@ -121,7 +122,7 @@ TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         emulator.clearReceived();
-        p.link.record().connected = c.connected;
+        p.link.setConnected(c.connected);
         p.activity = c.activity;
         p.terminal = c.terminal;
         p.idleFor(c.idle);

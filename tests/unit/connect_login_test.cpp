@@ -1,4 +1,5 @@
 #include "connect_support.h"
+#include "support/linksettings.h"
 
 #include "link/login.h"
 #include "link/serialtransport.h"
@@ -150,8 +151,8 @@ struct SerialLink {
     Link link;
     bool open(const QString& path)
     {
-        link.record().linkType = LinkSerial;
-        link.record().handle = SerialTransport::openComPort(path, 57600);
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
+        link.usePort(SerialTransport::openComPort(path, 57600), 0);
         return bool(link.record().handle);
     }
 };

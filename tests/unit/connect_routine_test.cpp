@@ -1,4 +1,5 @@
 #include "connect_support.h"
+#include "support/linksettings.h"
 
 #include "link/connectroutine.h"
 #include "link/currentgateway.h"
@@ -30,8 +31,10 @@ class ConnectRoutineTest : public ::testing::Test
     {
         QDir().mkpath(documents());
         QDir().mkpath(appData());
-        link.record().lanTimeout = 2000;
-        link.record().logEnabled = true;
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.lanTimeout = 2000;
+            s.logEnabled = true;
+        });
         ui.labels[52] = "No connection to %s";
     }
     QString documents() const { return QDir(dir.path()).filePath("documents"); }
@@ -51,15 +54,15 @@ class ConnectRoutineTest : public ::testing::Test
     }
     void connectLan(const emu::GatewayEmulator& emulator)
     {
-        link.record().linkType = LinkLan;
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkLan; });
         ui.addresses.push_back(addressOf(emulator));
-        link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        routine.connectLink(ConnectRoutine::Interactive, nullptr);
     }
     void disconnect()
     {
         routine.closeLink();
-        link.record().connected = false;
-        link.record().logFile.reset();
+        link.setConnected(false);
+        link.setLogFile(nullptr);
     }
 
     QTemporaryDir dir;
@@ -99,7 +102,7 @@ TEST_F(ConnectRoutineTest, TelnetConnectLogsInIdentifiesAndOpensANewLog)
 
     // A second call finds the link open and asks nothing.
     const int asked = int(ui.addressAsked.size());
-    EXPECT_TRUE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
+    EXPECT_TRUE(routine.connectLink(ConnectRoutine::Interactive, nullptr));
     EXPECT_EQ(ui.addressAsked.size(), asked);
     EXPECT_EQ(emulator.telnetConnections(), 1);
 }
@@ -124,10 +127,9 @@ TEST_F(ConnectRoutineTest, TelnetFailuresEndNotConnectedWithTheirMessage)
         startEmulator(emulator);
         emulator.setRefuseConnections(c.refuse);
         ui.boxes.clear();
-        link.record().linkType = LinkLan;
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkLan; });
         ui.addresses.push_back(c.cancelDialog ? std::nullopt : std::optional(addressOf(emulator)));
-        const Comm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
-        EXPECT_FALSE(result.connected);
+        EXPECT_FALSE(routine.connectLink(ConnectRoutine::Interactive, nullptr));
         EXPECT_FALSE(routine.telnet().client());
         EXPECT_EQ(ui.panels[0], "unnamed : L214");
         EXPECT_TRUE(ui.callerEnabled);
@@ -143,13 +145,12 @@ TEST_F(ConnectRoutineTest, TelnetFailuresEndNotConnectedWithTheirMessage)
 TEST_F(ConnectRoutineTest, CancelWhileTheHostIsSilentReturnsAtOnce)
 {
     SilentHost host;
-    link.record().linkType = LinkLan;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkLan; });
     ui.addresses.push_back(
         AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
     ui.cancelAfterMs = 300;
     ui.cancelTimer.start();
-    const Comm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
-    EXPECT_FALSE(result.connected);
+    EXPECT_FALSE(routine.connectLink(ConnectRoutine::Interactive, nullptr));
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_GT(ui.cancelTime, 0) << "closing the window is held back for a while";
     EXPECT_TRUE(routine.telnet().abandonedAttemptRunning());
@@ -165,12 +166,12 @@ TEST_F(ConnectRoutineTest, CancelWhileTheHostIsSilentReturnsAtOnce)
 TEST_F(ConnectRoutineTest, AnAbandonedAttemptDoesNotOutliveItsConnect)
 {
     SilentHost host;
-    link.record().linkType = LinkLan;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkLan; });
     auto owner = std::make_unique<ConnectRoutine>(link, gateways, nullptr, ui);
     ui.addresses.push_back(
         AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
     ui.cancelOnShow = true;
-    EXPECT_FALSE(owner->connectLink(ConnectRoutine::Interactive, nullptr).connected);
+    EXPECT_FALSE(owner->connectLink(ConnectRoutine::Interactive, nullptr));
     ASSERT_TRUE(owner->telnet().abandonedAttemptRunning());
     const qint64 cancelled = ui.cancelTime;
 
@@ -193,9 +194,11 @@ TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
     gateways.currentGateway.port = emulator.telnetPort();
     gateways.currentGateway.username = "admin";
     gateways.currentGateway.password = "s3cret";
-    link.record().linkType = LinkLan;
-    link.record().logAppend = true;
-    link.record() = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = LinkLan;
+        s.logAppend = true;
+    });
+    routine.connectLink(ConnectRoutine::Quiet, nullptr);
     ASSERT_TRUE(link.record().connected);
     EXPECT_TRUE(ui.addressAsked.isEmpty());
     EXPECT_EQ(ui.panels[0], "office : [127.0.0.1] L213");
@@ -204,7 +207,7 @@ TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
     // A gateway without an address goes to the new-gateway dialog.
     disconnect();
     gateways.currentGateway.host = "0.0.0.0";
-    link.record() = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+    routine.connectLink(ConnectRoutine::Quiet, nullptr);
     EXPECT_FALSE(link.record().connected);
     EXPECT_EQ(ui.newGatewayAsked, 1);
 }
@@ -213,11 +216,13 @@ TEST_F(ConnectRoutineTest, SerialConnectFindsThePortAndAppendsToTheLog)
 {
     emu::GatewayEmulator emulator;
     startEmulator(emulator, emu::GatewayKind::ZW);
-    link.record().linkType = LinkSerial;
-    link.record().searchPorts = {emulator.serialPath()};
-    link.record().logAppend = true;
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = LinkSerial;
+        s.searchPorts = {emulator.serialPath()};
+        s.logAppend = true;
+    });
     for (int round = 0; round < 2; ++round) {
-        link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        routine.connectLink(ConnectRoutine::Interactive, nullptr);
         ASSERT_TRUE(link.record().connected);
         EXPECT_EQ(link.record().portName, emulator.serialPath());
         EXPECT_EQ(ui.panels[0], "unnamed : [" + emulator.serialPath().toLocal8Bit() + "] L213");
@@ -259,10 +264,12 @@ TEST_F(ConnectRoutineTest, SerialFailuresCloseThePort)
         ui.boxes.clear();
         ui.upgradePorts.clear();
         ui.buttons = {c.button};
-        link.record().linkType = LinkSerial;
-        link.record().portName.clear();
-        link.record().searchPorts = {emulator.serialPath()};
-        link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.linkType = LinkSerial;
+            s.portName.clear();
+            s.searchPorts = {emulator.serialPath()};
+        });
+        routine.connectLink(ConnectRoutine::Interactive, nullptr);
         EXPECT_FALSE(link.record().connected);
         EXPECT_FALSE(link.record().handle);
         ASSERT_EQ(ui.boxes.size(), 1);
@@ -276,10 +283,12 @@ TEST_F(ConnectRoutineTest, AConfiguredPortThatIsSilentOpensTheSettings)
 {
     PtyPair mute;
     ASSERT_TRUE(mute.isValid());
-    link.record().linkType = LinkSerial;
-    link.record().portName = mute.slavePath();
-    link.record().searchPorts = {mute.slavePath()};
-    link.record() = routine.connectLink(ConnectRoutine::Interactive, nullptr);
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = LinkSerial;
+        s.portName = mute.slavePath();
+        s.searchPorts = {mute.slavePath()};
+    });
+    routine.connectLink(ConnectRoutine::Interactive, nullptr);
     EXPECT_FALSE(link.record().connected);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, mute.slavePath().toLocal8Bit() + " : L49\n");
@@ -291,19 +300,21 @@ TEST_F(ConnectRoutineTest, OtherLinkTypesEndInTheFailureTail)
 {
     for (const quint8 type : {quint8(0), quint8(LinkModem), quint8(9)}) {
         ui.boxes.clear();
-        link.record().linkType = type;
-        EXPECT_FALSE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = type; });
+        EXPECT_FALSE(routine.connectLink(ConnectRoutine::Interactive, nullptr));
         EXPECT_EQ(ui.panels[0], "unnamed : L214");
         EXPECT_TRUE(ui.callerEnabled);
         EXPECT_EQ(ui.boxes.size(), type == LinkModem ? 1 : 0) << "a type that is not built says so";
     }
     routine.setBranch(LinkModem, [](ConnectRoutine& r, int, QObject*) {
-        r.link().record().connected = true;
+        r.link().setConnected(true);
         return BranchOutcome::connected("modem", "id");
     });
-    link.record().logEnabled = false;
-    link.record().linkType = LinkModem;
-    EXPECT_TRUE(routine.connectLink(ConnectRoutine::Interactive, nullptr).connected);
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.logEnabled = false;
+        s.linkType = LinkModem;
+    });
+    EXPECT_TRUE(routine.connectLink(ConnectRoutine::Interactive, nullptr));
     EXPECT_EQ(ui.panels[0], "unnamed : modem");
 }
 
@@ -359,8 +370,10 @@ TEST_F(ConnectRoutineTest, CancelDuringTheLoginEndsTheAttemptWithinASecond)
     // A gateway that takes the connection and then never says a word.
     QTcpServer mute;
     ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
-    link.record().linkType = LinkLan;
-    link.record().lanTimeout = 5000;
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = LinkLan;
+        s.lanTimeout = 5000;
+    });
     for (const int cancelAfterMs : {300, 1800}) { // the pause and the read of the first answer
         SCOPED_TRACE(cancelAfterMs);
         gateways.useSelectedGateway = true;
@@ -371,8 +384,7 @@ TEST_F(ConnectRoutineTest, CancelDuringTheLoginEndsTheAttemptWithinASecond)
         ui.cancel = false;
         ui.cancelAfterMs = cancelAfterMs;
         ui.cancelTimer.start();
-        const Comm result = routine.connectLink(ConnectRoutine::Interactive, nullptr);
-        EXPECT_FALSE(result.connected);
+        EXPECT_FALSE(routine.connectLink(ConnectRoutine::Interactive, nullptr));
         EXPECT_LT(ui.cancelTimer.elapsed(), cancelAfterMs + 1500);
         EXPECT_TRUE(ui.boxes.isEmpty());
     }
@@ -386,7 +398,7 @@ TEST(ConnectLoginCancel, TheTelnetLoginEndsAtOnceOnCancel)
     TelnetConnector connector(link);
     RecordingUi ui;
     ASSERT_TRUE(openTelnet(link, connector, ui, mute.serverPort()));
-    link.record().lanTimeout = 5000;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.lanTimeout = 5000; });
     QElapsedTimer t;
     t.start();
     link.setCancelCheck([&] { return t.elapsed() > 300; });

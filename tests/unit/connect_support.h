@@ -9,6 +9,7 @@
 #include "link/link.h"
 #include "link/telnetconnector.h"
 #include "platform/waits.h"
+#include "support/linksettings.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -129,8 +130,10 @@ inline void startEmulator(rz::emu::GatewayEmulator& emulator,
 // A LAN link record as the settings give it.
 inline void makeLan(rz::Link& link)
 {
-    link.record().linkType = rz::LinkLan;
-    link.record().lanTimeout = 2000;
+    changeLinkSettings(link, [&](rz::CommSettings& s) {
+        s.linkType = rz::LinkLan;
+        s.lanTimeout = 2000;
+    });
 }
 
 // Opens the Telnet connection of `link` to the emulator (no login yet);

@@ -190,9 +190,15 @@ TEST_F(CurrentGatewayTest, MissingOrDangerousFileKeyGivesTheGatewaysOwnFile)
     addGateway({"NoFile", "1.2.3.4", "23", "2222", "u", "p", "x", ""});
     addGateway({"Clash", "1.2.3.4", "23", "2222", "u", "p", QFile::encodeName(state.gatewayListPath()), ""});
     {
-        rz::IniFile list(state.gatewayListPath());
-        list.deleteKey("NoFile", "File");
-        ASSERT_TRUE(list.save());
+        // The list as another tool may leave it: NoFile's section without its File line.
+        QFile list(state.gatewayListPath());
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        QByteArray text = list.readAll();
+        list.close();
+        ASSERT_EQ(text.count("File=x\r\n"), 1);
+        text.replace("File=x\r\n", "");
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(text);
     }
     EXPECT_EQ(rz::filePathOf(state.selectGateway("NoFile", state.currentGateway)),
               docPath("NoFile/NoFile.ini"));

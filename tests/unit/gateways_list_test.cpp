@@ -173,9 +173,8 @@ TEST_F(GatewayListTest, ExistingSectionIsUpdatedInPlaceAndRenameDropsTheOldOne)
     EXPECT_EQ(again.names(), (QList<QByteArray>{"A", "C", "b"}));
     EXPECT_EQ(again.readEntry("A").phoneNumber, "999");
     EXPECT_EQ(again.readEntry("B").host, "10.9.9.9");
-    EXPECT_EQ(again.storedName("B"), "b");
     EXPECT_TRUE(again.contains("c"));
-    EXPECT_TRUE(again.storedName("D").isEmpty());
+    EXPECT_FALSE(again.contains("D"));
 
     ASSERT_TRUE(again.erase("c"));
     EXPECT_EQ(rz::GatewayListFile(listPath(), secrets).names(), (QList<QByteArray>{"A", "b"}));

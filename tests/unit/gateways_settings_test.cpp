@@ -127,13 +127,12 @@ TEST_F(CommSettingsFileTest, OkStoresTheKeysOfItsLinkTypeAndKeepsTheOthers)
     EXPECT_FALSE(back.logEnabled);
 }
 
-TEST_F(CommSettingsFileTest, GatewayNameAndLanguageAreWrittenAlone)
+TEST_F(CommSettingsFileTest, GatewayNameIsWrittenAlone)
 {
     ASSERT_TRUE(settings.writeGatewayName("unnamed"));
-    ASSERT_TRUE(settings.writeLanguage(0));
     const rz::IniFile ini(path());
     EXPECT_EQ(ini.readString("main", "gateway"), "unnamed");
-    EXPECT_EQ(ini.readInteger("main", "language", 1), 0);
+    EXPECT_EQ(ini.keys("main"), QList<QByteArray>{"Gateway"});
 }
 
 TEST_F(CommSettingsFileTest, UnreadableFileIsNotWrittenOver)

@@ -2,6 +2,7 @@
 // never wait on the GUI thread, closes that never pull the port from under a
 // read, and one exchange at a time.
 #include "connect_support.h"
+#include "support/linksettings.h"
 
 #include "link/keepalive.h"
 #include "link/linkworker.h"
@@ -39,12 +40,12 @@ class EndlessReader : public LinkWorker
 // A serial link to the emulator whose reads wait long for their first byte.
 bool openSlowSerial(Link& link, const emu::GatewayEmulator& emulator)
 {
-    link.record().linkType = LinkSerial;
-    link.record().handle = SerialTransport::openComPort(emulator.serialPath(), 57600);
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
+    link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
     if (!link.record().handle)
         return false;
     link.record().handle->setReadTimeouts({70, 70, 20000});
-    link.record().connected = true;
+    link.setConnected(true);
     return true;
 }
 
@@ -52,8 +53,8 @@ bool openLan(Link& link, TelnetConnector& connector, RecordingUi& ui, const emu:
 {
     if (!openTelnet(link, connector, ui, emulator.telnetPort()))
         return false;
-    link.record().lanTimeout = 10000;
-    link.record().connected = true;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.lanTimeout = 10000; });
+    link.setConnected(true);
     drain(link);
     return true;
 }
@@ -176,8 +177,8 @@ TEST(LinkClose, ADisconnectDuringASerialReadWaitsForTheReadThenCloses)
     // The Disconnect click arrives while the GUI thread is inside the read.
     QTimer::singleShot(150, [&] {
         link.record().handle->close();
-        link.record().handle.reset();
-        link.record().connected = false;
+        link.releasePort();
+        link.setConnected(false);
     });
     QElapsedTimer t;
     t.start();
@@ -203,7 +204,7 @@ TEST(LinkClose, ADisconnectFromAnotherThreadWaitsForTheWorkersRead)
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_FALSE(link.record().handle->isOpen());
     EXPECT_TRUE(reader->stop());
-    link.record().handle.reset();
+    link.releasePort();
 }
 
 TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
@@ -228,9 +229,9 @@ TEST(KeepAliveSharing, ADisconnectDuringTheProbeEndsItCleanly)
             opened.connector.closeClient();
         } else {
             link.record().handle->close();
-            link.record().handle.reset();
+            link.releasePort();
         }
-        link.record().connected = false;
+        link.setConnected(false);
         EXPECT_LT(t.elapsed(), 1500);
         EXPECT_FALSE(keepAlive.probing());
         sleepProcessing(200);

@@ -1,4 +1,5 @@
 #include "link/link.h"
+#include "support/linksettings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@ TEST(LinkTransportChoice, ALinkWithoutAPortOrTypeIsLostAndSilent)
 {
     for (const rz::LinkType type : {rz::LinkNone, rz::LinkSerial, rz::LinkModem, rz::LinkIsdnModem}) {
         rz::Link link;
-        link.record().linkType = type;
-        link.record().logEnabled = false;
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.linkType = type;
+            s.logEnabled = false;
+        });
         EXPECT_EQ(link.commWrite("AT\r\n"), 0) << int(type);
         EXPECT_TRUE(link.commRead(64).isEmpty()) << int(type);
         EXPECT_TRUE(link.readAnswer(64).isEmpty()) << int(type);

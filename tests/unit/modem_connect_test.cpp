@@ -9,6 +9,7 @@
 #include "modem_fakeui.h"
 #include "platform/secretstore.h"
 #include "platform/serialport.h"
+#include "support/linksettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -41,9 +42,11 @@ class ModemConnect : public ::testing::Test
         dialer.setModems({{modem.serialPath(), "Test modem"}});
         installModemLinks(routine, dialer, ui, nullptr,
                           [this](int n) { return n == 1 ? modem.serialPath() : QString(); });
-        link.record().modemTimeout = 20;
-        link.record().modemName = "Test modem";
-        link.record().isdnModemName = "TA";
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.modemTimeout = 20;
+            s.modemName = "Test modem";
+            s.isdnModemName = "TA";
+        });
     }
     void TearDown() override
     {
@@ -69,7 +72,7 @@ class ModemConnect : public ::testing::Test
     }
     bool connect()
     {
-        link.record() = routine.connectLink(ConnectRoutine::Quiet, nullptr);
+        routine.connectLink(ConnectRoutine::Quiet, nullptr);
         return link.record().connected;
     }
 
@@ -88,7 +91,7 @@ class ModemConnect : public ::testing::Test
 
 TEST_F(ModemConnect, DialUpAsksTheNumberDialsLogsInIdentifiesAndHangsUp)
 {
-    link.record().linkType = LinkModem;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkModem; });
     ui.number = ModemUi::NumberEntry{"5551234", "admin", "secret"};
     ASSERT_TRUE(connect());
     EXPECT_EQ(ui.numberAsked, 1);
@@ -110,7 +113,7 @@ TEST_F(ModemConnect, DialUpAsksTheNumberDialsLogsInIdentifiesAndHangsUp)
 
 TEST_F(ModemConnect, DialUpWithoutANumberDialsNothingAndKeepsTheLogin)
 {
-    link.record().linkType = LinkModem;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkModem; });
     gateways.useSelectedGateway = true;
     gateways.currentGateway.username = "kept";
     gateways.currentGateway.password = "kept too";
@@ -127,7 +130,7 @@ TEST_F(ModemConnect, DialUpWithoutANumberDialsNothingAndKeepsTheLogin)
 
 TEST_F(ModemConnect, ABusyDialUpLineFailsWithItsMessage)
 {
-    link.record().linkType = LinkModem;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkModem; });
     gateways.useSelectedGateway = true;
     gateways.currentGateway.phoneNumber = "42";
     modem.setOutcome(DialOutcome::Busy);
@@ -142,7 +145,7 @@ TEST_F(ModemConnect, ABusyDialUpLineFailsWithItsMessage)
 TEST_F(ModemConnect, IsdnModemDialsLogsInIdentifiesAndHangsUp)
 {
     writeAdapterRecord();
-    link.record().linkType = LinkIsdnModem;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkIsdnModem; });
     ui.number = ModemUi::NumberEntry{"5551234", "admin", "secret"};
     ASSERT_TRUE(connect());
     EXPECT_EQ(ui.panels[0], "unnamed : L213, TA");
@@ -161,7 +164,7 @@ TEST_F(ModemConnect, IsdnModemDialsLogsInIdentifiesAndHangsUp)
 TEST_F(ModemConnect, AnIsdnDialWithoutConnectionForgetsTheNumber)
 {
     writeAdapterRecord();
-    link.record().linkType = LinkIsdnModem;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkIsdnModem; });
     gateways.useSelectedGateway = true;
     gateways.currentGateway.phoneNumber = "42";
     modem.setOutcome(DialOutcome::NoCarrier);
@@ -176,7 +179,7 @@ TEST_F(ModemConnect, AnIsdnDialWithoutConnectionForgetsTheNumber)
 
 TEST_F(ModemConnect, AnIsdnModemThatIsNotListedCannotBeOpened)
 {
-    link.record().linkType = LinkIsdnModem;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkIsdnModem; });
     gateways.useSelectedGateway = true;
     gateways.currentGateway.phoneNumber = "42";
     EXPECT_FALSE(connect());

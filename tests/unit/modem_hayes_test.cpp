@@ -5,6 +5,7 @@
 #include "modem_fakeui.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
+#include "support/linksettings.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,9 +28,11 @@ class HayesDial : public ::testing::Test
         ASSERT_TRUE(modem.start());
         modem.setAnswerDelay(50);
         modem.setGuardTime(200);
-        link.record().linkType = LinkModem;
-        link.record().modemTimeout = 20;
-        link.record().modemName = "Test modem";
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.linkType = LinkModem;
+            s.modemTimeout = 20;
+            s.modemName = "Test modem";
+        });
         dialer.setGuardTimeMs(200);
         dialer.setModems({{modem.serialPath(), "Test modem"}});
     }
@@ -167,7 +170,7 @@ TEST_F(HayesDial, AModemUnpluggedDuringTheDialEndsIt)
 TEST_F(HayesDial, ADialThatOutlastsTheModemTimeOutIsGivenUp)
 {
     modem.setAnswerDelay(10000);
-    link.record().modemTimeout = 1;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.modemTimeout = 1; });
     EXPECT_FALSE(dialer.dialModem("42"));
     EXPECT_EQ(ui.lines.last(), "L710");
     ASSERT_EQ(ui.boxes.size(), 1);
@@ -188,12 +191,12 @@ TEST_F(HayesDial, AModemThatTakesNoCommandsCannotPlaceTheCall)
 TEST_F(HayesDial, TheStoredPositionChoosesTheModem)
 {
     dialer.setModems({{"/dev/no-such-port", {}}, {modem.serialPath(), "Test modem"}});
-    link.record().modemIndex = 1;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.modemIndex = 1; });
     ASSERT_EQ(dialer.dialCall("77"), HayesModem::Connected);
     EXPECT_EQ(ui.lines[0], "L712 Test modem (ID 1) ...");
     // A position outside the list takes the first modem.
     dialer.hangUp();
-    link.record().modemIndex = 5;
+    changeLinkSettings(link, [&](rz::CommSettings& s) { s.modemIndex = 5; });
     EXPECT_EQ(dialer.dialCall("77"), HayesModem::LineUnusable);
 }
 
@@ -216,7 +219,7 @@ TEST_F(HayesDial, ClosingThePortDropsDtrAndTheCall)
 {
     ASSERT_TRUE(dialer.dialModem("5551234"));
     link.record().handle->close();
-    link.record().handle.reset();
+    link.releasePort();
     ASSERT_TRUE(modem.waitForHangUps(1, 2000));
     EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Dtr});
 }

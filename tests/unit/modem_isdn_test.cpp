@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "modem_fakeui.h"
 #include "platform/serialport.h"
+#include "support/linksettings.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -54,8 +55,10 @@ class IsdnAdapter : public ::testing::Test
         adapter.setAnswerDelay(50);
         adapter.setGuardTime(100);
         ASSERT_TRUE(isdnModemAppend(file, record));
-        link.record().linkType = LinkIsdnModem;
-        link.record().isdnModemName = "TA";
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.linkType = LinkIsdnModem;
+            s.isdnModemName = "TA";
+        });
     }
     void TearDown() override
     {
@@ -65,7 +68,7 @@ class IsdnAdapter : public ::testing::Test
 
     bool open()
     {
-        link.record().handle = openIsdnModem(file, "TA", resolve);
+        link.usePort(openIsdnModem(file, "TA", resolve), 0);
         return bool(link.record().handle);
     }
     // The commands the adapter took, without its opening ones.

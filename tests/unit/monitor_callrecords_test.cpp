@@ -1,4 +1,5 @@
 #include "monitor/core/callrecordlisting.h"
+#include "support/linksettings.h"
 
 #include "emulator/commandtable.h"
 #include "emulator/emulatorstate.h"
@@ -23,7 +24,7 @@ PagedListingHooks recording(QByteArray& shown)
 // A clock that moves one second each time it is read.
 void fastClock(EmulatorLink& fixture, PagedListingHooks& hooks)
 {
-    fixture.link.record().lanTimeout = 0;
+    changeLinkSettings(fixture.link, [&](rz::CommSettings& s) { s.lanTimeout = 0; });
     auto now = std::make_shared<qint64>(0);
     hooks.nowSeconds = [now] { return ++*now; };
 }

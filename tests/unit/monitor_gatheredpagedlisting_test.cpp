@@ -1,4 +1,5 @@
 #include "monitor/core/gatheredpagedlisting.h"
+#include "support/linksettings.h"
 
 #include "emulator/commandtable.h"
 #include "emulator/emulatorstate.h"
@@ -40,7 +41,7 @@ qsizetype blanksSent(const EmulatorLink& fixture)
 // without waiting.
 PagedListingHooks fastClock(EmulatorLink& fixture)
 {
-    fixture.link.record().lanTimeout = 0;
+    changeLinkSettings(fixture.link, [&](rz::CommSettings& s) { s.lanTimeout = 0; });
     PagedListingHooks hooks;
     auto now = std::make_shared<qint64>(0);
     hooks.nowSeconds = [now] { return ++*now; };

@@ -59,12 +59,11 @@ TEST(SystemPin, AValueThatIsNoDigitStringTakesTheDefaultAndTheRestIsRead)
         GatewayIdentity identity;
         CountingMessages messages;
         ParamFile file(identity, &messages);
-        file.setDefaultPin(2468);
         Parametres read;
         read.system.pin = "7777";
         read.system.simSelection = 1;
         EXPECT_FALSE(file.loadFromFile(read, path, MaskSystem));
-        EXPECT_EQ(read.system.pin, "2468") << value.constData();
+        EXPECT_EQ(read.system.pin, QByteArray::number(shippedDefaultPin)) << value.constData();
         EXPECT_EQ(read.system.simSelection, 4) << value.constData();
         EXPECT_EQ(read.system.minLoggedInModules, 12) << value.constData();
         EXPECT_EQ(messages.count, 1);

@@ -201,14 +201,6 @@ TEST_F(ParamFileTest, MissingFileGivesDefaultsWithoutMessage)
     EXPECT_FALSE(QFile::exists(path("missing.ini")));
 }
 
-TEST_F(ParamFileTest, DefaultPinIsASetting)
-{
-    file.setDefaultPin(1111);
-    Parametres p;
-    file.loadFromFile(p, path("missing.ini"), MaskSystem);
-    EXPECT_EQ(p.system.pin, "1111");
-}
-
 TEST_F(ParamFileTest, DefaultsIniHoldsTheBuiltInDefaults)
 {
     // Read over a record full of other values, defaults.ini and a missing

@@ -2,6 +2,7 @@
 #include "link/serialtransport.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
+#include "support/linksettings.h"
 #include "support/ptypair.h"
 
 #include <QTimer>
@@ -21,8 +22,8 @@ class SerialTransport : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        link.record().linkType = rz::LinkSerial;
-        link.record().handle = rz::SerialTransport::openComPort(pty.slavePath(), 57600);
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
+        link.usePort(rz::SerialTransport::openComPort(pty.slavePath(), 57600), 0);
         ASSERT_TRUE(link.record().handle);
     }
     PtyPair pty;
@@ -126,8 +127,8 @@ TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsNoAnswer)
     for (const Peer& peer : peers) {
         auto run = std::make_unique<Run>();
         ASSERT_TRUE(run->pty.isValid());
-        run->link.record().linkType = rz::LinkSerial;
-        run->link.record().handle = rz::SerialTransport::openComPort(run->pty.slavePath(), 57600);
+        changeLinkSettings(run->link, [&](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
+        run->link.usePort(rz::SerialTransport::openComPort(run->pty.slavePath(), 57600), 0);
         ASSERT_TRUE(run->link.record().handle);
         Run* r = run.get();
         threads.emplace_back([r, peer, &stop] {

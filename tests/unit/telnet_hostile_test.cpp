@@ -5,6 +5,7 @@
 #include "link/okanswer.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
+#include "support/linksettings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,8 +31,10 @@ struct RawPeer {
         if (!server.listen(QHostAddress::LocalHost))
             return false;
         link.attachTelnetClient(&client);
-        link.record().linkType = rz::LinkLan;
-        link.record().lanTimeout = 2000;
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.linkType = rz::LinkLan;
+            s.lanTimeout = 2000;
+        });
         client.connectToHost("127.0.0.1", server.serverPort());
         return rz::waitFor([&] { return client.isConnected() && server.hasPendingConnections(); }, 3000) &&
                (peer = server.nextPendingConnection()) != nullptr;
@@ -61,8 +64,8 @@ TEST(TelnetHostilePeer, AGatewayThatNeverStopsSendingDropsItsOldestTextAndSaysSo
     RawPeer p;
     ASSERT_TRUE(p.open());
     QTemporaryDir dir;
-    p.link.record().logEnabled = true;
-    p.link.record().logFile = std::make_shared<rz::CommLog>();
+    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.logEnabled = true; });
+    p.link.setLogFile(std::make_shared<rz::CommLog>());
     ASSERT_TRUE(p.link.record().logFile->open(dir.filePath("log.txt")));
     const qsizetype bound = rz::TelnetReceiveBuffer::defaultBound;
     p.peer->write(QByteArray(bound, 'a') + QByteArray(bound / 2, 'b'));
@@ -80,7 +83,7 @@ TEST(TelnetHostilePeer, AHangUpEndsAWaitingReadAtOnce)
 {
     RawPeer p;
     ASSERT_TRUE(p.open());
-    p.link.record().lanTimeout = 10000;
+    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.lanTimeout = 10000; });
     QTimer::singleShot(200, p.peer, [&] { p.peer->disconnectFromHost(); });
     QElapsedTimer t;
     t.start();

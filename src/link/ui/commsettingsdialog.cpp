@@ -4,6 +4,7 @@
 #include "link/commsettingsfile.h"
 #include "link/currentgateway.h"
 #include "link/isdnmodems.h"
+#include "link/link.h"
 #include "link/serialportorder.h"
 #include "link/ui/damagedmodemlist.h"
 #include "link/ui/keypressfilter.h"
@@ -67,9 +68,9 @@ bool parseTimeout(const QString& text, qint32* value)
 }
 } // namespace
 
-CommSettingsDialog::CommSettingsDialog(Comm& comm, CurrentGateway& gateways, const Labels& labels,
+CommSettingsDialog::CommSettingsDialog(Link& link, CurrentGateway& gateways, const Labels& labels,
                                        QWidget* parent)
-    : FrameDialog(parent), comm_(comm), gateways_(gateways), labels_(labels)
+    : FrameDialog(parent), link_(link), comm_(link.record()), gateways_(gateways), labels_(labels)
 {
     setObjectName("fCommSettings");
     listPorts_ = presentSerialPorts;
@@ -236,8 +237,10 @@ void CommSettingsDialog::formActivate()
     cbComPorts_->clear();
     cbComPorts_->addItems(ports.items);
     cbComPorts_->setCurrentIndex(ports.selected);
-    comm_.searchPorts = ports.searchPorts;
-    comm_.portName = ports.portName;
+    CommSettings settings = comm_;
+    settings.searchPorts = ports.searchPorts;
+    settings.portName = ports.portName;
+    link_.applySettings(settings);
     if (ports.items.isEmpty())
         cbCommType_->setCurrentIndex(ItemLan);
 
@@ -308,39 +311,41 @@ void CommSettingsDialog::sbOkClick()
         eTimeResponse_->setFocus();
         return;
     }
+    CommSettings settings = comm_;
     switch (item) {
     case ItemSerial:
-        comm_.linkType = LinkSerial;
+        settings.linkType = LinkSerial;
         if (const QString chosen = cbComPorts_->currentText().trimmed();
             comPortTouched_ && !chosen.isEmpty()) {
-            if (!comm_.searchPorts.contains(chosen))
-                comm_.searchPorts << chosen;
-            comm_.searchPorts = exchangeToFront(comm_.searchPorts, chosen);
-            comm_.portName = chosen;
+            if (!settings.searchPorts.contains(chosen))
+                settings.searchPorts << chosen;
+            settings.searchPorts = exchangeToFront(settings.searchPorts, chosen);
+            settings.portName = chosen;
         }
         break;
     case ItemLan:
-        comm_.linkType = LinkLan;
-        comm_.lanTimeout = quint32(timeout);
+        settings.linkType = LinkLan;
+        settings.lanTimeout = quint32(timeout);
         break;
     case ItemModem:
-        comm_.modemTimeout = timeout;
-        comm_.modemIndex = cbModems_->currentIndex();
-        comm_.modemName = cbModems_->currentText();
-        comm_.linkType = LinkModem;
+        settings.modemTimeout = timeout;
+        settings.modemIndex = cbModems_->currentIndex();
+        settings.modemName = cbModems_->currentText();
+        settings.linkType = LinkModem;
         break;
     case ItemIsdnModem:
-        comm_.linkType = LinkIsdnModem;
-        comm_.isdnModemIndex = cbIsdnModems_->currentIndex();
-        comm_.isdnTimeout = timeout;
-        comm_.isdnModemName = cbIsdnModems_->currentText();
+        settings.linkType = LinkIsdnModem;
+        settings.isdnModemIndex = cbIsdnModems_->currentIndex();
+        settings.isdnTimeout = timeout;
+        settings.isdnModemName = cbIsdnModems_->currentText();
         break;
     default:
         break;
     }
-    comm_.logAppend = cbAppendLog_->isChecked();
-    comm_.logEnabled = cbSaveLog_->isChecked();
-    CommSettingsFile(gateways_.settingsPath()).writeCommSettings(comm_, gateways_.currentGateway.name);
+    settings.logAppend = cbAppendLog_->isChecked();
+    settings.logEnabled = cbSaveLog_->isChecked();
+    link_.applySettings(settings);
+    CommSettingsFile(gateways_.settingsPath()).writeCommSettings(settings, gateways_.currentGateway.name);
     accept();
 }
 

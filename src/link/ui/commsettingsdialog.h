@@ -17,6 +17,7 @@ namespace rz
 struct Comm;
 class CurrentGateway;
 class Labels;
+class Link;
 
 // The communication settings: link type, the device and time-out of that
 // type, and the LOG options. OK puts them into the link record and stores
@@ -25,7 +26,7 @@ class CommSettingsDialog : public FrameDialog
 {
     Q_OBJECT
   public:
-    CommSettingsDialog(Comm& comm, CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
+    CommSettingsDialog(Link& link, CurrentGateway& gateways, const Labels& labels, QWidget* parent = nullptr);
 
     // Where the device lists come from; tests and platforms without a modem
     // service put their own in.
@@ -69,7 +70,9 @@ class CommSettingsDialog : public FrameDialog
     void buildControls();
     QString label(int number, const char* builtIn) const;
 
-    Comm& comm_;
+    Link& link_;
+    // The link's record, read; changes go through the link.
+    const Comm& comm_;
     CurrentGateway& gateways_;
     const Labels& labels_;
     bool comPortTouched_ = false;

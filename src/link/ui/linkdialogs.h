@@ -12,8 +12,8 @@ class MainFrame;
 // The three dialogs of the link settings and the gateway list, created once
 // and alive as long as the main window.
 struct LinkDialogs {
-    LinkDialogs(Comm& comm, CurrentGateway& gateways, const Labels& labels)
-        : commSettingsDialog(comm, gateways, labels), newGatewayDialog(gateways, labels),
+    LinkDialogs(Link& link, CurrentGateway& gateways, const Labels& labels)
+        : commSettingsDialog(link, gateways, labels), newGatewayDialog(gateways, labels),
           gatewayListDialog(gateways, newGatewayDialog, labels)
     {
     }

@@ -102,11 +102,6 @@ void ConfigPage::markDirty()
     host_.params().sectionDirty[section_.dirtyIndex] = true;
 }
 
-bool ConfigPage::isDirty() const
-{
-    return host_.params().sectionDirty[section_.dirtyIndex];
-}
-
 void ConfigPage::addCheckProblem(const QByteArray& line)
 {
     appendOnce(checkProblems_, line);

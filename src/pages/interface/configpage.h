@@ -90,7 +90,6 @@ class ConfigPage : public QWidget
     bool runSave();
 
     void markDirty();
-    bool isDirty() const;
     const PageDescription& description() const { return section_; }
     const PageDescription& section() const { return section_; }
     PageFields& fields() { return fields_; }

@@ -2,12 +2,10 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
-#include "link/serialtransport.h"
 #include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"
-#include "platform/serialport.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "windows/msgbox.h"
@@ -110,8 +108,7 @@ void LoginPage::enterPage()
 
 bool LoginPage::hasOpenPort()
 {
-    const auto& port = host_.link().record().handle;
-    return port && port->isOpen();
+    return host_.link().record().hasOpenPort();
 }
 
 void LoginPage::message(int textLabel, int captionLabel, int flags)
@@ -122,11 +119,15 @@ void LoginPage::message(int textLabel, int captionLabel, int flags)
 
 bool LoginPage::sendAccountCommand(const QByteArray& command)
 {
-    SerialTransport& serial = host_.link().serialTransport();
-    // The command carries the password: it stays out of the LOG.
-    if (serial.write(command, true) < command.size())
+    Link& link = host_.link();
+    // The command and its answer are one exchange: nothing may come between.
+    const Link::Hold hold(link);
+    if (!hold)
         return false;
-    return isOkAnswer(serial.read(kReplySize));
+    // The command carries the password: it stays out of the LOG.
+    if (link.portWrite(command, true) < command.size())
+        return false;
+    return isOkAnswer(link.portRead(kReplySize));
 }
 
 void LoginPage::sbLoginSaveClick()

@@ -125,14 +125,6 @@ Field&& Field::codes(std::function<std::optional<int>(int)> toItem, std::functio
     return std::move(*this);
 }
 
-Field&& Field::listedAs(std::function<std::optional<QByteArray>(const QByteArray&)> toShown,
-                        std::function<QByteArray(const QByteArray&)> toListed) &&
-{
-    listedToShown = std::move(toShown);
-    shownToListed = std::move(toListed);
-    return std::move(*this);
-}
-
 Field&& Field::fallback(QByteArray listed) &&
 {
     fallbackValue = std::move(listed);
@@ -434,10 +426,9 @@ bool PageFields::setFromListed(const Entry& e, const std::optional<QByteArray>& 
     const Field& f = e.field;
     switch (f.kind) {
     case FieldKind::Edit: {
-        const std::optional<QByteArray> shown = f.listedToShown ? f.listedToShown(*value) : value;
-        if (shown && apply)
-            static_cast<QLineEdit*>(e.control)->setText(toUi(*shown));
-        return shown.has_value();
+        if (apply)
+            static_cast<QLineEdit*>(e.control)->setText(toUi(*value));
+        return true;
     }
     case FieldKind::Spin: {
         const std::optional<int> number = wholeNumber(*value);
@@ -501,10 +492,8 @@ QByteArray PageFields::listedFormOf(const Entry& e) const
 {
     const Field& f = e.field;
     switch (f.kind) {
-    case FieldKind::Edit: {
-        const QByteArray shown = fromUi(shownText(e.control));
-        return f.shownToListed ? f.shownToListed(shown) : shown;
-    }
+    case FieldKind::Edit:
+        return fromUi(shownText(e.control));
     case FieldKind::Spin:
         return QByteArray::number(static_cast<SpinEdit*>(e.control)->value());
     case FieldKind::Combo: {

@@ -150,9 +150,6 @@ struct Field {
     Field&& ownChangeRule() &&;
     // Combo: the listed and recorded value is a code, not the item index.
     Field&& codes(std::function<std::optional<int>(int code)> toItem, std::function<int(int item)> toCode) &&;
-    // Edit: the listed value has another form than the shown text.
-    Field&& listedAs(std::function<std::optional<QByteArray>(const QByteArray& listed)> toShown,
-                     std::function<QByteArray(const QByteArray& shown)> toListed) &&;
     // The value (in its listed form) a failed read gives the field instead
     // of its kind's default; an edit also starts with it.
     Field&& fallback(QByteArray listed) &&;
@@ -180,8 +177,6 @@ struct Field {
     bool marksChanged = true;
     std::function<std::optional<int>(int)> codeToItem;
     std::function<int(int)> itemToCode;
-    std::function<std::optional<QByteArray>(const QByteArray&)> listedToShown;
-    std::function<QByteArray(const QByteArray&)> shownToListed;
     std::optional<QByteArray> fallbackValue;
     bool keepsOnFailure = false;
     bool readsTogether = false;

@@ -123,23 +123,6 @@ PortModesPage::PortModesPage(PageHost& host, QWidget* parent) : ConfigPage(host,
     applyLabels(host_.labels());
 }
 
-char PortModesPage::letterOf(const QRadioButton* button) const
-{
-    for (const char* g : kGroups)
-        for (const RadioChoice& c : fields().field(g)->choices)
-            if (c.name == button->objectName().toLatin1())
-                return c.letter;
-    return 0;
-}
-
-PortModesPage::Letters PortModesPage::portModesSaveSettings() const
-{
-    Letters letters{};
-    for (int g = 0; g < 4; ++g)
-        letters[size_t(g)] = fields().checkedLetter(kGroups[g]);
-    return letters;
-}
-
 void PortModesPage::portModesLoadSettings(const Letters& letters)
 {
     for (int g = 0; g < 4; ++g) {

@@ -4,8 +4,6 @@
 
 #include <array>
 
-class QRadioButton;
-
 namespace rz
 {
 
@@ -27,16 +25,12 @@ class PortModesPage : public ConfigPage
     bool portModesSave();
     void portModesSaveFile();
     void portModesLoadFile();
-    Letters portModesSaveSettings() const;
     void portModesLoadSettings(const Letters& letters);
 
     bool pageLoad() override { return portModesLoad(); }
     bool pageSave() override { return portModesSave(); }
     void pageSaveFile() override { portModesSaveFile(); }
     void pageLoadFile() override { portModesLoadFile(); }
-
-    // The letter of a radio button of the page; 0 for none.
-    char letterOf(const QRadioButton* button) const;
 };
 
 } // namespace rz

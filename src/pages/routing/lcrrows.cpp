@@ -94,11 +94,6 @@ QByteArray lcrRowCommand(int i, const LcrRow& row)
     return command + "\r\n";
 }
 
-QByteArray lcrEndCommand(int i)
-{
-    return emptyRowCommand('R', i);
-}
-
 QByteArray lcrRecordText(const LcrRow& row)
 {
     return lcrNetwork(row.caption) + "," + row.time + "," + row.groups + "," + row.limit + "," + row.tarifs;

@@ -40,9 +40,8 @@ QByteArray lcrCaption(const QByteArray& net, const QList<QByteArray>& networkIds
 // number 1 to 8 takes that list's current network ID; others stay.
 QByteArray lcrCaptionOnEntry(const QByteArray& caption, const QList<QByteArray>& networkIds);
 
-// The setting command of row i, or the empty register that ends the table.
+// The setting command of row i.
 QByteArray lcrRowCommand(int i, const LcrRow& row);
-QByteArray lcrEndCommand(int i);
 
 // The record's form: net, time, groups, limit, tarifs joined by ",".
 QByteArray lcrRecordText(const LcrRow& row);

@@ -2,12 +2,10 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
-#include "link/serialtransport.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pagehost.h"
 #include "pages/voice/voicefilename.h"
 #include "pages/voice/voicehost.h"
-#include "platform/serialport.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "voice/voicecommands.h"
@@ -309,7 +307,7 @@ bool VoicePage::preparePort()
     }
     if (link.record().connected)
         voice_.disconnect();
-    if (!link.record().handle || !link.record().handle->isOpen()) {
+    if (!link.record().hasOpenPort()) {
         switch (voice_.openVoicePort()) {
         case VoicePortResult::Open:
             break;
@@ -317,35 +315,31 @@ bool VoicePage::preparePort()
         case VoicePortResult::BootLoader: // a boot loader takes no voice commands
             closePort();
             errorBox(kNoGateway);
-            link.record().connected = false;
             return false;
         case VoicePortResult::OpenFailed:
             closePort();
             return false;
         }
     }
-    return link.record().handle && link.record().handle->isOpen();
+    return link.record().hasOpenPort();
 }
 
 void VoicePage::closePort()
 {
     Link& link = host_.link();
-    if (link.record().handle)
-        link.record().handle->close();
-    link.record().handle.reset();
-    link.record().baudRate = 0;
-    link.record().connected = false;
+    link.closePort();
+    link.setConnected(false);
 }
 
 bool VoicePage::write(const QByteArray& bytes)
 {
     Link& link = host_.link();
-    return link.record().handle && link.serialTransport().write(bytes, false) == bytes.size();
+    return link.record().handle && link.portWrite(bytes) == bytes.size();
 }
 
 QByteArray VoicePage::readReply()
 {
-    return host_.link().serialTransport().read(kAnswerSize);
+    return host_.link().portRead(kAnswerSize);
 }
 
 qint64 VoicePage::commandSeconds() const
