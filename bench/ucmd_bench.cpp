@@ -18,10 +18,12 @@
 //   reset reply costs nothing here, the board has taken the reset;
 // - an ERASE or its ERAOK: the ERASE goes again after the erase interval;
 // - a WRITE or its WROK: nothing when a block sent after it in the same
-//   loop is answered, which brings the block again at once; the write repeat
-//   interval when none is: for the last block of a loop (the body's last,
-//   the head), and for a block sent again within the loop's last window,
-//   when every block after it has gone already.
+//   loop is answered, which brings the block again at once; when none is
+//   (the last block of a loop: the body's last, the head; and a block sent
+//   again within the loop's last window, when every block after it has gone
+//   already), the block goes again once its WROK is overdue: after the first
+//   send's wait when its first send was lost, else after the write repeat
+//   interval (twice the slowest round trip on loopback is below it).
 // Losses that meet in one exchange are charged one by one. A block counts
 // as written only by its own WROK, so a row that ends in success wrote
 // every block.
@@ -169,7 +171,8 @@ double lossCostMs(const QList<rz::emu::UdpBoard::LostDatagram>& lost, const rz::
             break;
         case WRITE:
         case WROK:
-            ms += noLaterBlock(d) ? timings.writeRepeatMs : 0;
+            if (noLaterBlock(d))
+                ms += d.occurrence == 1 ? timings.writeFirstRepeatMs : timings.writeRepeatMs;
             break;
         default:
             break;

@@ -15,6 +15,10 @@ Reply eraseFlash(Session& session, const QByteArray&)
     session.state().flash().erase();
     Reply reply = Reply::raw("\r\nBoot: Erase done.\r\nBoot: Ready\r\n");
     reply.after = Reply::After::EnterBootLoader;
+    const EmulatorConfig config = session.state().config();
+    reply.takesMs = config.eraseMs;
+    reply.progress = "Boot: Erasing flash ...\r\n";
+    reply.progressMs = config.progressLineMs;
     return reply;
 }
 

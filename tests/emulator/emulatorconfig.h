@@ -52,6 +52,11 @@ struct EmulatorConfig {
     bool initAfterTelnetLogin = false;
     // How long a restart keeps the gateway away.
     int restartDelayMs = 3000;
+    // A slow boot firmware: its flash erase takes this long; through the
+    // erase and through the boot time of a restart the serial line shows a
+    // progress line every progressLineMs (none when 0).
+    int eraseMs = 0;
+    int progressLineMs = 0;
     // Takes the tool's bytes on the serial line no faster than this line speed
     // would carry them (10 bits a byte); 0 takes them as fast as they come.
     int serialPacingBaud = 0;

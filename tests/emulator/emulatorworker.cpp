@@ -41,6 +41,9 @@ bool EmulatorWorker::startTransports(quint16 port)
     bootTimer_ = new QTimer(this);
     bootTimer_->setSingleShot(true);
     connect(bootTimer_, &QTimer::timeout, this, &EmulatorWorker::endBoot);
+    startUpLines_ = new QTimer(this);
+    connect(startUpLines_, &QTimer::timeout, this,
+            [this] { serial_->session().push("Start: loading modules ...\r\n"); });
     refusing_ = false;
     booting_ = false;
     return true;
@@ -57,6 +60,8 @@ void EmulatorWorker::stopTransports()
     serial_ = nullptr;
     delete bootTimer_;
     bootTimer_ = nullptr;
+    delete startUpLines_;
+    startUpLines_ = nullptr;
 }
 
 void EmulatorWorker::acceptConnections()
@@ -115,6 +120,8 @@ void EmulatorWorker::restartGateway(int bootMs)
         connection->drop();
     serial_->session().setBooting(true);
     bootTimer_->start(qMax(0, bootMs));
+    if (const int every = state_.config().progressLineMs; every > 0)
+        startUpLines_->start(every);
 }
 
 void EmulatorWorker::enterBootLoader()
@@ -126,6 +133,7 @@ void EmulatorWorker::enterBootLoader()
 void EmulatorWorker::endBoot()
 {
     booting_ = false;
+    startUpLines_->stop();
     updateListening();
     serial_->session().push("\r\nInit: OK\r\n");
     serial_->session().reboot(true);

@@ -50,6 +50,7 @@ class EmulatorWorker : public QObject, public GatewayControl
     QList<TelnetConnection*> connections_;
     PtyLine* serial_ = nullptr;
     QTimer* bootTimer_ = nullptr;
+    QTimer* startUpLines_ = nullptr; // a slow unit's progress lines while it boots
     quint16 port_ = 0;
     bool refusing_ = false;
     bool booting_ = false;

@@ -161,6 +161,14 @@ void GatewayEmulator::setStrictRegisters(bool strict)
     state_->updateConfig([strict](EmulatorConfig& c) { c.strictRegisters = strict; });
 }
 
+void GatewayEmulator::setSlowUnit(int eraseMs, int progressLineMs)
+{
+    state_->updateConfig([=](EmulatorConfig& c) {
+        c.eraseMs = eraseMs;
+        c.progressLineMs = progressLineMs;
+    });
+}
+
 void GatewayEmulator::setRestartDelay(int ms)
 {
     state_->updateConfig([ms](EmulatorConfig& c) { c.restartDelayMs = ms; });

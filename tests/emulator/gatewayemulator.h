@@ -123,6 +123,10 @@ class GatewayEmulator
     // The Telnet login's "OK" is followed at once by "\r\nInit: OK\r\n".
     void setInitAfterTelnetLogin(bool on);
     void setRestartDelay(int ms);
+    // A slow boot firmware: the flash erase takes `eraseMs`, and through it
+    // and through every restart's boot time the serial line shows a progress
+    // line every `progressLineMs`.
+    void setSlowUnit(int eraseMs, int progressLineMs);
     void setOneValueE08(bool oneValue);
     void setOlderFreeMinutes(bool older);
     void setIdentity(const GatewayIdentity& identity);

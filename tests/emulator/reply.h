@@ -20,6 +20,12 @@ struct Reply {
     QByteArray text;
     QList<QByteArray> laterPages;
     After after = After::Nothing;
+    // A command that takes time (a long flash erase): the text comes only
+    // after `takesMs`; meanwhile the gateway takes no input and prints
+    // `progress` every `progressMs` (no lines when 0).
+    int takesMs = 0;
+    QByteArray progress;
+    int progressMs = 0;
 
     // body + "\r\nOK\r\n"; body lines end with "\r\n" themselves.
     static Reply ok(const QByteArray& body = {});

@@ -350,6 +350,10 @@ void Session::flood(const FaultRule& fault)
 
 void Session::finish(const Reply& reply)
 {
+    if (reply.takesMs > 0) {
+        finishLater(reply);
+        return;
+    }
     send(reply.text);
     laterPages_ = reply.laterPages;
     switch (reply.after) {
@@ -365,6 +369,31 @@ void Session::finish(const Reply& reply)
         control_.enterBootLoader();
         return;
     }
+}
+
+void Session::finishLater(const Reply& reply)
+{
+    busy_ = true;
+    auto* progress = new QTimer(this);
+    connect(progress, &QTimer::timeout, this,
+            [this, progress, text = reply.progress, generation = generation_] {
+                if (generation != generation_)
+                    progress->deleteLater();
+                else
+                    send(text);
+            });
+    if (reply.progressMs > 0 && !reply.progress.isEmpty())
+        progress->start(reply.progressMs);
+    Reply rest = reply;
+    rest.takesMs = 0;
+    QTimer::singleShot(reply.takesMs, this, [this, rest, progress, generation = generation_] {
+        progress->deleteLater();
+        if (generation != generation_)
+            return;
+        busy_ = false;
+        finish(rest);
+        processInput();
+    });
 }
 
 } // namespace rz::emu

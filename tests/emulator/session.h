@@ -77,6 +77,7 @@ class Session : public QObject
     // Sends `fault.text` every fault.pauseMs until a restart, the end of the
     // session or a clear of the faults.
     void flood(const FaultRule& fault);
+    void finishLater(const Reply& reply);
     void send(const QByteArray& bytes);
     void dropTakeover();
     bool loginWanted() const;

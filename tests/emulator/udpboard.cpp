@@ -126,6 +126,8 @@ struct UdpBoard::Impl {
     QHash<quint64, int> replied; // replies
     int stuckAfter = -1;         // WRITEs stored before the board takes no more
     int stuckRepeatMs = 0;
+    int thrownAway = 0;
+    Clock::time_point writerFreeAt; // when a board writing one block at a time is done
     std::optional<Datagram> lastWrok;
     sockaddr_in lastWrokTo{};
     Clock::time_point nextWrokRepeat;
@@ -175,14 +177,19 @@ struct UdpBoard::Impl {
         return double(x >> 11) * 0x1.0p-53 < share;
     }
 
+    // Offset of the first block not yet written from the area start + 1024 on.
+    std::uint32_t firstGap() const
+    {
+        std::uint32_t first = kBlock;
+        while (first < size && written.value(int(first / kBlock)))
+            first += kBlock;
+        return first;
+    }
     std::uint32_t windowLimit() const
     {
         if (writeWindow == WriteWindow::PastFurthestBlock)
             return start + qMax(kBlock, furthestEnd) + windowBytes;
-        std::uint32_t first = kBlock;
-        while (first < size && written.value(int(first / kBlock)))
-            first += kBlock;
-        return start + first + windowBytes;
+        return start + firstGap() + windowBytes;
     }
     bool stuck() const { return stuckAfter >= 0 && stored >= stuckAfter; }
 
@@ -192,7 +199,8 @@ struct UdpBoard::Impl {
     std::uint8_t placeError(const Datagram& request, std::uint32_t mode, std::uint32_t align,
                             std::uint32_t length) const;
     Datagram eraseAnswer(const Datagram& request);
-    Datagram writeAnswer(const Datagram& request);
+    std::optional<Datagram> writeAnswer(const Datagram& request);
+    Clock::time_point replyDue(const Datagram& reply, Clock::time_point now);
     void queueStrays(const Datagram& request, const sockaddr_in& to);
     void queue(const Datagram& reply, const sockaddr_in& to);
     static bool lost(const QList<Loss>& losses, QHash<quint64, int>& counts, std::uint8_t opcode,
@@ -230,7 +238,11 @@ QList<Datagram> UdpBoard::Impl::answer(const Datagram& request, qsizetype length
             return {d, d};
         return {d};
     }
-    return {request.opcode == opErase ? eraseAnswer(request) : writeAnswer(request)};
+    if (request.opcode == opErase)
+        return {eraseAnswer(request)};
+    if (const std::optional<Datagram> d = writeAnswer(request))
+        return {*d};
+    return {};
 }
 
 Datagram UdpBoard::Impl::modeAnswer(const Datagram& request)
@@ -300,7 +312,7 @@ Datagram UdpBoard::Impl::eraseAnswer(const Datagram& request)
     return d;
 }
 
-Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
+std::optional<Datagram> UdpBoard::Impl::writeAnswer(const Datagram& request)
 {
     Datagram d{0, request.seq, request.addr, 0, 0, {}};
     if (const std::uint8_t error = placeError(request, 2, kBlock, kBlock)) {
@@ -313,6 +325,10 @@ Datagram UdpBoard::Impl::writeAnswer(const Datagram& request)
     if (request.addr >= windowLimit()) {
         d.opcode = opWrerr;
         return d;
+    }
+    if (writeWindow == WriteWindow::InOrder && offset > firstGap()) {
+        ++thrownAway;
+        return std::nullopt;
     }
     const bool repeated =
         written[int(offset / kBlock)] &&
@@ -370,9 +386,21 @@ void UdpBoard::Impl::queueStrays(const Datagram& request, const sockaddr_in& to)
         outgoing.append({due, sock, to, errorWith(request.seq) + QByteArray(4, '\0')});
 }
 
+Clock::time_point UdpBoard::Impl::replyDue(const Datagram& reply, Clock::time_point now)
+{
+    const Clock::time_point due = now + std::chrono::milliseconds(faults.delayMs);
+    if (reply.opcode != opWrok || faults.wrokDelayMs <= 0)
+        return due;
+    const auto writing = std::chrono::milliseconds(faults.wrokDelayMs);
+    if (!faults.writesOneAtATime)
+        return due + writing;
+    writerFreeAt = qMax(writerFreeAt, now) + writing;
+    return qMax(due, writerFreeAt);
+}
+
 void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
 {
-    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
+    const Clock::time_point due = replyDue(reply, Clock::now());
     if (reply.opcode == opWrok)
         lastWrokTo = to;
     if (lost(lostReplies, replied, reply.opcode, reply.addr) ||
@@ -598,6 +626,12 @@ int UdpBoard::dropped(std::uint8_t opcode) const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->dropped.value(opcode);
+}
+
+int UdpBoard::thrownAway() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->thrownAway;
 }
 
 QList<std::uint8_t> UdpBoard::requests() const

@@ -35,7 +35,9 @@ namespace rz::emu
 //   window limit). The limit is the window length past the first block not
 //   yet written from the area start + 1024 on (a gap holds it back), or, for
 //   a board that takes blocks in any order, past the furthest block taken.
-//   At or beyond the window: WRERR; outside the area or off a boundary:
+//   A board that takes blocks only in order throws away, unanswered, a block
+//   past the first one not yet written (a block before it, such as the head,
+//   it takes). At or beyond the window: WRERR; outside the area or off a boundary:
 //   ADRERR; outside write mode CODERR. A board set to refuse repeated writes
 //   answers WRERR to a WRITE that brings, byte for byte, a block it already
 //   stored since the MODE (the CPU head, which comes again with its word sum
@@ -47,8 +49,9 @@ class UdpBoard
   public:
     // Where the write window stands after a WRITE.
     enum class WriteWindow {
-        PastFirstGap,     // the window length past the first block not yet written
-        PastFurthestBlock // any order: the window length past the furthest block taken
+        PastFirstGap,      // the window length past the first block not yet written
+        PastFurthestBlock, // any order: the window length past the furthest block taken
+        InOrder,           // as PastFirstGap, but a block past that first gap is thrown away
     };
 
     UdpBoard();
@@ -107,6 +110,8 @@ class UdpBoard
         std::uint32_t operation = 0;
     };
     QList<LostDatagram> lostDatagrams() const;
+    // WRITEs an in-order board threw away because an earlier block was missing.
+    int thrownAway() const;
     // Opcodes of the requests as the board received them.
     QList<std::uint8_t> requests() const;
     // The addresses of the requests with this opcode as the board received them.

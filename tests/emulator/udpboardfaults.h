@@ -15,6 +15,13 @@ struct UdpBoardFaults {
     double dropFromBoard = 0; // share of replies lost on the way back
     double duplicate = 0;     // share of replies that arrive twice
     int delayMs = 0;          // every reply is held back this long
+    // Every WROK is held back this much longer: a board slow to write its
+    // flash, or a way back on which write answers come late.
+    int wrokDelayMs = 0;
+    // With wrokDelayMs: the board writes one block at a time, so a WROK
+    // leaves wrokDelayMs after the WRITE came or after the WROK before it
+    // left, whichever is later.
+    bool writesOneAtATime = false;
     // Every reply leaves from another UDP port of the board's address, as from
     // a board whose service answers through a socket of its own.
     bool answerFromOtherPort = false;

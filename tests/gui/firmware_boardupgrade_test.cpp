@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -268,6 +269,66 @@ TEST_F(BoardUpgradeTest, EraseAreaTheLoaderRefusesIsShownAsTheLoadersRefusal)
     EXPECT_EQ(prompts->prompts().back().caption, text(47));
     EXPECT_EQ(board.flash(kKelp), before) << "nothing erased";
     EXPECT_FALSE(board.requests().contains(0x36)); // no ERASE
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
+// The board reports its erase step only once it has erased it: the
+// operator learns that the flash is no longer whole.
+TEST_F(BoardUpgradeTest, EraseStepTheLoaderRefusesSaysTheFlashIsPartlyErased)
+{
+    board.setArea(kAreaStart, kAreaSize, 512, 0x2000);
+    connectWithFirmwarePort();
+
+    EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", rawImage(8 * 1024, 3))), false);
+
+    EXPECT_EQ(upgrade().lastResult().error, ucmd::LoaderError::EraseStepRefused);
+    EXPECT_EQ(prompts->lastText().toStdString(),
+              (failureText(1101) + "\n\nUCMD erase step of 512 bytes at (00010000) refused after the board "
+                                   "erased it: the flash is partly erased, upgrade the board again")
+                  .toStdString());
+    EXPECT_NE(text(1101), text(1100));
+    EXPECT_EQ(board.flash(kKelp).left(512), QByteArray(512, char(0xFF))) << "the step is erased";
+    EXPECT_EQ(board.requests().count(0x36), 1); // one ERASE
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
+// A board that writes its flash slowly, or answers over a slow way back,
+// and refuses a block it already has: WROKs come 1.5 s late, half the stall
+// limit, yet no block goes twice, so the upgrade succeeds.
+TEST_F(BoardUpgradeTest, ABoardAnsweringWritesLateTakesEveryBlockOnce)
+{
+    board.setRefuseRepeatedWrites(true);
+    board.setFaults({.wrokDelayMs = 1500});
+    connectWithFirmwarePort();
+    // The first window (7 blocks), one block sent on the first WROK, then the head.
+    const QByteArray image = rawImage(9 * 1024 + 5, 41);
+    // The VoIP reconnect asks for the address.
+    answerAddressDialog(board.port());
+
+    EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", image)), true)
+        << prompts->lastText().toStdString();
+
+    EXPECT_EQ(board.flash(kKelp), expectedArea(image, 0));
+    const QList<std::uint32_t> writes = board.addressesOf(0x33); // WRITE
+    EXPECT_EQ(QSet<std::uint32_t>(writes.begin(), writes.end()).size(), writes.size())
+        << "a block went twice";
+    EXPECT_EQ(writes.size(), 10);
+    EXPECT_TRUE(connected());
+}
+
+// Every send of the first block is lost: the message says so, not that the
+// board stopped answering.
+TEST_F(BoardUpgradeTest, ABlockWhoseSendsRunOutIsReportedLost)
+{
+    for (int nth = 1; nth <= 6; ++nth)
+        board.dropRequest(0x33, kAreaStart + 0x400, nth);
+    connectWithFirmwarePort();
+
+    EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", rawImage(12 * 1024, 6))), false);
+
+    EXPECT_EQ(upgrade().lastResult().error, ucmd::LoaderError::WriteUnacknowledged);
+    EXPECT_EQ(prompts->lastText().toStdString(),
+              (failureText(1084) + "\n\nUCMD write to (00010400) lost after 6 sends").toStdString());
     EXPECT_TRUE(program->mainWindow().isEnabled());
 }
 

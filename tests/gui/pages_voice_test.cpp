@@ -236,6 +236,44 @@ TEST_F(VoicePageTest, TheLongestFileTheWriteTakesIsReadBackByteForByte)
     EXPECT_TRUE(fileBytes() == message) << "read back " << fileBytes().size() << " bytes";
 }
 
+// What the process has read from files and devices so far, in bytes.
+qint64 bytesReadSoFar()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A file far too long chosen by mistake is refused by its size alone: the
+// window does not freeze reading it first.
+TEST_F(VoicePageTest, AFileFarTooLongIsRefusedBeforeItIsRead)
+{
+    constexpr qint64 size = qint64(64) << 20;
+    {
+        QFile file(filePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size)); // sparse: no disk space, but 64 MiB to read
+    }
+    const QByteArray kept = distinctBytes(256, 24);
+    emulator.voice().setMessage(2, kept);
+    choose(2, "rbVoiceWrite");
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+
+    child<QPushButton>("sbVoiceReadWrite")->click();
+
+    EXPECT_LT(bytesReadSoFar() - before, size / 8) << "the file was read";
+    EXPECT_EQ(prompts->lastText(), text(1110));
+    EXPECT_FALSE(commandSent("AT!M2=ERASE"));
+    EXPECT_EQ(emulator.voice().message(2), kept);
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
 TEST_F(VoicePageTest, DeleteErasesAFilledSlotAndReportsAnEmptyOne)
 {
     struct Case {

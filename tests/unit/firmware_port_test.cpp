@@ -6,12 +6,17 @@
 #include "support/ptypair.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 using rz::SerialLoaderPort;
 
@@ -225,6 +230,115 @@ TEST_F(FirmwarePort, TheLogStopsAtItsLimitAndSaysSo)
     EXPECT_EQ(log(),
               expected + "\r\nLog stopped: it reached 100 bytes; nothing more of this run is written.\r\n");
 }
+
+namespace
+{
+
+// A unit that never echoes but keeps talking at its own pace, from the
+// moment the tool has written its text until it is stopped.
+struct TalkingUnit {
+    const char* name;
+    QByteArray chunk;
+    int everyMs; // unscaled
+};
+
+void PrintTo(const TalkingUnit& unit, std::ostream* os)
+{
+    *os << unit.name;
+}
+
+const TalkingUnit kTalkingUnits[] = {
+    // Lines as long as a line may be, one after another without end.
+    {"StarLinesWithoutEnd", "*" + QByteArray(507, 'z') + "\r\n", 1000},
+    {"ALineEndNowAndThen", "\n", 5000},
+};
+
+// Waits read 2 % of their real time here: the bound of one answer is 440 ms.
+constexpr double kTalkScale = 0.02;
+// Past this a wait counts as unbounded; the test then stops it.
+constexpr auto kHangLimit = std::chrono::seconds(15);
+
+class FirmwarePortTalking : public FirmwarePort
+{
+  protected:
+    // Runs `call` while `unit` talks; its result and how long it took.
+    std::pair<bool, qint64> whileTalking(const TalkingUnit& unit, const QByteArray& awaited,
+                                         const std::function<bool()>& call)
+    {
+        port.timing.scale = kTalkScale;
+        std::atomic<bool> talking = true;
+        std::thread peer([&] {
+            QByteArray got;
+            while (talking && !got.contains(awaited))
+                got += pty.read(10);
+            const auto pace = std::chrono::milliseconds(int(unit.everyMs * kTalkScale));
+            while (talking) {
+                pty.write(unit.chunk);
+                std::this_thread::sleep_for(pace);
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        auto done = std::async(std::launch::async, call);
+        if (done.wait_for(kHangLimit) == std::future_status::timeout)
+            port.requestStop();
+        const bool result = done.get();
+        const qint64 ms = clock.elapsed();
+        talking = false;
+        peer.join();
+        return {result, ms};
+    }
+    // The bound of one answer at the port's time-out setting of 500.
+    static qint64 answerBoundMs() { return qint64(4 * 5500 * kTalkScale); }
+};
+
+class FirmwarePortTalkingUnit : public FirmwarePortTalking, public ::testing::WithParamInterface<TalkingUnit>
+{
+};
+
+} // namespace
+
+TEST_P(FirmwarePortTalkingUnit, TheEchoCheckEndsWithinTheBoundOfAnAnswer)
+{
+    port.mode = SerialLoaderPort::ModeAt;
+    const auto [echoed, ms] = whileTalking(GetParam(), "at\r", [this] { return port.writeEcho("at\r"); });
+    EXPECT_FALSE(echoed);
+    EXPECT_EQ(port.lastError, rz::ErrReadTimeout);
+    EXPECT_LT(ms, 3 * answerBoundMs());
+    EXPECT_TRUE(log().contains("Wait ended: the unit kept sending without the awaited answer."));
+}
+
+TEST_P(FirmwarePortTalkingUnit, ASendEndsAfterItsResendsEachWithinItsBound)
+{
+    port.mode = SerialLoaderPort::ModeAt;
+    const auto [sent, ms] = whileTalking(GetParam(), "at\r", [this] { return port.send("at\r"); });
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(port.lastError, rz::ErrRepeated);
+    // Four sendings of the text and three of a carriage return between them.
+    EXPECT_LT(ms, 7 * answerBoundMs() + 2000);
+    EXPECT_TRUE(log().contains("Error: (10) Repeated error. [19]\n"));
+}
+
+// The answer to the report record comes a character at a time, never a
+// whole line: the read of that line ends within the bound of an answer.
+TEST_F(FirmwarePortTalking, TheBootTestEndsWithinItsBoundsAgainstAUnitThatDribbles)
+{
+    ASSERT_TRUE(port.close());
+    port.mode = SerialLoaderPort::ModeBoot;
+    const std::string path = pty.slavePath().toStdString();
+    const TalkingUnit dribbler{"ACharacterNowAndThen", "z", 5000};
+    const auto [found, ms] =
+        whileTalking(dribbler, ":00000012EE", [this, path] { return port.testPort(path); });
+    EXPECT_FALSE(found);
+    EXPECT_EQ(port.lastError, rz::ErrNoResponse);
+    // The wait for an "AT" line, then the wait for the answer to the report record.
+    EXPECT_LT(ms, 3 * answerBoundMs() + 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, FirmwarePortTalkingUnit, ::testing::ValuesIn(kTalkingUnits),
+                         [](const ::testing::TestParamInfo<TalkingUnit>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FirmwarePortErrors, TextsByNumber)
 {

@@ -326,6 +326,30 @@ TEST_F(FirmwareUpgrade, UnitAndEraseFailures)
     EXPECT_TRUE(log().contains("Error: (5) Unit is not connected (doesn't respond). [35]\n"));
 }
 
+// A boot firmware that prints a line every 5 s through a chip erase of
+// three minutes, and a gateway that prints its start-up for two minutes
+// before "Init: OK": both waits last as long as the unit works.
+TEST_F(FirmwareUpgrade, AUnitPrintingThroughALongEraseAndALongStartUpCompletes)
+{
+    // The port's waits and the unit's times at a fiftieth.
+    constexpr double scale = 0.02;
+    upgrade->port.timing.scale = scale;
+    emulator.setSlowUnit(int(180000 * scale), int(5000 * scale));
+    emulator.setRestartDelay(int(120000 * scale));
+    const QList<QByteArray> file = dataRecords(12) << kEndRecord;
+
+    EXPECT_EQ(run(hexFile(file)), FwUpgradeThread::ResultOk);
+
+    EXPECT_EQ(events->kinds(), (Events{0, 2, 3, 4, 5, 6, 7, 8}));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(emulator.flash().range(quint32(16 * i), 4), QByteArray(4, char(i))) << i;
+    const QByteArray written = log();
+    EXPECT_GE(written.count("Boot: Erasing flash ...\r\n"), 30);
+    EXPECT_GE(written.count("Start: loading modules ...\r\n"), 20);
+    EXPECT_TRUE(written.contains("Init: OK"));
+    EXPECT_FALSE(written.contains("Wait ended"));
+}
+
 TEST_F(FirmwareUpgrade, TheUnitOnThePortIsTheOneChecked)
 {
     emu::GatewayIdentity identity;

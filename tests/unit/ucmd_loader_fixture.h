@@ -18,6 +18,28 @@ inline constexpr std::uint32_t kAreaSize = 0x00020000; // 128 KiB
 inline constexpr char erasedByte = char(0xFF);
 inline constexpr char untouchedByte = char(0xA5);
 
+// How an emulated board opens its write window, and whether it refuses a
+// block it has already stored.
+struct BoardKind {
+    const char* name;
+    rz::emu::UdpBoard::WriteWindow window;
+    bool refusesRepeats;
+};
+
+inline void PrintTo(const BoardKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+inline constexpr BoardKind boardKinds[] = {
+    {"PastFirstGap", rz::emu::UdpBoard::WriteWindow::PastFirstGap, false},
+    {"AnyOrder", rz::emu::UdpBoard::WriteWindow::PastFurthestBlock, false},
+    {"InOrder", rz::emu::UdpBoard::WriteWindow::InOrder, false},
+    {"PastFirstGapRefusingRepeats", rz::emu::UdpBoard::WriteWindow::PastFirstGap, true},
+    {"AnyOrderRefusingRepeats", rz::emu::UdpBoard::WriteWindow::PastFurthestBlock, true},
+    {"InOrderRefusingRepeats", rz::emu::UdpBoard::WriteWindow::InOrder, true},
+};
+
 inline QByteArray rawImage(int size, int seed)
 {
     QByteArray bytes(size, '\0');
@@ -39,6 +61,7 @@ inline rz::ucmd::LoaderTimings fastTimings()
     t.eraseStallMs = 1500;
     t.writeStallMs = 1500;
     t.writeRepeatMs = 300;
+    t.writeFirstRepeatMs = 1000;
     t.writeSends = 8;
     t.resetDrainMs = 100;
     return t;

@@ -226,10 +226,10 @@ TEST_F(UcmdLoaderTest, TheOldestBlockWithoutItsWrokGoesAgainUntilTheWriteGivesUp
         result.message.toStdString(),
         QString::asprintf("\nERROR: no WROK for 1500 ms (block %08X)\n\n", kStart + 0x400).toStdString());
     // The first window (8 KiB from the start) lets the blocks at 1..7 KiB go
-    // in order; then only the first of them goes again, and the write ends at
-    // its time limit, not at a count of sends.
+    // in order; then only the first of them goes again, once its WROK is
+    // overdue, and the write ends at its time limit, not at a count of sends.
     const QList<std::uint32_t> writes = board.addressesOf(WRITE);
-    ASSERT_GT(writes.size(), 8);
+    ASSERT_GT(writes.size(), 7);
     ASSERT_LT(writes.size(), 7 + fastTimings().writeSends);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(writes[i], kStart + 0x400 * std::uint32_t(i + 1)) << i;
@@ -266,16 +266,20 @@ TEST_F(UcmdLoaderTest, AnEraseTheLoaderCannotHaveMeantIsRefusedWithItsMessage)
         const char* name;
         std::function<void(UdpBoard&)> setUp;
         int erases; // ERASE requests the board got
+        LoaderError error;
         const char* text;
     } cases[] = {
         {"area ending at FFFFFFFF", [](UdpBoard& b) { b.setReportedAreaEnd(0xFFFFFFFF); }, 0,
-         "erase area (00040000..FFFFFFFF)"},
+         LoaderError::EraseRefused, "erase area (00040000..FFFFFFFF)"},
         {"area beyond the image buffer",
          [](UdpBoard& b) { b.setReportedAreaEnd(kStart + imageBufferSize + 0x10000); }, 0,
-         "erase area (00040000..00850000)"},
-        // One byte a step would take one exchange per byte of the area.
+         LoaderError::EraseRefused, "erase area (00040000..00850000)"},
+        // One byte a step would take one exchange per byte of the area. The
+        // board tells its step only after erasing it.
         {"1-byte steps", [](UdpBoard& b) { b.setArea(kStart, 0x8000, 1, 0x2000); }, 1,
-         "erase step of 1 bytes at (00040000)"},
+         LoaderError::EraseStepRefused,
+         "erase step of 1 bytes at (00040000) refused after the board erased it: the flash is partly erased, "
+         "upgrade the board again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +288,7 @@ TEST_F(UcmdLoaderTest, AnEraseTheLoaderCannotHaveMeantIsRefusedWithItsMessage)
         c.setUp(odd);
         ASSERT_TRUE(odd.start());
         const LoaderResult result = runAgainst(odd, writeFile(rawImage(4096, 16)), "/cdr");
-        EXPECT_EQ(result.error, LoaderError::EraseRefused) << result.message.toStdString();
+        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
         EXPECT_TRUE(result.message.contains(QLatin1String(c.text))) << result.message.toStdString();
         EXPECT_TRUE(view.consoleText.endsWith(result.message));
         EXPECT_EQ(odd.requests().count(ERASE), c.erases);
@@ -313,9 +317,9 @@ TEST_F(UcmdLoaderTest, WaitingForAnAnswerSleepsInsteadOfSpinning)
         int leastMs; // how long the wait lasts at least
     } cases[] = {
         {"MODE unanswered", MODE, 8, LoaderError::NoAnswer, 5 * fastTimings().modeRepeatMs},
-        // The first block's last send leaves the rest of the stall limit to wait.
-        {"WRITE unanswered after its last send", WRITE, 2, LoaderError::WriteStalled,
-         fastTimings().writeStallMs},
+        // The first block goes twice and is lost once its second send is overdue.
+        {"WRITE unanswered after its last send", WRITE, 2, LoaderError::WriteUnacknowledged,
+         fastTimings().writeFirstRepeatMs + fastTimings().writeRepeatMs},
     };
     const auto cpuMs = [](const rusage& r) {
         return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 +

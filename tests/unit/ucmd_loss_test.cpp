@@ -22,24 +22,6 @@ constexpr std::uint32_t kLastWindow = 0x2400; // sent again after every block is
 constexpr std::uint32_t kBodyEnd = 0x2C00;
 constexpr std::uint32_t kHead = 0;
 
-struct BoardKind {
-    const char* name;
-    WriteWindow window;
-    bool refusesRepeats;
-};
-
-void PrintTo(const BoardKind& kind, std::ostream* out)
-{
-    *out << kind.name;
-}
-
-const BoardKind kBoards[] = {
-    {"PastFirstGap", WriteWindow::PastFirstGap, false},
-    {"AnyOrder", WriteWindow::PastFurthestBlock, false},
-    {"PastFirstGapRefusingRepeats", WriteWindow::PastFirstGap, true},
-    {"AnyOrderRefusingRepeats", WriteWindow::PastFurthestBlock, true},
-};
-
 // One datagram that never arrives: the nth WRITE to, or WROK of, a block.
 struct Loss {
     std::uint8_t opcode;
@@ -107,7 +89,7 @@ TEST_P(UcmdLossTest, EndsWithTheImageInFlashOrWithTheBoardsRefusal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdLossTest,
-                         ::testing::Combine(::testing::ValuesIn(kBoards), ::testing::ValuesIn(kLosses)),
+                         ::testing::Combine(::testing::ValuesIn(boardKinds), ::testing::ValuesIn(kLosses)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
@@ -141,12 +123,122 @@ TEST_P(UcmdLossyNetworkTest, EndsWithTheExactImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UcmdLossyNetworkTest,
-                         ::testing::Combine(::testing::Values(kBoards[0], kBoards[1]),
+                         ::testing::Combine(::testing::Values(boardKinds[0], boardKinds[1]),
                                             ::testing::Range<std::uint32_t>(1, 9)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_seed" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+// An in-order board throws away the blocks sent while the first one is
+// missing: block 2 goes once while block 1 is lost, then three times as the
+// oldest block without its WROK, the first two of them lost. Only those
+// three count towards its limit of three.
+TEST_F(UcmdLoaderTest, SendsAnInOrderBoardThrowsAwayDoNotUseUpABlocksSends)
+{
+    timings.writeSends = 3;
+    board.setWriteWindow(WriteWindow::InOrder);
+    board.dropRequest(WRITE, kStart + 0x400, 1);
+    board.dropRequest(WRITE, kStart + 0x800, 2);
+    board.dropRequest(WRITE, kStart + 0x800, 3);
+    const QByteArray file = rawImage(kImageSize, 18);
+
+    const LoaderResult result = upgrade(writeFile(file));
+
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(board.flash(3), flashed(file));
+    EXPECT_EQ(board.addressesOf(WRITE).count(kStart + 0x800), 4 - 2) << "two of its sends were lost";
+    EXPECT_GT(board.thrownAway(), 0);
+}
+
+// The first block of the body is the oldest without its WROK from the start,
+// so every send counts: after the last one the write says the block is lost.
+// It goes again as later blocks are answered without it, then as its WROK
+// is overdue.
+TEST_F(UcmdLoaderTest, ABlockWhoseSendsRunOutIsReportedLost)
+{
+    const struct {
+        const char* name;
+        WriteWindow window;
+    } cases[] = {
+        {"past the first gap", WriteWindow::PastFirstGap},
+        {"any order", WriteWindow::PastFurthestBlock},
+    };
+    timings.writeSends = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rz::emu::UdpBoard lossy;
+        setUpBoard(lossy);
+        lossy.setWriteWindow(c.window);
+        for (int nth = 1; nth <= 6; ++nth)
+            lossy.dropRequest(WRITE, kStart + 0x400, nth);
+        ASSERT_TRUE(lossy.start());
+
+        const LoaderResult result = runAgainst(lossy, writeFile(rawImage(kImageSize, 19)));
+
+        EXPECT_EQ(result.error, LoaderError::WriteUnacknowledged);
+        EXPECT_EQ(result.message.toStdString(),
+                  QString::asprintf("\nERROR: UCMD write to (%08X) lost after 6 sends\n\n", kStart + 0x400)
+                      .toStdString());
+        EXPECT_EQ(lossy.dropped(WRITE), 6);
+    }
+}
+
+// A fifth of the datagrams lost each way. A board that takes blocks only in
+// order throws away what comes after a missing block; those sends must not
+// use up the limit of the blocks, so such a board completes about as often
+// as one that takes any order. No run ends in success over a flash that
+// differs, and a run that fails says that a block was lost or that the
+// board stopped answering.
+class UcmdFifthLostTest : public UcmdLoaderTest, public ::testing::WithParamInterface<BoardKind>
+{
+};
+
+TEST_P(UcmdFifthLostTest, MostSeedsComplete)
+{
+    // The tool's own timings at a quarter: loopback answers at once.
+    const LoaderTimings tool;
+    timings.modeRepeatMs = tool.modeRepeatMs / 4;
+    timings.eraseRepeatMs = tool.eraseRepeatMs / 4;
+    timings.writeStallMs = tool.writeStallMs / 4;
+    timings.writeRepeatMs = tool.writeRepeatMs / 4;
+    timings.writeFirstRepeatMs = tool.writeFirstRepeatMs / 4;
+    timings.writeSends = tool.writeSends;
+    const int seeds = 8;
+    int completed = 0;
+    int thrownAway = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(seed);
+        rz::emu::UdpBoard lossy;
+        setUpBoard(lossy);
+        // A window of 32 blocks: much goes while a block is missing.
+        lossy.setArea(kStart, kAreaSize, kAreaSize, 0x8000);
+        lossy.setWriteWindow(GetParam().window);
+        lossy.setFaults({.seed = std::uint32_t(seed), .dropToBoard = 0.2, .dropFromBoard = 0.2});
+        ASSERT_TRUE(lossy.start());
+        const QByteArray file = rawImage(20 * 1024 + 10, seed);
+
+        const LoaderResult result = runAgainst(lossy, writeFile(file));
+
+        thrownAway += lossy.thrownAway();
+        if (result.ok()) {
+            ++completed;
+            EXPECT_EQ(lossy.flash(3), flashed(file));
+            continue;
+        }
+        const bool blockLost = result.error == LoaderError::WriteUnacknowledged &&
+                               result.message.contains(QLatin1String("lost after"));
+        const bool silent = result.error == LoaderError::WriteStalled ||
+                            result.error == LoaderError::NoAnswer ||
+                            result.error == LoaderError::EraseStalled;
+        EXPECT_TRUE(blockLost || silent) << result.message.toStdString();
+    }
+    EXPECT_GE(completed, 6) << "of " << seeds;
+    EXPECT_EQ(thrownAway > 0, GetParam().window == WriteWindow::InOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, UcmdFifthLostTest, ::testing::Values(boardKinds[2], boardKinds[1]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UcmdLoaderTest, BoardRepeatingItsLastWrokEndsTheWriteAtTheStallLimit)
 {

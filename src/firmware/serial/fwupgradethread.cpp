@@ -149,8 +149,9 @@ bool FwUpgradeThread::waitForLines(const char* first, std::size_t firstLength, c
     port.setTimeout(10000);
     std::string line;
     for (const auto& [text, length] : {std::pair{first, firstLength}, std::pair{second, secondLength}}) {
-        // A unit that keeps printing other lines ends the wait as a silent one does.
-        const SerialLoaderPort::ReadBound bound = port.answerBound();
+        // A unit that keeps printing other lines ends the wait as a silent
+        // one does, after minutes or after a flood of bytes.
+        const SerialLoaderPort::ReadBound bound = port.slowWorkBound();
         do {
             if (!port.readLine(line, kLineLimit, true))
                 return false;

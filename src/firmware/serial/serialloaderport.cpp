@@ -28,6 +28,8 @@ constexpr char kEscapeChar = 27;
 constexpr long long kTalkBytes = 64 * (kLineLimit + 2);
 // Draining what the unit sent unasked ends after this long even when it goes on.
 constexpr int kDrainMs = 5000;
+// A chip erase or a start-up that prints progress lines may take minutes.
+constexpr int kSlowWorkMs = 10 * 60 * 1000;
 
 // Cleared by the first log open of the program run: that one starts the file anew.
 std::atomic<bool> firstLogOpen = true;
@@ -83,15 +85,25 @@ SerialLoaderPort::ReadBound SerialLoaderPort::answerBound()
     return ReadBound(*this, 4 * timeoutValueMs_, kTalkBytes);
 }
 
+SerialLoaderPort::ReadBound SerialLoaderPort::slowWorkBound()
+{
+    return ReadBound(*this, kSlowWorkMs, kTalkBytes);
+}
+
 bool SerialLoaderPort::boundReached()
 {
     if (bytesRead_ < byteLimit_ && std::chrono::steady_clock::now() < deadline_)
         return false;
-    if (!boundLogged_) {
-        boundLogged_ = true;
-        logText("\r\nWait ended: the unit kept sending without the awaited answer.\r\n");
-    }
+    noteBoundReached();
     return true;
+}
+
+void SerialLoaderPort::noteBoundReached()
+{
+    if (boundLogged_)
+        return;
+    boundLogged_ = true;
+    logText("\r\nWait ended: the unit kept sending without the awaited answer.\r\n");
 }
 
 int SerialLoaderPort::scaled(int ms) const
@@ -122,17 +134,19 @@ SerialDevice::ReadResult SerialLoaderPort::readByte(char& byte)
         return SerialDevice::ReadResult::Timeout;
     // The read interval and the total time-out both run: twice the value at most.
     long long waitMs = scaled(2 * timeoutValueMs_);
+    bool cutByBound = false;
     if (deadline_ != std::chrono::steady_clock::time_point::max()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline_ - std::chrono::steady_clock::now());
+        cutByBound = left.count() < waitMs;
         waitMs = std::clamp<long long>(left.count(), 0, waitMs);
     }
     const SerialDevice::ReadResult result = device_.readByte(byte, static_cast<int>(waitMs));
     if (result == SerialDevice::ReadResult::Byte) {
         receivedChar = byte;
         ++bytesRead_;
-    } else if (result == SerialDevice::ReadResult::Timeout) {
-        boundReached(); // notes a wait that its bound cut short
+    } else if (result == SerialDevice::ReadResult::Timeout && cutByBound) {
+        noteBoundReached();
     }
     return result;
 }
@@ -311,6 +325,9 @@ bool SerialLoaderPort::writeEcho(std::string_view text)
         logText(text);
         return true;
     }
+    // The unit may talk between the echoed characters, but not for longer
+    // than any answer takes.
+    const ReadBound bound = answerBound();
     size_t next = 0;
     char byte = 0;
     for (int reads = 0; next < text.size() && reads < kLineLimit; ++reads) {
@@ -497,8 +514,11 @@ bool SerialLoaderPort::testBootMode()
 {
     logText("Port mode: BOOT...\r\n");
     waitForAtLine();
+    if (!send(":00000012EE"))
+        return false;
+    const ReadBound bound = answerBound();
     std::string line;
-    return send(":00000012EE") && readLine(line, kLineLimit, true) && startsWith(line, "[ BOOT");
+    return readLine(line, kLineLimit, true) && startsWith(line, "[ BOOT");
 }
 
 bool SerialLoaderPort::testPort(const std::string& name)

@@ -90,6 +90,10 @@ class SerialLoaderPort
     // The bound of one wait for an answer at the time-out setting in force:
     // twice the longest wait for one byte, and 64 lines of the longest length.
     ReadBound answerBound();
+    // The bound of a wait for a line the unit prints only after slow work
+    // (a whole flash erase, a start-up): minutes, but no more bytes than an
+    // answer.
+    ReadBound slowWorkBound();
     // The lines of the unit's identification answer read by the last AT-mode
     // test ("(c) tolvern ..." and what follows up to "OK").
     const std::string& identification() const { return identification_; }
@@ -117,6 +121,7 @@ class SerialLoaderPort
     void logUnsolicitedLine();
 
     bool boundReached();
+    void noteBoundReached();
     void logWrite(const char* data, std::size_t size);
 
     SerialDevice device_;

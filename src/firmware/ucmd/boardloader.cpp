@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <new>
@@ -75,6 +76,7 @@ LoaderResult BoardLoader::ldrRun()
 
 LoaderResult BoardLoader::runSteps()
 {
+    roundTrips_.restart();
     if (state_.operation != OperationWrite)
         return report(LoaderResult::failure(LoaderError::OperationUnsupported,
                                             QStringLiteral("\nERROR: only /write is supported\n\n")));
@@ -173,6 +175,7 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
     bool answered = false;
     link_.clearCounts();
     QElapsedTimer sendTimer;
+    qint64 sentAt = 0;
     bool sendNow = true;
     while (true) {
         if (!view_.isOpen())
@@ -189,6 +192,7 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
             if (!sent.ok())
                 return sent;
             sendTimer.start();
+            sentAt = roundTrips_.now();
             sendNow = false;
             silentSends = answered ? 0 : silentSends + 1;
             answered = false;
@@ -208,6 +212,8 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
             continue;
         if (const auto error = ucmdCheckReply(reply))
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
+        if (reply.opcode == PSWERR || reply.opcode == MODOK)
+            roundTrips_.exchangeAnswered(sentAt);
         if (reply.opcode == PSWERR && reply.payload.size() >= digestSize) {
             if (challenges >= timings_.modeChallenges)
                 return LoaderResult::failure(LoaderError::LoginRefused,
@@ -270,7 +276,7 @@ LoaderResult BoardLoader::checkEraseArea() const
 LoaderResult BoardLoader::ucmdEraseLoop()
 {
     std::uint64_t current = state_.flashStart;
-    QList<std::uint8_t> seqs; // the ERASE requests for the current address
+    QHash<std::uint8_t, qint64> sentAt; // the ERASE requests for the current address, by sequence
     QElapsedTimer sendTimer;
     QElapsedTimer progressClock;
     progressClock.start();
@@ -288,7 +294,7 @@ LoaderResult BoardLoader::ucmdEraseLoop()
             const LoaderResult sent = link_.ucmdSend(ERASE, address, 0, 0);
             if (!sent.ok())
                 return sent;
-            seqs.append(link_.txSeq());
+            sentAt.insert(link_.txSeq(), roundTrips_.now());
             sendTimer.start();
             sendNow = false;
             link_.ucmdProgress(address, address, state_.flashEnd);
@@ -302,22 +308,26 @@ LoaderResult BoardLoader::ucmdEraseLoop()
             continue;
         }
         const UcmdPacket& reply = received.packet;
-        if (seqs.contains(reply.seq)) {
+        if (const auto sent = sentAt.constFind(reply.seq); sent != sentAt.cend()) {
             if (const auto error = ucmdCheckReply(reply))
                 return LoaderResult::failure(LoaderError::ErrorReply, *error);
             if (reply.opcode == ERAOK && reply.addr == address) {
+                roundTrips_.exchangeAnswered(sent.value());
                 if (reply.param1 == 0)
                     return LoaderResult::failure(
                         LoaderError::EraseStalled,
                         QString::asprintf("\nERROR: erase at (%08X) reports 0 bytes erased\n\n", address));
-                // Steps below the block the loader writes would take an exchange per byte.
+                // Steps below the block the loader writes would take an exchange per
+                // byte. The board reports its step only once it has erased it.
                 if (reply.param1 < std::uint32_t(blockSize))
                     return LoaderResult::failure(
-                        LoaderError::EraseRefused,
-                        QString::asprintf("\nERROR: UCMD erase step of %u bytes at (%08X)\n\n", reply.param1,
-                                          address));
+                        LoaderError::EraseStepRefused,
+                        QString::asprintf("\nERROR: UCMD erase step of %u bytes at (%08X) refused after the "
+                                          "board erased it: the flash is partly erased, upgrade the board "
+                                          "again\n\n",
+                                          reply.param1, address));
                 current += reply.param1;
-                seqs.clear();
+                sentAt.clear();
                 sendNow = true;
                 progressClock.start();
             }

@@ -3,6 +3,7 @@
 #include "firmware/ucmd/loaderargs.h"
 #include "firmware/ucmd/loaderresult.h"
 #include "firmware/ucmd/loadertimings.h"
+#include "firmware/ucmd/roundtrips.h"
 #include "firmware/ucmd/ucmdlink.h"
 #include "firmware/ucmd/ucmdlog.h"
 
@@ -55,11 +56,11 @@ struct LoaderState : LoaderArgs {
 // Before anything is erased the image has been read and checked whole, and it
 // has been measured against the memory area the board reports; an area or an
 // erase step the loader cannot have meant is refused. A block counts as
-// written only when its own WROK came back; a block without it goes again
-// (the same bytes to the same address) a bounded number of times, and the
-// write succeeds only when every block has its WROK. Replies count only from
-// the board's address and with the sequence number of a request of the
-// exchange.
+// written only when its own WROK came back; a block whose WROK is overdue
+// against the round trips measured goes again (the same bytes to the same
+// address) a bounded number of times, and the write succeeds only when every
+// block has its WROK. Replies count only from the board's address and with
+// the sequence number of a request of the exchange.
 class BoardLoader
 {
   public:
@@ -96,6 +97,7 @@ class BoardLoader
 
     LoaderView& view_;
     LoaderTimings timings_;
+    RoundTrips roundTrips_{timings_};
     LoaderState state_;
     UcmdLog log_;
     UcmdLink link_;

@@ -24,9 +24,10 @@ enum class LoaderError {
     LoginRefused,        // the eleventh password challenge in one MODE exchange
     NoAnswer,            // six MODE requests in a row without a usable reply
     EraseStalled,        // no erase progress within the limit, or an ERAOK of no length
-    EraseRefused,        // the board's erase area or step cannot be what it means
+    EraseRefused,        // the board's erase area cannot be what it means; nothing erased
+    EraseStepRefused,    // the board erased a step the loader cannot go on with: the flash is partly erased
     WriteStalled,        // no WROK within the limit
-    WriteUnacknowledged, // a block was found lost more often than allowed
+    WriteUnacknowledged, // a block went as often as allowed without its WROK
     Cancelled,           // the progress window was closed
 };
 

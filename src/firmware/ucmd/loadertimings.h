@@ -14,8 +14,15 @@ struct LoaderTimings {
     int eraseRepeatMs = 1000;
     int eraseStallMs = 60000; // no erase progress for longer than this ends the erase
     int writeStallMs = 3000;  // no block acknowledged for longer than this ends the write
-    int writeRepeatMs = 500;  // nothing acknowledged this long: the oldest block without its WROK goes again
-    int writeSends = 6;       // sends of one block before the write gives up
+    // A WROK is overdue after twice the slowest round trip measured, never
+    // sooner than this; then the oldest block without its WROK goes again.
+    int writeRepeatMs = 500;
+    // Until a block has had its WROK, a WROK may take up to half the stall
+    // limit: no block's first send is repeated sooner than this.
+    int writeFirstRepeatMs = 2000;
+    // Sends of one block, while it is the oldest without its WROK, before the
+    // write gives up; sends while an earlier block is missing do not count.
+    int writeSends = 6;
     // The longest sleep between two looks at the window while waiting for a
     // datagram; it bounds how long the GUI goes without processing events.
     int waitSliceMs = 20;

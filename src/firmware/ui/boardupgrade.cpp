@@ -36,7 +36,10 @@ Cause causeOf(ucmd::LoaderError error)
     case LoaderError::ErrorReply:
         return {1078, "The board reported an error."};
     case LoaderError::EraseRefused:
-        return {1100, "The loader refused the memory area or the erase step that the board reported."};
+        return {1100, "The loader refused the memory area that the board reported; nothing was erased."};
+    case LoaderError::EraseStepRefused:
+        return {1101, "The loader refused the erase step that the board reported only after erasing it: the "
+                      "flash of the board is partly erased, and the board needs a new upgrade."};
     case LoaderError::ImageFormat:
     case LoaderError::ImageHexRecord:
         return {1079, "The firmware file is not a valid image."};

@@ -460,11 +460,24 @@ void VoicePage::writeMessage(int number)
         host_.msgBox(labels[kNoFile], labels[kCaptionInformation], mb::IconError);
         return;
     }
-    // The slot is erased only once the new message is in hand.
+    const auto tooLong = [&] {
+        host_.msgBox(
+            fromUi(uiLabel(
+                labels, kFileTooLong,
+                QStringLiteral(
+                    "The file is longer than a voice message slot holds (at most 2,048,128 bytes)."))),
+            labels[kCaptionError], mb::IconError);
+    };
+    // The slot is erased only once the new message is in hand. A file the
+    // read could not bring back is not written either; its size is known
+    // before it is read, so a huge file chosen by mistake is not read at all.
     QFile file(path);
+    if (file.size() > voiceMessageLimit)
+        return tooLong();
     QByteArray data;
+    // A file whose size is not known (a pipe) is read no further than the limit.
     if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
+        data = file.read(voiceMessageLimit + 1);
     if (data.isEmpty() || file.error() != QFileDevice::NoError) {
         host_.msgBox(
             fromUi(uiLabel(labels, kUnreadableFile, QStringLiteral("The file cannot be read or is empty."))),
@@ -472,16 +485,8 @@ void VoicePage::writeMessage(int number)
         return;
     }
     file.close();
-    // A file the read could not bring back is not written either.
-    if (data.size() > voiceMessageLimit) {
-        host_.msgBox(
-            fromUi(uiLabel(
-                labels, kFileTooLong,
-                QStringLiteral(
-                    "The file is longer than a voice message slot holds (at most 2,048,128 bytes)."))),
-            labels[kCaptionError], mb::IconError);
-        return;
-    }
+    if (data.size() > voiceMessageLimit)
+        return tooLong();
     window.pbStatus()->setRange(0, static_cast<int>(data.size()));
     memoLine(QStringLiteral("File length : ") + QString::number(data.size()));
 
