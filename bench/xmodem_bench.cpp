@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <poll.h>
 #include <string>
@@ -58,6 +59,11 @@ class PacedLine
     QString farEnd() const { return b_.path; }
     // The acknowledgements the far end sent, counted as they entered the line.
     int acksFromFarEnd() const { return acksFromFar_; }
+    // When the last byte from the near end reached the far end.
+    std::chrono::steady_clock::time_point lastDeliveredToFarEnd() const
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastToFar_.load()));
+    }
 
   private:
     struct Direction {
@@ -97,6 +103,8 @@ class PacedLine
                 if (w > 0) {
                     d->queue.remove(0, w);
                     d->sent += w;
+                    if (d == &ab)
+                        lastToFar_ = std::chrono::steady_clock::now().time_since_epoch().count();
                 }
             }
         }
@@ -106,6 +114,7 @@ class PacedLine
     std::thread relay_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> acksFromFar_ = 0;
+    std::atomic<std::chrono::steady_clock::rep> lastToFar_ = 0;
 };
 
 QByteArray message()
@@ -144,14 +153,14 @@ bool finished(QProcess& peer, int ms)
 
 // Ours to lrzsz rx. rx sometimes reports the transfer complete while its
 // last acknowledgement never entered the line; our sender then ends by its
-// 10 s rule. Such a run is left out, told apart by the acknowledgements the
-// relay counted: when rx sent them all, a run that did not end is ours.
+// 10 s rule. Such a run still counts, timed to the moment our last byte
+// reached rx: it is told apart by the acknowledgements the relay counted
+// (when rx sent them all, a run that did not end is ours).
 bool sendRow(const QString& folder)
 {
     bench::BenchRow row("send, ours to rx");
     QElapsedTimer timer;
-    // Runs left out are made up for, within a bound.
-    for (int run = 1; row.runs() < bench::benchRuns && !row.failed() && run <= 4 * bench::benchRuns; ++run) {
+    for (int run = 1; run <= bench::benchRuns && !row.failed(); ++run) {
         PacedLine line;
         QProcess rx;
         const QString received = QDir(folder).filePath("by-rx.wav");
@@ -162,17 +171,22 @@ bool sendRow(const QString& folder)
         rz::XmodemOptions options;
         options.plainEnd = true;
         timer.start();
+        const auto started = std::chrono::steady_clock::now();
         const rz::XmodemResult result =
             rz::xmodemSendFile(channel, QDir(folder).filePath("message.wav"), options);
         const double ms = double(timer.elapsed());
+        const double deliveredMs =
+            std::chrono::duration<double, std::milli>(line.lastDeliveredToFarEnd() - started).count();
         const bool rxOk = finished(rx, 5000) && rx.exitCode() == 0;
         const bool whole = receivedWhole(received);
         const bool ours = result == rz::XmodemResult::Done;
         if (ours && rxOk && whole) {
             row.add(ms, kWireSeconds * 1000);
         } else if (!ours && rxOk && whole && line.acksFromFarEnd() < kAcks) {
-            std::printf("  send run %d left out: rx has the message but sent %d of %d acknowledgements\n",
+            std::printf("  send run %d timed to its last byte: rx has the message but sent %d of %d "
+                        "acknowledgements\n",
                         run, line.acksFromFarEnd(), kAcks);
+            row.add(deliveredMs, kWireSeconds * 1000);
         } else {
             row.fail("run " + std::to_string(run) + ": our sender " + (ours ? "done" : "not confirmed") +
                      ", rx " + (rxOk ? "ok" : "failed") + ", message " + (whole ? "whole" : "differs") +

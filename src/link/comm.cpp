@@ -13,8 +13,10 @@ qsizetype TelnetReceiveBuffer::append(const QByteArray& chunk)
     QMutexLocker lock(&mutex_);
     text_ += chunk;
     const qsizetype excess = qMax<qsizetype>(0, text_.size() - bound_);
-    if (excess > 0)
+    if (excess > 0) {
         text_.remove(0, excess);
+        dropped_ += quint64(excess);
+    }
     received_ = true;
     changed_.wakeAll();
     return excess;
@@ -27,6 +29,12 @@ QByteArray TelnetReceiveBuffer::take()
     text.swap(text_);
     received_ = false;
     return text;
+}
+
+quint64 TelnetReceiveBuffer::droppedSoFar() const
+{
+    QMutexLocker lock(&mutex_);
+    return dropped_;
 }
 
 bool TelnetReceiveBuffer::dataReceived() const

@@ -32,6 +32,9 @@ class TelnetReceiveBuffer
 
     // Returns how many of the oldest bytes had to go to stay within the bound.
     qsizetype append(const QByteArray& chunk);
+    // Every byte dropped so far, over every connection: a reading compares
+    // the count at its start and end to know whether text was lost.
+    quint64 droppedSoFar() const;
     QByteArray take();
     bool dataReceived() const;
     // Empties the buffer for a new connection (which is open again).
@@ -52,6 +55,7 @@ class TelnetReceiveBuffer
     QWaitCondition changed_;
     QByteArray text_;
     qsizetype bound_;
+    quint64 dropped_ = 0;
     bool received_ = false;
     bool closed_ = false;
     quint64 wakes_ = 0;

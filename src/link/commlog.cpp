@@ -46,9 +46,10 @@ QByteArray maskExtensionPasswords(const QByteArray& text)
     static const QRegularExpression tableCell(
         QStringLiteral("(^|[ \\t])([^ \\t/\\r\\n]*/[^ \\t/\\r\\n]*/)([^ \\t\\r\\n]+)"),
         QRegularExpression::MultilineOption);
-    // A row keyed "M" and two digits, whose name and user name may hold blanks.
+    // A row keyed "M" and two digits, whose name and user name may hold
+    // blanks; so may its password, so the rest of the row is masked.
     static const QRegularExpression keyedRow(
-        QStringLiteral("(^[ \\t]*M\\d\\d[ \\t]+[^/\\r\\n]*/[^/\\r\\n]*/)([^ \\t\\r\\n]+)"),
+        QStringLiteral("(^[ \\t]*M\\d\\d[ \\t]+[^/\\r\\n]*/[^/\\r\\n]*/)([^\\r\\n]+)"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     QString s = QString::fromLatin1(text);
     s.replace(settingRow, QStringLiteral("\\1****"));

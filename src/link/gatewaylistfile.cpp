@@ -1,21 +1,11 @@
 #include "link/gatewaylistfile.h"
 
+#include "link/portnumber.h"
 #include "platform/inifile.h"
 #include "platform/secretstore.h"
 
 namespace rz
 {
-
-namespace
-{
-constexpr int kMinPort = 1;
-constexpr int kMaxPort = 65535;
-
-int portOrDefault(int value, int fallback)
-{
-    return value >= kMinPort && value <= kMaxPort ? value : fallback;
-}
-} // namespace
 
 GatewayListFile::GatewayListFile(const QString& path, SecretStore& secrets)
     : ini_(std::make_unique<IniFile>(path)), secrets_(secrets)

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "link/portnumber.h"
 #include "platform/waits.h"
 
 #include <QDeadlineTimer>
@@ -21,17 +22,6 @@ const qsizetype kBootTailKept = 16;
 bool write(Link& link, const QByteArray& line, bool secret = false)
 {
     return link.commWrite(line, secret) >= line.size();
-}
-
-// A port text as the dialog holds it: a whole number that fits a port.
-bool toPort(const QByteArray& text, qint32& port)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < 0 || value > 65535)
-        return false;
-    port = value;
-    return true;
 }
 } // namespace
 
@@ -63,15 +53,8 @@ void takeAddressEntry(Gateway& gateway, const AddressEntry& entry)
     gateway.username = entry.username;
     gateway.password = entry.password;
     gateway.host = entry.host;
-    qint32 firmwarePort = 0;
-    qint32 port = 0;
-    if (toPort(entry.firmwarePort, firmwarePort) && toPort(entry.port, port)) {
-        gateway.firmwarePort = firmwarePort;
-        gateway.port = port;
-    } else {
-        gateway.firmwarePort = defaultFirmwarePort;
-        gateway.port = defaultTelnetPort;
-    }
+    gateway.firmwarePort = portTextOrDefault(entry.firmwarePort, defaultFirmwarePort);
+    gateway.port = portTextOrDefault(entry.port, defaultTelnetPort);
 }
 
 // The connecting window's Cancel ends every wait of the login at once.

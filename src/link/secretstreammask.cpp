@@ -84,8 +84,6 @@ bool SecretStreamMask::endsSecret(char c) const
     switch (ends_) {
     case Ends::AtComma:
         return c == ',';
-    case Ends::AtBlank:
-        return c == ' ' || c == '\t';
     case Ends::AtLineEnd:
         break;
     }
@@ -192,7 +190,9 @@ QByteArray SecretStreamMask::shownOf(char c, KeyKind* kind)
     else if (c == '/' && endsExtensionUser(line_))
         startSecret(Ends::AtComma, true);
     else if (c == '/' && endsExtensionRowUser(line_))
-        startSecret(Ends::AtBlank, true);
+        // A password may hold blanks: where it ends in its row cannot be
+        // told, so the rest of the row goes with it.
+        startSecret(Ends::AtLineEnd, true);
     else if (c == ',' && endsSimPinItems(line_))
         startSecret(Ends::AtLineEnd, true);
     return QByteArray(1, c);

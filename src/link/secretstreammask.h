@@ -10,7 +10,7 @@ namespace rz
 // a secret register or of the SIM PIN command from its "=" to the line end,
 // the PINs of a SIM PIN change or lock from their item to the line end,
 // an extension's password up to its comma or, in a row of the extension
-// table, up to its blank, and a line typed at a password prompt. Each secret
+// table, up to the row's end, and a line typed at a password prompt. Each secret
 // shows as one mask; the names match in any case, as the gateway takes them.
 class SecretStreamMask
 {
@@ -34,7 +34,7 @@ class SecretStreamMask
     void expectEcho(char key, bool secret);
 
   private:
-    enum class Ends { AtLineEnd, AtComma, AtBlank };
+    enum class Ends { AtLineEnd, AtComma };
 
     QByteArray shownOf(char c, KeyKind* kind);
     void startSecret(Ends ends, bool byName, bool echo = false);

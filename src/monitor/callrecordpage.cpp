@@ -77,6 +77,9 @@ void CallRecordPage::reportCallLoad(ListingEnd end)
     case ListingEnd::Incomplete:
         message(listinglabel::boundReached, listinglabel::captionError, mb::IconError);
         return;
+    case ListingEnd::TextLost:
+        message(listinglabel::textLost, listinglabel::captionError, mb::IconError);
+        return;
     case ListingEnd::Cancelled:
     case ListingEnd::NotConnected:
     case ListingEnd::Busy:

@@ -25,6 +25,8 @@ constexpr int loaded = 61;
 constexpr int notComplete = 62;
 // The load reached a bound of its own, not a fault of the gateway.
 constexpr int boundReached = 1140;
+// The gateway sent faster than the program read, and text was dropped.
+constexpr int textLost = 1141;
 constexpr int saved = 75;
 constexpr int loadFromGate = 128;
 constexpr int saveToFile = 156;

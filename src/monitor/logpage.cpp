@@ -49,6 +49,8 @@ void LogPage::sbLogLoadClick()
         message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
     else if (end == ListingEnd::Incomplete)
         message(listinglabel::boundReached, listinglabel::captionError, mb::IconError);
+    else if (end == ListingEnd::TextLost)
+        message(listinglabel::textLost, listinglabel::captionError, mb::IconError);
     else
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
 }
@@ -93,6 +95,9 @@ void DynamicClipPage::dynamicClipLoad()
         return;
     case ListingEnd::Incomplete:
         message(listinglabel::boundReached, listinglabel::captionError, mb::IconError);
+        return;
+    case ListingEnd::TextLost:
+        message(listinglabel::textLost, listinglabel::captionError, mb::IconError);
         return;
     case ListingEnd::Loaded: // a whole table is shown without a message
     case ListingEnd::Cancelled:

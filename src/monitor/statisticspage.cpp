@@ -91,6 +91,11 @@ bool StatisticsPage::loadStats(bool& completed)
     case ListingEnd::WriteFailed:
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return false;
+    case ListingEnd::TextLost:
+        // Said here; nothing read is whole enough to be cleared either.
+        message(listinglabel::textLost, listinglabel::captionError, mb::IconError);
+        completed = false;
+        return false;
     case ListingEnd::Silent:
     case ListingEnd::ErrorAnswer:
     case ListingEnd::NotConnected:

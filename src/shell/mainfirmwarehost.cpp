@@ -6,7 +6,6 @@
 #include "link/currentgateway.h"
 #include "link/link.h"
 #include "link/ui/insertipdialog.h"
-#include "platform/serialport.h"
 #include "shell/connectcommands.h"
 #include "shell/mainwindow.h"
 #include "shell/shell.h"

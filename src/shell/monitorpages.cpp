@@ -116,8 +116,8 @@ void MonitorPages::install()
     main.addLabelStep(9, [this](const Labels& l) { testCalls->applyLabels(l); });
     main.addLabelStep(11, [this](const Labels& l) { commands->applyLabels(l); });
 
-    connect_.setStopActivities([this] { stopActivities(); });
-    connect_.setActivityRunning([this] { return activityRunning(); });
+    // The program composes the keep-alive's activity hooks from these pages'
+    // and the other readers'; they are set there, once.
     connect_.setTerminalMode([this] { return terminal->terminalMode; },
                              [this] { terminal->terminalMode = false; });
     // Closing the window: every reader has left its step before the link goes.

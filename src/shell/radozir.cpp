@@ -187,10 +187,14 @@ void Radozir::loadUnnamedDefaults()
 {
     // The pages of the gateway side only; ISDN and port modes keep theirs.
     paramFile.loadFromFile(params.parametres, pageHost.defaultsFile(), sectionsWithoutPage(kGatewaySide));
-    // Making the gateway unnamed empties the extension list as well.
     for (ConfigPage* page : registry.inOrder(&PageOrders::defaults))
-        if ((page->description().mask & (kGatewaySide | MaskExtensions)) != 0)
+        if ((page->description().mask & kGatewaySide) != 0)
             page->defaultsClick();
+    // The routing lists are emptied on their pages, not only in the record:
+    // every save copies a page back into the record.
+    for (ConfigPage* page : registry.configPages())
+        if ((page->description().mask & (MaskLcr | MaskExtensions | MaskAutorouting)) != 0)
+            page->emptyRows();
     params.parametres.lcr.rows.clear();
     params.parametres.extensions.rows.clear();
     params.parametres.autorouting.rows.clear();

@@ -93,7 +93,7 @@ void ResetTopics::block(int caption, const char* captionText, const QByteArray& 
 {
     ResetWait& window = *shell_.windows().resetWait;
     window.setWindowTitle(toUi(text(caption, captionText)));
-    window.label1()->setText(toUi(line));
+    window.waitLabel()->setText(toUi(line));
     window.show();
     window.raise();
     window.activateWindow();
@@ -110,8 +110,8 @@ void ResetTopics::unblock()
 
 void ResetTopics::setLine(const QByteArray& line)
 {
-    shell_.windows().resetWait->label1()->setText(toUi(line));
-    shell_.windows().resetWait->label1()->repaint();
+    shell_.windows().resetWait->waitLabel()->setText(toUi(line));
+    shell_.windows().resetWait->waitLabel()->repaint();
 }
 
 bool ResetTopics::write(const QByteArray& command)

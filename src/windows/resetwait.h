@@ -17,7 +17,7 @@ class ResetWait : public QDialog
   public:
     explicit ResetWait(QWidget* parent = nullptr);
 
-    QLabel* label1() const { return waitLabel_; }
+    QLabel* waitLabel() const { return waitLabel_; }
     void applyLabels(const Labels& labels);
 
   protected:

@@ -28,7 +28,7 @@ class ResetTest : public ConnectTest
         const QList<QByteArray> lines = emulator.receivedCommands();
         return lines.mid(lines.indexOf(first));
     }
-    QString resetLine() const { return shell->windows().resetWait->label1()->text(); }
+    QString resetLine() const { return shell->windows().resetWait->waitLabel()->text(); }
 };
 
 TEST_F(ResetTest, AGatewayResetOverTelnetReconnectsWithoutAsking)

@@ -405,8 +405,8 @@ TEST_F(BasicPageTest, AddPicksFromTheEnabledSlots)
     prompts->queueModalResult(1);
     press("sbBasicFAdd");
     // The picker lists the enabled slots in order; OK takes its first entry.
-    ASSERT_EQ(host.picker.comboBox1()->count(), 2);
-    EXPECT_EQ(host.picker.comboBox1()->itemText(1), "2500");
+    ASSERT_EQ(host.picker.frequencyBox()->count(), 2);
+    EXPECT_EQ(host.picker.frequencyBox()->itemText(1), "2500");
     EXPECT_EQ(listTexts("lbBasicFqSeq"), (QStringList{"1200"}));
     EXPECT_TRUE(host.state.sectionDirty[DirtyBasic]);
     page.basicSaveFile();

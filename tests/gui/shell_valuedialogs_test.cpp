@@ -165,13 +165,13 @@ TEST(Frequencies, ListFillsTheChoiceWithItsValues)
     ScriptedPrompts prompts;
     prompts->queueModalResult(1);
     FrequenciesDialog dialog;
-    dialog.comboBox1()->addItem("stale");
+    dialog.frequencyBox()->addItem("stale");
     const QList<FrequenciesDialog::Entry> list = {{"425", QVariant('R')}, {"1100", QVariant('S')}};
     EXPECT_EQ(dialog.pickFrequency(&list), 1);
-    ASSERT_EQ(dialog.comboBox1()->count(), 2);
-    EXPECT_EQ(dialog.comboBox1()->currentIndex(), 0);
-    EXPECT_EQ(dialog.comboBox1()->itemText(1), "1100");
-    EXPECT_EQ(dialog.comboBox1()->itemData(1), QVariant('S'));
+    ASSERT_EQ(dialog.frequencyBox()->count(), 2);
+    EXPECT_EQ(dialog.frequencyBox()->currentIndex(), 0);
+    EXPECT_EQ(dialog.frequencyBox()->itemText(1), "1100");
+    EXPECT_EQ(dialog.frequencyBox()->itemData(1), QVariant('S'));
     EXPECT_EQ(prompts->count(PromptScript::Prompt::Dialog), 1);
 }
 
@@ -180,27 +180,27 @@ TEST(Cause, HelpButtonTogglesTheListAndHeight)
     CauseDialog dialog;
     auto* help = dialog.findChild<QPushButton*>("BitBtn1");
     help->click();
-    EXPECT_FALSE(dialog.memo1()->isHidden());
+    EXPECT_FALSE(dialog.helpMemo()->isHidden());
     EXPECT_EQ(dialog.height(), CauseDialog::heightWithHelp);
     help->click();
-    EXPECT_TRUE(dialog.memo1()->isHidden());
+    EXPECT_TRUE(dialog.helpMemo()->isHidden());
     EXPECT_EQ(dialog.height(), CauseDialog::heightWithoutHelp);
 }
 
 TEST(Cause, LabelsReplaceOnlyTheHeadingOfTheHelp)
 {
     CauseDialog dialog;
-    const QStringList before = dialog.memo1()->toPlainText().split('\n');
+    const QStringList before = dialog.helpMemo()->toPlainText().split('\n');
     EXPECT_EQ(before[0].size(), 75);
     EXPECT_TRUE(before.last().startsWith("All others up to 127"));
     dialog.applyLabels(labelsWith({{850, "Heading"}, {466, "Cause :"}}));
-    const QStringList after = dialog.memo1()->toPlainText().split('\n');
+    const QStringList after = dialog.helpMemo()->toPlainText().split('\n');
     EXPECT_EQ(after[0], "Heading");
     EXPECT_EQ(after.mid(1), before.mid(1));
     EXPECT_EQ(dialog.findChild<QLabel*>("lb1")->text(), "Cause :");
     EXPECT_EQ(dialog.findChild<QLabel*>("lb2")->text(), "Tranfer to cause :");
     dialog.applyLabels(Labels());
-    EXPECT_EQ(dialog.memo1()->toPlainText().split('\n')[0], before[0]);
+    EXPECT_EQ(dialog.helpMemo()->toPlainText().split('\n')[0], before[0]);
 }
 
 TEST(Cause, SpinsTakeDigitsAndBackspaceOnly)

@@ -78,9 +78,13 @@ FREE_FUNCTION = re.compile(
 SNAKE_TYPE = re.compile(r"\b(?:class|struct)\s+([a-z][a-z0-9]*_[a-z0-9_]*)\b")
 # A member named by a control kind and a number says nothing to a reader who
 # does not know the form it came from: members lb1_, pg1_, gbBasic3_ and
-# accessors such as se1() const.
+# accessors such as se1() const, and the names a form designer gives a new
+# control (label1(), comboBox1(), memo1()).
 KIND_AND_NUMBER = re.compile(
-    r"\b((?:lb|lv|pg|gb|rb|ed|se|cb|sb|tb|pb|tc|tv|p)(?:[A-Z][A-Za-z]*)?[0-9]+(?:_\b|(?=\(\s*\)\s*const)))"
+    r"\b((?:(?:lb|lv|pg|gb|rb|ed|se|cb|sb|tb|pb|tc|tv|p)(?:[A-Z][A-Za-z]*)?"
+    r"|[lL]abel|[mM]emo|[cC]omboBox|[eE]dit|[bB]utton|[cC]heckBox|[lL]istBox|[gG]roupBox|[pP]anel"
+    r"|[sS]pinEdit|[bB]itBtn|[tT]imer|[rR]adioGroup|[pP]ageControl|[tT]abSheet|[sS]peedButton)"
+    r"[0-9]+(?:_\b|(?=\(\s*\)\s*const)))"
 )
 MEMBER_DECLARATION = re.compile(r"^[ \t]+(?:[\w:<>,]+[\s*&]+)+(\*?\s*\w+)\s*(?:=[^;]*|\{[^;]*\})?;", re.M)
 WINDOW_PREFIX = re.compile(r"^\*?\s*[fw][A-Z]\w*$")

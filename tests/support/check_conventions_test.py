@@ -38,6 +38,9 @@ int Panel::titleWidth() const { return kMargin; }
 PLANTED = [
     ("members named by a control kind and a number", "panel.h", "titleLabel_", "lb1_"),
     ("members named by a control kind and a number", "panel.h", "titleLabel_", "gbBasic3_"),
+    ("members named by a control kind and a number", "panel.h", "titleLabel_", "label1_"),
+    ("members named by a control kind and a number", "panel.h", "int titleWidth() const", "QComboBox* comboBox1() const"),
+    ("members named by a control kind and a number", "panel.h", "int titleWidth() const", "QPlainTextEdit* memo1() const"),
     ("members named by a window prefix", "panel.h", "busyBox", "fParam"),
     ("snake_case types", "panel.h", "class Panel", "struct ldr_state {};\nclass Panel"),
     ("names of another platform's mechanisms", "panel.cpp", "{ return kMargin; }", "{ return tapiDial(); }"),

@@ -72,13 +72,20 @@ const QByteArray kExtListing = "AT&M\r\r\n"
                                "M02  desk/d2/YJvq              203    AS\r\n"
                                "\r\nOK\r\n";
 
-// Names and user names may hold blanks; the password ends at the column's
-// blank. The command's echo comes before it.
+// Names and user names may hold blanks. The command's echo comes before it.
 const QByteArray kExtListingWithBlanks = "idx  name/user/password        dial   cfgbits\r\n"
                                          "M04  my ext/user4/jVqY         301    A\r\n"
                                          "M05  back/b 5/                 302\r\n"
                                          "M06  desk/d6/YJvq              303    AS\r\n"
                                          "\r\nOK\r\n";
+
+// A password may hold blanks as well: the LOG cannot tell where it ends, so
+// the rest of its row is masked with it.
+const QByteArray kExtListingWithBlankPasswords = "idx  name/user/password        dial   cfgbits\r\n"
+                                                 "M04  my ext/user4/jV qY        301    A\r\n"
+                                                 "M05  back/b5/ Xh               302\r\n"
+                                                 "M06  desk/d6/Wz  Hv  303       303    AS\r\n"
+                                                 "\r\nOK\r\n";
 
 // A login whose password is typed at `prompt`, which the gateway does not echo.
 Session loginAt(const char* name, const char* prompt)
@@ -136,7 +143,7 @@ const Session kSessions[] = {
      false,
      {"jVqY", "YJvq"},
      {"AT&M\r\n", "ATI4\r"},
-     {"M00  front/f1/", "M01  back/b1/  ", "M02  desk/d2/", "ZQ2"}},
+     {"M00  front/f1/", "M01  back/b1/", "M02  desk/d2/", "ZQ2"}},
     {"SimPinTypedInAnyCase",
      {typed("aT+cPiN=5769\r"), gate("\r\nOK\r\n"), typed("at+cpin?\r"), gate("\r\n+CPIN: READY\r\nOK\r\n")},
      {gate("\r\n+CREG: 1\r\n")},
@@ -196,7 +203,16 @@ const Session kSessions[] = {
      false,
      {"jVqY", "YJvq"},
      {"AT&M\r", "ATI4\r"},
-     {"M04  my ext/user4/", "M05  back/b 5/  ", "M06  desk/d6/", "ZQ2"}},
+     {"M04  my ext/user4/", "M05  back/b 5/", "M06  desk/d6/", "ZQ2"}},
+    {"ExtensionRowPasswordsWithBlanks",
+     {typed("at&m\r"), gate(kExtListingWithBlankPasswords.constData()), typed("ATI4\r"),
+      gate("\r\nZQ2\r\nOK\r\n")},
+     {gate("\r\nRING\r\n")},
+     0,
+     true,
+     {"jV", "qY", "Xh", "Wz", "Hv"},
+     {"at&m\r", "ATI4\r"},
+     {"M04  my ext/user4/", "M05  back/b5/", "M06  desk/d6/", "ZQ2"}},
     // The prompt's blanks or line ends, however many, keep it in sight.
     loginAt("PasswordPromptFollowedByBlanks", "Password:          "),
     loginAt("PasswordPromptFollowedByLineEnds", "Password:\r\n\r\n\r\n\r\n\r\n"),

@@ -72,8 +72,10 @@ TEST(CommLog, SecretRegistersAreMaskedInTheirPlaces)
         {"at+cpwd=\"SC\",\"4862\",\"7315\"\r\n", "at+cpwd=\"SC\",****\r\n"},
         {"AT+CLCK=SC,1,5927\r\n", "AT+CLCK=SC,1,****\r\n"},
         {"AT+CLCK=\"SC\",2\r\n+CLCK: 1\r\n", "AT+CLCK=\"SC\",2\r\n+CLCK: 1\r\n"},
-        // A row of the extension table whose name and user name hold blanks.
-        {"M04  my ext/user 4/pw    301    A\r\n", "M04  my ext/user 4/****    301    A\r\n"},
+        // A row of the extension table whose name and user name hold blanks;
+        // its password may hold them too, so the rest of the row goes.
+        {"M04  my ext/user 4/pw    301    A\r\n", "M04  my ext/user 4/****\r\n"},
+        {"M05  desk/d5/pw 2 x    302\r\n", "M05  desk/d5/****\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(log.masked(c.in), QByteArray(c.out)) << c.in;

@@ -57,8 +57,8 @@ void MainConnectUi::showConnecting()
 void MainConnectUi::setConnectingText(const QByteArray& caption, const QByteArray& line)
 {
     speedConnect_.setWindowTitle(toUi(caption));
-    speedConnect_.label1()->setText(toUi(line));
-    speedConnect_.label1()->repaint();
+    speedConnect_.tryingLabel()->setText(toUi(line));
+    speedConnect_.tryingLabel()->repaint();
 }
 
 void MainConnectUi::hideConnecting()

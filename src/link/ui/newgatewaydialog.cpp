@@ -4,6 +4,7 @@
 #include "link/gatewaylistfile.h"
 #include "link/gatewayname.h"
 #include "link/parsers.h"
+#include "link/portnumber.h"
 #include "link/ui/keypressfilter.h"
 #include "link/ui/linkmessages.h"
 #include "platform/textcodec.h"
@@ -45,8 +46,7 @@ bool isPort(const QString& text)
 {
     if (!isWholeNumber(text) || text.size() > 5)
         return false;
-    const int value = text.toInt();
-    return value >= 1 && value <= kMaxPort;
+    return isPortNumber(text.toInt());
 }
 } // namespace
 

@@ -18,7 +18,7 @@ class SpeedConnectWindow : public QDialog
 
     bool cancelRequested = false;
 
-    QLabel* label1() const { return tryingLabel_; }
+    QLabel* tryingLabel() const { return tryingLabel_; }
     QPushButton* cancelButton() const { return sbCancel_; }
     void sbCancelClick() { cancelRequested = true; }
 

@@ -56,8 +56,10 @@ namespace
 // as it comes: the text before the header is cut and runs of blanks are
 // compacted, every answer that ends a line goes to the memo, short answers
 // are waited out on a 5 s silence clock instead of ending the listing, the
-// last page is told by "OK" at its very end, the download's bounds hold
-// per answer, and the listing always ends with the end handshake.
+// last page is told by "OK" at its very end and the download's bounds hold
+// per answer. The end handshake closes a listing that reached its last page,
+// its bounds or a Cancel; a gateway that hung up, or fell silent past the
+// silence clock or the bound, is asked nothing more.
 ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
 {
     qint64 lastText = hooks.nowSeconds();
@@ -207,6 +209,11 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
         // The echo alone, or an empty line, acknowledges nothing.
         if (!shown)
             continue;
+        // A record read past dropped text may be cut: it stays on the gateway.
+        if (bound.textLost()) {
+            leaveListing(link, bound, false);
+            return ListingEnd::TextLost;
+        }
         if (link.commWrite("#") < 1)
             return ListingEnd::WriteFailed;
         hooks.pump();
@@ -231,7 +238,7 @@ ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteAr
     if (link.commWrite(command) < command.size())
         return ListingEnd::WriteFailed;
     DownloadBound bound(link, hooks.limits, hooks.full);
-    return read(link, hooks, bound);
+    return unlessTextLost(read(link, hooks, bound), bound);
 }
 
 } // namespace

@@ -24,7 +24,8 @@ bool downloadRunning(const Link& link)
 }
 
 DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full)
-    : link_(link), limits_(limits), full_(std::move(full)), previousCheck_(link.cancelCheck())
+    : link_(link), limits_(limits), full_(std::move(full)), previousCheck_(link.cancelCheck()),
+      lostText_(link)
 {
     total_.start();
     block_.start();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/losttextwatch.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 
@@ -42,6 +44,8 @@ class DownloadBound
     bool blockReached() const;
     // The download may read no more.
     bool reached() const;
+    // The link dropped gateway text while the download ran: it is not whole.
+    bool textLost() const { return lostText_.textLost(); }
 
   private:
     bool timeUp() const;
@@ -50,6 +54,7 @@ class DownloadBound
     DownloadLimits limits_;
     std::function<bool()> full_;
     std::function<bool()> previousCheck_;
+    LostTextWatch lostText_;
     QElapsedTimer total_;
     QElapsedTimer block_;
     qint64 totalBytes_ = 0;

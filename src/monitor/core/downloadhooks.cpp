@@ -5,6 +5,13 @@
 namespace rz
 {
 
+ListingEnd unlessTextLost(ListingEnd end, const DownloadBound& bound)
+{
+    const bool readToAnEnd =
+        end == ListingEnd::Loaded || end == ListingEnd::Silent || end == ListingEnd::Incomplete;
+    return readToAnEnd && bound.textLost() ? ListingEnd::TextLost : end;
+}
+
 void fillDownloadHooks(DownloadHooks& hooks)
 {
     if (!hooks.nowSeconds)

@@ -21,6 +21,7 @@ enum class ListingEnd {
     Busy,        // another exchange or listing holds the link
     ErrorAnswer, // the gateway answered "ERROR"; nothing more was asked of it
     Incomplete,  // past the download's bounds, or the memo took no more
+    TextLost,    // the gateway sent faster than the program read: the link dropped text
 };
 
 // The GUI thread's hooks into a running download. The defaults use the wall
@@ -35,6 +36,9 @@ struct DownloadHooks {
     std::function<bool()> full;
     DownloadLimits limits;
 };
+
+// A download whose link dropped text ends TextLost, however it looked.
+ListingEnd unlessTextLost(ListingEnd end, const DownloadBound& bound);
 
 // Fills the hooks a caller left empty: the wall clock in whole seconds, a
 // short event-processing wait, never cancelled, nothing shown, never full.

@@ -61,29 +61,13 @@ bool gatheredPagedListingRunning(const Link& link)
     return runningLinks.contains(&link);
 }
 
-ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
+namespace
 {
-    fillDownloadHooks(hooks);
-    if (!link.record().connected)
-        return ListingEnd::NotConnected;
-    RunningMark mark(link);
-    if (!mark.taken())
-        return ListingEnd::Busy;
-    // The whole listing is one exchange: the keep-alive and the timers stay
-    // out of it.
-    const Link::Hold hold(link);
-    if (!hold)
-        return ListingEnd::Busy;
 
-    // The probe's result is not needed: the listing command tells.
-    QByteArray probeAnswer;
-    QByteArray errors;
-    link.sendWithRetry("AT\r\n", probeAnswer, 128, errors, QByteArray());
-
-    if (link.commWrite(listing.command) < listing.command.size())
-        return ListingEnd::WriteFailed;
-
-    DownloadBound bound(link, hooks.limits, hooks.full);
+// The pages from the listing command on, until the last one or a stop.
+ListingEnd readGatheredPages(Link& link, const PagedListingCommand& listing, const PagedListingHooks& hooks,
+                             DownloadBound& bound)
+{
     const bool lan = link.record().linkType == LinkLan;
     qint64 lastText = hooks.nowSeconds();
     bool headerSeen = false;
@@ -165,6 +149,34 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
             return ListingEnd::Silent;
         }
     }
+}
+
+} // namespace
+
+ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listing, PagedListingHooks hooks)
+{
+    fillDownloadHooks(hooks);
+    if (!link.record().connected)
+        return ListingEnd::NotConnected;
+    RunningMark mark(link);
+    if (!mark.taken())
+        return ListingEnd::Busy;
+    // The whole listing is one exchange: the keep-alive and the timers stay
+    // out of it.
+    const Link::Hold hold(link);
+    if (!hold)
+        return ListingEnd::Busy;
+
+    // The probe's result is not needed: the listing command tells.
+    QByteArray probeAnswer;
+    QByteArray errors;
+    link.sendWithRetry("AT\r\n", probeAnswer, 128, errors, QByteArray());
+
+    if (link.commWrite(listing.command) < listing.command.size())
+        return ListingEnd::WriteFailed;
+
+    DownloadBound bound(link, hooks.limits, hooks.full);
+    return unlessTextLost(readGatheredPages(link, listing, hooks, bound), bound);
 }
 
 } // namespace rz

@@ -98,7 +98,7 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
                 // A gateway that hung up says no more: the download ends.
                 if (link.transport().lost()) {
                     h.show(collected);
-                    outcome.end = ListingEnd::Silent;
+                    outcome.end = unlessTextLost(ListingEnd::Silent, bound);
                     return outcome;
                 }
                 continue;
@@ -122,12 +122,13 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         h.show(collected);
         collected.clear();
         if (bound.reached()) {
-            outcome.end = ListingEnd::Incomplete;
+            outcome.end = unlessTextLost(ListingEnd::Incomplete, bound);
             return outcome;
         }
     }
     outcome.success = success;
     outcome.everyBlockWhole = whole;
+    outcome.end = unlessTextLost(outcome.end, bound);
     return outcome;
 }
 

@@ -178,7 +178,7 @@ void BasicPage::sbBasicFAddClick()
     const QList<FrequencyEntry> choices = basicFqCollect();
     FrequenciesDialog* picker = host_.frequencies();
     if (picker && picker->pickFrequency(&choices) == 1) {
-        const QComboBox* combo = picker->comboBox1();
+        const QComboBox* combo = picker->frequencyBox();
         const int chosen = combo->currentIndex();
         if (chosen >= 0) {
             const std::optional<int> frequency = decimalNumber(choices.at(chosen).first);

@@ -64,8 +64,9 @@ class ConfigPage : public QWidget
     // The page's texts in the language of the label table: the declared
     // fields and the buttons; pages add their own texts.
     virtual void applyLabels(const Labels& labels);
-    // "Default settings" passes the pages without a Defaults button by, but
-    // empties the rows such a page shows; its record part stays.
+    // Empties the rows the page shows, its record part stays: "Default
+    // settings" does so for a page without a Defaults button, the reset to
+    // "unnamed" for the routing tables.
     virtual void emptyRows() {}
     // The error lines of the values that cannot go into a setting command
     // as they stand (values from a file have not met the page's checks).

@@ -1,6 +1,7 @@
 #include "pages/routing/answerpagedlisting.h"
 
 #include "link/link.h"
+#include "link/losttextwatch.h"
 #include "link/okanswer.h"
 #include "pages/interface/pagehost.h"
 #include "platform/waits.h"
@@ -59,6 +60,7 @@ PagedListing readAnswerPagedListing(PageHost& host, const QByteArray& command,
         return listing;
     }
     CancelOffer cancel(host);
+    const LostTextWatch lostText(link);
     QElapsedTimer clock;
     clock.start();
     for (int page = 0;; ++page) {
@@ -71,6 +73,8 @@ PagedListing readAnswerPagedListing(PageHost& host, const QByteArray& command,
         listing.text += text;
         if (isOkAnswer(text) || !text.contains("<SPACE>")) {
             listing.end = isOkAnswer(listing.text) ? PagedListingEnd::Complete : PagedListingEnd::NoAnswer;
+            if (lostText.textLost())
+                listing.end = PagedListingEnd::TextLost;
             return listing;
         }
         if (listing.text.size() > limits.maxBytes || page + 1 >= limits.maxPages ||

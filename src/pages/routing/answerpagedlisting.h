@@ -15,6 +15,7 @@ enum class PagedListingEnd {
     NoAnswer,  // a page never came (a silent gateway)
     TooLong,   // more pages or bytes than any table holds, or past the time limit
     Cancelled, // the operator stopped it
+    TextLost,  // the gateway sent faster than the program read: the link dropped text
 };
 
 // Reads a routing table's listing that the gateway sends page by page: every

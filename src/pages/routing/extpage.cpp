@@ -112,11 +112,6 @@ void ExtPage::storeExtRow(const ExtRow& row, bool adding)
     storeRow(stored, adding);
 }
 
-void ExtPage::emptyRows()
-{
-    list()->clear();
-}
-
 bool ExtPage::extLoad()
 {
     PageExchange exchange(host_);

@@ -25,7 +25,6 @@ class ExtPage : public RowTablePage<ExtRow, ExtDialog>
     bool pageSave() override { return extSave(); }
     void pageSaveFile() override { extSaveFile(); }
     void pageLoadFile() override { extLoadFile(); }
-    void emptyRows() override;
     // The on/off texts follow the language.
     void applyLabels(const Labels& labels) override;
     // The whole-configuration Defaults empties the list (TablePage's).

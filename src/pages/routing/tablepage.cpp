@@ -102,6 +102,11 @@ void TablePage::defaultsClick()
     list_->clear();
 }
 
+void TablePage::emptyRows()
+{
+    list_->clear();
+}
+
 void TablePage::newRowClick()
 {
     if (list_->topLevelItemCount() >= table_.capacity) {

@@ -35,6 +35,8 @@ class TablePage : public ConfigPage
     void applyLabels(const Labels& labels) override;
     // Empties the list; the changed flag stays as it is.
     void defaultsClick() override;
+    // Empties the list only, also where Defaults fills it again (LCR).
+    void emptyRows() override;
 
     void newRowClick();
     // Also a double click on the list, or Enter or Space pressed in it.

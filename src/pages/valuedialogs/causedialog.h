@@ -23,7 +23,7 @@ class CauseDialog : public QDialog
     SpinEdit* isdnCause() const { return isdnCause_; }
     SpinEdit* transferCause() const { return transferCause_; }
     QPushButton* sbCancel() const { return sbCancel_; }
-    QPlainTextEdit* memo1() const { return helpText_; }
+    QPlainTextEdit* helpMemo() const { return helpText_; }
 
     void applyLabels(const Labels& labels);
     void toggleHelp();

@@ -30,7 +30,7 @@ class FrequenciesDialog : public QDialog
     // the selected entry of ComboBox1.
     int pickFrequency(const QList<Entry>* list);
 
-    QComboBox* comboBox1() const { return frequencies_; }
+    QComboBox* frequencyBox() const { return frequencies_; }
     // Caption and Label1 follow the Basic GSM page's frequency label.
     void setFrequencyLabel(const QString& text);
     void applyLabels(const Labels& labels);
