@@ -13,7 +13,7 @@
 #include "pages/routing/lcrpage.h"
 #include "pages/routing/networkpage.h"
 #include "params/paramfile.h"
-#include "program_fixture.h"
+#include "page_values_fixture.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
 
@@ -37,56 +37,6 @@ namespace
 {
 
 const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
-
-using Registers = QList<QPair<QByteArray, QByteArray>>;
-using PageOf = std::function<ConfigPage*(Radozir&)>;
-
-class PageValuesTest : public ProgramTest
-{
-  protected:
-    // Connects, shows the page under its topic and loads it from the gateway.
-    ConfigPage* loadPage(const PageOf& pageOf, const Registers& registers)
-    {
-        for (const auto& [name, value] : registers)
-            emulator.setRegister(name, value);
-        connectOverTelnet();
-        EXPECT_TRUE(program->link.record().connected);
-        ConfigPage* page = pageOf(*program);
-        if (page->description().topic != 0)
-            program->mainWindow().jumpToTopic(page->description().topic);
-        press(page, "Load");
-        return page;
-    }
-    static void press(ConfigPage* page, const QByteArray& button)
-    {
-        auto* b = page->findChild<QPushButton*>(
-            QString::fromLatin1("sb" + page->description().buttonPrefix + button));
-        ASSERT_NE(b, nullptr) << button.constData();
-        b->click();
-    }
-    // The parameter file as the page's "Save to file" left it.
-    Parametres storedFile(int mask)
-    {
-        Parametres stored;
-        GatewayIdentity identity;
-        ParamFile(identity, nullptr).loadFromFile(stored, filePathOf(program->gateways.currentGateway), mask);
-        return stored;
-    }
-    // The record emptied, the page shown from it, then "Open" fills every
-    // page from the parameter file again.
-    void openFileAgain(ConfigPage* page)
-    {
-        program->params.parametres = Parametres{};
-        page->pageLoadFile();
-        program->mainWindow().toolButton("tbLoad")->click();
-    }
-    std::string reg(const QByteArray& name)
-    {
-        return emulator.registerValue(name).value_or("<none>").toStdString();
-    }
-    std::string lastMessage() { return prompts->lastText().toStdString(); }
-    std::string label(int n) { return program->shell.state().labels[n].toStdString(); }
-};
 
 // --- an edit's length binds typing only ---------------------------------------------------
 
