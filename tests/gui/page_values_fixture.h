@@ -42,7 +42,8 @@ class PageValuesTest : public ProgramTest
     {
         rz::Parametres stored;
         rz::GatewayIdentity identity;
-        rz::ParamFile(identity, nullptr).loadFromFile(stored, rz::filePathOf(program->gateways.currentGateway), mask);
+        rz::ParamFile(identity, nullptr)
+            .loadFromFile(stored, rz::filePathOf(program->gateways.currentGateway), mask);
         return stored;
     }
     // The record emptied, the page shown from it, then "Open" fills every

@@ -223,7 +223,7 @@ struct TabCase {
     const char* name;
     PageOf page;
     Registers registers;
-    std::function<void(ConfigPage*)> prepare; // shows the field
+    std::function<void(ConfigPage*)> prepare = {}; // shows the field
     const char* spin;
     QString typed;
     const char* tabs; // the tab bar clicked
@@ -298,8 +298,7 @@ const TabCase kTabCases[] = {
     // the code of day 5 of the week.
     {.name = "FreeMinutesDayInMonth",
      .page = outgoingPage,
-     .registers = {{"G11", "23001,1,0,0,0,10,11,7,0"},
-                   {"H11", "40/30/60,41/31/61,42/32/62,43/33/63,12,0"}},
+     .registers = {{"G11", "23001,1,0,0,0,10,11,7,0"}, {"H11", "40/30/60,41/31/61,42/32/62,43/33/63,12,0"}},
      .prepare =
          [](ConfigPage* page) {
              page->findChild<QTabWidget*>(QStringLiteral("pOutgoingPageSim"))->setCurrentIndex(1);

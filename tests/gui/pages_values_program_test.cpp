@@ -2,6 +2,7 @@
 // the whole program against the emulated gateway: gateway, page, record,
 // parameter file, page again and back to the gateway.
 
+#include "page_values_fixture.h"
 #include "pages/gsm/basicpage.h"
 #include "pages/gsm/incomingpage.h"
 #include "pages/gsm/outgoingpage.h"
@@ -13,7 +14,6 @@
 #include "pages/routing/lcrpage.h"
 #include "pages/routing/networkpage.h"
 #include "params/paramfile.h"
-#include "page_values_fixture.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
 
