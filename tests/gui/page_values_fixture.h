@@ -3,7 +3,16 @@
 // A page of the whole program loaded from the emulated gateway, with the
 // gateway's registers and the parameter file at hand.
 
+#include "pages/gsm/basicpage.h"
+#include "pages/gsm/incomingpage.h"
+#include "pages/gsm/outgoingpage.h"
 #include "pages/interface/configpage.h"
+#include "pages/interface/isdnpage.h"
+#include "pages/interface/voippage.h"
+#include "pages/routing/autopage.h"
+#include "pages/routing/extpage.h"
+#include "pages/routing/lcrpage.h"
+#include "pages/routing/networkpage.h"
 #include "params/paramfile.h"
 #include "program_fixture.h"
 
@@ -61,3 +70,41 @@ class PageValuesTest : public ProgramTest
     std::string lastMessage() { return prompts->lastText().toStdString(); }
     std::string label(int n) { return program->shell.state().labels[n].toStdString(); }
 };
+
+// The pages by their roles in the program.
+inline rz::ConfigPage* networkPage(rz::Radozir& p)
+{
+    return p.routingPages.network;
+}
+inline rz::ConfigPage* lcrPage(rz::Radozir& p)
+{
+    return p.routingPages.lcr;
+}
+inline rz::ConfigPage* autoPage(rz::Radozir& p)
+{
+    return p.routingPages.autorouting;
+}
+inline rz::ConfigPage* extPage(rz::Radozir& p)
+{
+    return p.routingPages.extensions;
+}
+inline rz::ConfigPage* incomingPage(rz::Radozir& p)
+{
+    return p.callGroupPages.incoming;
+}
+inline rz::ConfigPage* voipPage(rz::Radozir& p)
+{
+    return p.pages.voip;
+}
+inline rz::ConfigPage* isdnPage(rz::Radozir& p)
+{
+    return p.pages.isdn;
+}
+inline rz::ConfigPage* basicPage(rz::Radozir& p)
+{
+    return p.gsmPages.basic;
+}
+inline rz::ConfigPage* outgoingPage(rz::Radozir& p)
+{
+    return p.callGroupPages.outgoing;
+}

@@ -7,10 +7,6 @@
 
 #include "edit_roads.h"
 #include "page_values_fixture.h"
-#include "pages/gsm/incomingpage.h"
-#include "pages/gsm/outgoingpage.h"
-#include "pages/routing/lcrpage.h"
-#include "pages/routing/networkpage.h"
 #include "widgets/spinedit.h"
 
 #include <QApplication>
@@ -30,19 +26,6 @@ namespace
 {
 
 const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
-
-ConfigPage* outgoingPage(Radozir& p)
-{
-    return p.callGroupPages.outgoing;
-}
-ConfigPage* incomingPage(Radozir& p)
-{
-    return p.callGroupPages.incoming;
-}
-ConfigPage* networkPage(Radozir& p)
-{
-    return p.routingPages.network;
-}
 
 SpinEdit* spinOf(ConfigPage* page, const char* name)
 {
@@ -192,7 +175,7 @@ class DialogSpinKeys : public SpinRoads, public ::testing::WithParamInterface<Di
 TEST_P(DialogSpinKeys, CloseTheDialog)
 {
     const DialogKeyCase& c = GetParam();
-    auto* page = static_cast<LcrPage*>(loadPage([](Radozir& p) { return p.routingPages.lcr; }, {}));
+    auto* page = static_cast<LcrPage*>(loadPage(lcrPage, {}));
     ASSERT_TRUE(page->rows().isEmpty());
     LcrDialog* dialog = page->rowDialog();
     bool stillShown = true;

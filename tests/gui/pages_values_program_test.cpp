@@ -3,16 +3,6 @@
 // parameter file, page again and back to the gateway.
 
 #include "page_values_fixture.h"
-#include "pages/gsm/basicpage.h"
-#include "pages/gsm/incomingpage.h"
-#include "pages/gsm/outgoingpage.h"
-#include "pages/interface/configpage.h"
-#include "pages/interface/isdnpage.h"
-#include "pages/interface/voippage.h"
-#include "pages/routing/autopage.h"
-#include "pages/routing/extpage.h"
-#include "pages/routing/lcrpage.h"
-#include "pages/routing/networkpage.h"
 #include "params/paramfile.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
@@ -39,31 +29,6 @@ namespace
 const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
 
 // --- an edit's length binds typing only ---------------------------------------------------
-
-ConfigPage* networkPage(Radozir& p)
-{
-    return p.routingPages.network;
-}
-ConfigPage* lcrPage(Radozir& p)
-{
-    return p.routingPages.lcr;
-}
-ConfigPage* autoPage(Radozir& p)
-{
-    return p.routingPages.autorouting;
-}
-ConfigPage* extPage(Radozir& p)
-{
-    return p.routingPages.extensions;
-}
-ConfigPage* incomingPage(Radozir& p)
-{
-    return p.callGroupPages.incoming;
-}
-ConfigPage* voipPage(Radozir& p)
-{
-    return p.pages.voip;
-}
 
 // Where a page shows the value: an edit, or the first row of a list box
 // or of a table's column.
@@ -245,15 +210,6 @@ INSTANTIATE_TEST_SUITE_P(Pages, WholeValues, ::testing::ValuesIn(kWholeCases), k
 
 // --- a typed number is brought into its spin edit's range ----------------------------------
 
-ConfigPage* isdnPage(Radozir& p)
-{
-    return p.pages.isdn;
-}
-ConfigPage* basicPage(Radozir& p)
-{
-    return p.gsmPages.basic;
-}
-
 void leave(SpinEdit* spin)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -430,11 +386,6 @@ const FailedFileCase kFailedFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pages, FailedSaveToFile, ::testing::ValuesIn(kFailedFileCases), kCaseName);
 
 // --- the Outgoing groups page stores the numbers it shows ----------------------------------
-
-ConfigPage* outgoingPage(Radozir& p)
-{
-    return p.callGroupPages.outgoing;
-}
 
 struct ShownCase {
     const char* name;
