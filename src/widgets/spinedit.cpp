@@ -1,5 +1,8 @@
 #include "widgets/spinedit.h"
 
+#include "widgets/digitsonlyvalidator.h"
+#include "widgets/leavewatch.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,18 +15,6 @@
 
 namespace rz
 {
-
-namespace
-{
-
-// Other scripts' digits are no number to the value read.
-bool isAsciiDigits(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-} // namespace
 
 SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
 {
@@ -53,6 +44,7 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
     setFocusProxy(edit_);
     edit_->setText("0");
     edit_->installEventFilter(this);
+    new LeaveWatch(this, edit_, [this] { bringIntoRange(); });
     connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::textChanged);
     connect(edit_, &QLineEdit::textEdited, this, &SpinEdit::edited);
     connect(up_, &QToolButton::clicked, this, [this] { stepByOperator(increment_); });
@@ -117,7 +109,24 @@ QString SpinEdit::text() const
 }
 void SpinEdit::setText(const QString& text)
 {
-    edit_->setText(text);
+    if (digitsOnly_)
+        digitsOnly_->putText(text);
+    else
+        edit_->setText(text);
+}
+
+void SpinEdit::setDigitsOnly(bool digitsOnly)
+{
+    if (digitsOnly == bool(digitsOnly_))
+        return;
+    if (digitsOnly) {
+        digitsOnly_ = new DigitsOnlyValidator(edit_);
+        edit_->setValidator(digitsOnly_);
+    } else {
+        edit_->setValidator(nullptr);
+        delete digitsOnly_;
+        digitsOnly_ = nullptr;
+    }
 }
 
 bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
@@ -130,11 +139,10 @@ bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
             stepByOperator(key->key() == Qt::Key_Up ? qint64(increment_) : -qint64(increment_));
             return true;
         }
-        if (digitsOnly_ && !key->text().isEmpty()) {
-            const bool allowed =
-                isAsciiDigits(key->text()) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
-            return !allowed;
-        }
+        // Return goes on to the dialog's default button, which reads the
+        // field as it shows once left.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            bringIntoRange();
     }
     return QWidget::eventFilter(watched, event);
 }

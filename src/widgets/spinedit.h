@@ -8,6 +8,8 @@ class QToolButton;
 namespace rz
 {
 
+class DigitsOnlyValidator;
+
 // The spin edit of the pages: an edit with up/down buttons, minimum, maximum
 // and increment. It holds any text (some pages write list items or listed
 // numbers into it) and reads the number its text holds, or the minimum when
@@ -18,7 +20,9 @@ namespace rz
 // what is read; any other text stays. textChanged fires for changes made by
 // code as well, like the edits' change handlers expect; edited only for the
 // operator's own (typing, a step, leaving the field), which is what a rule
-// tying two fields acts on.
+// tying two fields acts on. An act of the operator that leaves the focus in
+// the field (a click on a tab or a tool button, a shortcut) and Return
+// count as leaving it: they find the number in range as the field shows it.
 class SpinEdit : public QWidget
 {
     Q_OBJECT
@@ -41,8 +45,9 @@ class SpinEdit : public QWidget
     QString text() const;
     void setText(const QString& text);
 
-    // Typed keys other than the digits 0 to 9 and Backspace are dropped.
-    void setDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly; }
+    // Only the digits 0 to 9 go in, by whatever road the operator puts text
+    // in; every other key does what it does in any edit.
+    void setDigitsOnly(bool digitsOnly);
 
     QLineEdit* lineEdit() const { return edit_; }
     void stepUp() { step(increment_); }
@@ -70,7 +75,7 @@ class SpinEdit : public QWidget
     int min_ = 0;
     int max_ = 100;
     int increment_ = 1;
-    bool digitsOnly_ = false;
+    DigitsOnlyValidator* digitsOnly_ = nullptr;
 };
 
 } // namespace rz

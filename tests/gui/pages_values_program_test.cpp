@@ -2,18 +2,8 @@
 // the whole program against the emulated gateway: gateway, page, record,
 // parameter file, page again and back to the gateway.
 
-#include "pages/gsm/basicpage.h"
-#include "pages/gsm/incomingpage.h"
-#include "pages/gsm/outgoingpage.h"
-#include "pages/interface/configpage.h"
-#include "pages/interface/isdnpage.h"
-#include "pages/interface/voippage.h"
-#include "pages/routing/autopage.h"
-#include "pages/routing/extpage.h"
-#include "pages/routing/lcrpage.h"
-#include "pages/routing/networkpage.h"
+#include "page_values_fixture.h"
 #include "params/paramfile.h"
-#include "program_fixture.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
 
@@ -38,82 +28,7 @@ namespace
 
 const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
 
-using Registers = QList<QPair<QByteArray, QByteArray>>;
-using PageOf = std::function<ConfigPage*(Radozir&)>;
-
-class PageValuesTest : public ProgramTest
-{
-  protected:
-    // Connects, shows the page under its topic and loads it from the gateway.
-    ConfigPage* loadPage(const PageOf& pageOf, const Registers& registers)
-    {
-        for (const auto& [name, value] : registers)
-            emulator.setRegister(name, value);
-        connectOverTelnet();
-        EXPECT_TRUE(program->link.record().connected);
-        ConfigPage* page = pageOf(*program);
-        if (page->description().topic != 0)
-            program->mainWindow().jumpToTopic(page->description().topic);
-        press(page, "Load");
-        return page;
-    }
-    static void press(ConfigPage* page, const QByteArray& button)
-    {
-        auto* b = page->findChild<QPushButton*>(
-            QString::fromLatin1("sb" + page->description().buttonPrefix + button));
-        ASSERT_NE(b, nullptr) << button.constData();
-        b->click();
-    }
-    // The parameter file as the page's "Save to file" left it.
-    Parametres storedFile(int mask)
-    {
-        Parametres stored;
-        GatewayIdentity identity;
-        ParamFile(identity, nullptr).loadFromFile(stored, filePathOf(program->gateways.currentGateway), mask);
-        return stored;
-    }
-    // The record emptied, the page shown from it, then "Open" fills every
-    // page from the parameter file again.
-    void openFileAgain(ConfigPage* page)
-    {
-        program->params.parametres = Parametres{};
-        page->pageLoadFile();
-        program->mainWindow().toolButton("tbLoad")->click();
-    }
-    std::string reg(const QByteArray& name)
-    {
-        return emulator.registerValue(name).value_or("<none>").toStdString();
-    }
-    std::string lastMessage() { return prompts->lastText().toStdString(); }
-    std::string label(int n) { return program->shell.state().labels[n].toStdString(); }
-};
-
 // --- an edit's length binds typing only ---------------------------------------------------
-
-ConfigPage* networkPage(Radozir& p)
-{
-    return p.routingPages.network;
-}
-ConfigPage* lcrPage(Radozir& p)
-{
-    return p.routingPages.lcr;
-}
-ConfigPage* autoPage(Radozir& p)
-{
-    return p.routingPages.autorouting;
-}
-ConfigPage* extPage(Radozir& p)
-{
-    return p.routingPages.extensions;
-}
-ConfigPage* incomingPage(Radozir& p)
-{
-    return p.callGroupPages.incoming;
-}
-ConfigPage* voipPage(Radozir& p)
-{
-    return p.pages.voip;
-}
 
 // Where a page shows the value: an edit, or the first row of a list box
 // or of a table's column.
@@ -295,15 +210,6 @@ INSTANTIATE_TEST_SUITE_P(Pages, WholeValues, ::testing::ValuesIn(kWholeCases), k
 
 // --- a typed number is brought into its spin edit's range ----------------------------------
 
-ConfigPage* isdnPage(Radozir& p)
-{
-    return p.pages.isdn;
-}
-ConfigPage* basicPage(Radozir& p)
-{
-    return p.gsmPages.basic;
-}
-
 void leave(SpinEdit* spin)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -480,11 +386,6 @@ const FailedFileCase kFailedFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pages, FailedSaveToFile, ::testing::ValuesIn(kFailedFileCases), kCaseName);
 
 // --- the Outgoing groups page stores the numbers it shows ----------------------------------
-
-ConfigPage* outgoingPage(Radozir& p)
-{
-    return p.callGroupPages.outgoing;
-}
 
 struct ShownCase {
     const char* name;

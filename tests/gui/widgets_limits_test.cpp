@@ -2,17 +2,16 @@
 // puts in, never what the program sets; a spin edit's range binds the
 // values set and, once the field is left, the number typed.
 
+#include "edit_roads.h"
 #include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -39,22 +38,6 @@ struct TypingCase {
 void PrintTo(const TypingCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-// Opens the edit's context menu and chooses its Paste.
-void pasteFromTheMenu(QLineEdit& edit)
-{
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
-    QCoreApplication::sendEvent(&edit, &event);
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-            menu = m;
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions())
-        if (action->text().startsWith(QLatin1String("&Paste")))
-            action->trigger();
-    menu->close();
 }
 
 class TypingLimitCases : public ::testing::TestWithParam<TypingCase>
