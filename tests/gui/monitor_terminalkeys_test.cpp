@@ -77,6 +77,12 @@ class TerminalKeysTest : public ProgramTest
   protected:
     TerminalPage& terminal() { return *program->monitor.terminal; }
     QByteArray lastLine() { return terminal().lines().isEmpty() ? QByteArray() : terminal().lines().last(); }
+    // The window keeps running meanwhile: a worker's Telnet text goes out
+    // through it.
+    bool gatewayGotLine(const QByteArray& line)
+    {
+        return waitUntil([&] { return emulator.receivedCommands().contains(line); });
+    }
     void openTerminalOver(Road road)
     {
         if (road == Road::Telnet)
@@ -109,7 +115,7 @@ TEST_P(HeldLinkKeysTest, KeysReachTheGatewayAtOnceAndInOrder)
         program->link.lastActivityTime = secondsClock() - 100;
         keepAlive.tick();
         ASSERT_TRUE(keepAlive.probing());
-        ASSERT_TRUE(emulator.waitForCommand("AT"));
+        ASSERT_TRUE(gatewayGotLine("AT"));
         holds = [this] { return program->connect.keepAlive().probing() && program->link.inExchange(); };
     } else {
         worker.startRun();
@@ -143,7 +149,7 @@ TEST_P(HeldLinkKeysTest, KeysReachTheGatewayAtOnceAndInOrder)
     EXPECT_TRUE(waitUntil([&] { return lastLine().endsWith(kKeys); }, 3 * kHoldMs)) << lastLine().constData();
     ASSERT_TRUE(waitUntil([&] { return !holds(); }, 3 * kHoldMs));
     QTest::keyClick(&terminal(), Qt::Key_Return);
-    EXPECT_TRUE(emulator.waitForCommand(kKeys));
+    EXPECT_TRUE(gatewayGotLine(kKeys));
     // The probe got its answer through the Terminal: the link stays.
     EXPECT_TRUE(waitUntil([&] { return !program->connect.keepAlive().probing(); }, 3 * kHoldMs));
     EXPECT_TRUE(program->link.record().connected);
@@ -171,9 +177,9 @@ TEST_F(TerminalKeysTest, ABackspaceDuringTheWindowsExchangeErasesOnBothSides)
     QTimer::singleShot(300, &terminal(), [&] { QTest::keyClick(&terminal(), Qt::Key_Backspace); });
     ASSERT_TRUE(waitUntil([&] { return exchangeDone; }));
     EXPECT_EQ(lastLine(), "AT");
-    EXPECT_TRUE(emulator.waitForBytes("\b"));
+    EXPECT_TRUE(waitUntil([&] { return emulator.waitForBytes("\b", 0); }));
     QTest::keyClick(&terminal(), Qt::Key_Return);
-    EXPECT_TRUE(emulator.waitForCommand("AT"));
+    EXPECT_TRUE(gatewayGotLine("AT"));
     EXPECT_FALSE(emulator.receivedCommands().contains("ATI"));
 }
 
