@@ -381,9 +381,10 @@ QByteArray Link::portRead(int size)
 
 Link::KeySent Link::sendTerminalKey(char c)
 {
-    touch();
     if (comm.linkType == LinkLan)
         return telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
+    // As every write on a port: the activity counts whatever the outcome.
+    touch();
     return transport().write(QByteArray(1, c), false) == 1 ? KeySent::Sent : KeySent::NotSent;
 }
 
