@@ -379,12 +379,13 @@ QByteArray Link::portRead(int size)
     return serialTransport().read(size);
 }
 
-Link::KeySent Link::sendTelnetKey(char c)
+Link::KeySent Link::sendTerminalKey(char c)
 {
-    const Hold hold(*this);
-    if (!hold)
-        return KeySent::Dropped;
-    return telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
+    if (comm.linkType == LinkLan)
+        return telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
+    // As every write on a port: the activity counts whatever the outcome.
+    touch();
+    return transport().write(QByteArray(1, c), false) == 1 ? KeySent::Sent : KeySent::NotSent;
 }
 
 QByteArray Link::commRead(int size)

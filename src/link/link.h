@@ -43,7 +43,8 @@ class LinkUi
 //
 // One consumer at a time: an exchange (a command and its answer) holds the
 // link through a Hold; another thread waits for it, and a handler that runs
-// inside one of the holder's own waits is refused. A freed link goes to the
+// inside one of the holder's own waits is refused. A terminal key needs no
+// hold: it waits for no answer (sendTerminalKey). A freed link goes to the
 // window's waiting exchange first, then to the workers in the order they
 // asked, so a worker that lets the link go cannot take it straight back.
 class Link : public QObject, public LinkAccess
@@ -146,10 +147,15 @@ class Link : public QObject, public LinkAccess
     // talk to the port itself (the login account, the voice messages).
     qint32 portWrite(const QByteArray& data, bool noLog = false);
     QByteArray portRead(int size);
-    // One key of the terminal over Telnet, not logged. A key that comes
-    // while this thread's own exchange waits is dropped, as a command would be.
-    enum class KeySent { Sent, Dropped, ConnectionGone };
-    KeySent sendTelnetKey(char c);
+    // One key of the terminal, from the window's thread. A key is the
+    // operator's: it goes out at once, whoever holds the link for an
+    // exchange (a reader, the keep-alive, the window's own wait), so keys
+    // leave in the order typed. It never lands inside another write: a
+    // port writes whole, and a worker's Telnet text is sent whole in this
+    // thread. Over Telnet it is not logged. ConnectionGone: the Telnet
+    // client is no longer connected; NotSent: the port took nothing.
+    enum class KeySent { Sent, NotSent, ConnectionGone };
+    KeySent sendTerminalKey(char c);
 
     // --- answers and commands ------------------------------------------------
     QByteArray readAnswer(int size);
@@ -166,8 +172,8 @@ class Link : public QObject, public LinkAccess
     // True while an exchange runs; a timer handler that fires inside one of
     // its waits must not start another exchange on the link.
     bool inExchange() const;
-    // A worker between two steps lets a waiting exchange (a key, a Stop) take
-    // the link first, instead of taking it straight back; bounded.
+    // A worker between two steps lets a waiting exchange (the window's, a
+    // Stop) take the link first, instead of taking it straight back; bounded.
     void yieldToWaiters(int boundMs = 200);
 
     // The LOG of the current link, when it is wanted and open.

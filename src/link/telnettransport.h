@@ -17,7 +17,9 @@ class TelnetTransport final : public LinkTransport
     QByteArray readAnswer(int size) override;
     bool lost() const override;
 
-    // One key of the terminal, not logged.
+    // One key of the terminal, not logged; no exchange hold needed. A
+    // worker's text goes out whole in the client's thread, so the key never
+    // lands inside it.
     bool sendChar(char c);
 
   private:

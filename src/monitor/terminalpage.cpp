@@ -81,15 +81,13 @@ void TerminalPage::leave()
 
 bool TerminalPage::sendKey(char c)
 {
-    Link& link = host_.link();
-    if (link.record().linkType != LinkLan) {
-        link.commWrite(QByteArray(1, c));
-        return true;
-    }
-    switch (link.sendTelnetKey(c)) {
+    // The key goes out now, also while a reader or the keep-alive holds the
+    // link; only a key that went out may change the screen.
+    switch (host_.link().sendTerminalKey(c)) {
     case Link::KeySent::Sent:
-    case Link::KeySent::Dropped:
         return true;
+    case Link::KeySent::NotSent: // a port's write error is not reported
+        return false;
     case Link::KeySent::ConnectionGone:
         break;
     }

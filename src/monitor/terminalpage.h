@@ -39,6 +39,7 @@ class TerminalPage : public MonitorMemo
 
   private:
     void mTerminalKeyPress(QKeyEvent* event, char c);
+    // False when the key did not go out.
     bool sendKey(char c);
     void terminalReadStep(quint64 generation, const QByteArray& text);
     bool linkOpen() const;

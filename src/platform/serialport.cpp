@@ -270,6 +270,7 @@ qint64 SerialPort::write(const QByteArray& data)
     Use use(*this);
     if (!use || data.isEmpty())
         return 0;
+    const QMutexLocker whole(&writeMutex_);
     qint64 written = 0;
     const QDeadlineTimer deadline(2000 + data.size());
     while (written < data.size() && !deadline.hasExpired()) {

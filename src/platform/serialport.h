@@ -58,7 +58,7 @@ class SerialPort : public QObject
     ReadTimeouts readTimeouts() const;
 
     // Writes everything; returns the count written (0 when nothing could be
-    // written).
+    // written). Writes from two threads never mix: one waits for the other.
     qint64 write(const QByteArray& data);
     // Reads up to `count` bytes with the Windows time-out rules.
     QByteArray read(int count);
@@ -88,6 +88,8 @@ class SerialPort : public QObject
 
     mutable QMutex mutex_;
     QWaitCondition idle_;
+    // Held through one whole write.
+    QMutex writeMutex_;
     int fd_ = -1;
     int wakeFd_ = -1;
     bool failed_ = false;

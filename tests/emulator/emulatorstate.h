@@ -1,5 +1,6 @@
 #pragma once
 
+#include "emulator/arrivallog.h"
 #include "emulator/bootfaults.h"
 #include "emulator/commandtable.h"
 #include "emulator/emulatorconfig.h"
@@ -34,6 +35,7 @@ class EmulatorState
     CommandTable& commands() { return commands_; }
     FaultRules& faults() { return faults_; }
     ReceivedLog& received() { return received_; }
+    ArrivalLog& arrivals() { return arrivals_; }
     VoiceStore& voice() { return voice_; }
     FlashImage& flash() { return flash_; }
     BootFaults& bootFaults() { return bootFaults_; }
@@ -66,6 +68,7 @@ class EmulatorState
     CommandTable commands_;
     FaultRules faults_;
     ReceivedLog received_;
+    ArrivalLog arrivals_;
     VoiceStore voice_;
     FlashImage flash_;
     BootFaults bootFaults_;

@@ -285,9 +285,25 @@ QList<QByteArray> GatewayEmulator::receivedCommands() const
     return state_->received().all();
 }
 
+QByteArray GatewayEmulator::receivedBytes() const
+{
+    return state_->arrivals().bytes();
+}
+
+std::optional<qint64> GatewayEmulator::arrivalOf(char byte) const
+{
+    return state_->arrivals().firstArrival(byte);
+}
+
+bool GatewayEmulator::waitForBytes(const QByteArray& bytes, int timeoutMs) const
+{
+    return state_->arrivals().waitForAll(bytes, timeoutMs);
+}
+
 void GatewayEmulator::clearReceived()
 {
     state_->received().clear();
+    state_->arrivals().clear();
 }
 
 bool GatewayEmulator::waitForCommand(const QByteArray& line, int timeoutMs) const

@@ -175,6 +175,12 @@ class GatewayEmulator
     void push(const QByteArray& text, std::optional<Channel> only = std::nullopt);
 
     QList<QByteArray> receivedCommands() const;
+    // Every byte received, as it came, and when a byte first came (the
+    // steady clock of QDeadlineTimer::current(), in ms).
+    QByteArray receivedBytes() const;
+    std::optional<qint64> arrivalOf(char byte) const;
+    bool waitForBytes(const QByteArray& bytes, int timeoutMs = 5000) const;
+    // Forgets the lines and the bytes received so far.
     void clearReceived();
     bool waitForCommand(const QByteArray& line, int timeoutMs = 5000) const;
     bool waitForCommandCount(qsizetype count, int timeoutMs = 5000) const;

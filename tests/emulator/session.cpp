@@ -135,7 +135,10 @@ void Session::send(const QByteArray& bytes)
 
 void Session::feed(const QByteArray& bytes)
 {
-    if (gone_ || booting_)
+    if (gone_)
+        return;
+    state_.arrivals().append(bytes);
+    if (booting_)
         return;
     if (!started_)
         begin();

@@ -101,6 +101,39 @@ TEST_F(SerialTransport, AWorkerThreadWritesAndReadsThroughThePortsOwnThread)
     EXPECT_EQ(answer, "\r\nOK\r\n");
 }
 
+// A worker's long write goes on while terminal keys come: every key goes
+// out, and none lands inside the worker's bytes.
+TEST_F(SerialTransport, AKeyNeverLandsInsideAnotherWrite)
+{
+    const QByteArray block(256 * 1024, 'a');
+    std::atomic<bool> written{false};
+    std::atomic<bool> underWay{false};
+    // The gateway's side takes what comes, as fast as it comes.
+    QByteArray received;
+    std::thread gateway([&] {
+        while (!written) {
+            received += pty.read(1);
+            underWay = !received.isEmpty();
+        }
+        received += pty.read(300);
+    });
+    std::thread worker([&] {
+        link.commWrite(block);
+        written = true;
+    });
+    EXPECT_TRUE(rz::waitFor([&] { return underWay.load(); }, 5000));
+    int keys = 0;
+    do {
+        if (link.sendTerminalKey('#') == rz::Link::KeySent::Sent)
+            ++keys;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (!written);
+    worker.join();
+    gateway.join();
+    EXPECT_EQ(received.count('#'), keys);
+    EXPECT_TRUE(received.contains(block));
+}
+
 // A peer that never goes quiet, flooding the line or trickling one byte at a
 // time just faster than the line's quiet time: the answer read still ends,
 // and counts as no answer, as from a gateway that does not answer. The peers
