@@ -372,7 +372,7 @@ TEST_F(BoardUpgradeTest, VoipBoardWantsGatewayFirmwareTwoThirty)
     EXPECT_TRUE(board.requests().isEmpty());
 }
 
-TEST_F(BoardUpgradeTest, MissingPasswordOpensTheAddressDialogAndAPortThatIsNoNumberFallsBack)
+TEST_F(BoardUpgradeTest, MissingPasswordOpensTheAddressDialogAndAPortThatIsNoNumberFallsBackAlone)
 {
     connectWithFirmwarePort();
     gateway().password.clear();
@@ -393,8 +393,9 @@ TEST_F(BoardUpgradeTest, MissingPasswordOpensTheAddressDialogAndAPortThatIsNoNum
         "127.0.0.1", "admin", "", QString::number(board.port()), QString::number(emulator.telnetPort()),
         "enabled"};
     EXPECT_EQ(shown, expected);
+    // The firmware port falls back; the Telnet port typed beside it stays.
     EXPECT_EQ(gateway().firmwarePort, 2222);
-    EXPECT_EQ(gateway().port, 23);
+    EXPECT_EQ(gateway().port, emulator.telnetPort());
     EXPECT_EQ(gateway().password, "s3cret");
     // Nothing answers on 2222: the loader gives up with its own cause.
     EXPECT_EQ(upgrade().lastResult().error, ucmd::LoaderError::NoAnswer);

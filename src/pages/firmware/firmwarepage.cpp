@@ -4,6 +4,7 @@
 #include "firmware/ui/boardupgrade.h"
 #include "firmware/ui/serialupgrade.h"
 #include "link/link.h"
+#include "link/login.h"
 #include "pages/firmware/firmwarehost.h"
 #include "pages/interface/pagehost.h"
 #include "platform/textcodec.h"
@@ -325,15 +326,8 @@ void FirmwarePage::firmUpgradeIp(const QString& memoryOption)
         const std::optional<AddressEntry> entry = firmware_.askAddress(gateway);
         if (!entry || entry->host.isEmpty() || entry->username.isEmpty() || entry->password.isEmpty())
             return;
-        gateway.username = entry->username;
-        gateway.password = entry->password;
-        gateway.host = entry->host;
-        bool firmwarePortOk = false;
-        bool telnetPortOk = false;
-        const int firmwarePort = entry->firmwarePort.toInt(&firmwarePortOk);
-        const int telnetPort = entry->port.toInt(&telnetPortOk);
-        gateway.firmwarePort = firmwarePortOk && telnetPortOk ? firmwarePort : defaultFirmwarePort;
-        gateway.port = firmwarePortOk && telnetPortOk ? telnetPort : defaultTelnetPort;
+        // As the connect takes it: each port falls back on its own.
+        takeAddressEntry(gateway, *entry);
     }
     // The loader takes the login bytes as they are.
     const QStringList words{QString(),
