@@ -75,7 +75,7 @@ struct Today {
 };
 const double kTodayCleanRatio = 0;
 const Today kToday[] = {
-    {5, WriteWindow::PastFurthestBlock, 0, 0}, {5, WriteWindow::InOrder, 0, 0},
+    {5, WriteWindow::PastFurthestBlock, 0, 0},  {5, WriteWindow::InOrder, 0, 0},
     {10, WriteWindow::PastFurthestBlock, 0, 0}, {10, WriteWindow::InOrder, 0, 0},
     {20, WriteWindow::PastFurthestBlock, 0, 0}, {20, WriteWindow::InOrder, 0, 0},
 };

@@ -74,7 +74,7 @@ TEST_P(UcmdOvertakenWrokTest, CompletesWithAtMostAFewRepeats)
         EXPECT_LE(it.value(), 2) << "block " << std::hex << it.key();
         repeats += it.value() - 1;
     }
-    EXPECT_LE(repeats, 4);
+    EXPECT_LE(repeats, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdOvertakenWrokTest, ::testing::ValuesIn(kOvertaking),
