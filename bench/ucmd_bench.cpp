@@ -22,8 +22,10 @@
 //   (a lost WROK; a lost WRITE on a board taking any order), else the
 //   loader's least write repeat wait (the round trips on loopback are far
 //   below it): a lost WRITE on a board taking blocks in order, and the last
-//   block of a loop (the body's last, the head).
-// Losses that meet are charged one by one. Today's figures, from the loader
+//   block of a loop (the body's last, the head). WRITEs lost within a window
+//   after one so charged are repaired with it on a board taking blocks in
+//   order.
+// Other losses that meet are charged one by one. Today's figures, from the loader
 // before the repeat time followed the round trips, are printed beside.
 #include "benchrow.h"
 #include "emulator/udpboard.h"
@@ -73,11 +75,11 @@ struct Today {
     int completed;
     double addedS;
 };
-const double kTodayCleanRatio = 0;
+const double kTodayCleanRatio = 2.03;
 const Today kToday[] = {
-    {5, WriteWindow::PastFurthestBlock, 0, 0},  {5, WriteWindow::InOrder, 0, 0},
-    {10, WriteWindow::PastFurthestBlock, 0, 0}, {10, WriteWindow::InOrder, 0, 0},
-    {20, WriteWindow::PastFurthestBlock, 0, 0}, {20, WriteWindow::InOrder, 0, 0},
+    {5, WriteWindow::PastFurthestBlock, 4, 4.0},   {5, WriteWindow::InOrder, 4, 9.0},
+    {10, WriteWindow::PastFurthestBlock, 4, 8.0},  {10, WriteWindow::InOrder, 4, 16.0},
+    {20, WriteWindow::PastFurthestBlock, 3, 18.0}, {20, WriteWindow::InOrder, 4, 38.6},
 };
 
 class QuietView : public rz::ucmd::LoaderView
@@ -267,6 +269,9 @@ double modelMs(const QList<UdpBoard::LostDatagram>& lost, WriteWindow window, in
     const LoaderTimings timings;
     const std::uint32_t lastOfBody = kStart + std::uint32_t(imageSize) - blockSize;
     double ms = 0;
+    // On a board taking blocks in order, a WRITE lost within a window after
+    // one already charged was thrown away with the blocks after that one.
+    std::uint32_t chargedUpTo = 0;
     for (const UdpBoard::LostDatagram& d : lost) {
         switch (d.opcode) {
         case MODE:
@@ -284,8 +289,12 @@ double modelMs(const QList<UdpBoard::LostDatagram>& lost, WriteWindow window, in
         case WROK: {
             const bool lastOfLoop = d.addr == lastOfBody || d.addr == kStart;
             const bool writeInOrder = d.opcode == WRITE && window == WriteWindow::InOrder;
+            if (writeInOrder && d.addr < chargedUpTo && d.addr != kStart)
+                break;
             if (lastOfLoop || writeInOrder)
                 ms += timings.writeRepeatMs;
+            if (writeInOrder)
+                chargedUpTo = d.addr + kWindow;
             break;
         }
         default:
@@ -316,7 +325,7 @@ QString writeImage(const QTemporaryDir& dir, const QByteArray& image, const char
 
 const char* windowName(WriteWindow window)
 {
-    return window == WriteWindow::InOrder ? "in order" : "any order";
+    return window == WriteWindow::InOrder ? "in order" : "in any order";
 }
 
 double median(std::vector<double> values)
@@ -359,12 +368,12 @@ int main(int argc, char** argv)
         const WriteWindow window = today.window;
         const Run base = upgrade(lossFile, lossImage, window, 0, 1);
         if (!base.ok) {
-            std::printf("%d %% loss, %s: FAILED without loss: %s\n", today.lossPercent, windowName(window),
-                        qPrintable(base.message));
+            std::printf("%d %% loss, blocks %s: FAILED without loss: %s\n", today.lossPercent,
+                        windowName(window), qPrintable(base.message));
             failed = true;
             continue;
         }
-        std::printf("%d %% loss each way, %d blocks, board taking blocks in %s (%.0f ms without loss):\n",
+        std::printf("%d %% loss each way, %d blocks, board taking blocks %s (%.0f ms without loss):\n",
                     today.lossPercent, kLossImage / 1024, windowName(window), base.ms);
         int completed = 0;
         std::vector<double> added;
