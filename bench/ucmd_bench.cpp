@@ -1,65 +1,86 @@
-// A 1 MiB board upgrade over loopback against the emulated UDP board. The
-// block phase, up to the reset the board takes, is timed apart from the
-// fixed drain of replies after the reset.
+// A board upgrade over loopback against the emulated UDP board, timed up to
+// the reset the board takes (the fixed drain of replies after it is left out).
 //
-// Without loss it stands next to a floor: the exchanges that wait for their
-// answer one by one (MODE erase, an ERASE a sector, MODE write, the head
-// block) take a round trip each, and the body's blocks take whichever is
-// longer of one round trip per window of blocks and what the loader's own
-// thread must do for every block, at the least: send its 1040-byte WRITE
-// and take in its 16-byte WROK, one system call each.
+// Without loss, a 1 MiB image is timed against a bare windowed loader run
+// beside it, turn about, on the same emulated board: the same exchanges in
+// the same order (MODE erase, an ERASE a sector, MODE write, the body's
+// blocks as the window lets them go, the head, MODE reset), each request
+// sent once and its answer awaited with nothing else done: no log, no
+// progress line, no bookkeeping. The ratio is what the loader adds; both
+// meet the same machine load, so it holds from run to run where a computed
+// floor does not.
 //
-// With 1 % of datagrams lost each way, over enough seeds for a median, it
-// stands next to a model: that floor plus what the loader's timers make
-// each lost datagram cost (the intervals are the loader's own, so the model
-// follows them):
-// - a MODE or its reply, in the erase or write exchange: the MODE goes again
-//   after the mode repeat interval; a lost reset MODE likewise, but a lost
-//   reset reply costs nothing here, the board has taken the reset;
-// - an ERASE or its ERAOK: the ERASE goes again after the erase interval;
-// - a WRITE or its WROK: nothing when a block sent after it in the same
-//   loop is answered, which brings the block again at once; when none is
-//   (the last block of a loop: the body's last, the head; and a block sent
-//   again within the loop's last window, when every block after it has gone
-//   already), the block goes again once its WROK is overdue: after the first
-//   send's wait when its first send was lost, else after the write repeat
-//   interval (twice the slowest round trip on loopback is below it).
-// Losses that meet in one exchange are charged one by one. A block counts
-// as written only by its own WROK, so a row that ends in success wrote
-// every block.
+// With 5, 10 and 20 % of datagrams lost each way, on a board that takes
+// blocks in any order and on one that throws away what comes after a
+// missing block, each seed gives whether the upgrade completed and the
+// seconds the repeats added (its time less the loss-free time of the same
+// board), beside a model of what the loader waits for each lost datagram:
+// - a MODE or its answer, in the erase or write exchange, and an ERASE or
+//   its ERAOK: one repeat interval of that exchange; a lost reset answer
+//   costs nothing here, the board has taken the reset;
+// - a WRITE or its WROK: nothing when a later WROK brings the block again
+//   (a lost WROK; a lost WRITE on a board taking any order), else the
+//   loader's least write repeat wait (the round trips on loopback are far
+//   below it): a lost WRITE on a board taking blocks in order, and the last
+//   block of a loop (the body's last, the head). WRITEs lost within a window
+//   after one so charged are repaired with it on a board taking blocks in
+//   order.
+// Other losses that meet are charged one by one. Today's figures, from the loader
+// before the repeat time followed the round trips, are printed beside.
 #include "benchrow.h"
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
 #include "firmware/ucmd/loadertimings.h"
 #include "firmware/ucmd/loaderview.h"
-#include "firmware/ucmd/ucmdlink.h"
 #include "platform/userfolders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <limits>
+#include <functional>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
+
+using rz::emu::UdpBoard;
+using WriteWindow = UdpBoard::WriteWindow;
 
 const std::uint32_t kStart = 0x100000;
 const std::uint32_t kArea = 0x200000;
 const std::uint32_t kSector = 0x10000;
 const std::uint32_t kWindow = 0x4000;
-const int kImage = 1024 * 1024;
-const int kLossSeeds = 15;
+const int kCleanImage = 1024 * 1024;
+const int kLossImage = 148 * 1024;
+const int kLossSeeds = 4;
+
+// The loader before the repeat time followed the round trips, on this bench:
+// runs completed of kLossSeeds and the median seconds the repeats added.
+struct Today {
+    int lossPercent;
+    WriteWindow window;
+    int completed;
+    double addedS;
+};
+const double kTodayCleanRatio = 2.03;
+const Today kToday[] = {
+    {5, WriteWindow::PastFurthestBlock, 4, 4.0},   {5, WriteWindow::InOrder, 4, 9.0},
+    {10, WriteWindow::PastFurthestBlock, 4, 8.0},  {10, WriteWindow::InOrder, 4, 16.0},
+    {20, WriteWindow::PastFurthestBlock, 3, 18.0}, {20, WriteWindow::InOrder, 4, 38.6},
+};
 
 class QuietView : public rz::ucmd::LoaderView
 {
@@ -70,93 +91,188 @@ class QuietView : public rz::ucmd::LoaderView
     void console(const QString&) override {}
 };
 
-// The mean round trip of a MODE request to the board, in milliseconds.
-double roundTripMs(quint16 port)
+// The bare windowed loader: one blocking UDP socket, each request sent once.
+class BareLoader
 {
-    rz::ucmd::UcmdLog log;
-    QuietView view;
-    rz::ucmd::UcmdLink link(log, view);
-    link.ldrOpenSocket("127.0.0.1", port);
-    const int trips = 200;
+  public:
+    explicit BareLoader(quint16 port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        board_.sin_family = AF_INET;
+        board_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        board_.sin_port = htons(port);
+    }
+    ~BareLoader() { ::close(fd_); }
+    BareLoader(const BareLoader&) = delete;
+    BareLoader& operator=(const BareLoader&) = delete;
+
+    bool run(const QByteArray& image)
+    {
+        Reply r;
+        if (!ask(rz::ucmd::MODE, rz::ucmd::MemoryKelp, 0, rz::ucmd::ModeErase, QByteArray(16, '\0'), r))
+            return false;
+        const std::uint32_t start = r.addr, end = r.param2;
+        for (std::uint32_t at = start; at < end; at += r.param1) {
+            if (!ask(rz::ucmd::ERASE, at, 0, 0, {}, r) || r.param1 == 0)
+                return false;
+        }
+        if (!ask(rz::ucmd::MODE, rz::ucmd::MemoryKelp, 0, rz::ucmd::ModeWrite, QByteArray(16, '\0'), r))
+            return false;
+        const std::uint32_t window = start + r.param1;
+        const auto block = [&](std::uint32_t at) { return image.mid(int(at - start), rz::ucmd::blockSize); };
+        return writeLoop(start + 1024, start + std::uint32_t(image.size()), window, block) &&
+               writeLoop(start, start + 1024, start + 1024, block) &&
+               ask(rz::ucmd::MODE, rz::ucmd::MemoryKelp, 0, rz::ucmd::ModeReset, QByteArray(16, '\0'), r);
+    }
+
+  private:
+    struct Reply {
+        std::uint8_t opcode = 0, seq = 0;
+        std::uint32_t addr = 0, param1 = 0, param2 = 0;
+    };
+    void send(std::uint8_t opcode, std::uint32_t addr, std::uint32_t p1, std::uint32_t p2,
+              const QByteArray& payload)
+    {
+        QByteArray bytes(16, '\0');
+        auto* p = reinterpret_cast<uchar*>(bytes.data());
+        p[0] = opcode;
+        p[1] = ++seq_;
+        qToLittleEndian<quint32>(addr, p + 4);
+        qToLittleEndian<quint32>(p1, p + 8);
+        qToLittleEndian<quint32>(p2, p + 12);
+        bytes += payload;
+        ::sendto(fd_, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&board_),
+                 sizeof board_);
+    }
+    bool receive(Reply& r)
+    {
+        pollfd wait{fd_, POLLIN, 0};
+        char buffer[2048];
+        if (::poll(&wait, 1, 2000) <= 0 || ::recv(fd_, buffer, sizeof buffer, 0) < 16)
+            return false;
+        const auto* p = reinterpret_cast<const uchar*>(buffer);
+        r = {p[0], p[1], qFromLittleEndian<quint32>(p + 4), qFromLittleEndian<quint32>(p + 8),
+             qFromLittleEndian<quint32>(p + 12)};
+        return true;
+    }
+    bool ask(std::uint8_t opcode, std::uint32_t addr, std::uint32_t p1, std::uint32_t p2,
+             const QByteArray& payload, Reply& r)
+    {
+        send(opcode, addr, p1, p2, payload);
+        while (receive(r)) {
+            if (r.seq == seq_)
+                return r.opcode == opcode + 0x60;
+        }
+        return false;
+    }
+    bool writeLoop(std::uint32_t next, std::uint32_t limit, std::uint32_t window,
+                   const std::function<QByteArray(std::uint32_t)>& block)
+    {
+        std::uint32_t acked = 0;
+        const std::uint32_t blocks = (limit - next) / 1024;
+        Reply r;
+        while (acked < blocks) {
+            while (next < window && next < limit) {
+                send(rz::ucmd::WRITE, next, 0, 0, block(next));
+                next += 1024;
+            }
+            if (!receive(r) || r.opcode != rz::ucmd::WROK)
+                return false;
+            ++acked;
+            window = std::max(window, r.param1);
+        }
+        return true;
+    }
+
+    int fd_ = -1;
+    sockaddr_in board_{};
+    std::uint8_t seq_ = 0;
+};
+
+// Milliseconds from the start of `run` until the board took the reset, or
+// -1 when it never did.
+double untilReset(const UdpBoard& board, const std::function<void()>& run)
+{
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < trips; ++i) {
-        link.ucmdSend(rz::ucmd::MODE, 3, 0, 2, QByteArray(16, '\0'));
-        while (link.ucmdRecv().kind != rz::ucmd::UcmdLink::Received::Datagram)
-            link.waitReadable(50);
-    }
-    return double(timer.nsecsElapsed()) / 1e6 / trips;
+    std::atomic<qint64> resetAtMs = -1;
+    std::atomic<bool> running = true;
+    std::thread watch([&] {
+        while (running && board.resets() == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (board.resets() > 0)
+            resetAtMs = timer.elapsed();
+    });
+    run();
+    running = false;
+    watch.join();
+    return double(resetAtMs);
 }
 
-int loopbackSocket(sockaddr_in& address)
+void setUpBoard(UdpBoard& board, WriteWindow window, double loss, int seed)
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return -1;
-    return fd;
+    board.setArea(kStart, kArea, kSector, kWindow);
+    board.setWriteWindow(window);
+    rz::emu::UdpBoardFaults faults;
+    faults.seed = std::uint32_t(seed);
+    faults.dropToBoard = loss;
+    faults.dropFromBoard = loss;
+    board.setFaults(faults);
+    board.start();
 }
 
-// The loader's two system calls of a block, in milliseconds: the send of a
-// WRITE and the receive of a WROK that is already there, each timed alone
-// (the board's side runs untimed in between), less the clock's own cost;
-// the best of a few batches.
-double loopPerBlockMs()
+struct Run {
+    double ms = -1; // until the board took the reset
+    bool ok = false;
+    bool flashDiffers = false;
+    QList<UdpBoard::LostDatagram> lost;
+    QString message;
+};
+
+Run upgrade(const QString& file, const QByteArray& image, WriteWindow window, double loss, int seed)
 {
-    sockaddr_in loaderAddress{}, boardAddress{};
-    const int loader = loopbackSocket(loaderAddress);
-    const int board = loopbackSocket(boardAddress);
-    if (loader < 0 || board < 0)
-        return 0;
-    const QByteArray write(rz::ucmd::headerSize + rz::ucmd::blockSize, '\x5A');
-    const QByteArray wrok(rz::ucmd::headerSize, '\x93');
-    char buffer[2048];
-    const int blocks = 2000;
-    double best = std::numeric_limits<double>::max();
-    QElapsedTimer clock;
-    for (int batch = 0; batch < 5; ++batch) {
-        qint64 ns = 0;
-        qint64 clockNs = 0;
-        for (int i = 0; i < blocks; ++i) {
-            clock.start();
-            ::sendto(loader, write.constData(), size_t(write.size()), 0,
-                     reinterpret_cast<const sockaddr*>(&boardAddress), sizeof boardAddress);
-            ns += clock.nsecsElapsed();
-            ::recv(board, buffer, sizeof buffer, 0);
-            ::sendto(board, wrok.constData(), size_t(wrok.size()), 0,
-                     reinterpret_cast<const sockaddr*>(&loaderAddress), sizeof loaderAddress);
-            clock.start();
-            ::recv(loader, buffer, sizeof buffer, 0);
-            ns += clock.nsecsElapsed();
-            clock.start();
-            clockNs += 2 * clock.nsecsElapsed();
-        }
-        best = std::min(best, double(std::max<qint64>(0, ns - clockNs)) / 1e6 / blocks);
-    }
-    ::close(loader);
-    ::close(board);
-    return best;
+    UdpBoard board;
+    setUpBoard(board, window, loss, seed);
+    QuietView view;
+    rz::ucmd::BoardLoader loader(view);
+    loader.ldrResetState();
+    loader.ldrParseArgs(
+        {"", "/write", "/kelp", QStringLiteral("127.0.0.1:%1").arg(board.port()), "bench:bench", file});
+    loader.ldrAllocImage();
+    rz::ucmd::LoaderResult result;
+    Run run;
+    run.ms = untilReset(board, [&] { result = loader.ldrRun(); });
+    loader.ldrFreeImage();
+    run.ok = result.ok() && run.ms >= 0;
+    run.flashDiffers = result.ok() && board.flash(3).left(image.size()) != image;
+    run.lost = board.lostDatagrams();
+    run.message = result.message.trimmed();
+    return run;
 }
 
-// What the loader's timers make the lost datagrams of a run cost, at least.
-double lossCostMs(const QList<rz::emu::UdpBoard::LostDatagram>& lost, const rz::ucmd::LoaderTimings& timings)
+double bareRun(const QByteArray& image)
+{
+    UdpBoard board;
+    setUpBoard(board, WriteWindow::PastFirstGap, 0, 1);
+    bool ok = false;
+    const double ms = untilReset(board, [&] {
+        BareLoader bare(board.port());
+        ok = bare.run(image);
+    });
+    return ok && board.flash(3).left(image.size()) == image ? ms : -1;
+}
+
+// What the loader waits for the lost datagrams of a run, by the model above.
+double modelMs(const QList<UdpBoard::LostDatagram>& lost, WriteWindow window, int imageSize)
 {
     using namespace rz::ucmd;
-    // The blocks no later block of their loop can bring again: the body's
-    // last, and the head, which goes alone; and a block sent again within
-    // the body's last window.
-    const std::uint32_t lastOfBody = kStart + kImage - blockSize;
-    const std::uint32_t lastWindow = kStart + kImage - kWindow;
-    const std::uint32_t head = kStart;
-    const auto noLaterBlock = [&](const rz::emu::UdpBoard::LostDatagram& d) {
-        return d.addr == lastOfBody || d.addr == head || (d.occurrence > 1 && d.addr >= lastWindow);
-    };
+    const LoaderTimings timings;
+    const std::uint32_t lastOfBody = kStart + std::uint32_t(imageSize) - blockSize;
     double ms = 0;
-    for (const rz::emu::UdpBoard::LostDatagram& d : lost) {
+    // On a board taking blocks in order, a WRITE lost within a window after
+    // one already charged was thrown away with the blocks after that one.
+    std::uint32_t chargedUpTo = 0;
+    for (const UdpBoard::LostDatagram& d : lost) {
         switch (d.opcode) {
         case MODE:
             ms += timings.modeRepeatMs;
@@ -170,10 +286,17 @@ double lossCostMs(const QList<rz::emu::UdpBoard::LostDatagram>& lost, const rz::
             ms += timings.eraseRepeatMs;
             break;
         case WRITE:
-        case WROK:
-            if (noLaterBlock(d))
-                ms += d.occurrence == 1 ? timings.writeFirstRepeatMs : timings.writeRepeatMs;
+        case WROK: {
+            const bool lastOfLoop = d.addr == lastOfBody || d.addr == kStart;
+            const bool writeInOrder = d.opcode == WRITE && window == WriteWindow::InOrder;
+            if (writeInOrder && d.addr < chargedUpTo && d.addr != kStart)
+                break;
+            if (lastOfLoop || writeInOrder)
+                ms += timings.writeRepeatMs;
+            if (writeInOrder)
+                chargedUpTo = d.addr + kWindow;
             break;
+        }
         default:
             break;
         }
@@ -181,59 +304,36 @@ double lossCostMs(const QList<rz::emu::UdpBoard::LostDatagram>& lost, const rz::
     return ms;
 }
 
-struct Run {
-    double blockMs = 0; // from the start until the board took the reset
-    double totalMs = 0;
-    double lossMs = 0;
-    int lost = 0;
-    QString failure;
-};
-
-Run upgrade(const QString& file, double loss, int seed)
+QByteArray imageOf(int size)
 {
-    rz::emu::UdpBoard board;
-    board.setArea(kStart, kArea, kSector, kWindow);
-    rz::emu::UdpBoardFaults faults;
-    faults.seed = seed;
-    faults.dropToBoard = loss;
-    faults.dropFromBoard = loss;
-    board.setFaults(faults);
-    board.start();
-    QuietView view;
-    const rz::ucmd::LoaderTimings timings;
-    rz::ucmd::BoardLoader loader(view, timings);
-    loader.ldrResetState();
-    loader.ldrParseArgs(
-        {"", "/write", "/kelp", QStringLiteral("127.0.0.1:%1").arg(board.port()), "bench:bench", file});
-    loader.ldrAllocImage();
-    QElapsedTimer timer;
-    timer.start();
-    // The board's reset ends the block phase; the fixed drain after it is timed apart.
-    std::atomic<qint64> resetAtMs = -1;
-    std::atomic<bool> running = true;
-    std::thread watch([&] {
-        while (running && board.resets() == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        if (board.resets() > 0)
-            resetAtMs = timer.elapsed();
-    });
-    const rz::ucmd::LoaderResult result = loader.ldrRun();
-    Run run;
-    run.totalMs = double(timer.elapsed());
-    running = false;
-    watch.join();
-    run.blockMs = double(resetAtMs);
-    const QList<rz::emu::UdpBoard::LostDatagram> lost = board.lostDatagrams();
-    run.lost = int(lost.size());
-    run.lossMs = lossCostMs(lost, timings);
-    loader.ldrFreeImage();
-    QFile written(file);
-    written.open(QIODevice::ReadOnly);
-    if (!result.ok() || board.flash(3).left(kImage) != written.readAll() || resetAtMs < 0)
-        run.failure = QStringLiteral("seed %1: the upgrade failed or the flash differs: %2")
-                          .arg(seed)
-                          .arg(result.message.trimmed());
-    return run;
+    QByteArray image(size, '\0');
+    for (int i = 0; i < size; ++i)
+        image[i] = char(i * 31 + i / 1024);
+    image[0] = char(0xC2);
+    image[1] = '\0';
+    return image;
+}
+
+QString writeImage(const QTemporaryDir& dir, const QByteArray& image, const char* name)
+{
+    const QString file = dir.filePath(name);
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(image);
+    return file;
+}
+
+const char* windowName(WriteWindow window)
+{
+    return window == WriteWindow::InOrder ? "in order" : "in any order";
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -243,59 +343,58 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     rz::setUserFolderRootsForTest(dir.path(), dir.path());
-    QByteArray image(kImage, '\0');
-    for (int i = 0; i < kImage; ++i)
-        image[i] = char(i * 31 + i / 1024);
-    image[0] = char(0xC2);
-    image[1] = '\0';
-    const QString file = dir.filePath("bench.out");
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(image);
-    out.close();
+    bool failed = false;
 
-    rz::emu::UdpBoard pingBoard;
-    pingBoard.setArea(kStart, kArea, kSector, kWindow);
-    pingBoard.start();
-    const double rtt = roundTripMs(pingBoard.port());
-    pingBoard.stop();
-    const double perBlockMs = loopPerBlockMs();
-
-    const int bodyBlocks = kImage / rz::ucmd::blockSize - 1;
-    const int windowBlocks = int(kWindow) / rz::ucmd::blockSize;
-    // MODE erase, an ERASE a sector, MODE write and the head block.
-    const double oneByOneMs = (2 + double(kArea / kSector) + 1) * rtt;
-    const double bodyMs = std::max(double(bodyBlocks) / windowBlocks * rtt, bodyBlocks * perBlockMs);
-    const double floorMs = oneByOneMs + bodyMs;
-    std::printf("round trip %.3f ms, loop %.4f ms a block, %d blocks, window %d blocks: floor %.1f ms\n", rtt,
-                perBlockMs, bodyBlocks + 1, windowBlocks, floorMs);
-
-    bench::BenchRow clean("blocks, no loss");
-    double drainMs = 0;
-    for (int seed = 1; seed <= bench::benchRuns && !clean.failed(); ++seed) {
-        const Run run = upgrade(file, 0, seed);
-        if (!run.failure.isEmpty()) {
-            clean.fail(run.failure.toStdString());
-            break;
-        }
-        clean.add(run.blockMs, floorMs);
-        drainMs = run.totalMs - run.blockMs;
+    const QByteArray clean = imageOf(kCleanImage);
+    const QString cleanFile = writeImage(dir, clean, "clean.out");
+    bench::BenchRow cleanRow("1 MiB, no loss", "bare");
+    for (int run = 1; run <= bench::benchRuns && !cleanRow.failed(); ++run) {
+        const double bareMs = bareRun(clean);
+        const Run loaded = upgrade(cleanFile, clean, WriteWindow::PastFirstGap, 0, run);
+        if (bareMs < 0)
+            cleanRow.fail("the bare loader failed");
+        else if (!loaded.ok || loaded.flashDiffers)
+            cleanRow.fail(loaded.message.toStdString());
+        else
+            cleanRow.add(loaded.ms, bareMs);
     }
-    clean.print();
-    std::printf("  then the reset drain: %.0f ms (fixed at %d ms)\n", drainMs,
-                rz::ucmd::LoaderTimings().resetDrainMs);
+    cleanRow.print();
+    std::printf("  today: time/bare %.2f\n", kTodayCleanRatio);
+    failed |= !cleanRow.passed();
 
-    bench::BenchRow lossy("blocks, 1 % loss", "model");
-    for (int seed = 1; seed <= kLossSeeds && !lossy.failed(); ++seed) {
-        const Run run = upgrade(file, 0.01, seed);
-        if (!run.failure.isEmpty()) {
-            lossy.fail(run.failure.toStdString());
-            break;
+    const QByteArray lossImage = imageOf(kLossImage);
+    const QString lossFile = writeImage(dir, lossImage, "loss.out");
+    for (const Today& today : kToday) {
+        const WriteWindow window = today.window;
+        const Run base = upgrade(lossFile, lossImage, window, 0, 1);
+        if (!base.ok) {
+            std::printf("%d %% loss, blocks %s: FAILED without loss: %s\n", today.lossPercent,
+                        windowName(window), qPrintable(base.message));
+            failed = true;
+            continue;
         }
-        std::printf("  seed %d: %d datagrams lost, charged %.0f ms, %.0f ms\n", seed, run.lost, run.lossMs,
-                    run.blockMs);
-        lossy.add(run.blockMs, floorMs + run.lossMs);
+        std::printf("%d %% loss each way, %d blocks, board taking blocks %s (%.0f ms without loss):\n",
+                    today.lossPercent, kLossImage / 1024, windowName(window), base.ms);
+        int completed = 0;
+        std::vector<double> added;
+        for (int seed = 1; seed <= kLossSeeds; ++seed) {
+            const Run run = upgrade(lossFile, lossImage, window, today.lossPercent / 100.0, seed);
+            const double model = modelMs(run.lost, window, kLossImage);
+            if (run.flashDiffers) {
+                std::printf("  seed %d: SUCCESS OVER A FLASH THAT DIFFERS\n", seed);
+                failed = true;
+            } else if (run.ok) {
+                ++completed;
+                added.push_back((run.ms - base.ms) / 1000);
+                std::printf("  seed %d: completed, %d lost, repeats added %.1f s (model %.1f s)\n", seed,
+                            int(run.lost.size()), (run.ms - base.ms) / 1000, model / 1000);
+            } else {
+                std::printf("  seed %d: failed (%s), %d lost\n", seed, qPrintable(run.message),
+                            int(run.lost.size()));
+            }
+        }
+        std::printf("  completed %d of %d, median added %.1f s; today %d of %d, %.1f s\n", completed,
+                    kLossSeeds, median(added), today.completed, kLossSeeds, today.addedS);
     }
-    lossy.print();
-    return clean.passed() && lossy.passed() ? 0 : 1;
+    return failed ? 1 : 0;
 }

@@ -127,7 +127,9 @@ struct UdpBoard::Impl {
     int stuckAfter = -1;         // WRITEs stored before the board takes no more
     int stuckRepeatMs = 0;
     int thrownAway = 0;
-    Clock::time_point writerFreeAt; // when a board writing one block at a time is done
+    int belowWindow = 0; // repeats a board whose window starts at its first gap dropped
+    Clock::time_point writerFreeAt;
+    bool firstWrokSent = false; // in this write mode // when a board writing one block at a time is done
     std::optional<Datagram> lastWrok;
     sockaddr_in lastWrokTo{};
     Clock::time_point nextWrokRepeat;
@@ -155,17 +157,16 @@ struct UdpBoard::Impl {
     };
     QList<Pending> outgoing;
 
-    enum Trick { LoseRequest, LoseReply, DuplicateReply };
+    enum Trick { LoseRequest, LoseReply, DuplicateReply, DelayWrok };
     QHash<quint64, int> occurrences; // of each datagram, by trick, opcode and address
 
     // Whether the network plays a trick on a datagram. The datagram itself
     // decides (its opcode, its address, how often it went before) with the
     // seed, not its place in the run: the same datagrams meet the same fate
     // in every run, however the loader's timers interleave them.
-    bool chance(double share, Trick trick, std::uint8_t opcode, std::uint32_t addr)
+    // A number in [0, 1) for the next occurrence of this trick on this datagram.
+    double draw(Trick trick, std::uint8_t opcode, std::uint32_t addr)
     {
-        if (share <= 0)
-            return false;
         const quint64 key = quint64(trick) << 40 | quint64(opcode) << 32 | addr;
         quint64 x = faults.seed * 0x9E3779B97F4A7C15ull + key * 0xBF58476D1CE4E5B9ull +
                     quint64(++occurrences[key]) * 0x94D049BB133111EBull;
@@ -174,8 +175,14 @@ struct UdpBoard::Impl {
         x ^= x >> 27;
         x *= 0x94D049BB133111EBull;
         x ^= x >> 31;
-        return double(x >> 11) * 0x1.0p-53 < share;
+        return double(x >> 11) * 0x1.0p-53;
     }
+    bool chance(double share, Trick trick, std::uint8_t opcode, std::uint32_t addr)
+    {
+        return share > 0 && draw(trick, opcode, addr) < share;
+    }
+    // Milliseconds in [0, range) for a WROK of this block.
+    int jitter(int range, std::uint32_t addr) { return int(draw(DelayWrok, opWrok, addr) * range); }
 
     // Offset of the first block not yet written from the area start + 1024 on.
     std::uint32_t firstGap() const
@@ -277,6 +284,7 @@ Datagram UdpBoard::Impl::modeAnswer(const Datagram& request)
     operation = request.param2;
     written = QList<bool>(int(size / kBlock) + 1, false);
     furthestEnd = 0;
+    firstWrokSent = false;
     if (operation == 4)
         ++resets;
     d.opcode = opModok;
@@ -333,6 +341,10 @@ std::optional<Datagram> UdpBoard::Impl::writeAnswer(const Datagram& request)
     const bool repeated =
         written[int(offset / kBlock)] &&
         std::memcmp(flash[memory].constData() + offset, request.payload.constData(), kBlock) == 0;
+    if (writeWindow == WriteWindow::FromFirstUnwritten && repeated && offset < firstGap()) {
+        ++belowWindow;
+        return std::nullopt;
+    }
     if (refuseRepeatedWrites && repeated) {
         d.opcode = opWrerr;
         return d;
@@ -388,8 +400,18 @@ void UdpBoard::Impl::queueStrays(const Datagram& request, const sockaddr_in& to)
 
 Clock::time_point UdpBoard::Impl::replyDue(const Datagram& reply, Clock::time_point now)
 {
-    const Clock::time_point due = now + std::chrono::milliseconds(faults.delayMs);
-    if (reply.opcode != opWrok || faults.wrokDelayMs <= 0)
+    Clock::time_point due = now + std::chrono::milliseconds(faults.delayMs);
+    if (reply.opcode != opWrok)
+        return due;
+    if (faults.wrokJitterMs > 0)
+        due += std::chrono::milliseconds(jitter(faults.wrokJitterMs + 1, reply.addr));
+    if (faults.firstWrokDelayMs > 0) {
+        if (!firstWrokSent)
+            writerFreeAt = now + std::chrono::milliseconds(faults.firstWrokDelayMs);
+        firstWrokSent = true;
+        due = qMax(due, writerFreeAt);
+    }
+    if (faults.wrokDelayMs <= 0)
         return due;
     const auto writing = std::chrono::milliseconds(faults.wrokDelayMs);
     if (!faults.writesOneAtATime)
@@ -632,6 +654,12 @@ int UdpBoard::thrownAway() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->thrownAway;
+}
+
+int UdpBoard::droppedBelowWindow() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->belowWindow;
 }
 
 QList<std::uint8_t> UdpBoard::requests() const

@@ -37,7 +37,10 @@ namespace rz::emu
 //   a board that takes blocks in any order, past the furthest block taken.
 //   A board that takes blocks only in order throws away, unanswered, a block
 //   past the first one not yet written (a block before it, such as the head,
-//   it takes). At or beyond the window: WRERR; outside the area or off a boundary:
+//   it takes). A board whose window starts at its first block not yet
+//   written drops, unanswered, a block below that it holds byte for byte
+//   (the head, never written before, and the CPU head, with its word sum,
+//   are new to it). At or beyond the window: WRERR; outside the area or off a boundary:
 //   ADRERR; outside write mode CODERR. A board set to refuse repeated writes
 //   answers WRERR to a WRITE that brings, byte for byte, a block it already
 //   stored since the MODE (the CPU head, which comes again with its word sum
@@ -52,6 +55,10 @@ class UdpBoard
         PastFirstGap,      // the window length past the first block not yet written
         PastFurthestBlock, // any order: the window length past the furthest block taken
         InOrder,           // as PastFirstGap, but a block past that first gap is thrown away
+        // The window starts at the first block not yet written and is the
+        // window length long: a block below it that the board already holds
+        // byte for byte is outside the window and gets no answer.
+        FromFirstUnwritten,
     };
 
     UdpBoard();
@@ -112,6 +119,9 @@ class UdpBoard
     QList<LostDatagram> lostDatagrams() const;
     // WRITEs an in-order board threw away because an earlier block was missing.
     int thrownAway() const;
+    // WRITEs of blocks it held that a board whose window starts at its first
+    // gap dropped as below the window.
+    int droppedBelowWindow() const;
     // Opcodes of the requests as the board received them.
     QList<std::uint8_t> requests() const;
     // The addresses of the requests with this opcode as the board received them.

@@ -22,6 +22,13 @@ struct UdpBoardFaults {
     // leaves wrokDelayMs after the WRITE came or after the WROK before it
     // left, whichever is later.
     bool writesOneAtATime = false;
+    // Every WROK is held back by its own random time of 0 to this many
+    // milliseconds (from `seed` and the WROK), so WROKs overtake each other.
+    int wrokJitterMs = 0;
+    // The board's first WROK after a write MODE leaves this late, and no
+    // WROK leaves before one the board sent earlier: a board slow to start
+    // writing that answers in order.
+    int firstWrokDelayMs = 0;
     // Every reply leaves from another UDP port of the board's address, as from
     // a board whose service answers through a socket of its own.
     bool answerFromOtherPort = false;

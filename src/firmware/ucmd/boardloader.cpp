@@ -170,29 +170,50 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
 {
     QByteArray digest(digestSize, '\0');
     int challenges = 0;
-    // Sends since the last usable reply: a stray datagram proves no board.
+    int challengesAnswered = 0; // with a digest: the board's answer to the latest MODE
+    // Sends since the latest MODE was answered: a stray datagram proves no board.
     int silentSends = 0;
     bool answered = false;
     link_.clearCounts();
-    QElapsedTimer sendTimer;
-    qint64 sentAt = 0;
-    bool sendNow = true;
-    while (true) {
-        if (!view_.isOpen())
-            return escaped();
-        if (silentSends >= timings_.modeSilentSends)
+    QHash<std::uint8_t, qint64> sentAt; // the MODEs of this exchange, by sequence
+    qint64 lastSentAt = 0;
+    // Answers to a MODE after which another one went: how many, and the
+    // slowest answer of the exchange. A board that answers late gets that
+    // long before the next MODE, so its answer to the latest one can come.
+    int lateAnswers = 0;
+    qint64 slowestAnswer = 0;
+    const auto repeatMs = [&] {
+        return int(std::clamp<qint64>(2 * slowestAnswer, timings_.modeRepeatMs, 3 * timings_.modeRepeatMs));
+    };
+    const auto noAnswer = [&] {
+        if (lateAnswers == 0)
             return LoaderResult::failure(
                 LoaderError::NoAnswer, QStringLiteral("\nERROR: no answer from %1:%2 to %3 MODE requests\n\n")
                                            .arg(state_.ipText)
                                            .arg(state_.port)
                                            .arg(silentSends));
-        if (sendNow || sendTimer.elapsed() >= timings_.modeRepeatMs) {
+        return LoaderResult::failure(
+            LoaderError::NoAnswer,
+            QStringLiteral("\nERROR: no answer in time from %1:%2 to %3 MODE requests: the answers came only "
+                           "late, up to %4 ms after their MODE\n\n")
+                .arg(state_.ipText)
+                .arg(state_.port)
+                .arg(sentAt.size())
+                .arg(slowestAnswer));
+    };
+    bool sendNow = true;
+    while (true) {
+        if (!view_.isOpen())
+            return escaped();
+        if (silentSends >= timings_.modeSilentSends)
+            return noAnswer();
+        if (sendNow || roundTrips_.now() - lastSentAt >= repeatMs()) {
             const LoaderResult sent =
                 link_.ucmdSend(MODE, std::uint32_t(state_.memory), 0, operation, digest);
             if (!sent.ok())
                 return sent;
-            sendTimer.start();
-            sentAt = roundTrips_.now();
+            lastSentAt = roundTrips_.now();
+            sentAt.insert(link_.txSeq(), lastSentAt);
             sendNow = false;
             silentSends = answered ? 0 : silentSends + 1;
             answered = false;
@@ -202,24 +223,38 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
         if (received.kind == UcmdLink::Received::Failed)
             return received.failure;
         if (received.kind == UcmdLink::Received::Nothing) {
-            link_.waitReadable(qMin(timings_.waitSliceMs, remaining(sendTimer, timings_.modeRepeatMs)));
+            link_.waitReadable(int(
+                std::clamp<qint64>(lastSentAt + repeatMs() - roundTrips_.now(), 0, timings_.waitSliceMs)));
             continue;
         }
         link_.ucmdProgress(0, 0, 0);
         const UcmdPacket& reply = received.packet;
-        // Only an answer to the latest MODE counts; older ones are stale.
-        if (reply.seq != link_.txSeq())
+        // An answer to any MODE of this exchange counts; others are stale.
+        const auto sent = sentAt.constFind(reply.seq);
+        if (sent == sentAt.cend())
             continue;
         if (const auto error = ucmdCheckReply(reply))
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
-        if (reply.opcode == PSWERR || reply.opcode == MODOK)
-            roundTrips_.exchangeAnswered(sentAt);
+        if (reply.opcode != PSWERR && reply.opcode != MODOK)
+            continue;
+        roundTrips_.exchangeAnswered(sent.value());
+        slowestAnswer = qMax(slowestAnswer, roundTrips_.now() - sent.value());
+        const bool latest = reply.seq == link_.txSeq();
+        if (!latest)
+            ++lateAnswers;
         if (reply.opcode == PSWERR && reply.payload.size() >= digestSize) {
             if (challenges >= timings_.modeChallenges)
-                return LoaderResult::failure(LoaderError::LoginRefused,
-                                             QStringLiteral("\nERROR: UCMD packet user:name\n\n"));
+                return challengesAnswered == 0
+                           ? noAnswer()
+                           : LoaderResult::failure(LoaderError::LoginRefused,
+                                                   QStringLiteral("\nERROR: UCMD packet user:name\n\n"));
             ++challenges;
+            // The board may have challenged a later MODE anew: only the
+            // challenge of the latest one is answered.
+            if (!latest)
+                continue;
             answered = true;
+            ++challengesAnswered;
             QCryptographicHash md5(QCryptographicHash::Md5);
             md5.addData(reply.payload.left(digestSize));
             md5.addData(state_.login);

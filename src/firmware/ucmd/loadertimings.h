@@ -6,6 +6,8 @@ namespace rz::ucmd
 // The board loader's repeat intervals and limits. Tests shorten them; the
 // tool uses the defaults.
 struct LoaderTimings {
+    // MODE goes again after this, or after twice the slowest answer of the
+    // exchange, up to three times this.
     int modeRepeatMs = 1000;
     int modeSilentSends = 6; // MODE sends in a row without a usable reply before giving up
     int modeChallenges = 10; // password challenges answered in one MODE exchange
@@ -14,14 +16,17 @@ struct LoaderTimings {
     int eraseRepeatMs = 1000;
     int eraseStallMs = 60000; // no erase progress for longer than this ends the erase
     int writeStallMs = 3000;  // no block acknowledged for longer than this ends the write
-    // A WROK is overdue after twice the slowest round trip measured, never
-    // sooner than this; then the oldest block without its WROK goes again.
-    int writeRepeatMs = 500;
+    // A WROK is overdue after the smoothed round trip and its variation,
+    // never sooner than this (nor than one and a half smoothed round trips);
+    // then the oldest block without its WROK goes again.
+    int writeRepeatMs = 100;
     // Until a block has had its WROK, a WROK may take up to half the stall
     // limit: no block's first send is repeated sooner than this.
     int writeFirstRepeatMs = 2000;
-    // Sends of one block, while it is the oldest without its WROK, before the
-    // write gives up; sends while an earlier block is missing do not count.
+    // Sends of one block, while it is the oldest without its WROK; once they
+    // have gone, the write waits for its WROK up to the stall limit and then
+    // says the block is lost. Sends while an earlier block is missing do not
+    // count.
     int writeSends = 6;
     // The longest sleep between two looks at the window while waiting for a
     // datagram; it bounds how long the GUI goes without processing events.

@@ -1,6 +1,7 @@
 #include "firmware/ucmd/roundtrips.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rz::ucmd
 {
@@ -9,7 +10,11 @@ void RoundTrips::restart()
 {
     clock_.start();
     slowestExchange_ = 0;
-    slowestWrok_ = -1;
+    smoothed_ = -1;
+    variation_ = 0;
+    spread_ = 0;
+    reordering_ = 0;
+    firstWrokAt_ = -1;
 }
 
 void RoundTrips::exchangeAnswered(qint64 sentAt)
@@ -19,18 +24,55 @@ void RoundTrips::exchangeAnswered(qint64 sentAt)
 
 void RoundTrips::blockAcknowledged(qint64 sentAt)
 {
-    slowestWrok_ = std::max(slowestWrok_, now() - sentAt);
+    const double sample = double(now() - sentAt);
+    if (smoothed_ < 0) {
+        firstWrokAt_ = now();
+        smoothed_ = sample;
+        variation_ = sample / 2;
+        spread_ = sample / 2;
+        return;
+    }
+    const double error = sample - smoothed_;
+    // It falls twice as fast as it rises: a slow stretch is soon forgotten.
+    smoothed_ += error < 0 ? error / 4 : error / 8;
+    // A round trip that falls below the variation is no sign of variation:
+    // the board got faster.
+    const double deviation = error < -variation_ ? 0.0 : std::abs(error);
+    variation_ += (deviation - variation_) / 4;
+    spread_ += (std::abs(error) - spread_) / 4;
 }
 
 int RoundTrips::overdueMs(bool firstSend) const
 {
-    qint64 wait = timings_.writeRepeatMs;
-    if (slowestWrok_ >= 0)
-        wait = std::max(wait, 2 * slowestWrok_);
+    double wait = timings_.writeRepeatMs;
+    if (smoothed_ >= 0)
+        wait = std::max({wait, smoothed_ + 4 * variation_, 1.5 * smoothed_});
     else
-        wait = std::max({wait, 2 * slowestExchange_, firstSend ? qint64(timings_.writeFirstRepeatMs) : 0});
-    // Short of the stall limit by one repeat interval at least.
-    return int(std::min(wait, qint64(timings_.writeStallMs - timings_.writeRepeatMs)));
+        wait = std::max(
+            {wait, 2.0 * double(slowestExchange_), firstSend ? double(timings_.writeFirstRepeatMs) : 0.0});
+    return int(std::min(wait, double(longestWaitMs())));
+}
+
+int RoundTrips::longestWaitMs() const
+{
+    return timings_.writeStallMs - timings_.writeStallMs / 6;
+}
+
+void RoundTrips::reorderingSeen(qint64 lateMs, bool spurious)
+{
+    // A repeat that was not needed: leave room beyond what was seen.
+    reordering_ = std::max({reordering_, lateMs, spurious ? 2 * reordering_ : 0});
+}
+
+int RoundTrips::reorderingMs(qint64 sentAt) const
+{
+    // Once WROKs reorder, round trips that vary reorder them by about as
+    // much. WRITEs sent together before the first WROK came show nothing of
+    // how WROKs reorder: they get a quarter of the first-WROK wait.
+    double margin = reordering_ > 0 ? std::max(double(reordering_), 4 * spread_) : 0.0;
+    if (firstWrokAt_ < 0 || sentAt < firstWrokAt_)
+        margin = std::max(margin, timings_.writeFirstRepeatMs / 4.0);
+    return int(std::min(margin, double(longestWaitMs())));
 }
 
 } // namespace rz::ucmd

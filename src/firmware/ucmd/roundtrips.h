@@ -12,13 +12,20 @@ namespace rz::ucmd
 // replies carry the sequence number of the request they answer, so every
 // round trip is measured against its own request, repeats included.
 //
-// Once a block has had its WROK, the wait is twice the slowest round trip of
-// a block's first WROK, never below the repeat interval. Before that, the
-// MODE and ERASE answers give the measure, and a block's first send waits at
-// least the first-WROK wait: a WROK may take up to half the stall limit, and
-// on a link that loses nothing no block may go twice. A send left without
-// its WROK that long was lost, so the sends after it wait the measure only.
-// No wait reaches the stall limit, so a lost block goes again at least once.
+// Once a block has had its WROK, the wait follows a smoothed round trip
+// and its variation, taken from each block's first WROK the way TCP sets
+// its retransmission timer: it falls as well as rises, so a slow stretch is
+// forgotten over the blocks after it. A round trip that falls does not count
+// as variation. The wait is never below one and a half smoothed round trips
+// nor below the least repeat wait. Before any WROK, the MODE and ERASE
+// answers give the measure, and a block's first send waits at least the
+// first-WROK wait: a WROK may take up to half the stall limit, and on a link
+// that loses nothing no block may go twice. No wait comes within a sixth of
+// the stall limit of it, so a lost block goes again at least once.
+//
+// It also keeps the reordering seen: how long after a later WRITE's WROK the
+// WROK of an earlier one still came. A block passed by a later answered
+// WRITE counts as lost only once that much more time has passed.
 class RoundTrips
 {
   public:
@@ -35,12 +42,26 @@ class RoundTrips
     // How long a block waits for its WROK before it goes again; `firstSend`
     // when it has gone once so far.
     int overdueMs(bool firstSend) const;
+    // A WROK came `lateMs` after one of a WRITE sent later; `spurious` when
+    // its block had gone again meanwhile.
+    void reorderingSeen(qint64 lateMs, bool spurious);
+    // How much later than a later WRITE's WROK the WROK of a WRITE sent at
+    // `sentAt` may still come: the reordering seen or the spread of the
+    // round trips, whichever is more.
+    int reorderingMs(qint64 sentAt) const;
 
   private:
+    // No wait comes within a sixth of the stall limit of it.
+    int longestWaitMs() const;
+
     const LoaderTimings& timings_;
     QElapsedTimer clock_;
     qint64 slowestExchange_ = 0;
-    qint64 slowestWrok_ = -1; // -1 while no block has had its WROK
+    double smoothed_ = -1; // -1 while no block has had its WROK
+    double variation_ = 0;
+    double spread_ = 0; // of the round trips either way, as WROKs reorder
+    qint64 reordering_ = 0;
+    qint64 firstWrokAt_ = -1;
 };
 
 } // namespace rz::ucmd
