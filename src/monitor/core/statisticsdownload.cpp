@@ -43,25 +43,15 @@ QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection)
     return blocks;
 }
 
-StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& selection,
-                                        StatisticsHooks hooks)
+namespace
 {
-    fillDownloadHooks(hooks.download);
-    DownloadHooks& h = hooks.download;
-    if (!hooks.headerText)
-        hooks.headerText = [](const StatisticsBlock& block) { return block.headerDefault; };
-    StatisticsOutcome outcome;
-    if (!link.record().connected) {
-        outcome.end = ListingEnd::NotConnected;
-        return outcome;
-    }
-    const Link::Hold hold(link);
-    if (!hold) {
-        outcome.end = ListingEnd::Busy;
-        return outcome;
-    }
 
-    DownloadBound bound(link, h.limits, h.full);
+// The selected blocks one after another, once the link is held.
+StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selection,
+                                 const StatisticsHooks& hooks, DownloadBound& bound)
+{
+    const DownloadHooks& h = hooks.download;
+    StatisticsOutcome outcome;
     bool success = true;
     bool whole = true;
     QByteArray collected;
@@ -98,7 +88,7 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
                 // A gateway that hung up says no more: the download ends.
                 if (link.transport().lost()) {
                     h.show(collected);
-                    outcome.end = unlessTextLost(ListingEnd::Silent, bound);
+                    outcome.end = ListingEnd::Silent;
                     return outcome;
                 }
                 continue;
@@ -122,12 +112,35 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         h.show(collected);
         collected.clear();
         if (bound.reached()) {
-            outcome.end = unlessTextLost(ListingEnd::Incomplete, bound);
+            outcome.end = ListingEnd::Incomplete;
             return outcome;
         }
     }
     outcome.success = success;
     outcome.everyBlockWhole = whole;
+    return outcome;
+}
+
+} // namespace
+
+StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& selection,
+                                        StatisticsHooks hooks)
+{
+    fillDownloadHooks(hooks.download);
+    if (!hooks.headerText)
+        hooks.headerText = [](const StatisticsBlock& block) { return block.headerDefault; };
+    StatisticsOutcome outcome;
+    if (!link.record().connected) {
+        outcome.end = ListingEnd::NotConnected;
+        return outcome;
+    }
+    const Link::Hold hold(link);
+    if (!hold) {
+        outcome.end = ListingEnd::Busy;
+        return outcome;
+    }
+    DownloadBound bound(link, hooks.download.limits, hooks.download.full);
+    outcome = downloadBlocks(link, selection, hooks, bound);
     outcome.end = unlessTextLost(outcome.end, bound);
     return outcome;
 }

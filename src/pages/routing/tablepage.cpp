@@ -99,7 +99,7 @@ void TablePage::applyLabels(const Labels& labels)
 
 void TablePage::defaultsClick()
 {
-    list_->clear();
+    emptyRows();
 }
 
 void TablePage::emptyRows()
