@@ -119,6 +119,8 @@ void Link::attachTelnetClient(TelnetClient* client)
     for (const QMetaObject::Connection& c : telnetConnections_)
         disconnect(c);
     telnetConnections_.clear();
+    if (telnetClient_)
+        telnetClient_->setReadAllowance({});
     telnetClient_ = client;
     comm.telnetBuffer->setRoomListener({});
     if (!client)
