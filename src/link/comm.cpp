@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace rz
 {
 
@@ -22,12 +24,45 @@ qsizetype TelnetReceiveBuffer::append(const QByteArray& chunk)
     return excess;
 }
 
-QByteArray TelnetReceiveBuffer::take()
+qsizetype TelnetReceiveBuffer::roomForMore()
 {
     QMutexLocker lock(&mutex_);
+    const qsizetype room = qMax<qsizetype>(0, bound_ - text_.size());
+    if (room == 0)
+        roomWanted_ = true;
+    return room;
+}
+
+void TelnetReceiveBuffer::setRoomListener(std::function<void()> listener)
+{
+    QMutexLocker lock(&mutex_);
+    roomListener_ = std::move(listener);
+}
+
+void TelnetReceiveBuffer::roomMade(bool wasWanted)
+{
+    if (!wasWanted)
+        return;
+    std::function<void()> listener;
+    {
+        QMutexLocker lock(&mutex_);
+        listener = roomListener_;
+    }
+    if (listener)
+        listener();
+}
+
+QByteArray TelnetReceiveBuffer::take()
+{
     QByteArray text;
-    text.swap(text_);
-    received_ = false;
+    bool wanted = false;
+    {
+        QMutexLocker lock(&mutex_);
+        text.swap(text_);
+        received_ = false;
+        wanted = std::exchange(roomWanted_, false);
+    }
+    roomMade(wanted);
     return text;
 }
 
@@ -45,10 +80,15 @@ bool TelnetReceiveBuffer::dataReceived() const
 
 void TelnetReceiveBuffer::clear()
 {
-    QMutexLocker lock(&mutex_);
-    text_.clear();
-    received_ = false;
-    closed_ = false;
+    bool wanted = false;
+    {
+        QMutexLocker lock(&mutex_);
+        text_.clear();
+        received_ = false;
+        closed_ = false;
+        wanted = std::exchange(roomWanted_, false);
+    }
+    roomMade(wanted);
 }
 
 void TelnetReceiveBuffer::markClosed()

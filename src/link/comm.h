@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWaitCondition>
+#include <functional>
 #include <memory>
 
 namespace rz
@@ -20,8 +21,11 @@ enum LinkType : quint8 { LinkNone = 0, LinkSerial = 1, LinkLan = 2, LinkModem = 
 // appended by the GUI thread; a read in any thread takes the text and clears
 // the flag. Both happen under the one lock, so no chunk is lost in between.
 //
-// The buffer is bounded: a gateway that never stops sending drops its oldest
-// text instead of growing memory. A reader in a worker thread sleeps on the
+// The buffer is bounded, and its bound paces the gateway: the Telnet client
+// takes no more from the socket than there is room for (roomForMore), so a
+// gateway that sends faster than the program reads waits in TCP's own flow
+// control instead of losing text. Text appended past the bound all the same
+// drops the oldest and is counted. A reader in a worker thread sleeps on the
 // buffer and is woken by new text, by the connection's end or by wake().
 class TelnetReceiveBuffer
 {
@@ -32,6 +36,11 @@ class TelnetReceiveBuffer
 
     // Returns how many of the oldest bytes had to go to stay within the bound.
     qsizetype append(const QByteArray& chunk);
+    // How many more bytes fit within the bound now. When none do, the room
+    // listener is told once a take or a clear has made room again.
+    qsizetype roomForMore();
+    // Called in the taking thread, outside the lock.
+    void setRoomListener(std::function<void()> listener);
     // Every byte dropped so far, over every connection: a reading compares
     // the count at its start and end to know whether text was lost.
     quint64 droppedSoFar() const;
@@ -51,6 +60,9 @@ class TelnetReceiveBuffer
     void wake();
 
   private:
+    // Tells the listener, when somebody found no room before.
+    void roomMade(bool wasWanted);
+
     mutable QMutex mutex_;
     QWaitCondition changed_;
     QByteArray text_;
@@ -58,6 +70,9 @@ class TelnetReceiveBuffer
     quint64 dropped_ = 0;
     bool received_ = false;
     bool closed_ = false;
+    // Somebody found no room and waits to be told of it.
+    bool roomWanted_ = false;
+    std::function<void()> roomListener_;
     quint64 wakes_ = 0;
 };
 

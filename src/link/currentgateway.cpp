@@ -115,6 +115,9 @@ Gateway CurrentGateway::resetToUnnamedGateway()
 {
     GatewayHost& host = hostOrNone(host_);
     currentGateway = unnamedGateway();
+    // The gateway left behind is gone for good: a later Disconnect, which
+    // brings the saved gateway back, must not make it current again.
+    savedGateway = currentGateway;
     host.setGatewayStatus(statusText(currentGateway.name));
     host.setMainCaption(captionText(currentGateway.file));
     host.proposeFileNames(unnamedFileNames());

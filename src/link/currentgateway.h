@@ -40,7 +40,8 @@ class CurrentGateway
     // selection and the status bar follow.
     void renameGateway(const QByteArray& oldName, const QByteArray& newName);
 
-    // Makes "unnamed" current with the page defaults; returns a copy.
+    // Makes "unnamed" current, and the one a Disconnect comes back to, with
+    // the page defaults; returns a copy.
     Gateway resetToUnnamedGateway();
 
     // The "unnamed" gateway record, and the export names proposed for it;

@@ -119,9 +119,24 @@ void Link::attachTelnetClient(TelnetClient* client)
     for (const QMetaObject::Connection& c : telnetConnections_)
         disconnect(c);
     telnetConnections_.clear();
+    if (telnetClient_)
+        telnetClient_->setReadAllowance({});
     telnetClient_ = client;
+    comm.telnetBuffer->setRoomListener({});
     if (!client)
         return;
+    // The receive buffer paces the socket: what it has no room for waits
+    // there, and a take that makes room has the client read on.
+    client->setReadAllowance([this] { return telnetReadAllowance(); });
+    comm.telnetBuffer->setRoomListener([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (telnetClient_)
+                    telnetClient_->readMore();
+            },
+            Qt::QueuedConnection);
+    });
     telnetConnections_ << connect(client, &TelnetClient::dataReceived, this, &Link::telnetDataAvailable);
     // A gateway that hangs up is noticed at once: waiting reads end.
     telnetConnections_ << connect(client, &TelnetClient::disconnected, this, [this] {
@@ -134,6 +149,15 @@ void Link::attachTelnetClient(TelnetClient* client)
                                   [this] { comm.telnetBuffer->clear(); });
     telnetConnections_ << connect(client, &QObject::destroyed, this,
                                   [this] { comm.telnetBuffer->markClosed(); });
+}
+
+qsizetype Link::telnetReadAllowance()
+{
+    // A streaming page takes its text as it comes, whatever the buffer holds.
+    constexpr qsizetype routedChunk = 64 * 1024;
+    if (telnetRouting_ && telnetRouting_())
+        return routedChunk;
+    return comm.telnetBuffer->roomForMore();
 }
 
 void Link::telnetDataAvailable(const QByteArray& text)
@@ -357,13 +381,34 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
 
 QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
 {
-    if (text.size() > answerLimit) {
-        dropped += text.size() - answerLimit;
-        text.truncate(answerLimit);
+    const qsizetype limit = answerLimits().bytes;
+    if (text.size() > limit) {
+        dropped += text.size() - limit;
+        text.truncate(limit);
     }
-    if (dropped > 0)
+    if (dropped > 0) {
         logNote(QByteArray::number(dropped) + " bytes past the answer limit discarded");
+        answerCut(dropped);
+    }
     return text;
+}
+
+void Link::answerCut(qsizetype bytes)
+{
+    if (bytes > 0)
+        answerBytesCut_ += quint64(bytes);
+}
+
+AnswerLimits Link::answerLimits() const
+{
+    QMutexLocker lock(&answerLimitsMutex_);
+    return answerLimits_;
+}
+
+void Link::setAnswerLimits(const AnswerLimits& limits)
+{
+    QMutexLocker lock(&answerLimitsMutex_);
+    answerLimits_ = limits;
 }
 
 qint32 Link::portWrite(const QByteArray& data, bool noLog)

@@ -130,7 +130,13 @@ class Link : public QObject, public LinkAccess
     void telnetDataAvailable(const QByteArray& text);
     // While a page streams over Telnet its router takes the received text
     // (returns true) instead of the receive buffer; empty: no page streams.
-    void setTelnetRouter(std::function<bool(const QByteArray&)> router) { telnetRouter_ = std::move(router); }
+    // `routing`: whether a page streams now, so that the socket is read on
+    // whatever the receive buffer holds.
+    void setTelnetRouter(std::function<bool(const QByteArray&)> router, std::function<bool()> routing = {})
+    {
+        telnetRouter_ = std::move(router);
+        telnetRouting_ = std::move(routing);
+    }
 
     // The transport of the current link type.
     LinkTransport& transport() const;
@@ -182,10 +188,20 @@ class Link : public QObject, public LinkAccess
     void logNote(const QByteArray& note) override;
 
     QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0) override;
+    void answerCut(qsizetype bytes) override;
+    AnswerLimits answerLimits() const override;
+    // A download reads one answer as far as its own bounds; the defaults
+    // come back when it ends.
+    void setAnswerLimits(const AnswerLimits& limits);
+    // Every byte of an answer cut so far: a download compares the count at
+    // its start and end to know whether an answer was read whole.
+    quint64 answerBytesCutSoFar() const { return answerBytesCut_; }
     void touch() override;
 
   private:
     TelnetTransport& telnetTransport() const;
+    // How much the Telnet client may take from the socket now.
+    qsizetype telnetReadAllowance();
     // A write under the exchange hold; a write that carries a secret has
     // its echo masked in the LOG.
     qint32 heldWrite(LinkTransport& through, const QByteArray& data, bool noLog);
@@ -207,6 +223,10 @@ class Link : public QObject, public LinkAccess
     QList<QMetaObject::Connection> telnetConnections_;
     std::function<bool()> cancelCheck_;
     std::function<bool(const QByteArray&)> telnetRouter_;
+    std::function<bool()> telnetRouting_;
+    mutable QMutex answerLimitsMutex_;
+    AnswerLimits answerLimits_;
+    std::atomic<quint64> answerBytesCut_{0};
     // One transport per link type, indexed by LinkType; LinkNone has none.
     std::array<std::unique_ptr<LinkTransport>, 5> transports_;
 

@@ -9,17 +9,23 @@ namespace rz
 
 class TelnetClient;
 
+// How far one answer is read. Past `bytes` the rest is dropped and noted in
+// the LOG, so it never becomes the next command's answer; however the
+// gateway paces it, an answer is read for `seconds` at most.
+struct AnswerLimits {
+    qsizetype bytes = 1 << 20;
+    int seconds = 15;
+};
+
 // What a transport uses of its link: the link record, the LOG, the activity
 // clock and the waits that a cancel ends. The link implements it; the
 // transports see nothing else of the link.
 class LinkAccess
 {
   public:
-    // Answers are read whole up to this size; the rest is dropped and noted
-    // in the LOG, so it never becomes the next command's answer.
-    static constexpr qsizetype answerLimit = 1 << 20;
-    // However the gateway paces it, an answer is read for this long at most.
-    static constexpr int answerTimeLimitSeconds = 15;
+    // The limits of an answer outside a download.
+    static constexpr qsizetype defaultAnswerLimit = AnswerLimits{}.bytes;
+    static constexpr int answerTimeLimitSeconds = AnswerLimits{}.seconds;
 
     static bool isAnswerComplete(const QByteArray& answer);
 
@@ -38,8 +44,13 @@ class LinkAccess
     virtual void logWrite(const QByteArray& data, bool noLog) = 0;
     virtual void logRead(const QByteArray& text) = 0;
     virtual void logNote(const QByteArray& note) = 0;
-    // Cuts an answer to the limit and notes in the LOG what was dropped.
+    // The limits of an answer now.
+    virtual AnswerLimits answerLimits() const = 0;
+    // Cuts an answer to the limit and notes in the LOG what was dropped; a
+    // cut is counted as by answerCut().
     virtual QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0) = 0;
+    // Bytes of an answer that were read and not handed on.
+    virtual void answerCut(qsizetype bytes) = 0;
     // Marks the link as just used.
     virtual void touch() = 0;
 };

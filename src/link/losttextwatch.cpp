@@ -5,10 +5,16 @@
 namespace rz
 {
 
-LostTextWatch::LostTextWatch(const Link& link) : buffer_(link.record().telnetBuffer)
+LostTextWatch::LostTextWatch(const Link& link)
+    : link_(link), buffer_(link.record().telnetBuffer), cutAtStart_(link.answerBytesCutSoFar())
 {
     if (buffer_)
         droppedAtStart_ = buffer_->droppedSoFar();
+}
+
+bool LostTextWatch::answerCut() const
+{
+    return link_.answerBytesCutSoFar() != cutAtStart_;
 }
 
 bool LostTextWatch::textLost() const

@@ -33,7 +33,8 @@ QByteArray SerialTransport::readAnswer(int)
     // in the port would be taken for the next command's answer. A line that
     // never goes quiet gives no answer, as a gateway that does not answer.
     const std::shared_ptr<SerialPort> port = link_.record().handle;
-    const QDeadlineTimer deadline(LinkAccess::answerTimeLimitSeconds * 1000);
+    const AnswerLimits limits = link_.answerLimits();
+    const QDeadlineTimer deadline(qint64(limits.seconds) * 1000);
     const int chunk = 4096;
     QByteArray collected;
     qsizetype dropped = 0;
@@ -41,11 +42,12 @@ QByteArray SerialTransport::readAnswer(int)
         if (link_.waitCancelled())
             break;
         if (deadline.hasExpired()) {
-            link_.logNote("the line did not go quiet within " +
-                          QByteArray::number(LinkAccess::answerTimeLimitSeconds) + " s: no answer");
+            link_.logNote("the line did not go quiet within " + QByteArray::number(limits.seconds) +
+                          " s: no answer");
+            link_.answerCut(collected.size() + dropped);
             return {};
         }
-        if (collected.size() < LinkAccess::answerLimit) {
+        if (collected.size() < limits.bytes) {
             const QByteArray part = comReadText(port.get(), chunk, deadline);
             collected += part;
             if (part.size() < chunk - 1 && !deadline.hasExpired())
@@ -61,9 +63,9 @@ QByteArray SerialTransport::readAnswer(int)
             break;
         dropped += rest.size();
     }
-    if (collected.size() > LinkAccess::answerLimit) {
-        dropped += collected.size() - LinkAccess::answerLimit;
-        collected.truncate(LinkAccess::answerLimit);
+    if (collected.size() > limits.bytes) {
+        dropped += collected.size() - limits.bytes;
+        collected.truncate(limits.bytes);
     }
     if (dropped > 0)
         link_.withinAnswerLimit({}, dropped);

@@ -91,6 +91,7 @@ QByteArray TelnetTransport::readAnswer(int)
     QByteArray collected;
     qsizetype dropped = 0;
     const qint64 t0 = secondsClock();
+    const AnswerLimits limits = link_.answerLimits();
     const double chunkLimit = link_.record().lanTimeout * 0.001;
     TelnetReceiveBuffer& buffer = *link_.record().telnetBuffer;
     for (;;) {
@@ -104,17 +105,16 @@ QByteArray TelnetTransport::readAnswer(int)
             link_.pause(10);
         const QByteArray chunk = buffer.take();
         // Past the limit only the end is kept, to see where the answer ends.
-        if (collected.size() + chunk.size() > LinkAccess::answerLimit) {
+        if (collected.size() + chunk.size() > limits.bytes) {
             const QByteArray tail = (collected + chunk).right(16);
-            dropped += collected.size() + chunk.size() - LinkAccess::answerLimit;
-            collected.truncate(LinkAccess::answerLimit - tail.size());
+            dropped += collected.size() + chunk.size() - limits.bytes;
+            collected.truncate(limits.bytes - tail.size());
             collected += tail;
         } else {
             collected += chunk;
         }
         if (timedOut || buffer.isClosed() || link_.waitCancelled() ||
-            LinkAccess::isAnswerComplete(collected) ||
-            secondsClock() - t0 > LinkAccess::answerTimeLimitSeconds)
+            LinkAccess::isAnswerComplete(collected) || secondsClock() - t0 > limits.seconds)
             break;
     }
     const QByteArray text = link_.withinAnswerLimit(collected, dropped);

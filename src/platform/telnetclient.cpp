@@ -1,5 +1,6 @@
 #include "platform/telnetclient.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QThread>
 #include <libtelnet.h>
@@ -18,16 +19,25 @@ const telnet_telopt_t kOptions[] = {
     {-1, 0, 0},
 };
 const char kTerminalType[] = "dumb";
+// What the socket itself keeps of the received stream while the owner has no
+// room; beyond it the sender waits in TCP's flow control.
+constexpr qint64 kSocketBuffer = 64 * 1024;
+// One read of the socket at most, whatever room the owner has.
+constexpr qint64 kReadChunk = 64 * 1024;
 } // namespace
 
 TelnetClient::TelnetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
+    socket_->setReadBufferSize(kSocketBuffer);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         connected_ = true;
         emit connected();
     });
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
         connected_ = false;
+        // The gateway's last text goes on before the end is known, room or
+        // not: it can no longer be left waiting in the socket.
+        readSocket();
         emit disconnected();
     });
     connect(socket_, &QTcpSocket::readyRead, this, &TelnetClient::readSocket);
@@ -137,11 +147,33 @@ QByteArray TelnetClient::withinSubnegotiationLimit(const QByteArray& bytes)
     return kept;
 }
 
+void TelnetClient::readMore()
+{
+    readSocket();
+}
+
 void TelnetClient::readSocket()
 {
-    const QByteArray bytes = withinSubnegotiationLimit(socket_->readAll());
-    if (telnet_ && !bytes.isEmpty())
-        telnet_recv(telnet_, bytes.constData(), size_t(bytes.size()));
+    // A handler of our text that waits for events must not read in between:
+    // the protocol library takes the stream in order, once.
+    if (reading_ || !socket_->isOpen())
+        return;
+    const QScopedValueRollback reading(reading_, true);
+    for (;;) {
+        const bool open = socket_->state() == QAbstractSocket::ConnectedState;
+        const qint64 room = !open || !allowance_ ? kReadChunk : qint64(allowance_());
+        if (room <= 0)
+            return;
+        // Asking for more than the socket holds lets it read on from the
+        // network once it had stopped for want of room.
+        const QByteArray raw = socket_->read(qMin(room, kReadChunk));
+        if (raw.isEmpty())
+            return;
+        // Bytes of the protocol's own never become more text than they were.
+        const QByteArray bytes = withinSubnegotiationLimit(raw);
+        if (telnet_ && !bytes.isEmpty())
+            telnet_recv(telnet_, bytes.constData(), size_t(bytes.size()));
+    }
 }
 
 void TelnetClient::onTelnetEvent(telnet_t*, telnet_event_t* event, void* userData)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 class QTcpSocket;
 struct telnet_t;
@@ -18,6 +19,11 @@ namespace rz
 // the thread that owns it. Sends from another thread are queued to the
 // owner's thread without waiting for it. Subnegotiation bytes never come out
 // as text, also past the protocol library's own size limit.
+//
+// Received bytes are taken from the socket only as far as the owner has room
+// for them (setReadAllowance); the rest waits in the socket, whose own buffer
+// is bounded, so TCP's flow control makes a fast sender wait. readMore()
+// takes up what waits once there is room again.
 class TelnetClient : public QObject
 {
     Q_OBJECT
@@ -36,6 +42,13 @@ class TelnetClient : public QObject
     bool sendText(const QByteArray& text);
     bool sendChar(char c) { return sendText(QByteArray(1, c)); }
 
+    // How many received bytes the owner takes now; none: the socket keeps
+    // them until readMore(). Without an allowance everything is taken.
+    void setReadAllowance(std::function<qsizetype()> allowance) { allowance_ = std::move(allowance); }
+    // Takes what waits in the socket, as far as the allowance lets it. In
+    // the client's thread.
+    void readMore();
+
   signals:
     void connected();
     void failed(const QString& reason);
@@ -45,12 +58,16 @@ class TelnetClient : public QObject
   private:
     static void onTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* userData);
     void handleEvent(telnet_event_t* event);
+    // Takes received bytes as far as the allowance lets it; once the
+    // connection is gone, all that is left.
     void readSocket();
     void resetProtocol();
     QByteArray withinSubnegotiationLimit(const QByteArray& bytes);
 
     QTcpSocket* socket_;
     telnet_t* telnet_ = nullptr;
+    std::function<qsizetype()> allowance_;
+    bool reading_ = false;
     bool sendFailed_ = false;
     // A subnegotiation too long for the library: skipped up to its IAC SE.
     bool skippingSubnegotiation_ = false;

@@ -81,7 +81,8 @@ void MonitorPages::install()
     commands = new CommandsPage(*this);
     routing_ = std::make_unique<TelnetRouting>(*this, *commands, *testCalls, *tracing, *terminal);
     terminal->setRouteWaiting([this](const QByteArray& text) { routing_->route(text); });
-    link_.setTelnetRouter([this](const QByteArray& text) { return routing_->route(text); });
+    link_.setTelnetRouter([this](const QByteArray& text) { return routing_->route(text); },
+                          [this] { return routing_->anyMode(); });
 
     main.registerPage(TerminalPage::topic, terminal);
     main.registerPage(TracingPage::topic, tracing);

@@ -1,6 +1,7 @@
 // Going back to "unnamed" (the current gateway removed from the list, or
 // the whole list removed) leaves none of the removed gateway's routing
-// rows on the pages, so none reaches unnamed.ini or the next gateway.
+// rows on the pages, so none reaches unnamed.ini or the next gateway, and
+// the removed gateway never comes back as the current one.
 
 #include "link/gatewaylistfile.h"
 #include "platform/textcodec.h"
@@ -91,6 +92,52 @@ TEST_F(UnnamedResetTest, RemovingTheCurrentGatewayEmptiesTheRoutingListsOfItsPag
         ASSERT_TRUE(ParamFile(storedIdentity, nullptr).loadFromFile(stored, unnamedFile, MaskAll));
         EXPECT_TRUE(stored.lcr.rows.isEmpty()) << stored.lcr.rows.size();
         EXPECT_TRUE(stored.autorouting.rows.isEmpty()) << stored.autorouting.rows.size();
+    }
+}
+
+TEST_F(UnnamedResetTest, ARemovedGatewayDoesNotComeBackAtTheNextDisconnect)
+{
+    for (const char* button : {"sbRemove", "sbRemoveAll"}) {
+        SCOPED_TRACE(button);
+        loadRoutingFromBrno();
+        // Brno's parameter file holds its two LCR rows.
+        program->mainWindow().jumpToTopic(37);
+        child<QPushButton>("sbLcrSaveFile")->click();
+        const QString brnoFile = QFile::decodeName(program->gateways.savedGateway.file);
+        auto lcrRowsIn = [](const QString& file) -> qsizetype {
+            Parametres stored;
+            GatewayIdentity storedIdentity;
+            if (!ParamFile(storedIdentity, nullptr).loadFromFile(stored, file, MaskAll))
+                return -1;
+            return stored.lcr.rows.size();
+        };
+        ASSERT_EQ(lcrRowsIn(brnoFile), 2);
+
+        GatewayListDialog& list = program->linkDialogs.gatewayListDialog;
+        program->mainWindow().toolButton("tbList")->click();
+        list.findChild<QListWidget*>("lbGateways")->setCurrentRow(0);
+        if (QByteArray(button) == "sbRemoveAll")
+            prompts->queueButton(id::Yes);
+        list.findChild<QPushButton*>(button)->click();
+        list.findChild<QPushButton*>("sbQuit")->click();
+
+        // Connected with an address and login typed in, then disconnected.
+        connectOverTelnet();
+        ASSERT_TRUE(program->link.record().connected);
+        program->mainWindow().toolButton("tbDisconnect")->click();
+        ASSERT_FALSE(program->link.record().connected);
+
+        EXPECT_EQ(program->gateways.currentGateway.name, "unnamed");
+        EXPECT_EQ(program->mainWindow().statusPanel(0).toStdString(),
+                  ("unnamed : " + toUi(program->label(214))).toStdString());
+        // The LCR page's Save to file writes unnamed.ini, never Brno's file.
+        const QString unnamedFile = program->gateways.defaultParamFile();
+        QFile::remove(unnamedFile);
+        program->mainWindow().jumpToTopic(37);
+        child<QPushButton>("sbLcrSaveFile")->click();
+        EXPECT_EQ(lcrRowsIn(brnoFile), 2);
+        EXPECT_TRUE(QFile::exists(unnamedFile));
+        EXPECT_EQ(lcrRowsIn(unnamedFile), 0);
     }
 }
 

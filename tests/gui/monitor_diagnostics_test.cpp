@@ -202,7 +202,8 @@ TEST(Diagnostics, ACompletePassAfterTenEarlyOnesKeepsThePollGoing)
             EXPECT_TRUE(d.page->poller().isRunning());
         } else {
             ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished(); })) << c.earlyPasses;
-            EXPECT_TRUE(d.page->isHidden());
+            // The poll's giving up hides the page through a queued signal.
+            EXPECT_TRUE(runUntil([&] { return d.page->isHidden(); }));
             EXPECT_EQ(d.host.sentWith("AT&SPR").size(), c.earlyPasses);
         }
     }
@@ -238,7 +239,7 @@ TEST(Diagnostics, AWaitingModuleCommandKeepsTheTabItWasPressedOn)
     d.host.gateway.emulator.addFault(rz::emu::FaultKind::Error, rz::emu::CommandPattern::exact("AT&SPR"));
     ASSERT_EQ(d.page->enter(), rz::PageEntry::Show);
     d.page->show();
-    ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished(); }));
+    ASSERT_TRUE(runUntil([&] { return d.page->poller().isFinished() && d.page->isHidden(); }));
     d.host.gateway.emulator.clearFaults();
     // Pressed on board 3 after the poll gave up; the next visit starts on the
     // PRI tab and still blocks module 6, not a module of the tab shown then.

@@ -158,6 +158,25 @@ TEST_F(LcrPageTest, SilentGatewayEndsTheListing)
     EXPECT_EQ(page.rows(), table(1));
 }
 
+TEST_F(LcrPageTest, AListingPageCutByTheAnswerLimitKeepsTheRows)
+{
+    page.setRows(table(2));
+    page.lcrSaveFile();
+    const LcrRecord before = host.state.parametres.lcr;
+    // One page longer than an answer may be: what is read of it is not the table.
+    QByteArray listing = kHeader;
+    for (int i = 0; listing.size() <= (1 << 20); ++i)
+        listing += line("R00", "1", "07:00/19:00", "31", "0", "0");
+    host.gateway.emulator.addHandler(
+        CommandPattern::exact("AT&R"),
+        [listing](emu::Session&, const QByteArray&) { return emu::Reply::ok(listing); });
+    ASSERT_TRUE(host.connectTelnet());
+    EXPECT_FALSE(page.lcrLoad());
+    EXPECT_EQ(page.rows(), table(2));
+    EXPECT_EQ(host.state.parametres.lcr, before);
+    EXPECT_EQ(host.state.sectionErrors, "LCR table - All parametres\n");
+}
+
 TEST_F(LcrPageTest, PagedListingStopsAtItsBoundsAndOnCancel)
 {
     page.setRows(table(lcrGatewayRows));

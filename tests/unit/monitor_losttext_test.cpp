@@ -1,10 +1,12 @@
-// A gateway that sends faster than the program reads: the link keeps only
-// so much unread text and drops the oldest. A listing or download that lost
-// text that way never ends as loaded, and no call record read past such a
-// loss is deleted on the gateway.
+// A gateway that sends faster than the program reads: the link takes no more
+// than its receive buffer holds and the gateway waits in TCP's flow control,
+// so a download that reads nothing for a while still gets every byte. Text
+// that the link had to drop all the same ends the download as not whole, and
+// no call record read past such a loss is deleted on the gateway.
 
 #include "emulator/commandtable.h"
 #include "emulator/emulatorstate.h"
+#include "emulator/recordstore.h"
 #include "monitor/core/callrecordlisting.h"
 #include "monitor/core/gatheredpagedlisting.h"
 #include "monitor/core/statisticsdownload.h"
@@ -35,70 +37,129 @@ void setReply(EmulatorLink& fixture, const QByteArray& command, const rz::emu::R
                                             [reply](rz::emu::Session&, const QByteArray&) { return reply; });
 }
 
-// The program is busy elsewhere once while text keeps coming in: events are
-// handled (the socket's text reaches the link) but nothing is read, until
-// the link had to drop some.
-PagedListingHooks slowReader(EmulatorLink& fixture, QByteArray& shown)
+// The program is busy elsewhere once, at the first pump: `busy` runs while
+// events are handled (the socket's text may reach the link) but nothing is
+// read. Neither the silence clock nor the download's own bounds end the
+// download: only the gateway's end does.
+PagedListingHooks busyOnce(QByteArray& shown, std::function<void()> busy)
 {
     PagedListingHooks hooks;
-    auto slowed = std::make_shared<bool>(false);
-    hooks.pump = [&fixture, slowed] {
-        if (*slowed)
-            return;
-        *slowed = true;
-        QElapsedTimer waited;
-        waited.start();
-        while (fixture.link.record().telnetBuffer->droppedSoFar() == 0 && waited.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto done = std::make_shared<bool>(false);
+    hooks.pump = [done, busy] {
+        if (!std::exchange(*done, true))
+            busy();
     };
     hooks.show = [&shown](const QByteArray& text) { shown += text; };
-    // Neither the silence clock nor the download's own bounds end it: only
-    // the gateway's "OK" does.
     hooks.nowSeconds = [] { return qint64(0); };
     hooks.limits.bytes = 64 << 20;
     hooks.limits.blockBytes = 64 << 20;
     return hooks;
 }
 
-} // namespace
-
-TEST(LostGatewayText, AListingThatLostTextEndsTextLostNeverLoaded)
+// Events handled for a while, long enough for the gateway to send it all
+// were it not paced.
+void handleEventsFor(int ms)
 {
-    EmulatorLink fixture;
-    ASSERT_TRUE(fixture.connectTelnet());
-    // Every line holds the header word, so the listing finds where to show
-    // from whatever was dropped before it.
-    setReply(fixture, "AT&L", rz::emu::Reply::ok(flood("   date     time  event\r\n", "   date 01.02.26")));
-    QByteArray shown;
-    const ListingEnd end =
-        rz::runGatheredPagedListing(fixture.link, {"AT&L\r", "   date"}, slowReader(fixture, shown));
-    ASSERT_GT(fixture.link.record().telnetBuffer->droppedSoFar(), 0u) << "the gateway was not faster";
-    EXPECT_EQ(end, ListingEnd::TextLost);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-TEST(LostGatewayText, AStatisticsDownloadThatLostTextEndsTextLost)
+// Something outruns the receive buffer: more than it holds is put in at once,
+// ahead of the second half of the gateway's answer to `command`.
+void answerInTwoHalves(EmulatorLink& fixture, const QByteArray& command)
 {
-    EmulatorLink fixture;
-    ASSERT_TRUE(fixture.connectTelnet());
-    setReply(fixture, "AT&T", rz::emu::Reply::ok(flood("group  calls  minutes\r\n", "g1   17   230")));
-    QByteArray shown;
-    rz::StatisticsHooks hooks;
-    hooks.download = slowReader(fixture, shown);
-    const rz::StatisticsOutcome outcome =
-        rz::runStatisticsDownload(fixture.link, {true, false, false}, hooks);
-    ASSERT_GT(fixture.link.record().telnetBuffer->droppedSoFar(), 0u) << "the gateway was not faster";
-    EXPECT_EQ(outcome.end, ListingEnd::TextLost);
+    fixture.emulator.addFault(rz::emu::FaultKind::Slow, rz::emu::CommandPattern::exact(command), 500);
+}
+void overrunTheBuffer(EmulatorLink& fixture)
+{
+    fixture.link.record().telnetBuffer->append(QByteArray(rz::TelnetReceiveBuffer::defaultBound + 64, 'x'));
+}
+
+} // namespace
+
+TEST(SlowReader, ADownloadThatReadsNothingForAWhileStillGetsEveryLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray command;
+        QByteArray body;
+        std::function<ListingEnd(EmulatorLink&, PagedListingHooks)> run;
+    } cases[] = {
+        {"LOG", "AT&L", flood("   date     time  event\r\n", "   date 01.02.26"),
+         [](EmulatorLink& f, PagedListingHooks hooks) {
+             return rz::runGatheredPagedListing(f.link, {"AT&L\r", "   date"}, std::move(hooks));
+         }},
+        {"statistics", "AT&T", flood("group  calls  minutes\r\n", "g1   17   230"),
+         [](EmulatorLink& f, PagedListingHooks hooks) {
+             rz::StatisticsHooks statistics;
+             statistics.download = std::move(hooks);
+             return rz::runStatisticsDownload(f.link, {true, false, false}, statistics).end;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorLink fixture;
+        ASSERT_TRUE(fixture.connectTelnet());
+        setReply(fixture, c.command, rz::emu::Reply::ok(c.body));
+        QByteArray shown;
+        const ListingEnd end = c.run(fixture, busyOnce(shown, [] { handleEventsFor(1500); }));
+        EXPECT_EQ(end, ListingEnd::Loaded);
+        EXPECT_EQ(fixture.link.record().telnetBuffer->droppedSoFar(), 0u);
+        // Every line once, in order.
+        EXPECT_TRUE(shown.contains(c.body.left(c.body.size() - 2)))
+            << shown.size() << " of " << c.body.size();
+    }
+}
+
+TEST(LostGatewayText, ADownloadDuringWhichTheLinkDroppedTextEndsTextLost)
+{
+    struct Case {
+        const char* name;
+        QByteArray command;
+        std::function<ListingEnd(EmulatorLink&, PagedListingHooks)> run;
+    } cases[] = {
+        {"LOG", "AT&L",
+         [](EmulatorLink& f, PagedListingHooks hooks) {
+             return rz::runGatheredPagedListing(f.link, {"AT&L\r", "   date"}, std::move(hooks));
+         }},
+        {"statistics", "AT&T",
+         [](EmulatorLink& f, PagedListingHooks hooks) {
+             rz::StatisticsHooks statistics;
+             statistics.download = std::move(hooks);
+             return rz::runStatisticsDownload(f.link, {true, false, false}, statistics).end;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmulatorLink fixture;
+        ASSERT_TRUE(fixture.connectTelnet());
+        // The header, which the listing and the block are shown from, comes
+        // in the second half.
+        setReply(fixture, c.command,
+                 rz::emu::Reply::ok(QByteArray(200, '-') + "\r\n   date group 01.02.26 a short listing\r\n"));
+        answerInTwoHalves(fixture, c.command);
+        QByteArray shown;
+        const ListingEnd end = c.run(fixture, busyOnce(shown, [&fixture] { overrunTheBuffer(fixture); }));
+        ASSERT_GT(fixture.link.record().telnetBuffer->droppedSoFar(), 0u);
+        EXPECT_EQ(end, ListingEnd::TextLost);
+    }
 }
 
 TEST(LostGatewayText, NoCallRecordReadPastLostTextIsDeleted)
 {
     EmulatorLink fixture;
     ASSERT_TRUE(fixture.connectTelnet());
-    setReply(fixture, "AT&CR", rz::emu::Reply::raw(flood("AT&CR\r\n", "01.02.26 10:00:01 out 17")));
+    fixture.emulator.state().records().setCallRecords(
+        {"01.02.26 10:00:01 out 17 first", "01.02.26 10:00:02 out 17 second"});
+    answerInTwoHalves(fixture, "AT&CR");
     QByteArray shown;
-    const ListingEnd end = rz::runCallRecordDeletion(fixture.link, slowReader(fixture, shown));
-    ASSERT_GT(fixture.link.record().telnetBuffer->droppedSoFar(), 0u) << "the gateway was not faster";
+    const ListingEnd end =
+        rz::runCallRecordDeletion(fixture.link, busyOnce(shown, [&fixture] { overrunTheBuffer(fixture); }));
+    ASSERT_GT(fixture.link.record().telnetBuffer->droppedSoFar(), 0u);
     EXPECT_EQ(end, ListingEnd::TextLost);
     const QList<QByteArray> sent = fixture.emulator.receivedCommands();
     EXPECT_FALSE(sent.mid(sent.lastIndexOf("AT&CR") + 1).contains("#"));
+    EXPECT_EQ(fixture.emulator.state().records().callRecords().size(), 2);
 }

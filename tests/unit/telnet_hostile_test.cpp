@@ -59,24 +59,29 @@ TEST(TelnetHostilePeer, SubnegotiationNeverReachesTheAnswerAlsoPastTheLibrarysLi
     }
 }
 
-TEST(TelnetHostilePeer, AGatewayThatNeverStopsSendingDropsItsOldestTextAndSaysSo)
+TEST(TelnetHostilePeer, AGatewayFasterThanTheProgramWaitsAndLosesNothing)
 {
     RawPeer p;
     ASSERT_TRUE(p.open());
-    QTemporaryDir dir;
-    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.logEnabled = true; });
-    p.link.setLogFile(std::make_shared<rz::CommLog>());
-    ASSERT_TRUE(p.link.record().logFile->open(dir.filePath("log.txt")));
     const qsizetype bound = rz::TelnetReceiveBuffer::defaultBound;
-    p.peer->write(QByteArray(bound, 'a') + QByteArray(bound / 2, 'b'));
-    rz::waitFor([&] { return p.peer->bytesToWrite() == 0; }, 5000);
-    rz::sleepProcessing(300);
-    const QByteArray kept = p.link.record().telnetBuffer->take();
-    EXPECT_EQ(kept.size(), bound);
-    EXPECT_TRUE(kept.endsWith(QByteArray(bound / 2, 'b')));
-    QFile log(dir.filePath("log.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("bytes of unread gateway text dropped"));
+    QByteArray sent;
+    for (int i = 0; sent.size() < 3 * bound; ++i)
+        sent += "line " + QByteArray::number(i) + " of text that nobody reads for a while\r\n";
+    p.peer->write(sent);
+    // Nothing is read for a while: the link keeps no more than its bound.
+    rz::sleepProcessing(1500);
+    QByteArray kept = p.link.record().telnetBuffer->take();
+    EXPECT_LE(kept.size(), bound);
+    EXPECT_TRUE(sent.startsWith(kept)) << "the oldest text comes first";
+    // Once read, the rest comes, every byte once and in order.
+    const QDeadlineTimer deadline(20000);
+    while (kept.size() < sent.size() && !deadline.hasExpired()) {
+        rz::sleepProcessing(20);
+        kept += p.link.record().telnetBuffer->take();
+    }
+    EXPECT_EQ(kept.size(), sent.size());
+    EXPECT_TRUE(kept == sent);
+    EXPECT_EQ(p.link.record().telnetBuffer->droppedSoFar(), 0u);
 }
 
 TEST(TelnetHostilePeer, AHangUpEndsAWaitingReadAtOnce)

@@ -57,7 +57,8 @@ namespace
 // compacted, every answer that ends a line goes to the memo, short answers
 // are waited out on a 5 s silence clock instead of ending the listing, the
 // last page is told by "OK" at its very end and the download's bounds hold
-// per answer. The end handshake closes a listing that reached its last page,
+// per answer once the listing has shown that it pages (a listing sent as one
+// page is bound as a whole). The end handshake closes a listing that reached its last page,
 // its bounds or a Cancel; a gateway that hung up, or fell silent past the
 // silence clock or the bound, is asked nothing more.
 ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
@@ -67,6 +68,7 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
     bool headerSeen = false;
     bool silent = false;
     bool writeFailed = false;
+    bool paging = false;
     QByteArray collected;
     // Past its bounds the listing ends as after its last page, with what
     // was collected shown.
@@ -78,7 +80,8 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
     };
     while (!done) {
         hooks.pump();
-        bound.beginBlock();
+        if (paging)
+            bound.beginBlock();
         QByteArray answer = link.readAnswer(kReadSize);
         bound.take(answer);
         hooks.pump();
@@ -126,9 +129,12 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
         if (bound.blockReached())
             return endIncomplete();
         hooks.pump();
-        if (space >= 0 && !done && link.commWrite(" ") < 1) {
-            writeFailed = true;
-            done = true;
+        if (space >= 0 && !done) {
+            paging = true;
+            if (link.commWrite(" ") < 1) {
+                writeFailed = true;
+                done = true;
+            }
         }
         if (endsWithOkLine(answer))
             done = true;

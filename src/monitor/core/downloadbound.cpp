@@ -25,11 +25,15 @@ bool downloadRunning(const Link& link)
 
 DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full)
     : link_(link), limits_(limits), full_(std::move(full)), previousCheck_(link.cancelCheck()),
-      lostText_(link)
+      previousAnswerLimits_(link.answerLimits()), lostText_(link)
 {
     total_.start();
     block_.start();
     link_.setCancelCheck([this] { return (previousCheck_ && previousCheck_()) || timeUp(); });
+    // A listing sent as one page is one answer: it loads whole up to the
+    // download's bounds, which the cancel check above holds in time.
+    link_.setAnswerLimits(
+        {qsizetype(limits_.bytes), int(qMin<qint64>(limits_.seconds, std::numeric_limits<int>::max()))});
     QMutexLocker lock(&runningMutex);
     ++runningBounds[&link_];
 }
@@ -37,6 +41,7 @@ DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::func
 DownloadBound::~DownloadBound()
 {
     link_.setCancelCheck(previousCheck_);
+    link_.setAnswerLimits(previousAnswerLimits_);
     QMutexLocker lock(&runningMutex);
     if (--runningBounds[&link_] <= 0)
         runningBounds.remove(&link_);
@@ -55,7 +60,8 @@ void DownloadBound::take(QByteArray& piece)
     const qint64 totalRoom = qMax<qint64>(0, limits_.bytes - totalBytes_);
     const qint64 blockRoom =
         blockBegun_ ? qMax<qint64>(0, limits_.blockBytes - blockBytes_) : std::numeric_limits<qint64>::max();
-    if (piece.size() > totalRoom)
+    // What the link cut of an answer is missing however much is left.
+    if (piece.size() > totalRoom || lostText_.answerCut())
         totalCut_ = true;
     if (piece.size() > blockRoom)
         blockCut_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/linkaccess.h"
 #include "link/losttextwatch.h"
 
 #include <QByteArray>
@@ -25,9 +26,11 @@ struct DownloadLimits {
 
 // Counts what a download reads against its limits. While it lives, the
 // link's waits end as soon as the block's or the download's time is up, so
-// that a read in progress cannot outlast the bound either. Until the first
+// that a read in progress cannot outlast the bound either, and one answer
+// of the link is read as far as the download's own bounds. Until the first
 // beginBlock() only the download's own bounds hold: a listing that has not
-// shown that it pages is bound as a whole.
+// shown that it pages is bound as a whole. An answer that the link had to
+// cut all the same ends the download as past its bound.
 class DownloadBound
 {
   public:
@@ -54,6 +57,7 @@ class DownloadBound
     DownloadLimits limits_;
     std::function<bool()> full_;
     std::function<bool()> previousCheck_;
+    AnswerLimits previousAnswerLimits_;
     LostTextWatch lostText_;
     QElapsedTimer total_;
     QElapsedTimer block_;

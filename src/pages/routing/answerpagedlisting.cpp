@@ -73,11 +73,14 @@ PagedListing readAnswerPagedListing(PageHost& host, const QByteArray& command,
         listing.text += text;
         if (isOkAnswer(text) || !text.contains("<SPACE>")) {
             listing.end = isOkAnswer(listing.text) ? PagedListingEnd::Complete : PagedListingEnd::NoAnswer;
+            if (lostText.answerCut())
+                listing.end = PagedListingEnd::TooLong;
             if (lostText.textLost())
                 listing.end = PagedListingEnd::TextLost;
             return listing;
         }
-        if (listing.text.size() > limits.maxBytes || page + 1 >= limits.maxPages ||
+        // A page cut at the answer limit is no part of a table.
+        if (lostText.answerCut() || listing.text.size() > limits.maxBytes || page + 1 >= limits.maxPages ||
             clock.elapsed() > qint64(limits.maxSeconds) * 1000)
             return abandon(link, listing, PagedListingEnd::TooLong);
         if (cancel.pressed || (cancelled && cancelled()))
