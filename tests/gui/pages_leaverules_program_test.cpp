@@ -326,8 +326,8 @@ const ListedCase kListedCases[] = {
     {"MinDigitsByClickElsewhere", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::ClickElsewhere, "", "25",
      "G08", "G08=15,25,30,5,70"},
     // A digit typed after the listed number makes it the operator's.
-    {"MinDigitsTypedOn", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::TabKey, "1", "20", "G08",
-     "G08=15,20,30,5,70"},
+    {"CallDelayTypedOn", basicPage, kBasic, "seBasicCall", "seBasicWait", Road::TabKey, "1", "10", "G08",
+     "G08=10,25,30,5,70"},
     {"StunIntervalByTabKey", voipPage, {{"E02", "600,10,30"}}, "edEthernetRequest", "edEthernetExpires",
      Road::TabKey, "", "30", "E02", "E02=600,10,30"},
     {"StunIntervalByClickElsewhere", voipPage, {{"E02", "600,10,30"}}, "edEthernetRequest", "edEthernetExpires",
