@@ -81,7 +81,8 @@ bool LeaveWatch::alive() const
 {
     // While a widget is destroyed its type is the base's: a field going
     // away with the focus is not left.
-    return field_->metaObject() == fieldType_ && qobject_cast<const QLineEdit*>(static_cast<const QObject*>(edit_));
+    return field_->metaObject() == fieldType_ &&
+           qobject_cast<const QLineEdit*>(static_cast<const QObject*>(edit_));
 }
 
 bool LeaveWatch::leave()

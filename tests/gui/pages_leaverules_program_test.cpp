@@ -115,11 +115,11 @@ struct TypedCase {
     Registers registers;
     const char* field;
     QString typed;
-    std::string shown;   // once the act has run
-    int message;         // the label of the refusal shown; 0 for none
-    QByteArray reg;      // of the field
+    std::string shown;        // once the act has run
+    int message;              // the label of the refusal shown; 0 for none
+    QByteArray reg;           // of the field
     std::string command = {}; // the page's Save to gate sends, after a tab click
-    std::string file;    // the line in the parameter file
+    std::string file;         // the line in the parameter file
 };
 void PrintTo(const TypedCase& c, std::ostream* os)
 {
@@ -207,8 +207,8 @@ TEST_P(TypedThenTopicTabClicked, SendsAndWritesWhatTheFieldShows)
     clickTopicTab(1);
     EXPECT_EQ(topicTabs()->currentIndex(), c.message ? 0 : 1);
     EXPECT_EQ(edit->text().toStdString(), c.shown);
-    EXPECT_EQ(messagesFrom(before), c.message ? std::vector<std::string>{label(c.message)}
-                                              : std::vector<std::string>{});
+    EXPECT_EQ(messagesFrom(before),
+              c.message ? std::vector<std::string>{label(c.message)} : std::vector<std::string>{});
 
     emulator.clearReceived();
     press(page, "Save");
@@ -317,23 +317,58 @@ TEST_P(ListedThenLeft, GoesBackAsListedUnlessTyped)
 const Registers kBasic = {{"G08", "15,25,30,5,70"}};
 
 const ListedCase kListedCases[] = {
-    {"MinDigitsByToolbarSave", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::ToolbarSave, "", "25", "G08",
-     "G08=15,25,30,5,70"},
+    {"MinDigitsByToolbarSave", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::ToolbarSave, "", "25",
+     "G08", "G08=15,25,30,5,70"},
     {"MinDigitsByTabClick", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::TabClick, "", "25", "G08",
      "G08=15,25,30,5,70"},
     {"MinDigitsByTabKey", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::TabKey, "", "25", "G08",
      "G08=15,25,30,5,70"},
-    {"MinDigitsByClickElsewhere", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::ClickElsewhere, "", "25",
-     "G08", "G08=15,25,30,5,70"},
+    {"MinDigitsByClickElsewhere", basicPage, kBasic, "seBasicMin", "seBasicWait", Road::ClickElsewhere, "",
+     "25", "G08", "G08=15,25,30,5,70"},
     // A digit typed after the listed number makes it the operator's.
     {"CallDelayTypedOn", basicPage, kBasic, "seBasicCall", "seBasicWait", Road::TabKey, "1", "10", "G08",
      "G08=10,25,30,5,70"},
-    {"StunIntervalByTabKey", voipPage, {{"E02", "600,10,30"}}, "edEthernetRequest", "edEthernetExpires",
-     Road::TabKey, "", "30", "E02", "E02=600,10,30"},
-    {"StunIntervalByClickElsewhere", voipPage, {{"E02", "600,10,30"}}, "edEthernetRequest", "edEthernetExpires",
-     Road::ClickElsewhere, "", "30", "E02", "E02=600,10,30"},
-    {"StunIntervalTypedOn", voipPage, {{"E02", "600,10,3"}}, "edEthernetRequest", "edEthernetExpires",
-     Road::TabClick, "0", "60", "E02", "E02=600,10,60"},
+    {"StunIntervalByTabKey",
+     voipPage,
+     {{"E02", "600,10,30"}},
+     "edEthernetRequest",
+     "edEthernetExpires",
+     Road::TabKey,
+     "",
+     "30",
+     "E02",
+     "E02=600,10,30"},
+    {"StunIntervalByClickElsewhere",
+     voipPage,
+     {{"E02", "600,10,30"}},
+     "edEthernetRequest",
+     "edEthernetExpires",
+     Road::ClickElsewhere,
+     "",
+     "30",
+     "E02",
+     "E02=600,10,30"},
+    // An empty address nobody typed stays empty.
+    {"StunServerByTabKey",
+     voipPage,
+     {{"E17", ":3478"}},
+     "edEthernetStunServer",
+     "edEthernetExpires",
+     Road::TabKey,
+     "",
+     "",
+     "E17",
+     "E17=:3478"},
+    {"StunIntervalTypedOn",
+     voipPage,
+     {{"E02", "600,10,3"}},
+     "edEthernetRequest",
+     "edEthernetExpires",
+     Road::TabClick,
+     "0",
+     "60",
+     "E02",
+     "E02=600,10,60"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, ListedThenLeft, ::testing::ValuesIn(kListedCases), kCaseName);

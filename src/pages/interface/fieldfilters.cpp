@@ -69,11 +69,26 @@ bool characterPasses(KeyFilter filter, char16_t c)
     return filter == KeyFilter::Address && c == '.';
 }
 
-// Keys of an address field that keep their effect without typing a character.
+// Keys of an address field that keep their effect without typing a
+// character. The dialog keys (Tab, Shift+Tab, Return, Escape) are the
+// window's, not the field's: they do what they do in every field.
 bool addressKeyKeepsEffect(int key)
 {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
-           key == Qt::Key_Control;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Control:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
 }
 
 class KeyFilterObject : public QObject

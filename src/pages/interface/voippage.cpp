@@ -422,8 +422,10 @@ void VoipPage::connectHandlers()
         edEthernetRequestExit();
         return true;
     });
-    watchLeaving(edEthernetFirst_, [this] { return edEthernetPortExit(edEthernetFirst_, previousFirstPortText_); });
-    watchLeaving(edEthernetLast_, [this] { return edEthernetPortExit(edEthernetLast_, previousLastPortText_); });
+    watchLeaving(edEthernetFirst_,
+                 [this] { return edEthernetPortExit(edEthernetFirst_, previousFirstPortText_); });
+    watchLeaving(edEthernetLast_,
+                 [this] { return edEthernetPortExit(edEthernetLast_, previousLastPortText_); });
 
     for (int i = 0; i < 4; ++i) {
         connect(cbEthernetDefault_[i], &QCheckBox::toggled, this, [this, i] { cbEthernetDefaultClick(i); });
