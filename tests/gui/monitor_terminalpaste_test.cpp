@@ -63,13 +63,15 @@ class TerminalPaste : public ProgramTest, public ::testing::WithParamInterface<P
         QCoreApplication::sendEvent(target, &enter);
         QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &move);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
         QCoreApplication::sendEvent(target, &dropped);
     }
     void pasteFromTheMenu()
     {
         QWidget* target = terminal().viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), target->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                target->mapToGlobal(QPoint(10, 10)));
         QCoreApplication::sendEvent(target, &event);
         QMenu* menu = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -148,9 +150,13 @@ const PasteCase kPasteCases[] = {
 INSTANTIATE_TEST_SUITE_P(Roads, TerminalPaste, ::testing::ValuesIn(kPasteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The menu's Cut and Delete and a drag out of the screen take nothing from
-// it: the screen holds what the gateway sent.
-TEST_F(ProgramTest, TheTerminalsMenuEditsNothing)
+class TerminalMenu : public ProgramTest
+{
+};
+
+// The menu's Cut, Delete and Undo take nothing from the screen: it holds
+// what the gateway sent.
+TEST_F(TerminalMenu, EditsNothing)
 {
     connectOverTelnet();
     program->mainWindow().jumpToTopic(topicTerminal);
@@ -172,7 +178,8 @@ TEST_F(ProgramTest, TheTerminalsMenuEditsNothing)
                                     action->text().startsWith(QLatin1String("&Undo"))))
             action->trigger();
     menu->close();
-    EXPECT_TRUE(terminal.toPlainText().endsWith(QStringLiteral("ATI"))) << terminal.toPlainText().toStdString();
+    EXPECT_TRUE(terminal.toPlainText().endsWith(QStringLiteral("ATI")))
+        << terminal.toPlainText().toStdString();
 }
 
 } // namespace
