@@ -259,6 +259,26 @@ const TypedCase kTabCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Voip, TypedThenTopicTabClicked, ::testing::ValuesIn(kTabCases), kCaseName);
 
+// Free minutes typed below the minutes that may be transferred lower them
+// when the edit is left, also by the toolbar's Save.
+TEST_F(LeaveRules, FreeMinutesTypedThenToolbarSave)
+{
+    ConfigPage* page = loadPage(outgoingPage, {{"G11", "23001,1,0,0,0,10,11,7,0"},
+                                               {"H11", "40/30/60,41/31/61,42/32/62,43/33/63,12,0"}});
+    page->findChild<QTabWidget*>(QStringLiteral("pOutgoingPageSim"))->setCurrentIndex(1);
+    SpinEdit* transfer = page->findChild<SpinEdit*>(QStringLiteral("seOutgoingFDontTransfer0"));
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_EQ(transfer->text(), "30");
+    typeOver(editOf(page, "eOutgoingFFree0"), "20");
+    clickToolbarSave();
+    EXPECT_EQ(transfer->text(), "20");
+    EXPECT_EQ(fileLine("H11"), "H11=20/20/60,41/31/61,42/32/62,43/33/63,12,0");
+
+    emulator.clearReceived();
+    press(page, "Save");
+    EXPECT_EQ(sentTo("H11"), std::vector<std::string>{"AT%H11=20/20/60,41/31/61,42/32/62,43/33/63,12,0"});
+}
+
 // --- a listed text nobody typed stays as listed --------------------------------------------------
 
 enum class Road { ToolbarSave, TabClick, TabKey, ClickElsewhere };

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <string>
-#include <tuple>
+#include <vector>
 
 using namespace rz;
 
@@ -55,8 +55,27 @@ const char* textName(Text t)
     return names[int(t)];
 }
 
+struct RoadCase {
+    Act act;
+    Text text;
+};
+void PrintTo(const RoadCase& c, std::ostream* os)
+{
+    *os << actName(c.act) << textName(c.text);
+}
+
+std::vector<RoadCase> everyRoad()
+{
+    std::vector<RoadCase> cases;
+    for (Act act : {Act::TabClick, Act::ToolButton, Act::Shortcut, Act::WindowClose, Act::TabKey,
+                    Act::ClickElsewhere, Act::Return})
+        for (Text text : {Text::TypedOverLimit, Text::TypedRefused, Text::Listed})
+            cases.push_back({act, text});
+    return cases;
+}
+
 // The rule of the edit: a number above 99 becomes 99, "x" is refused.
-class LeaveRoads : public ::testing::TestWithParam<std::tuple<Act, Text>>
+class LeaveRoads : public ::testing::TestWithParam<RoadCase>
 {
   protected:
     void SetUp() override
@@ -166,14 +185,9 @@ TEST_P(LeaveRoads, RunTheRuleOnTypedTextsOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, LeaveRoads,
-    ::testing::Combine(::testing::Values(Act::TabClick, Act::ToolButton, Act::Shortcut, Act::WindowClose,
-                                         Act::TabKey, Act::ClickElsewhere, Act::Return),
-                       ::testing::Values(Text::TypedOverLimit, Text::TypedRefused, Text::Listed)),
-    [](const auto& info) {
-        return std::string(actName(std::get<0>(info.param))) + textName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Roads, LeaveRoads, ::testing::ValuesIn(everyRoad()), [](const auto& info) {
+    return std::string(actName(info.param.act)) + textName(info.param.text);
+});
 
 // Undoing back to the program's text makes it the program's again; a text
 // the rule put back while the operator typed stays the operator's.
