@@ -107,10 +107,18 @@ bool LeaveWatch::editEvent(QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || leave())
             return false;
-        QPointer<QLineEdit> edit = edit_;
-        QTimer::singleShot(0, edit_, [edit] {
-            if (edit)
-                edit->setFocus(Qt::OtherFocusReason);
+        // Refused: the focus comes back, and a click that took it away
+        // (handed on once the focus has moved) is dropped with it.
+        if (reason == Qt::MouseFocusReason) {
+            dropPress_ = true;
+            watchProgram(true);
+        }
+        QPointer<LeaveWatch> self = this;
+        QTimer::singleShot(0, edit_, [self] {
+            if (!self)
+                return;
+            self->dropPress_ = false;
+            self->edit_->setFocus(Qt::OtherFocusReason);
         });
         return false;
     }
@@ -132,6 +140,11 @@ bool LeaveWatch::eventFilter(QObject* watched, QEvent* event)
 
 bool LeaveWatch::programEvent(QObject* watched, QEvent* event)
 {
+    if (dropPress_ && event->type() == QEvent::MouseButtonPress) {
+        dropPress_ = false;
+        event->accept();
+        return true;
+    }
     if (!watching_ || !actsElsewhere(watched, event))
         return false;
     if (QApplication::focusWidget() != edit_) {

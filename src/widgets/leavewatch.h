@@ -53,6 +53,8 @@ class LeaveWatch : public QObject
     ProgramFilter* programFilter_ = nullptr;
     bool watching_ = false;
     bool running_ = false;
+    // A refused leave by a click drops that click.
+    bool dropPress_ = false;
 };
 
 // Gives an edit its leave rule, for the life of the edit.
