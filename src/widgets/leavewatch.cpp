@@ -60,8 +60,32 @@ bool LeaveWatch::inField(QObject* target) const
     return widget && (widget == field_ || field_->isAncestorOf(widget));
 }
 
+namespace
+{
+const char kLeavesWithoutRule[] = "leavesWithoutRule";
+
+// The control, or the control it is part of, reads no field.
+bool readsNoField(const QObject* target)
+{
+    for (const QObject* o = target; o; o = o->parent()) {
+        if (o->property(kLeavesWithoutRule).toBool())
+            return true;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow())
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+void leavesWithoutRule(QWidget* control)
+{
+    control->setProperty(kLeavesWithoutRule, true);
+}
+
 bool LeaveWatch::actsElsewhere(QObject* target, const QEvent* event) const
 {
+    if (readsNoField(target))
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -105,7 +129,8 @@ bool LeaveWatch::editEvent(QEvent* event)
         // Only a move to another control of the window leaves the field;
         // the window losing the focus (a message, a menu) does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || leave())
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            readsNoField(QApplication::focusWidget()) || leave())
             return false;
         // Refused: the focus comes back, and a click that took it away
         // (handed on once the focus has moved) is dropped with it.

@@ -57,6 +57,10 @@ class LeaveWatch : public QObject
     bool dropPress_ = false;
 };
 
+// A control that reads no field, such as a dialog's Cancel: going to it
+// leaves a field without its rule, so a refusing rule cannot hold it up.
+void leavesWithoutRule(QWidget* control);
+
 // Gives an edit its leave rule, for the life of the edit.
 void watchLeaving(QLineEdit* edit, LeaveRule rule);
 

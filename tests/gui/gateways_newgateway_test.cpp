@@ -289,7 +289,8 @@ TEST_F(NewGatewayTest, PortAndNumberEditsTakeDigitsOnly)
 
 // An address typed wrong and then OK clicked, or Return pressed: the
 // address's check says so once and the dialog stays with the address as
-// typed; Escape still closes it and nothing is stored.
+// typed; Cancel and Escape still close it without a word and nothing is
+// stored.
 TEST_F(NewGatewayTest, ATypedAddressIsCheckedOnceBeforeOk)
 {
     openNew();
@@ -314,8 +315,22 @@ TEST_F(NewGatewayTest, ATypedAddressIsCheckedOnceBeforeOk)
         EXPECT_EQ(ip->text(), "10.0.0.300");
         EXPECT_EQ(QApplication::focusWidget(), ip);
     }
+    const int shown = messages();
+    QTest::mouseClick(child<QPushButton>(dialog, "sbCancel"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(messages(), shown);
+
+    openNew();
+    edit("edName")->setText("Praha");
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ip->setFocus(Qt::MouseFocusReason);
+    ip->selectAll();
+    QTest::keyClicks(ip, "10.0.0.300");
     QTest::keyClick(ip, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(messages(), shown);
     EXPECT_FALSE(QFile::exists(state.gatewayListPath()));
 }
 

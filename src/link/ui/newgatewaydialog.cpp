@@ -105,6 +105,7 @@ void NewGatewayDialog::buildControls()
     for (QLineEdit* edit : {edIp_, edPort_, edFport_})
         edit->installEventFilter(this);
     watchLeaving(edIp_, [this] { return edIpExit(); });
+    leavesWithoutRule(sbCancel_);
 
     auto* grid = new QGridLayout;
     int row = 0;
