@@ -31,6 +31,9 @@ void KeepAlive::tick()
         return;
     if (!link_.record().connected)
         return;
+    // The probe's "AT" would join the line the operator is typing.
+    if (link_.terminalLineOpen())
+        return;
     if (secondsClock() - link_.lastActivityTime <= idleLimitSeconds())
         return;
 
@@ -40,13 +43,14 @@ void KeepAlive::tick()
         probing_ = false;
 }
 
-void KeepAlive::probeAnswered(quint64 generation, const QByteArray& result)
+void KeepAlive::probeAnswered(quint64 generation, const QByteArray& answer)
 {
     if (generation != probe_->generation())
         return;
     probe_->wait(LinkWorker::defaultStopBoundMs);
     probing_ = false;
-    const bool silent = link_.record().linkType == LinkLan ? !link_.telnetDataSeen : result.isEmpty();
+    // Any answer keeps the link, ERROR too; only silence ends it.
+    const bool silent = link_.record().linkType == LinkLan ? !link_.telnetDataSeen : answer.isEmpty();
     if (silent && link_.record().connected && disconnect_)
         disconnect_();
 }

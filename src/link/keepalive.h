@@ -13,8 +13,10 @@ class Link;
 
 // Keeps an idle link alive: every 2 s it looks whether the open link has
 // been quiet for longer than the idle limit, then sends "AT" and closes the
-// link when the gateway stays silent. The probe runs on a worker thread and
-// holds the link for its exchange; its verdict is taken in the GUI thread.
+// link when the gateway stays silent; any answer, ERROR too, keeps it. No
+// probe goes while the operator's line in the Terminal is unfinished. The
+// probe runs on a worker thread and holds the link for its exchange; its
+// verdict is taken in the GUI thread.
 class KeepAlive : public QObject
 {
     Q_OBJECT
@@ -40,7 +42,7 @@ class KeepAlive : public QObject
     void stopProbe();
 
   private:
-    void probeAnswered(quint64 generation, const QByteArray& result);
+    void probeAnswered(quint64 generation, const QByteArray& answer);
     void probeEnded(quint64 generation);
 
     Link& link_;

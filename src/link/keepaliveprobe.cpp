@@ -8,16 +8,15 @@ namespace rz
 bool KeepAliveProbe::step()
 {
     QByteArray answer;
-    QByteArray result;
     {
         // Only an idle link is probed: a page that holds it is traffic enough.
         const Link::Hold hold(link(), 0);
-        if (!hold)
+        if (!hold || link().terminalLineOpen())
             return false;
-        result = link().sendCommand("AT\r\n", answer, 128);
+        link().sendCommand("AT\r\n", answer, 128);
     }
     if (link().pause(1000))
-        report(result);
+        report(answer);
     return false;
 }
 

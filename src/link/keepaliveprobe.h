@@ -15,7 +15,7 @@ class KeepAliveProbe : public LinkWorker
     using LinkWorker::LinkWorker;
 
   protected:
-    // Reports the probe's result: the answer when it holds "OK", else empty.
+    // Reports what the gateway answered, OK or not; empty for nothing.
     bool step() override;
 };
 

@@ -102,6 +102,7 @@ bool Link::useStandardTimeouts()
 
 void Link::forgetClosedLink()
 {
+    terminalLine_ = 0;
     if (comm.logFile) {
         comm.logFile->close();
         comm.logFile.reset();
@@ -376,7 +377,12 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
         return 0;
     if (noLog && comm.logFile)
         comm.logFile->expectSecretEcho(upToNul(data));
-    return through.write(data, noLog);
+    const qint32 written = through.write(data, noLog);
+    // A line the program ends (the Terminal's leave, a command) is the
+    // gateway's finished line as well.
+    if (written > 0 && (data.contains('\r') || data.contains('\n')))
+        terminalLine_ = 0;
+    return written;
 }
 
 QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
@@ -426,11 +432,29 @@ QByteArray Link::portRead(int size)
 
 Link::KeySent Link::sendTerminalKey(char c)
 {
-    if (comm.linkType == LinkLan)
-        return telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
-    // As every write on a port: the activity counts whatever the outcome.
-    touch();
-    return transport().write(QByteArray(1, c), false) == 1 ? KeySent::Sent : KeySent::NotSent;
+    KeySent sent;
+    if (comm.linkType == LinkLan) {
+        sent = telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
+    } else {
+        // As every write on a port: the activity counts whatever the outcome.
+        touch();
+        sent = transport().write(QByteArray(1, c), false) == 1 ? KeySent::Sent : KeySent::NotSent;
+    }
+    if (sent == KeySent::Sent)
+        keyInTerminalLine(c);
+    return sent;
+}
+
+// The characters the gateway holds in its line: Return ends the line, a
+// Backspace takes one back, every other key adds one.
+void Link::keyInTerminalLine(char c)
+{
+    if (c == '\r' || c == '\n')
+        terminalLine_ = 0;
+    else if (c == '\b')
+        terminalLine_ = qMax(0, terminalLine_ - 1);
+    else
+        ++terminalLine_;
 }
 
 QByteArray Link::commRead(int size)

@@ -162,6 +162,10 @@ class Link : public QObject, public LinkAccess
     // client is no longer connected; NotSent: the port took nothing.
     enum class KeySent { Sent, NotSent, ConnectionGone };
     KeySent sendTerminalKey(char c);
+    // True while the keys sent since the last Return leave a line at the
+    // gateway that the operator has not finished: nothing of the program's
+    // own may join it.
+    bool terminalLineOpen() const { return terminalLine_ > 0; }
 
     // --- answers and commands ------------------------------------------------
     QByteArray readAnswer(int size);
@@ -202,6 +206,7 @@ class Link : public QObject, public LinkAccess
     TelnetTransport& telnetTransport() const;
     // How much the Telnet client may take from the socket now.
     qsizetype telnetReadAllowance();
+    void keyInTerminalLine(char c);
     // A write under the exchange hold; a write that carries a secret has
     // its echo masked in the LOG.
     qint32 heldWrite(LinkTransport& through, const QByteArray& data, bool noLog);
@@ -219,6 +224,8 @@ class Link : public QObject, public LinkAccess
     void endExchange();
 
     LinkUi* ui_ = nullptr;
+    // The characters of the operator's unfinished line at the gateway.
+    std::atomic<int> terminalLine_{0};
     QPointer<TelnetClient> telnetClient_;
     QList<QMetaObject::Connection> telnetConnections_;
     std::function<bool()> cancelCheck_;

@@ -6,7 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <optional>
 
 namespace rz
@@ -15,7 +21,12 @@ namespace rz
 TerminalPage::TerminalPage(MonitorHost& host, QWidget* parent)
     : MonitorMemo("mTerminal", parent), terminalThread(host.link(), this), host_(host)
 {
-    setReadOnly(false);
+    // Selectable and with a caret, but never edited by the memo itself:
+    // every road that would put text in sends it instead.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font(QStringLiteral("Lucida Console"));
@@ -119,6 +130,12 @@ void TerminalPage::keyPressEvent(QKeyEvent* event)
     // Delete neither edits the memo nor reaches the gateway.
     if (event->key() == Qt::Key_Delete)
         return;
+    // Shift+Insert pastes as Ctrl+V does.
+    if (event->matches(QKeySequence::Paste) && event->key() != Qt::Key_V) {
+        if (readyForKeys())
+            sendPasted(QApplication::clipboard()->text());
+        return;
+    }
     const std::optional<char> c = keyCharacter(event);
     if (!c) {
         MonitorMemo::keyPressEvent(event);
@@ -127,34 +144,51 @@ void TerminalPage::keyPressEvent(QKeyEvent* event)
     mTerminalKeyPress(event, *c);
 }
 
-void TerminalPage::mTerminalKeyPress(QKeyEvent* event, char c)
+bool TerminalPage::readyForKeys()
 {
     Link& link = host_.link();
     if (!host_.connectLink()) {
         host_.disconnect();
-        return;
+        return false;
     }
     link.lastActivityTime = secondsClock();
     if (!terminalMode) {
         const bool clientGone = link.telnetClient() && !link.telnetClient()->isConnected();
         if (!terminalThread.isSet() || clientGone) {
             if (link.record().linkType == LinkSerial && !linkOpen())
-                return;
+                return false;
             openTerminal();
             link.pause(100);
         }
     }
+    return true;
+}
+
+void TerminalPage::sendPasted(const QString& text)
+{
+    const QByteArray pasted = text.toLocal8Bit().left(pasteLimit);
+    if (pasted.isEmpty() || pasted == "Clipbrd")
+        return;
+    sendText(pasted);
+}
+
+void TerminalPage::sendText(const QByteArray& text)
+{
+    for (const char c : text)
+        if (!sendKey(c))
+            return;
+}
+
+void TerminalPage::mTerminalKeyPress(QKeyEvent* event, char c)
+{
+    if (!readyForKeys())
+        return;
     if (c == 3) { // Ctrl+C copies
         MonitorMemo::keyPressEvent(event);
         return;
     }
     if (c == 22) { // Ctrl+V sends the clipboard's text
-        const QByteArray pasted = QApplication::clipboard()->text().toLocal8Bit().left(pasteLimit);
-        if (pasted.isEmpty() || pasted == "Clipbrd")
-            return;
-        for (const char p : pasted)
-            if (!sendKey(p))
-                return;
+        sendPasted(QApplication::clipboard()->text());
         return;
     }
     if (!sendKey(c))
@@ -163,6 +197,81 @@ void TerminalPage::mTerminalKeyPress(QKeyEvent* event, char c)
     // erases here; over a port the echo itself erases.
     if (c == '\b' && terminalMode && !lines().isEmpty() && !lines().last().isEmpty())
         removeLastCharacter();
+}
+
+// An input method's text goes out as its keys would; what it composes is
+// not shown, as a key is shown only by its echo.
+void TerminalPage::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    event->accept();
+    if (!commit.isEmpty() && readyForKeys())
+        sendText(commit.toLocal8Bit());
+}
+
+// The middle button pastes the selection where the platform has one.
+void TerminalPage::mouseReleaseEvent(QMouseEvent* event)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+        event->accept();
+        if (readyForKeys())
+            sendPasted(clipboard->text(QClipboard::Selection));
+        return;
+    }
+    MonitorMemo::mouseReleaseEvent(event);
+}
+
+void TerminalPage::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    const QString text = QApplication::clipboard()->text();
+    QAction* paste = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Paste") + u'\t' +
+                                     QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText),
+                                 menu);
+    paste->setEnabled(!text.isEmpty());
+    connect(paste, &QAction::triggered, this, [this, text] {
+        if (readyForKeys())
+            sendPasted(text);
+    });
+    const QList<QAction*> actions = menu->actions();
+    menu->insertAction(actions.size() > 1 ? actions.at(1) : nullptr, paste);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+namespace
+{
+void acceptText(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+} // namespace
+
+void TerminalPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    acceptText(event);
+}
+
+void TerminalPage::dragMoveEvent(QDragMoveEvent* event)
+{
+    acceptText(event);
+}
+
+// A drop sends its text; what is dragged out of the screen stays on it.
+void TerminalPage::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (readyForKeys())
+        sendPasted(event->mimeData()->text());
 }
 
 } // namespace rz

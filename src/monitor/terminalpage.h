@@ -9,8 +9,10 @@ namespace rz
 {
 
 // The Terminal (mTerminal): a raw terminal on the gateway's command line.
-// Every key goes to the gateway as it is typed; the gateway's echo and
-// output are shown.
+// Every key goes to the gateway as it is typed, and so does text put in by
+// any other road (a paste by key, menu or middle button, a drop, an input
+// method); the screen shows only the gateway's echo and output, so nothing
+// the operator does edits it.
 class TerminalPage : public MonitorMemo
 {
     Q_OBJECT
@@ -36,9 +38,23 @@ class TerminalPage : public MonitorMemo
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Tab is a key for the gateway, not a move to the next control.
+    bool focusNextPrevChild(bool) override { return false; }
 
   private:
     void mTerminalKeyPress(QKeyEvent* event, char c);
+    // The link ready for the operator's keys (the terminal opened on the
+    // first key); false when nothing may be sent.
+    bool readyForKeys();
+    // Pasted text goes out as the Ctrl+V of the terminal sends it.
+    void sendPasted(const QString& text);
+    void sendText(const QByteArray& text);
     // False when the key did not go out.
     bool sendKey(char c);
     void terminalReadStep(quint64 generation, const QByteArray& text);

@@ -1,15 +1,39 @@
 #include "widgets/leavewatch.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace rz
 {
 
-LeaveWatch::LeaveWatch(QWidget* field, QWidget* edit, std::function<void()> leave)
-    : QObject(field), field_(field), edit_(edit), leave_(std::move(leave))
+// Hands the program's events to the watch while the edit has the focus;
+// the edit's own events go to the watch through the edit's filter only.
+class LeaveWatch::ProgramFilter : public QObject
 {
+  public:
+    explicit ProgramFilter(LeaveWatch* watch) : QObject(watch), watch_(watch) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return watched != watch_->edit_ && watch_->programEvent(watched, event);
+    }
+
+  private:
+    LeaveWatch* watch_;
+};
+
+LeaveWatch::LeaveWatch(QWidget* field, QLineEdit* edit, LeaveRule rule)
+    : QObject(field), field_(field), edit_(edit), fieldType_(field->metaObject()), rule_(std::move(rule))
+{
+    programFilter_ = new ProgramFilter(this);
     edit_->installEventFilter(this);
 }
 
@@ -25,9 +49,9 @@ void LeaveWatch::watchProgram(bool on)
         return;
     watching_ = on;
     if (on)
-        QCoreApplication::instance()->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(programFilter_);
     else
-        QCoreApplication::instance()->removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(programFilter_);
 }
 
 bool LeaveWatch::inField(QObject* target) const
@@ -36,8 +60,32 @@ bool LeaveWatch::inField(QObject* target) const
     return widget && (widget == field_ || field_->isAncestorOf(widget));
 }
 
+namespace
+{
+const char kLeavesWithoutRule[] = "leavesWithoutRule";
+
+// The control, or the control it is part of, reads no field.
+bool readsNoField(const QObject* target)
+{
+    for (const QObject* o = target; o; o = o->parent()) {
+        if (o->property(kLeavesWithoutRule).toBool())
+            return true;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow())
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+void leavesWithoutRule(QWidget* control)
+{
+    control->setProperty(kLeavesWithoutRule, true);
+}
+
 bool LeaveWatch::actsElsewhere(QObject* target, const QEvent* event) const
 {
+    if (readsNoField(target))
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -46,7 +94,65 @@ bool LeaveWatch::actsElsewhere(QObject* target, const QEvent* event) const
     case QEvent::Shortcut:
         return !inField(target);
     case QEvent::Close:
-        return target == field_->window();
+        // A dialog's close reads nothing: its OK is a click or Return.
+        return target == field_->window() && !qobject_cast<QDialog*>(target);
+    default:
+        return false;
+    }
+}
+
+bool LeaveWatch::alive() const
+{
+    // While a widget is destroyed its type is the base's: a field going
+    // away with the focus is not left.
+    return field_->metaObject() == fieldType_ &&
+           qobject_cast<const QLineEdit*>(static_cast<const QObject*>(edit_));
+}
+
+bool LeaveWatch::leave()
+{
+    if (running_ || !alive() || !typedByOperator(edit_))
+        return true;
+    // A message the rule shows must not run it again.
+    const QScopedValueRollback<bool> guard(running_, true);
+    return rule_();
+}
+
+bool LeaveWatch::editEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        watchProgram(true);
+        return false;
+    case QEvent::FocusOut: {
+        watchProgram(false);
+        // Only a move to another control of the window leaves the field;
+        // the window losing the focus (a message, a menu) does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            readsNoField(QApplication::focusWidget()) || leave())
+            return false;
+        // Refused: the focus comes back, and a click that took it away
+        // (handed on once the focus has moved) is dropped with it.
+        if (reason == Qt::MouseFocusReason) {
+            dropPress_ = true;
+            watchProgram(true);
+        }
+        QPointer<LeaveWatch> self = this;
+        QTimer::singleShot(0, edit_, [self] {
+            if (!self)
+                return;
+            self->dropPress_ = false;
+            self->edit_->setFocus(Qt::OtherFocusReason);
+        });
+        return false;
+    }
+    case QEvent::KeyPress: {
+        // Return goes on to a dialog's default button, which reads the field
+        // as it shows once left; a refused leave keeps the key.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return (key == Qt::Key_Return || key == Qt::Key_Enter) && !leave();
+    }
     default:
         return false;
     }
@@ -54,20 +160,50 @@ bool LeaveWatch::actsElsewhere(QObject* target, const QEvent* event) const
 
 bool LeaveWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit_) {
-        if (event->type() == QEvent::FocusIn)
-            watchProgram(true);
-        else if (event->type() == QEvent::FocusOut)
-            watchProgram(false);
+    return watched == edit_ && editEvent(event);
+}
+
+bool LeaveWatch::programEvent(QObject* watched, QEvent* event)
+{
+    if (dropPress_ && event->type() == QEvent::MouseButtonPress) {
+        dropPress_ = false;
+        event->accept();
+        return true;
+    }
+    if (!watching_ || !actsElsewhere(watched, event))
+        return false;
+    if (QApplication::focusWidget() != edit_) {
+        watchProgram(false);
         return false;
     }
-    if (watching_ && actsElsewhere(watched, event)) {
-        if (QApplication::focusWidget() == edit_)
-            leave_();
-        else
-            watchProgram(false);
-    }
-    return false;
+    if (leave())
+        return false;
+    // Dropped here: a close stays undone, a click goes to no parent either.
+    event->setAccepted(event->type() != QEvent::Close);
+    return true;
+}
+
+void watchLeaving(QLineEdit* edit, LeaveRule rule)
+{
+    new LeaveWatch(edit, edit, std::move(rule));
+}
+
+// The edit's own modified flag: set by every change the operator makes and
+// cleared by setText, and by an undo back to the program's text.
+bool typedByOperator(const QLineEdit* edit)
+{
+    return edit->isModified();
+}
+
+HeldText heldText(const QLineEdit* edit)
+{
+    return {edit->text(), edit->isModified()};
+}
+
+void putBack(QLineEdit* edit, const HeldText& held)
+{
+    edit->setText(held.text);
+    edit->setModified(held.typed);
 }
 
 } // namespace rz

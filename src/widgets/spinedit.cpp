@@ -44,7 +44,10 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
     setFocusProxy(edit_);
     edit_->setText("0");
     edit_->installEventFilter(this);
-    new LeaveWatch(this, edit_, [this] { bringIntoRange(); });
+    new LeaveWatch(this, edit_, [this] {
+        bringIntoRange();
+        return true;
+    });
     connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::textChanged);
     connect(edit_, &QLineEdit::textEdited, this, &SpinEdit::edited);
     connect(up_, &QToolButton::clicked, this, [this] { stepByOperator(increment_); });
@@ -131,18 +134,12 @@ void SpinEdit::setDigitsOnly(bool digitsOnly)
 
 bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit_ && event->type() == QEvent::FocusOut)
-        bringIntoRange();
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             stepByOperator(key->key() == Qt::Key_Up ? qint64(increment_) : -qint64(increment_));
             return true;
         }
-        // Return goes on to the dialog's default button, which reads the
-        // field as it shows once left.
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            bringIntoRange();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -15,14 +15,15 @@ class DigitsOnlyValidator;
 // numbers into it) and reads the number its text holds, or the minimum when
 // the text holds no number an int can hold. A value set is held to the
 // range, a text set is not, so a number put in as text goes back unchanged.
-// Leaving the field brings a number typed beyond the range to the nearest
-// limit and one too long to hold to the minimum, so that what is shown is
-// what is read; any other text stays. textChanged fires for changes made by
-// code as well, like the edits' change handlers expect; edited only for the
-// operator's own (typing, a step, leaving the field), which is what a rule
-// tying two fields acts on. An act of the operator that leaves the focus in
-// the field (a click on a tab or a tool button, a shortcut) and Return
-// count as leaving it: they find the number in range as the field shows it.
+// Leaving the field brings a number the operator typed beyond the range to
+// the nearest limit and one too long to hold to the minimum, so that what is
+// shown is what is read; any other text stays, and so does a text the
+// program put in that nobody typed over. textChanged fires for changes made
+// by code as well, like the edits' change handlers expect; edited only for
+// the operator's own (typing, a step, leaving the field), which is what a
+// rule tying two fields acts on. An act of the operator that leaves the
+// focus in the field (a click on a tab or a tool button, a shortcut) and
+// Return count as leaving it (see LeaveWatch).
 class SpinEdit : public QWidget
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "texts/labels.h"
 #include "windows/prompts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -284,6 +285,53 @@ TEST_F(NewGatewayTest, PortAndNumberEditsTakeDigitsOnly)
     ip->clear();
     QTest::keyClicks(ip, "10a.0.0,.1");
     EXPECT_EQ(ip->text(), "10.0.0.1");
+}
+
+// An address typed wrong and then OK clicked, or Return pressed: the
+// address's check says so once and the dialog stays with the address as
+// typed; Cancel and Escape still close it without a word and nothing is
+// stored.
+TEST_F(NewGatewayTest, ATypedAddressIsCheckedOnceBeforeOk)
+{
+    openNew();
+    edit("edName")->setText("Praha");
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* ip = edit("edIp");
+    ip->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), ip);
+    ip->selectAll();
+    QTest::keyClicks(ip, "10.0.0.300");
+    for (const bool byReturn : {false, true}) {
+        const int shown = messages();
+        if (byReturn)
+            QTest::keyClick(ip, Qt::Key_Return);
+        else
+            QTest::mouseClick(child<QPushButton>(dialog, "sbOk"), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the focus comes back
+        EXPECT_EQ(messages(), shown + 1) << byReturn;
+        EXPECT_EQ(lastMessage(), "L480");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ip->text(), "10.0.0.300");
+        EXPECT_EQ(QApplication::focusWidget(), ip);
+    }
+    const int shown = messages();
+    QTest::mouseClick(child<QPushButton>(dialog, "sbCancel"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(messages(), shown);
+
+    openNew();
+    edit("edName")->setText("Praha");
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ip->setFocus(Qt::MouseFocusReason);
+    ip->selectAll();
+    QTest::keyClicks(ip, "10.0.0.300");
+    QTest::keyClick(ip, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(messages(), shown);
+    EXPECT_FALSE(QFile::exists(state.gatewayListPath()));
 }
 
 TEST_F(NewGatewayTest, CancelWritesNothingAndGivesTheListBack)

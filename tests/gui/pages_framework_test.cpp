@@ -57,7 +57,11 @@ const KeyCase kKeyCases[] = {
     {"HomeInAddress", KeyFilter::Address, Qt::Key_Home, Qt::NoModifier, "", false},
     {"LeftInAddress", KeyFilter::Address, Qt::Key_Left, Qt::NoModifier, "", true},
     {"DeleteInAddress", KeyFilter::Address, Qt::Key_Delete, Qt::NoModifier, "\x7f", true},
-    {"TabMovesOn", KeyFilter::Address, Qt::Key_Tab, Qt::NoModifier, "\t", false},
+    // The dialog keys are the window's: the filter lets them through.
+    {"TabMovesOn", KeyFilter::Address, Qt::Key_Tab, Qt::NoModifier, "\t", true},
+    {"ShiftTabMovesBack", KeyFilter::Address, Qt::Key_Backtab, Qt::ShiftModifier, "", true},
+    {"ReturnInAddress", KeyFilter::Address, Qt::Key_Return, Qt::NoModifier, "\r", true},
+    {"EscapeInAddress", KeyFilter::Address, Qt::Key_Escape, Qt::NoModifier, "\x1b", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, KeyFilters, ::testing::ValuesIn(kKeyCases),

@@ -12,8 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -480,10 +482,13 @@ TEST_F(OutgoingPageTest, FreeMinutesBoundTheTransferredMinutes)
     spin("seOutgoingFDontTransfer2")->setValue(50);
     EXPECT_EQ(params.outgoingWork[0].freeMinutes[0].transferred[transferredIndexOfTariff(2)], 50);
 
-    edit("eOutgoingFFree2")->setText("10");
+    // Typed over and left.
+    edit("eOutgoingFFree2")->selectAll();
+    edit("eOutgoingFFree2")->insert("10");
     EXPECT_EQ(spin("seOutgoingFDontTransfer2")->maxValue(), 10);
     EXPECT_EQ(params.outgoingWork[0].freeMinutes[0].transferred[transferredIndexOfTariff(2)], 10);
-    emit edit("eOutgoingFFree2")->editingFinished();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit("eOutgoingFFree2"), &out);
     EXPECT_EQ(spin("seOutgoingFDontTransfer2")->value(), 10);
     edit("eOutgoingFFree2")->setText("0");
     EXPECT_EQ(spin("seOutgoingFDontTransfer2")->maxValue(), 1);

@@ -522,15 +522,27 @@ TEST_F(SystemPageTest, AddressFieldCheckedWhenLeft)
     QLineEdit* address = edit("edSystemIpAddress");
     QLineEdit* mask = edit("edSystemSubnetMask");
     QApplication::setActiveWindow(&page);
+    // What the program puts in is no typed address: it stays as it is.
+    for (const QString& listed : {QString(), QStringLiteral("10.0.0.300")}) {
+        address->setText(listed);
+        address->setFocus(Qt::OtherFocusReason);
+        mask->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(address->text(), listed);
+        EXPECT_TRUE(host.messages.isEmpty());
+    }
+
     address->setFocus(Qt::OtherFocusReason);
-    address->setText("");
+    address->selectAll();
+    QTest::keyClick(address, Qt::Key_Backspace);
     mask->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_EQ(address->text(), "0.0.0.0");
     EXPECT_TRUE(host.messages.isEmpty());
 
     address->setFocus(Qt::OtherFocusReason);
-    address->setText("10.0.0.300");
+    address->selectAll();
+    QTest::keyClicks(address, "10.0.0.300");
     mask->setFocus(Qt::TabFocusReason);
     QTest::qWait(20);
     ASSERT_EQ(host.messages.size(), 1);

@@ -40,11 +40,13 @@ class VoipPageTest : public PageTest<VoipPage>
         QFocusEvent out(QEvent::FocusOut);
         QCoreApplication::sendEvent(w, &out);
     }
-    // Focus in, a new text, focus out: as when the operator edits and leaves.
+    // Focus in, a new text in place of the old, focus out: as when the
+    // operator edits and leaves.
     void typeAndLeave(const char* name, const QString& text)
     {
         focusIn(edit(name));
-        edit(name)->setText(text);
+        edit(name)->selectAll();
+        edit(name)->insert(text);
         focusOut(edit(name));
     }
 };

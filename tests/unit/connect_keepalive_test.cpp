@@ -75,7 +75,9 @@ TEST(ConnectKeepAlive, ATelnetLinkStaysWhileAnythingAnswers)
     }
 }
 
-TEST(ConnectKeepAlive, ASerialLinkNeedsAnOk)
+// As over Telnet: an ERROR is an answer too; only a gateway that sends
+// nothing back, not even an echo, closes the link.
+TEST(ConnectKeepAlive, ASerialLinkStaysWhileAnythingAnswers)
 {
     emu::GatewayEmulator emulator;
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
@@ -88,11 +90,46 @@ TEST(ConnectKeepAlive, ASerialLinkNeedsAnOk)
 
     p.idleFor(16);
     p.tick(); // ERROR
-    EXPECT_EQ(p.disconnects, 1);
+    EXPECT_EQ(p.disconnects, 0);
     p.idleFor(16);
     p.tick(); // OK
+    EXPECT_EQ(p.disconnects, 0);
+    emulator.setEcho(false, false);
+    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
+    p.idleFor(16);
+    p.tick(); // nothing
     EXPECT_EQ(p.disconnects, 1);
-    EXPECT_EQ(probes(emulator), 2);
+    EXPECT_EQ(probes(emulator), 3);
+}
+
+// Keys typed in the Terminal since the last Return hold the probe, which
+// would join their line; a Return or a Backspace over the last key lets it go.
+TEST(ConnectKeepAlive, AnUnfinishedTerminalLineHoldsTheProbe)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    Probe p;
+    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
+    p.link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
+    ASSERT_TRUE(p.link.record().handle);
+    p.link.setConnected(true);
+
+    struct Step {
+        const char* keys;
+        bool probed;
+    } steps[] = {{"AT", false}, {"\b", false}, {"\b", true}, {"ATI", false}, {"\r", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        for (const char* k = step.keys; *k; ++k)
+            ASSERT_EQ(p.link.sendTerminalKey(*k), Link::KeySent::Sent);
+        p.link.pause(300); // the gateway's echo and answer
+        p.link.commRead(4096);
+        emulator.clearReceived();
+        p.idleFor(20);
+        p.tick();
+        EXPECT_EQ(probes(emulator), step.probed ? 1 : 0);
+    }
+    EXPECT_EQ(p.disconnects, 0);
 }
 
 TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)

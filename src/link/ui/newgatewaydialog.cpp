@@ -9,13 +9,13 @@
 #include "link/ui/linkmessages.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/leavewatch.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,6 +104,8 @@ void NewGatewayDialog::buildControls()
         KeyPressFilter::install(edit, KeyPressFilter::digits());
     for (QLineEdit* edit : {edIp_, edPort_, edFport_})
         edit->installEventFilter(this);
+    watchLeaving(edIp_, [this] { return edIpExit(); });
+    leavesWithoutRule(sbCancel_);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -254,12 +256,12 @@ void NewGatewayDialog::portChange(QLineEdit* edit, QString& lastText)
     lastText = edit->text();
 }
 
-void NewGatewayDialog::edIpExit()
+bool NewGatewayDialog::edIpExit()
 {
     if (isValidIpv4(edIp_->text().toLatin1()))
-        return;
+        return true;
     showError(labels_[480]);
-    edIp_->setFocus();
+    return false;
 }
 
 bool NewGatewayDialog::eventFilter(QObject* watched, QEvent* event)
@@ -272,12 +274,6 @@ bool NewGatewayDialog::eventFilter(QObject* watched, QEvent* event)
             lastPortText = edit->text();
         else if (edit == edFport_)
             lastFportText = edit->text();
-    }
-    if (edit == edIp_ && event->type() == QEvent::FocusOut) {
-        // Leaving for a message box or another window is not leaving the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
-            edIpExit();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -66,7 +66,8 @@ class NewGatewayDialog : public QDialog
     QString label(int number, const char* builtIn) const;
     void edNameChange();
     void portChange(QLineEdit* edit, QString& lastText);
-    void edIpExit();
+    // The address's leave rule: false when it is refused.
+    bool edIpExit();
     bool check();
     void showError(const QByteArray& text);
 

@@ -1,6 +1,7 @@
 #include "pages/gsm/outgoingpage.h"
 
 #include "params/outgoingrecords.h"
+#include "widgets/leavewatch.h"
 #include "widgets/spinedit.h"
 
 #include <QButtonGroup>
@@ -72,10 +73,11 @@ void OutgoingPage::wireFreeMinuteHandlers()
                 markDirty();
             copy();
         });
-        connect(t.free, &QLineEdit::editingFinished, this, [t] {
+        watchLeaving(t.free, [t] {
             const std::optional<int> count = wholeNumber(t.free->text());
             if (count && *count > 0 && *count < t.transfer->value())
                 t.transfer->setValue(*count);
+            return true;
         });
     }
     connect(rbOutgoingFCommon_, &QRadioButton::toggled, this, [this](bool on) {

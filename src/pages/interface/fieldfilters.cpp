@@ -1,14 +1,12 @@
 #include "pages/interface/fieldfilters.h"
 
 #include "link/parsers.h"
+#include "widgets/leavewatch.h"
 #include "widgets/typinglimit.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 
 namespace rz
 {
@@ -71,11 +69,26 @@ bool characterPasses(KeyFilter filter, char16_t c)
     return filter == KeyFilter::Address && c == '.';
 }
 
-// Keys of an address field that keep their effect without typing a character.
+// Keys of an address field that keep their effect without typing a
+// character. The dialog keys (Tab, Shift+Tab, Return, Escape) are the
+// window's, not the field's: they do what they do in every field.
 bool addressKeyKeepsEffect(int key)
 {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
-           key == Qt::Key_Control;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Control:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
 }
 
 class KeyFilterObject : public QObject
@@ -93,52 +106,6 @@ class KeyFilterObject : public QObject
 
   private:
     KeyFilter filter_;
-};
-
-class AddressExitObject : public QObject
-{
-  public:
-    AddressExitObject(QLineEdit* edit, std::function<void()> refuse)
-        : QObject(edit), edit_(edit), refuse_(std::move(refuse))
-    {
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == edit_ && event->type() == QEvent::FocusOut && !checking_) {
-            // Only a move to another control of the window leaves the field;
-            // the window losing the focus does not.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                leave();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    void leave()
-    {
-        const QByteArray text = edit_->text().toLatin1();
-        if (isValidIpv4(text)) {
-            if (text.isEmpty())
-                edit_->setText(QStringLiteral("0.0.0.0"));
-            return;
-        }
-        checking_ = true;
-        if (refuse_)
-            refuse_();
-        checking_ = false;
-        QPointer<QLineEdit> edit = edit_;
-        QTimer::singleShot(0, edit_, [edit] {
-            if (edit)
-                edit->setFocus(Qt::OtherFocusReason);
-        });
-    }
-
-    QLineEdit* edit_;
-    std::function<void()> refuse_;
-    bool checking_ = false;
 };
 
 } // namespace
@@ -162,7 +129,17 @@ void installAddressField(QLineEdit* edit, std::function<void()> refuse)
 {
     limitTyping(edit, 15);
     installKeyFilter(edit, KeyFilter::Address);
-    edit->installEventFilter(new AddressExitObject(edit, std::move(refuse)));
+    watchLeaving(edit, [edit, refuse = std::move(refuse)] {
+        const QByteArray text = edit->text().toLatin1();
+        if (!isValidIpv4(text)) {
+            if (refuse)
+                refuse();
+            return false;
+        }
+        if (text.isEmpty())
+            edit->setText(QStringLiteral("0.0.0.0"));
+        return true;
+    });
 }
 
 } // namespace rz

@@ -28,8 +28,8 @@ bool keyPasses(KeyFilter filter, const QKeyEvent& event);
 void installKeyFilter(QLineEdit* edit, KeyFilter filter);
 
 // An IPv4 address field: the address key filter, and a check when the
-// operator leaves it. An address that is not valid is reported through
-// `refuse` and the focus goes back to the field, the text kept; an empty
+// operator leaves it after typing. An address that is not valid is reported
+// through `refuse` and the field keeps the focus and the text; an empty
 // field becomes "0.0.0.0".
 void installAddressField(QLineEdit* edit, std::function<void()> refuse);
 

@@ -418,6 +418,14 @@ void VoipPage::connectHandlers()
     installLimitGuard(edEthernetRequest_, kRequestLimit, previousRequestText_);
     edEthernetFirst_->installEventFilter(this);
     edEthernetLast_->installEventFilter(this);
+    watchLeaving(edEthernetRequest_, [this] {
+        edEthernetRequestExit();
+        return true;
+    });
+    watchLeaving(edEthernetFirst_,
+                 [this] { return edEthernetPortExit(edEthernetFirst_, previousFirstPortText_); });
+    watchLeaving(edEthernetLast_,
+                 [this] { return edEthernetPortExit(edEthernetLast_, previousLastPortText_); });
 
     for (int i = 0; i < 4; ++i) {
         connect(cbEthernetDefault_[i], &QCheckBox::toggled, this, [this, i] { cbEthernetDefaultClick(i); });
@@ -427,9 +435,9 @@ void VoipPage::connectHandlers()
     connect(sipAddressesButton_, &QPushButton::clicked, this, &VoipPage::bitBtn1Click);
 }
 
-void VoipPage::installLimitGuard(QLineEdit* edit, int limit, QString& lastAccepted)
+void VoipPage::installLimitGuard(QLineEdit* edit, int limit, HeldText& lastAccepted)
 {
-    lastAccepted = edit->text();
+    lastAccepted = heldText(edit);
     // Focus-in keeps the text the guard falls back to.
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, [this, edit, limit, &lastAccepted] {
@@ -442,12 +450,13 @@ void VoipPage::installLimitGuard(QLineEdit* edit, int limit, QString& lastAccept
             const qlonglong value = text.toLongLong(&isNumber);
             if (!isNumber || value > limit) {
                 const int caret = edit->cursorPosition();
-                edit->setText(lastAccepted);
-                edit->setCursorPosition(qMin(caret, int(lastAccepted.size())));
+                // What the operator typed before stays the operator's.
+                putBack(edit, lastAccepted);
+                edit->setCursorPosition(qMin(caret, int(lastAccepted.text.size())));
                 return;
             }
         }
-        lastAccepted = text;
+        lastAccepted = heldText(edit);
     });
 }
 
@@ -455,22 +464,15 @@ bool VoipPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (watched == edEthernetExpires_)
-            previousExpiresText_ = edEthernetExpires_->text();
+            previousExpiresText_ = heldText(edEthernetExpires_);
         else if (watched == edEthernetRegistration_)
-            previousRegistrationText_ = edEthernetRegistration_->text();
+            previousRegistrationText_ = heldText(edEthernetRegistration_);
         else if (watched == edEthernetRequest_)
-            previousRequestText_ = edEthernetRequest_->text();
+            previousRequestText_ = heldText(edEthernetRequest_);
         else if (watched == edEthernetFirst_)
             previousFirstPortText_ = edEthernetFirst_->text();
         else if (watched == edEthernetLast_)
             previousLastPortText_ = edEthernetLast_->text();
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == edEthernetRequest_)
-            edEthernetRequestExit();
-        else if (watched == edEthernetFirst_)
-            edEthernetPortExit(edEthernetFirst_, previousFirstPortText_);
-        else if (watched == edEthernetLast_)
-            edEthernetPortExit(edEthernetLast_, previousLastPortText_);
     }
     return ConfigPage::eventFilter(watched, event);
 }
@@ -532,24 +534,25 @@ void VoipPage::cbEthernetPriorityChange(int slot)
     priorityIndexes_ = items;
 }
 
-void VoipPage::edEthernetPortExit(QLineEdit* edit, const QString& previousText)
+bool VoipPage::edEthernetPortExit(QLineEdit* edit, const QString& previousText)
 {
     const std::optional<int> port = wholeNumber(bytesOf(edit));
     int refusal = 0;
     if (!port) {
         edit->setText(previousText);
-        return;
+        return true;
     }
     if (*port < kRestrictedPortMin || *port > kPortMax)
         refusal = kMsgPortRange;
     else if (*port % 2 != 0)
         refusal = kMsgPortOdd;
     if (refusal == 0)
-        return;
+        return true;
     edit->setText(previousText);
     const Labels& labels = host_.labels();
     host_.msgBox(labels[refusal], labels[pagelabel::CaptionError], mb::Ok | mb::IconError);
-    edit->setFocus();
+    // The focus stays in the edit.
+    return false;
 }
 
 void VoipPage::edEthernetRequestExit()

@@ -2,6 +2,7 @@
 
 #include "pages/interface/configpage.h"
 #include "params/codecpriority.h"
+#include "widgets/leavewatch.h"
 
 #include <QString>
 #include <array>
@@ -52,7 +53,8 @@ class VoipPage : public ConfigPage
     // Field editors.
     void cbEthernetDefaultClick(int port);
     void cbEthernetPriorityChange(int slot);
-    void edEthernetPortExit(QLineEdit* edit, const QString& previousText);
+    // False when the port is refused.
+    bool edEthernetPortExit(QLineEdit* edit, const QString& previousText);
     void edEthernetRequestExit();
     void bitBtn1Click();
 
@@ -61,7 +63,8 @@ class VoipPage : public ConfigPage
     const codecpriority::Items& priorityIndexes() const { return priorityIndexes_; }
 
   protected:
-    // The edits' Enter and Exit handlers run on focus in and out.
+    // The edits' Enter handlers run on focus in; their Exit handlers are
+    // their leave rules.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -92,12 +95,12 @@ class VoipPage : public ConfigPage
     bool checkCommandText(QLineEdit* edit, const QByteArray& separators);
     // A command longer than the gateway takes: its edits red, with a message line.
     bool checkRoom(const QByteArray& command, std::initializer_list<QLineEdit*> edits);
-    void installLimitGuard(QLineEdit* edit, int limit, QString& lastAccepted);
+    void installLimitGuard(QLineEdit* edit, int limit, HeldText& lastAccepted);
 
     codecpriority::Items priorityIndexes_{0, 0, 0, 0};
-    QString previousExpiresText_;
-    QString previousRegistrationText_;
-    QString previousRequestText_;
+    HeldText previousExpiresText_;
+    HeldText previousRegistrationText_;
+    HeldText previousRequestText_;
     QString previousFirstPortText_ = QStringLiteral("8000");
     QString previousLastPortText_ = QStringLiteral("8998");
 

@@ -1,0 +1,185 @@
+// Text put into the Terminal by any road but a key (a drop, the context
+// menu's Paste, Shift+Insert, an input method, the middle button) goes to
+// the gateway as typed keys do, in order; the screen shows only what the
+// gateway echoes, so the screen and the gateway agree.
+
+#include "monitor_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <string>
+
+using namespace rz;
+
+namespace
+{
+
+enum class Insertion { Drop, MenuPaste, ShiftInsert, InputMethod, MiddleButton };
+
+struct PasteCase {
+    const char* name;
+    Road road;
+    Insertion insertion;
+};
+void PrintTo(const PasteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TerminalPaste : public ProgramTest, public ::testing::WithParamInterface<PasteCase>
+{
+  protected:
+    TerminalPage& terminal() { return *program->monitor.terminal; }
+    QByteArray lastLine() { return terminal().lines().isEmpty() ? QByteArray() : terminal().lines().last(); }
+    QByteArray screen() { return terminal().text(); }
+    void openTerminalOver(Road road)
+    {
+        if (road == Road::Telnet)
+            connectOverTelnet();
+        else
+            connectOverSerial();
+        ASSERT_TRUE(program->link.record().connected);
+        MainWindow& main = program->mainWindow();
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        main.jumpToTopic(topicTerminal);
+        ASSERT_FALSE(terminal().isHidden());
+        ASSERT_TRUE(waitUntil([&] { return terminal().hasFocus(); }));
+        emulator.clearReceived();
+    }
+    void drop(const QString& text)
+    {
+        QWidget* target = terminal().viewport();
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+    }
+    void pasteFromTheMenu()
+    {
+        QWidget* target = terminal().viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                target->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(target, &event);
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                menu = m;
+        ASSERT_NE(menu, nullptr);
+        bool pasted = false;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLatin1String("&Paste")) && action->isEnabled()) {
+                action->trigger();
+                pasted = true;
+            }
+        menu->close();
+        EXPECT_TRUE(pasted) << "the menu offers Paste";
+    }
+};
+
+TEST_P(TerminalPaste, GoesToTheGatewayAsTypedKeys)
+{
+    const PasteCase& c = GetParam();
+    openTerminalOver(c.road);
+    const QByteArray before = screen();
+    const QString text = QStringLiteral("ATI");
+    switch (c.insertion) {
+    case Insertion::Drop:
+        drop(text);
+        break;
+    case Insertion::MenuPaste:
+        QGuiApplication::clipboard()->setText(text);
+        pasteFromTheMenu();
+        break;
+    case Insertion::ShiftInsert:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&terminal(), Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case Insertion::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(&terminal(), &commit);
+        break;
+    }
+    case Insertion::MiddleButton:
+        // Without a selection on this platform the button pastes nothing,
+        // and nothing changes anywhere.
+        if (!QGuiApplication::clipboard()->supportsSelection()) {
+            QTest::mouseClick(terminal().viewport(), Qt::MiddleButton, {}, QPoint(10, 10));
+            QTest::qWait(300);
+            EXPECT_EQ(emulator.receivedBytes(), QByteArray());
+            EXPECT_EQ(screen(), before);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(terminal().viewport(), Qt::MiddleButton, {}, QPoint(10, 10));
+        break;
+    }
+    ASSERT_TRUE(emulator.waitForBytes("ATI")) << emulator.receivedBytes().constData();
+    EXPECT_EQ(emulator.receivedBytes(), "ATI") << "the text, in order, nothing else";
+    // The screen shows the gateway's echo once, as for typed keys.
+    EXPECT_TRUE(waitUntil([&] { return lastLine().endsWith("ATI"); })) << lastLine().constData();
+    QTest::qWait(200);
+    EXPECT_FALSE(lastLine().contains("ATIATI")) << lastLine().constData();
+    QTest::keyClick(&terminal(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("ATI"); }));
+}
+
+const PasteCase kPasteCases[] = {
+    {"TelnetDrop", Road::Telnet, Insertion::Drop},
+    {"TelnetMenuPaste", Road::Telnet, Insertion::MenuPaste},
+    {"TelnetShiftInsert", Road::Telnet, Insertion::ShiftInsert},
+    {"TelnetInputMethod", Road::Telnet, Insertion::InputMethod},
+    {"TelnetMiddleButton", Road::Telnet, Insertion::MiddleButton},
+    {"SerialDrop", Road::Serial, Insertion::Drop},
+    {"SerialMenuPaste", Road::Serial, Insertion::MenuPaste},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, TerminalPaste, ::testing::ValuesIn(kPasteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TerminalMenu : public ProgramTest
+{
+};
+
+// The menu's Cut, Delete and Undo take nothing from the screen: it holds
+// what the gateway sent.
+TEST_F(TerminalMenu, EditsNothing)
+{
+    connectOverTelnet();
+    program->mainWindow().jumpToTopic(topicTerminal);
+    TerminalPage& terminal = *program->monitor.terminal;
+    QTest::keyClicks(&terminal, QStringLiteral("ATI"));
+    ASSERT_TRUE(waitUntil([&] { return terminal.lines().value(terminal.lines().size() - 1) == "ATI"; }));
+    terminal.selectAll();
+    QWidget* target = terminal.viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), target->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(target, &event);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->isEnabled() && (action->text().startsWith(QLatin1String("Cu&t")) ||
+                                    action->text().startsWith(QLatin1String("Delete")) ||
+                                    action->text().startsWith(QLatin1String("&Undo"))))
+            action->trigger();
+    menu->close();
+    EXPECT_TRUE(terminal.toPlainText().endsWith(QStringLiteral("ATI")))
+        << terminal.toPlainText().toStdString();
+}
+
+} // namespace
