@@ -77,6 +77,21 @@ void overrunTheBuffer(EmulatorLink& fixture)
     fixture.link.record().telnetBuffer->append(QByteArray(rz::TelnetReceiveBuffer::defaultBound + 64, 'x'));
 }
 
+// The two downloads read as the LOG and the statistics pages read them.
+ListingEnd runLog(EmulatorLink& f, PagedListingHooks hooks)
+{
+    return rz::runGatheredPagedListing(f.link, {"AT&L\r", "   date"}, std::move(hooks));
+}
+
+ListingEnd runStatistics(EmulatorLink& f, PagedListingHooks hooks)
+{
+    rz::StatisticsHooks statistics;
+    statistics.download = std::move(hooks);
+    return rz::runStatisticsDownload(f.link, {true, false, false}, statistics).end;
+}
+
+using DownloadRun = ListingEnd (*)(EmulatorLink&, PagedListingHooks);
+
 } // namespace
 
 TEST(SlowReader, ADownloadThatReadsNothingForAWhileStillGetsEveryLine)
@@ -85,18 +100,10 @@ TEST(SlowReader, ADownloadThatReadsNothingForAWhileStillGetsEveryLine)
         const char* name;
         QByteArray command;
         QByteArray body;
-        std::function<ListingEnd(EmulatorLink&, PagedListingHooks)> run;
+        DownloadRun run;
     } cases[] = {
-        {"LOG", "AT&L", flood("   date     time  event\r\n", "   date 01.02.26"),
-         [](EmulatorLink& f, PagedListingHooks hooks) {
-             return rz::runGatheredPagedListing(f.link, {"AT&L\r", "   date"}, std::move(hooks));
-         }},
-        {"statistics", "AT&T", flood("group  calls  minutes\r\n", "g1   17   230"),
-         [](EmulatorLink& f, PagedListingHooks hooks) {
-             rz::StatisticsHooks statistics;
-             statistics.download = std::move(hooks);
-             return rz::runStatisticsDownload(f.link, {true, false, false}, statistics).end;
-         }},
+        {"LOG", "AT&L", flood("   date     time  event\r\n", "   date 01.02.26"), runLog},
+        {"statistics", "AT&T", flood("group  calls  minutes\r\n", "g1   17   230"), runStatistics},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,18 +125,10 @@ TEST(LostGatewayText, ADownloadDuringWhichTheLinkDroppedTextEndsTextLost)
     struct Case {
         const char* name;
         QByteArray command;
-        std::function<ListingEnd(EmulatorLink&, PagedListingHooks)> run;
+        DownloadRun run;
     } cases[] = {
-        {"LOG", "AT&L",
-         [](EmulatorLink& f, PagedListingHooks hooks) {
-             return rz::runGatheredPagedListing(f.link, {"AT&L\r", "   date"}, std::move(hooks));
-         }},
-        {"statistics", "AT&T",
-         [](EmulatorLink& f, PagedListingHooks hooks) {
-             rz::StatisticsHooks statistics;
-             statistics.download = std::move(hooks);
-             return rz::runStatisticsDownload(f.link, {true, false, false}, statistics).end;
-         }},
+        {"LOG", "AT&L", runLog},
+        {"statistics", "AT&T", runStatistics},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
