@@ -2,14 +2,17 @@
 // the reset the board takes (the fixed drain of replies after it is left out).
 //
 // Without loss, a 6 MiB image is timed against a bare windowed loader run
-// beside it, turn about, on the same emulated board, seven times: the same
-// exchanges in the same order (MODE erase, an ERASE a sector, MODE write,
-// the body's blocks as the window lets them go, the head, MODE reset), each
-// request sent once and its answer awaited with nothing else done: no log,
-// no progress line, no bookkeeping. The ratio is what the loader adds; both
+// beside it, turn about, on the same emulated board: the same exchanges in
+// the same order (MODE erase, an ERASE a sector, MODE write, the body's
+// blocks as the window lets them go, the head, MODE reset), each request
+// sent once and its answer awaited with nothing else done: no log, no
+// progress line, no bookkeeping. The ratio is what the loader adds; both
 // meet the same machine load, so it holds from run to run where a computed
-// floor does not, and the image is large enough for a run to take a few
-// hundred milliseconds.
+// floor does not. Each of the nine runs takes the quickest of five upgrades
+// of each.
+//
+// The loader's figures before a change are not kept here: build the bench
+// on both and compare what each prints.
 //
 // With 5, 10 and 20 % of datagrams lost each way, on a board that takes
 // blocks in any order and on one that throws away what comes after a
@@ -76,7 +79,8 @@ const std::uint32_t kCleanArea = 0x700000;
 const std::uint32_t kSector = 0x10000;
 const std::uint32_t kWindow = 0x4000;
 const int kCleanImage = 6 * 1024 * 1024;
-const int kCleanRuns = 7;
+const int kCleanRuns = 9;
+const int kCleanTurns = 5; // upgrades of each in one run, the quickest counted
 const int kLossImage = 148 * 1024;
 const int kLossSeeds = 4;
 const int kLossPercents[] = {5, 10, 20};
@@ -352,21 +356,29 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The 6 MiB image against the bare loader, turn about.
+// The 6 MiB image against the bare loader, turn about. Each run takes the
+// quickest of a few upgrades of each: a pause the machine imposes only adds
+// time, so the ratio holds from one run of the bench to the next.
 bool cleanRow(const QTemporaryDir& dir)
 {
     const QByteArray clean = imageOf(kCleanImage);
     const QString cleanFile = writeImage(dir, clean, "clean.out");
     bench::BenchRow row("6 MiB, no loss", "bare");
     for (int run = 1; run <= kCleanRuns && !row.failed(); ++run) {
-        const double bareMs = bareRun(clean);
-        const Run loaded = upgrade(cleanFile, clean, WriteWindow::PastFirstGap, 0, run, 0, kCleanArea);
-        if (bareMs < 0)
-            row.fail("the bare loader failed");
-        else if (!loaded.ok || loaded.flashDiffers)
-            row.fail(loaded.message.toStdString());
-        else
-            row.add(loaded.ms, bareMs);
+        double loadedMs = -1;
+        double bareMs = -1;
+        for (int turn = 0; turn < kCleanTurns && !row.failed(); ++turn) {
+            const double bare = bareRun(clean);
+            const Run loaded = upgrade(cleanFile, clean, WriteWindow::PastFirstGap, 0, run, 0, kCleanArea);
+            if (bare < 0)
+                row.fail("the bare loader failed");
+            else if (!loaded.ok || loaded.flashDiffers)
+                row.fail(loaded.message.toStdString());
+            bareMs = bareMs < 0 ? bare : std::min(bareMs, bare);
+            loadedMs = loadedMs < 0 ? loaded.ms : std::min(loadedMs, loaded.ms);
+        }
+        if (!row.failed())
+            row.add(loadedMs, bareMs);
     }
     row.print();
     return row.passed();
