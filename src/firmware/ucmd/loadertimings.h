@@ -29,7 +29,7 @@ struct LoaderTimings {
     // that limit a send follows soon enough for its WROK to come in time.
     int writeLongestBackoffMs = 500;
     // The longest sleep between two looks at the window while waiting for a
-    // datagram; it bounds how long the GUI goes without processing events.
+    // datagram; it bounds how long a closed window goes unnoticed.
     int waitSliceMs = 20;
 };
 

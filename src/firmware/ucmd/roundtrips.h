@@ -32,8 +32,10 @@ namespace rz::ucmd
 // a later answered WRITE promised the WROK of an earlier one still came. A
 // block passed by a later answered WRITE counts as lost only once that much
 // more time has passed, and never sooner than the spread of the round trips
-// allows. The reordering seen is halved after every run of blocks without
-// any, so one late WROK does not slow the repairs for the rest of the run.
+// allows; until enough WROKs have given the spread, a quarter of the
+// first-WROK wait. The reordering seen is halved after every run of blocks
+// without any, so one late WROK does not slow the repairs for the rest of
+// the run.
 class RoundTrips
 {
   public:
