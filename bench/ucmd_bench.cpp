@@ -1,14 +1,18 @@
 // A board upgrade over loopback against the emulated UDP board, timed up to
 // the reset the board takes (the fixed drain of replies after it is left out).
 //
-// Without loss, a 1 MiB image is timed against a bare windowed loader run
+// Without loss, a 6 MiB image is timed against a bare windowed loader run
 // beside it, turn about, on the same emulated board: the same exchanges in
 // the same order (MODE erase, an ERASE a sector, MODE write, the body's
 // blocks as the window lets them go, the head, MODE reset), each request
 // sent once and its answer awaited with nothing else done: no log, no
 // progress line, no bookkeeping. The ratio is what the loader adds; both
 // meet the same machine load, so it holds from run to run where a computed
-// floor does not.
+// floor does not. Each of the nine runs takes the quickest of five upgrades
+// of each.
+//
+// The loader's figures before a change are not kept here: build the bench
+// on both and compare what each prints.
 //
 // With 5, 10 and 20 % of datagrams lost each way, on a board that takes
 // blocks in any order and on one that throws away what comes after a
@@ -20,13 +24,21 @@
 //   costs nothing here, the board has taken the reset;
 // - a WRITE or its WROK: nothing when a later WROK brings the block again
 //   (a lost WROK; a lost WRITE on a board taking any order), else the
-//   loader's least write repeat wait (the round trips on loopback are far
-//   below it): a lost WRITE on a board taking blocks in order, and the last
-//   block of a loop (the body's last, the head). WRITEs lost within a window
-//   after one so charged are repaired with it on a board taking blocks in
-//   order.
-// Other losses that meet are charged one by one. Today's figures, from the loader
-// before the repeat time followed the round trips, are printed beside.
+//   loader's wait for an overdue WROK (the round trips on loopback are far
+//   below its least repeat wait, which it doubles for each wait of the same
+//   block that ran out, up to its longest backed-off wait): a lost WRITE on
+//   a board taking blocks in order, and the last block of a loop (the
+//   body's last, the head). WRITEs lost within a window after one so
+//   charged would have been thrown away by a board taking blocks in order
+//   and are repaired with it; a WRITE of that block, or of one before it,
+//   that is lost again is charged.
+// Other losses that meet are charged one by one.
+//
+// Loss and late answers together: on the board taking blocks in order, 5 %
+// lost each way and every WROK late by its own 0 to 300 ms. Each seed gives
+// the seconds added to the time without loss and lateness, beside what loss
+// alone (the same seed, answers on time) and lateness alone (the same
+// lateness, nothing lost) added.
 #include "benchrow.h"
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
@@ -37,6 +49,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -44,6 +57,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <netinet/in.h>
@@ -61,26 +75,16 @@ using WriteWindow = UdpBoard::WriteWindow;
 
 const std::uint32_t kStart = 0x100000;
 const std::uint32_t kArea = 0x200000;
+const std::uint32_t kCleanArea = 0x700000;
 const std::uint32_t kSector = 0x10000;
 const std::uint32_t kWindow = 0x4000;
-const int kCleanImage = 1024 * 1024;
+const int kCleanImage = 6 * 1024 * 1024;
+const int kCleanRuns = 9;
+const int kCleanTurns = 5; // upgrades of each in one run, the quickest counted
 const int kLossImage = 148 * 1024;
 const int kLossSeeds = 4;
-
-// The loader before the repeat time followed the round trips, on this bench:
-// runs completed of kLossSeeds and the median seconds the repeats added.
-struct Today {
-    int lossPercent;
-    WriteWindow window;
-    int completed;
-    double addedS;
-};
-const double kTodayCleanRatio = 2.03;
-const Today kToday[] = {
-    {5, WriteWindow::PastFurthestBlock, 4, 4.0},   {5, WriteWindow::InOrder, 4, 9.0},
-    {10, WriteWindow::PastFurthestBlock, 4, 8.0},  {10, WriteWindow::InOrder, 4, 16.0},
-    {20, WriteWindow::PastFurthestBlock, 3, 18.0}, {20, WriteWindow::InOrder, 4, 38.6},
-};
+const int kLossPercents[] = {5, 10, 20};
+const int kLateJitterMs = 300;
 
 class QuietView : public rz::ucmd::LoaderView
 {
@@ -209,14 +213,18 @@ double untilReset(const UdpBoard& board, const std::function<void()>& run)
     return double(resetAtMs);
 }
 
-void setUpBoard(UdpBoard& board, WriteWindow window, double loss, int seed)
+// A board with its faults: `loss` of the datagrams each way, every WROK late
+// by its own 0 to `jitterMs`.
+void setUpBoard(UdpBoard& board, WriteWindow window, double loss, int seed, int jitterMs = 0,
+                std::uint32_t area = kArea)
 {
-    board.setArea(kStart, kArea, kSector, kWindow);
+    board.setArea(kStart, area, kSector, kWindow);
     board.setWriteWindow(window);
     rz::emu::UdpBoardFaults faults;
     faults.seed = std::uint32_t(seed);
     faults.dropToBoard = loss;
     faults.dropFromBoard = loss;
+    faults.wrokJitterMs = jitterMs;
     board.setFaults(faults);
     board.start();
 }
@@ -229,10 +237,11 @@ struct Run {
     QString message;
 };
 
-Run upgrade(const QString& file, const QByteArray& image, WriteWindow window, double loss, int seed)
+Run upgrade(const QString& file, const QByteArray& image, WriteWindow window, double loss, int seed,
+            int jitterMs = 0, std::uint32_t area = kArea)
 {
     UdpBoard board;
-    setUpBoard(board, window, loss, seed);
+    setUpBoard(board, window, loss, seed, jitterMs, area);
     QuietView view;
     rz::ucmd::BoardLoader loader(view);
     loader.ldrResetState();
@@ -253,7 +262,7 @@ Run upgrade(const QString& file, const QByteArray& image, WriteWindow window, do
 double bareRun(const QByteArray& image)
 {
     UdpBoard board;
-    setUpBoard(board, WriteWindow::PastFirstGap, 0, 1);
+    setUpBoard(board, WriteWindow::PastFirstGap, 0, 1, 0, kCleanArea);
     bool ok = false;
     const double ms = untilReset(board, [&] {
         BareLoader bare(board.port());
@@ -270,8 +279,17 @@ double modelMs(const QList<UdpBoard::LostDatagram>& lost, WriteWindow window, in
     const std::uint32_t lastOfBody = kStart + std::uint32_t(imageSize) - blockSize;
     double ms = 0;
     // On a board taking blocks in order, a WRITE lost within a window after
-    // one already charged was thrown away with the blocks after that one.
+    // the one last charged was thrown away with the blocks after that one; a
+    // WRITE of that block itself, or of one before it, lost again is charged.
+    std::uint32_t chargedAt = 0;
     std::uint32_t chargedUpTo = 0;
+    // Waits of each block already charged: the next one is twice as long.
+    QHash<std::uint32_t, int> waitsRunOut;
+    const auto overdueWait = [&](std::uint32_t addr) {
+        const int ranOut = waitsRunOut[addr]++;
+        const double wait = std::ldexp(double(timings.writeRepeatMs), std::min(ranOut, 16));
+        return std::min(wait, double(std::max(timings.writeRepeatMs, timings.writeLongestBackoffMs)));
+    };
     for (const UdpBoard::LostDatagram& d : lost) {
         switch (d.opcode) {
         case MODE:
@@ -289,12 +307,14 @@ double modelMs(const QList<UdpBoard::LostDatagram>& lost, WriteWindow window, in
         case WROK: {
             const bool lastOfLoop = d.addr == lastOfBody || d.addr == kStart;
             const bool writeInOrder = d.opcode == WRITE && window == WriteWindow::InOrder;
-            if (writeInOrder && d.addr < chargedUpTo && d.addr != kStart)
+            if (writeInOrder && d.addr > chargedAt && d.addr < chargedUpTo && d.addr != kStart)
                 break;
             if (lastOfLoop || writeInOrder)
-                ms += timings.writeRepeatMs;
-            if (writeInOrder)
+                ms += overdueWait(d.addr);
+            if (writeInOrder) {
+                chargedAt = d.addr;
                 chargedUpTo = d.addr + kWindow;
+            }
             break;
         }
         default:
@@ -336,6 +356,123 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The 6 MiB image against the bare loader, turn about. Each run takes the
+// quickest of a few upgrades of each: a pause the machine imposes only adds
+// time, so the ratio holds from one run of the bench to the next.
+bool cleanRow(const QTemporaryDir& dir)
+{
+    const QByteArray clean = imageOf(kCleanImage);
+    const QString cleanFile = writeImage(dir, clean, "clean.out");
+    bench::BenchRow row("6 MiB, no loss", "bare");
+    for (int run = 1; run <= kCleanRuns && !row.failed(); ++run) {
+        double loadedMs = -1;
+        double bareMs = -1;
+        for (int turn = 0; turn < kCleanTurns && !row.failed(); ++turn) {
+            const double bare = bareRun(clean);
+            const Run loaded = upgrade(cleanFile, clean, WriteWindow::PastFirstGap, 0, run, 0, kCleanArea);
+            if (bare < 0)
+                row.fail("the bare loader failed");
+            else if (!loaded.ok || loaded.flashDiffers)
+                row.fail(loaded.message.toStdString());
+            bareMs = bareMs < 0 ? bare : std::min(bareMs, bare);
+            loadedMs = loadedMs < 0 ? loaded.ms : std::min(loadedMs, loaded.ms);
+        }
+        if (!row.failed())
+            row.add(loadedMs, bareMs);
+    }
+    row.print();
+    return row.passed();
+}
+
+bool lossRows(const QString& lossFile, const QByteArray& lossImage)
+{
+    bool passed = true;
+    for (const int percent : kLossPercents) {
+        for (const WriteWindow window : {WriteWindow::PastFurthestBlock, WriteWindow::InOrder}) {
+            const Run base = upgrade(lossFile, lossImage, window, 0, 1);
+            if (!base.ok) {
+                std::printf("%d %% loss, blocks %s: FAILED without loss: %s\n", percent, windowName(window),
+                            qPrintable(base.message));
+                passed = false;
+                continue;
+            }
+            std::printf("%d %% loss each way, %d blocks, board taking blocks %s (%.0f ms without loss):\n",
+                        percent, kLossImage / 1024, windowName(window), base.ms);
+            int completed = 0;
+            std::vector<double> added;
+            for (int seed = 1; seed <= kLossSeeds; ++seed) {
+                const Run run = upgrade(lossFile, lossImage, window, percent / 100.0, seed);
+                const double model = modelMs(run.lost, window, kLossImage);
+                if (run.flashDiffers) {
+                    std::printf("  seed %d: SUCCESS OVER A FLASH THAT DIFFERS\n", seed);
+                    passed = false;
+                } else if (run.ok) {
+                    ++completed;
+                    added.push_back((run.ms - base.ms) / 1000);
+                    std::printf("  seed %d: completed, %d lost, repeats added %.1f s (model %.1f s)\n", seed,
+                                int(run.lost.size()), (run.ms - base.ms) / 1000, model / 1000);
+                } else {
+                    std::printf("  seed %d: failed (%s), %d lost\n", seed, qPrintable(run.message),
+                                int(run.lost.size()));
+                }
+            }
+            std::printf("  completed %d of %d, median added %.1f s\n", completed, kLossSeeds, median(added));
+        }
+    }
+    return passed;
+}
+
+// 5 % loss each way and WROKs 0-300 ms late on the board taking blocks in
+// order, beside loss alone and lateness alone.
+bool lossAndLateRow(const QString& lossFile, const QByteArray& lossImage)
+{
+    const WriteWindow window = WriteWindow::InOrder;
+    const double loss = 0.05;
+    const Run base = upgrade(lossFile, lossImage, window, 0, 1);
+    if (!base.ok) {
+        std::printf("5 %% loss and late WROKs: FAILED without either: %s\n", qPrintable(base.message));
+        return false;
+    }
+    std::printf("5 %% loss each way and WROKs 0-%d ms late, %d blocks, board taking blocks in order "
+                "(%.0f ms without either):\n",
+                kLateJitterMs, kLossImage / 1024, base.ms);
+    bool passed = true;
+    int completed = 0;
+    std::vector<double> added, apart;
+    for (int seed = 1; seed <= kLossSeeds; ++seed) {
+        const Run both = upgrade(lossFile, lossImage, window, loss, seed, kLateJitterMs);
+        const Run lossAlone = upgrade(lossFile, lossImage, window, loss, seed);
+        const Run lateAlone = upgrade(lossFile, lossImage, window, 0, seed, kLateJitterMs);
+        if (both.flashDiffers || lossAlone.flashDiffers || lateAlone.flashDiffers) {
+            std::printf("  seed %d: SUCCESS OVER A FLASH THAT DIFFERS\n", seed);
+            passed = false;
+            continue;
+        }
+        if (!lossAlone.ok || !lateAlone.ok) {
+            std::printf("  seed %d: %s alone failed (%s)\n", seed, lossAlone.ok ? "lateness" : "loss",
+                        qPrintable(lossAlone.ok ? lateAlone.message : lossAlone.message));
+            continue;
+        }
+        const double sumApart = (lossAlone.ms - base.ms + lateAlone.ms - base.ms) / 1000;
+        if (!both.ok) {
+            std::printf("  seed %d: failed (%s), %d lost; loss alone added %.1f s, lateness alone %.1f s\n",
+                        seed, qPrintable(both.message), int(both.lost.size()),
+                        (lossAlone.ms - base.ms) / 1000, (lateAlone.ms - base.ms) / 1000);
+            continue;
+        }
+        ++completed;
+        added.push_back((both.ms - base.ms) / 1000);
+        apart.push_back(sumApart);
+        std::printf(
+            "  seed %d: completed, %d lost, added %.1f s; loss alone added %.1f s, lateness alone %.1f s\n",
+            seed, int(both.lost.size()), (both.ms - base.ms) / 1000, (lossAlone.ms - base.ms) / 1000,
+            (lateAlone.ms - base.ms) / 1000);
+    }
+    std::printf("  completed %d of %d, median added %.1f s; loss alone and lateness alone together %.1f s\n",
+                completed, kLossSeeds, median(added), median(apart));
+    return passed;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -343,58 +480,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     rz::setUserFolderRootsForTest(dir.path(), dir.path());
-    bool failed = false;
-
-    const QByteArray clean = imageOf(kCleanImage);
-    const QString cleanFile = writeImage(dir, clean, "clean.out");
-    bench::BenchRow cleanRow("1 MiB, no loss", "bare");
-    for (int run = 1; run <= bench::benchRuns && !cleanRow.failed(); ++run) {
-        const double bareMs = bareRun(clean);
-        const Run loaded = upgrade(cleanFile, clean, WriteWindow::PastFirstGap, 0, run);
-        if (bareMs < 0)
-            cleanRow.fail("the bare loader failed");
-        else if (!loaded.ok || loaded.flashDiffers)
-            cleanRow.fail(loaded.message.toStdString());
-        else
-            cleanRow.add(loaded.ms, bareMs);
-    }
-    cleanRow.print();
-    std::printf("  today: time/bare %.2f\n", kTodayCleanRatio);
-    failed |= !cleanRow.passed();
-
+    const QStringList only = app.arguments().mid(1);
+    const auto wanted = [&](const char* row) { return only.isEmpty() || only.contains(QLatin1String(row)); };
+    bool passed = true;
+    if (wanted("clean"))
+        passed &= cleanRow(dir);
     const QByteArray lossImage = imageOf(kLossImage);
     const QString lossFile = writeImage(dir, lossImage, "loss.out");
-    for (const Today& today : kToday) {
-        const WriteWindow window = today.window;
-        const Run base = upgrade(lossFile, lossImage, window, 0, 1);
-        if (!base.ok) {
-            std::printf("%d %% loss, blocks %s: FAILED without loss: %s\n", today.lossPercent,
-                        windowName(window), qPrintable(base.message));
-            failed = true;
-            continue;
-        }
-        std::printf("%d %% loss each way, %d blocks, board taking blocks %s (%.0f ms without loss):\n",
-                    today.lossPercent, kLossImage / 1024, windowName(window), base.ms);
-        int completed = 0;
-        std::vector<double> added;
-        for (int seed = 1; seed <= kLossSeeds; ++seed) {
-            const Run run = upgrade(lossFile, lossImage, window, today.lossPercent / 100.0, seed);
-            const double model = modelMs(run.lost, window, kLossImage);
-            if (run.flashDiffers) {
-                std::printf("  seed %d: SUCCESS OVER A FLASH THAT DIFFERS\n", seed);
-                failed = true;
-            } else if (run.ok) {
-                ++completed;
-                added.push_back((run.ms - base.ms) / 1000);
-                std::printf("  seed %d: completed, %d lost, repeats added %.1f s (model %.1f s)\n", seed,
-                            int(run.lost.size()), (run.ms - base.ms) / 1000, model / 1000);
-            } else {
-                std::printf("  seed %d: failed (%s), %d lost\n", seed, qPrintable(run.message),
-                            int(run.lost.size()));
-            }
-        }
-        std::printf("  completed %d of %d, median added %.1f s; today %d of %d, %.1f s\n", completed,
-                    kLossSeeds, median(added), today.completed, kLossSeeds, today.addedS);
-    }
-    return failed ? 1 : 0;
+    if (wanted("loss"))
+        passed &= lossRows(lossFile, lossImage);
+    if (wanted("late"))
+        passed &= lossAndLateRow(lossFile, lossImage);
+    return passed ? 0 : 1;
 }

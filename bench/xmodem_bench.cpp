@@ -1,7 +1,9 @@
 // A 64 KiB voice-message transfer each way over a line paced to 57600 Bd
 // (5760 bytes/s, 8N1), next to the floor the wire allows for the data
 // frames, and the receive direction next to lrzsz's own rx on the same line.
-// Every row checks the received bytes against the message.
+// Every row checks the received bytes against the message. The send row
+// times every run to the moment rx's acknowledgement of the last data frame
+// entered the line.
 // The far end is lrzsz (sx, rx); run scripts/install-deps.sh first.
 #include "benchrow.h"
 #include "emulator/ptymaster.h"
@@ -32,9 +34,12 @@ constexpr int kBytesPerSecond = 57600 / 10;
 constexpr int kMessageSize = 64 * 1024;
 constexpr char kAck = 0x06;
 // One acknowledgement per data frame and one for the end.
-constexpr int kAcks = kMessageSize / 128 + 1;
+constexpr int kDataFrames = kMessageSize / 128;
+constexpr int kAcks = kDataFrames + 1;
 // 512 data frames and the end frame, 133 bytes each.
-constexpr double kWireSeconds = double((kMessageSize / 128 + 1) * 133) / kBytesPerSecond;
+constexpr double kWireSeconds = double((kDataFrames + 1) * 133) / kBytesPerSecond;
+// The 512 data frames alone.
+constexpr double kDataWireSeconds = double(kDataFrames * 133) / kBytesPerSecond;
 
 // Two pty pairs joined by a relay that lets bytes through no faster than the
 // line speed, each way.
@@ -59,10 +64,12 @@ class PacedLine
     QString farEnd() const { return b_.path; }
     // The acknowledgements the far end sent, counted as they entered the line.
     int acksFromFarEnd() const { return acksFromFar_; }
-    // When the last byte from the near end reached the far end.
-    std::chrono::steady_clock::time_point lastDeliveredToFarEnd() const
+    // When the far end's acknowledgement of the last data frame entered the
+    // line; the epoch while it has not.
+    std::chrono::steady_clock::time_point dataAcknowledged() const
     {
-        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastToFar_.load()));
+        return std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(dataAckedAt_.load()));
     }
 
   private:
@@ -86,8 +93,10 @@ class PacedLine
                 const ssize_t n = ::read(d->from, buffer, sizeof buffer);
                 if (n > 0) {
                     d->queue.append(buffer, n);
-                    if (d == &ba)
-                        acksFromFar_ += int(std::count(buffer, buffer + n, kAck));
+                    if (d == &ba &&
+                        (acksFromFar_ += int(std::count(buffer, buffer + n, kAck))) >= kDataFrames &&
+                        dataAckedAt_ == 0)
+                        dataAckedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
                 }
                 // Credit for the time the queue was waiting is not kept: an
                 // idle line does not send faster afterwards.
@@ -103,8 +112,6 @@ class PacedLine
                 if (w > 0) {
                     d->queue.remove(0, w);
                     d->sent += w;
-                    if (d == &ab)
-                        lastToFar_ = std::chrono::steady_clock::now().time_since_epoch().count();
                 }
             }
         }
@@ -114,7 +121,7 @@ class PacedLine
     std::thread relay_;
     std::atomic<bool> stop_ = false;
     std::atomic<int> acksFromFar_ = 0;
-    std::atomic<std::chrono::steady_clock::rep> lastToFar_ = 0;
+    std::atomic<std::chrono::steady_clock::rep> dataAckedAt_ = 0;
 };
 
 QByteArray message()
@@ -151,15 +158,15 @@ bool finished(QProcess& peer, int ms)
     return false;
 }
 
-// Ours to lrzsz rx. rx sometimes reports the transfer complete while its
-// last acknowledgement never entered the line; our sender then ends by its
-// 10 s rule. Such a run still counts, timed to the moment our last byte
-// reached rx: it is told apart by the acknowledgements the relay counted
-// (when rx sent them all, a run that did not end is ours).
+// Ours to lrzsz rx, every run timed to the moment rx acknowledged the last
+// data frame: our sender's own end comes after the end and its
+// acknowledgement, which rx sometimes never sends although it reports the
+// transfer complete; our sender then ends by its 10 s rule. Such a run still
+// counts: it is told apart by the acknowledgements the relay counted (when
+// rx sent them all, a run that did not end is ours).
 bool sendRow(const QString& folder)
 {
     bench::BenchRow row("send, ours to rx");
-    QElapsedTimer timer;
     for (int run = 1; run <= bench::benchRuns && !row.failed(); ++run) {
         PacedLine line;
         QProcess rx;
@@ -170,23 +177,20 @@ bool sendRow(const QString& folder)
         // rx wants the lone EOT of standard XMODEM, not the gateway's end frame.
         rz::XmodemOptions options;
         options.plainEnd = true;
-        timer.start();
         const auto started = std::chrono::steady_clock::now();
         const rz::XmodemResult result =
             rz::xmodemSendFile(channel, QDir(folder).filePath("message.wav"), options);
-        const double ms = double(timer.elapsed());
-        const double deliveredMs =
-            std::chrono::duration<double, std::milli>(line.lastDeliveredToFarEnd() - started).count();
+        const auto acknowledged = line.dataAcknowledged();
+        const double ms = std::chrono::duration<double, std::milli>(acknowledged - started).count();
         const bool rxOk = finished(rx, 5000) && rx.exitCode() == 0;
         const bool whole = receivedWhole(received);
         const bool ours = result == rz::XmodemResult::Done;
-        if (ours && rxOk && whole) {
-            row.add(ms, kWireSeconds * 1000);
-        } else if (!ours && rxOk && whole && line.acksFromFarEnd() < kAcks) {
-            std::printf("  send run %d timed to its last byte: rx has the message but sent %d of %d "
-                        "acknowledgements\n",
-                        run, line.acksFromFarEnd(), kAcks);
-            row.add(deliveredMs, kWireSeconds * 1000);
+        const bool timed = acknowledged > started;
+        if (timed && rxOk && whole && (ours || line.acksFromFarEnd() < kAcks)) {
+            if (!ours)
+                std::printf("  send run %d: rx has the message but sent %d of %d acknowledgements\n", run,
+                            line.acksFromFarEnd(), kAcks);
+            row.add(ms, kDataWireSeconds * 1000);
         } else {
             row.fail("run " + std::to_string(run) + ": our sender " + (ours ? "done" : "not confirmed") +
                      ", rx " + (rxOk ? "ok" : "failed") + ", message " + (whole ? "whole" : "differs") +

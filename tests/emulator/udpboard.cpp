@@ -121,6 +121,12 @@ struct UdpBoard::Impl {
     };
     QList<Loss> lostRequests;
     QList<Loss> lostReplies;
+    struct Delay {
+        Loss reply;
+        int ms;
+    };
+    QList<Delay> delayedReplies;
+    QHash<quint64, int> queuedReplies; // by opcode and address, for delayedReplies
     // Datagrams by opcode and address, lost ones included.
     QHash<quint64, int> sent;    // requests sent to the board
     QHash<quint64, int> replied; // replies
@@ -141,7 +147,10 @@ struct UdpBoard::Impl {
     int resets = 0;
     int challenges = 0;
     QHash<std::uint32_t, int> writes;
-    int stored = 0;                // WRITEs stored in the whole run
+    int stored = 0;          // WRITEs stored in the whole run
+    int blocksWritten = 0;   // distinct blocks stored in this write mode
+    bool dropoutDue = false; // the block that starts the dropout was just stored
+    std::optional<std::pair<Clock::time_point, Clock::time_point>> dropout; // from, until
     QList<bool> written;           // kilobytes written in this write mode
     std::uint32_t furthestEnd = 0; // offset past the furthest block written in this write mode
 
@@ -213,6 +222,11 @@ struct UdpBoard::Impl {
     static bool lost(const QList<Loss>& losses, QHash<quint64, int>& counts, std::uint8_t opcode,
                      std::uint32_t addr);
     void repeatStuckWrok(Clock::time_point now);
+    bool inDropout(Clock::time_point at) const
+    {
+        return dropout && at >= dropout->first && at < dropout->second;
+    }
+    void logLoss(std::uint8_t opcode, std::uint32_t addr, int occurrence, std::uint32_t mode);
     void serve(std::atomic<bool>& stopping);
 };
 
@@ -284,6 +298,7 @@ Datagram UdpBoard::Impl::modeAnswer(const Datagram& request)
     operation = request.param2;
     written = QList<bool>(int(size / kBlock) + 1, false);
     furthestEnd = 0;
+    blocksWritten = 0;
     firstWrokSent = false;
     if (operation == 4)
         ++resets;
@@ -350,7 +365,11 @@ std::optional<Datagram> UdpBoard::Impl::writeAnswer(const Datagram& request)
         return d;
     }
     std::memcpy(flash[memory].data() + offset, request.payload.constData(), kBlock);
+    if (!written[int(offset / kBlock)])
+        ++blocksWritten;
     written[int(offset / kBlock)] = true;
+    if (faults.dropoutAfterBlocks > 0 && blocksWritten == faults.dropoutAfterBlocks && !dropout)
+        dropoutDue = true;
     furthestEnd = qMax(furthestEnd, offset + kBlock);
     ++writes[request.addr];
     ++stored;
@@ -411,25 +430,38 @@ Clock::time_point UdpBoard::Impl::replyDue(const Datagram& reply, Clock::time_po
         firstWrokSent = true;
         due = qMax(due, writerFreeAt);
     }
-    if (faults.wrokDelayMs <= 0)
+    const int delayMs = faults.slowerWrokFromBlock > 0 && blocksWritten >= faults.slowerWrokFromBlock
+                            ? faults.slowerWrokDelayMs
+                            : faults.wrokDelayMs;
+    if (delayMs <= 0)
         return due;
-    const auto writing = std::chrono::milliseconds(faults.wrokDelayMs);
+    const auto writing = std::chrono::milliseconds(delayMs);
     if (!faults.writesOneAtATime)
         return due + writing;
     writerFreeAt = qMax(writerFreeAt, now) + writing;
     return qMax(due, writerFreeAt);
 }
 
+void UdpBoard::Impl::logLoss(std::uint8_t opcode, std::uint32_t addr, int occurrence, std::uint32_t mode)
+{
+    ++dropped[opcode];
+    lostLog.append({opcode, addr, occurrence, mode});
+}
+
 void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
 {
-    const Clock::time_point due = replyDue(reply, Clock::now());
+    Clock::time_point due = replyDue(reply, Clock::now());
+    const quint64 key = quint64(reply.opcode) << 32 | reply.addr;
+    const int nth = ++queuedReplies[key];
+    for (const Delay& delay : delayedReplies) {
+        if (delay.reply.opcode == reply.opcode && delay.reply.addr == reply.addr && delay.reply.nth == nth)
+            due += std::chrono::milliseconds(delay.ms);
+    }
     if (reply.opcode == opWrok)
         lastWrokTo = to;
     if (lost(lostReplies, replied, reply.opcode, reply.addr) ||
         chance(faults.dropFromBoard, LoseReply, reply.opcode, reply.addr)) {
-        ++dropped[reply.opcode];
-        lostLog.append(
-            {reply.opcode, reply.addr, replied.value(quint64(reply.opcode) << 32 | reply.addr), operation});
+        logLoss(reply.opcode, reply.addr, replied.value(key), operation);
         return;
     }
     const int from = faults.answerFromOtherPort ? otherPortSock : sock;
@@ -450,8 +482,14 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
             for (qsizetype i = 0; i < outgoing.size();) {
                 if (outgoing[i].due <= now) {
                     const Pending& p = outgoing[i];
-                    ::sendto(p.fd, p.bytes.constData(), size_t(p.bytes.size()), 0,
-                             reinterpret_cast<const sockaddr*>(&p.to), sizeof p.to);
+                    if (!inDropout(p.due)) {
+                        ::sendto(p.fd, p.bytes.constData(), size_t(p.bytes.size()), 0,
+                                 reinterpret_cast<const sockaddr*>(&p.to), sizeof p.to);
+                    } else if (p.bytes.size() >= kHeader) {
+                        const auto* b = reinterpret_cast<const uchar*>(p.bytes.constData());
+                        const std::uint32_t addr = qFromLittleEndian<quint32>(b + 4);
+                        logLoss(b[0], addr, replied.value(quint64(b[0]) << 32 | addr), operation);
+                    }
                     outgoing.removeAt(i);
                 } else {
                     const auto left =
@@ -483,10 +521,9 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
         }
         const std::uint8_t opcode = length > 0 ? std::uint8_t(buffer[0]) : 0;
         if (lost(lostRequests, sent, opcode, request.addr) ||
-            chance(faults.dropToBoard, LoseRequest, opcode, request.addr)) {
-            ++dropped[opcode];
-            lostLog.append({opcode, request.addr, sent.value(quint64(opcode) << 32 | request.addr),
-                            opcode == opMode ? request.param2 : operation});
+            chance(faults.dropToBoard, LoseRequest, opcode, request.addr) || inDropout(Clock::now())) {
+            logLoss(opcode, request.addr, sent.value(quint64(opcode) << 32 | request.addr),
+                    opcode == opMode ? request.param2 : operation);
             continue;
         }
         requestLog.append(request.opcode);
@@ -496,6 +533,11 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
             length >= kHeader ? answer(request, length) : QList<Datagram>{Datagram{opLenerr, 0, 0, 0, 0, {}}};
         for (const Datagram& reply : replies)
             queue(reply, from);
+        if (dropoutDue) {
+            dropoutDue = false;
+            const Clock::time_point now = Clock::now();
+            dropout = std::make_pair(now, now + std::chrono::milliseconds(faults.dropoutMs));
+        }
     }
 }
 
@@ -527,6 +569,8 @@ void UdpBoard::setFaults(const UdpBoardFaults& faults)
     impl_->faults = faults;
     impl_->random.seed(faults.seed);
     impl_->occurrences.clear();
+    impl_->dropout.reset();
+    impl_->dropoutDue = false;
 }
 
 void UdpBoard::addErrorReply(std::uint8_t requestOpcode, std::uint8_t errorOpcode, int nth)
@@ -557,6 +601,12 @@ void UdpBoard::dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->lostReplies.append({replyOpcode, addr, nth});
+}
+
+void UdpBoard::delayReply(std::uint8_t replyOpcode, std::uint32_t addr, int ms, int nth)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->delayedReplies.append({{replyOpcode, addr, nth}, ms});
 }
 
 void UdpBoard::setWriteWindow(WriteWindow rule)

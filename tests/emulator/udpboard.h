@@ -83,6 +83,9 @@ class UdpBoard
     void dropRequest(std::uint8_t requestOpcode, std::uint32_t addr, int nth = 1);
     // The nth reply (from 1) with this opcode and address is lost on the way back.
     void dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth = 1);
+    // The nth reply (from 1) with this opcode and address leaves `ms` later
+    // than it would.
+    void delayReply(std::uint8_t replyOpcode, std::uint32_t addr, int ms, int nth = 1);
     void setWriteWindow(WriteWindow rule);
     // A WRITE that repeats a block already stored since the MODE gets WRERR.
     void setRefuseRepeatedWrites(bool on);

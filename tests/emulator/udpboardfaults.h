@@ -29,6 +29,17 @@ struct UdpBoardFaults {
     // WROK leaves before one the board sent earlier: a board slow to start
     // writing that answers in order.
     int firstWrokDelayMs = 0;
+    // From the board's nth stored block on (counted from 1 since the write
+    // MODE), every WROK is held back this long instead of wrokDelayMs: a
+    // board that gets slower in the middle of a write.
+    int slowerWrokFromBlock = 0;
+    int slowerWrokDelayMs = 0;
+    // Once the board has stored this many blocks since the write MODE (and
+    // queued the WROK of the last of them), nothing passes either way for
+    // dropoutMs: requests and replies that would cross the link meanwhile
+    // are lost, as on a link that drops out for a moment.
+    int dropoutAfterBlocks = 0;
+    int dropoutMs = 0;
     // Every reply leaves from another UDP port of the board's address, as from
     // a board whose service answers through a socket of its own.
     bool answerFromOtherPort = false;

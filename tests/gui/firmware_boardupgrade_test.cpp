@@ -316,19 +316,49 @@ TEST_F(BoardUpgradeTest, ABoardAnsweringWritesLateTakesEveryBlockOnce)
     EXPECT_TRUE(connected());
 }
 
-// Every send of the first block is lost: the message says so, not that the
-// board stopped answering.
-TEST_F(BoardUpgradeTest, ABlockWhoseSendsRunOutIsReportedLost)
+// Every send of the first block is lost: the message says so, and how many
+// sends of it went unanswered, not that the board stopped answering.
+TEST_F(BoardUpgradeTest, ABlockWhoseSendsAreAllLostIsReportedLost)
 {
-    for (int nth = 1; nth <= 6; ++nth)
+    for (int nth = 1; nth <= 100; ++nth)
         board.dropRequest(0x33, kAreaStart + 0x400, nth);
     connectWithFirmwarePort();
 
     EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", rawImage(12 * 1024, 6))), false);
 
     EXPECT_EQ(upgrade().lastResult().error, ucmd::LoaderError::WriteUnacknowledged);
-    EXPECT_EQ(prompts->lastText().toStdString(),
-              (failureText(1084) + "\n\nUCMD write to (00010400) lost after 6 sends").toStdString());
+    const int sends = board.dropped(0x33); // WRITE
+    EXPECT_GT(sends, 1);
+    EXPECT_EQ(
+        prompts->lastText().toStdString(),
+        (failureText(1084) +
+         QString::asprintf("\n\nUCMD write to (00010400) lost: none of its %i sends answered, no WROK for "
+                           "3000 ms",
+                           sends))
+            .toStdString());
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
+// Every answer of the board comes only after the loader has sent the next
+// MODE: the box says that the answers came too late, not that the board is
+// silent, above the loader's own line.
+TEST_F(BoardUpgradeTest, ModeAnswersThatAllCameLateAreShownAsTooLate)
+{
+    board.setFaults({.delayMs = 400});
+    connectWithFirmwarePort();
+    const QByteArray before = board.flash(kKelp);
+
+    EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", rawImage(8 * 1024, 4))), false);
+
+    EXPECT_EQ(upgrade().lastResult().error, ucmd::LoaderError::LateAnswers);
+    EXPECT_NE(text(1102), text(1077));
+    const QString shown = prompts->lastText();
+    EXPECT_TRUE(shown.startsWith(failureText(1102) +
+                                 "\n\nno answer in time from 127.0.0.1:" + QString::number(board.port())))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("the answers came only late")) << shown.toStdString();
+    EXPECT_EQ(prompts->prompts().back().caption, text(47));
+    EXPECT_EQ(board.flash(kKelp), before) << "nothing erased";
     EXPECT_TRUE(program->mainWindow().isEnabled());
 }
 

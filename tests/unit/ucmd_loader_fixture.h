@@ -62,7 +62,15 @@ inline rz::ucmd::LoaderTimings fastTimings()
     t.writeStallMs = 1500;
     t.writeRepeatMs = 300;
     t.writeFirstRepeatMs = 1000;
-    t.writeSends = 8;
+    t.resetDrainMs = 100;
+    return t;
+}
+
+// The tool's own timings. Only the drain of replies after the reset, which
+// no test of the write is about, is shortened.
+inline rz::ucmd::LoaderTimings shippedTimings()
+{
+    rz::ucmd::LoaderTimings t;
     t.resetDrainMs = 100;
     return t;
 }

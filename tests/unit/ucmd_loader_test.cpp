@@ -226,14 +226,16 @@ TEST_F(UcmdLoaderTest, TheOldestBlockWithoutItsWrokGoesAgainUntilTheWriteGivesUp
         result.message.toStdString(),
         QString::asprintf("\nERROR: no WROK for 1500 ms (block %08X)\n\n", kStart + 0x400).toStdString());
     // The first window (8 KiB from the start) lets the blocks at 1..7 KiB go
-    // in order; then only the first of them goes again, once its WROK is
-    // overdue, and the write ends at its time limit, not at a count of sends.
+    // in order. Once the first block's WROK is overdue, it goes again with the
+    // blocks sent with it behind it (a board that takes blocks only in order
+    // has thrown them away); then only the first one goes, after ever longer
+    // waits, and the write ends at its time limit.
     const QList<std::uint32_t> writes = board.addressesOf(WRITE);
-    ASSERT_GT(writes.size(), 7);
-    ASSERT_LT(writes.size(), 7 + fastTimings().writeSends);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(writes[i], kStart + 0x400 * std::uint32_t(i + 1)) << i;
-    for (qsizetype i = 7; i < writes.size(); ++i)
+    ASSERT_GE(writes.size(), 14);
+    ASSERT_LT(writes.size(), 14 + 3);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(writes[i], kStart + 0x400 * std::uint32_t(i % 7 + 1)) << i;
+    for (qsizetype i = 14; i < writes.size(); ++i)
         EXPECT_EQ(writes[i], kStart + 0x400) << i;
 }
 
@@ -312,14 +314,12 @@ TEST_F(UcmdLoaderTest, WaitingForAnAnswerSleepsInsteadOfSpinning)
     const struct {
         const char* name;
         std::uint8_t silentTo;
-        int writeSends;
         LoaderError error;
         int leastMs; // how long the wait lasts at least
     } cases[] = {
-        {"MODE unanswered", MODE, 8, LoaderError::NoAnswer, 5 * fastTimings().modeRepeatMs},
-        // The first block goes twice and is lost once its second send is overdue.
-        {"WRITE unanswered after its last send", WRITE, 2, LoaderError::WriteUnacknowledged,
-         fastTimings().writeFirstRepeatMs + fastTimings().writeRepeatMs},
+        {"MODE unanswered", MODE, LoaderError::NoAnswer, 5 * fastTimings().modeRepeatMs},
+        // The first block goes again now and then until the stall limit.
+        {"WRITE unanswered", WRITE, LoaderError::WriteStalled, fastTimings().writeStallMs},
     };
     const auto cpuMs = [](const rusage& r) {
         return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 +
@@ -331,7 +331,6 @@ TEST_F(UcmdLoaderTest, WaitingForAnAnswerSleepsInsteadOfSpinning)
         setUpBoard(silent);
         silent.setSilentTo(c.silentTo);
         ASSERT_TRUE(silent.start());
-        timings.writeSends = c.writeSends;
         rusage before{};
         getrusage(RUSAGE_THREAD, &before);
         QElapsedTimer wall;

@@ -1,6 +1,6 @@
-// The write of the board loader against lost datagrams, on boards that open
-// their write window in either way: a block counts as written only when its
-// own WROK came back.
+// The write of the board loader against lost datagrams, with the tool's own
+// timings, on boards that open their write window in either way: a block
+// counts as written only when its own WROK came back.
 #include "ucmd_loader_fixture.h"
 
 #include <optional>
@@ -33,7 +33,8 @@ struct LossCase {
     const char* name;
     QList<Loss> losses;
     // The block the loader must send again although the board has it (its
-    // WROK was lost); a board refusing repeats ends the upgrade with it.
+    // WROK was lost); a board refusing repeats answers WRERR, and as the
+    // block's WROK never comes, the upgrade ends with that error.
     std::optional<std::uint32_t> repeatedBlock;
 };
 
@@ -64,6 +65,7 @@ class UcmdLossTest : public UcmdLoaderTest,
 TEST_P(UcmdLossTest, EndsWithTheImageInFlashOrWithTheBoardsRefusal)
 {
     const auto& [kind, lossCase] = GetParam();
+    timings = shippedTimings();
     board.setWriteWindow(kind.window);
     board.setRefuseRepeatedWrites(kind.refusesRepeats);
     for (const Loss& loss : lossCase.losses) {
@@ -104,6 +106,7 @@ class UcmdLossyNetworkTest : public UcmdLoaderTest,
 TEST_P(UcmdLossyNetworkTest, EndsWithTheExactImage)
 {
     const auto& [kind, seed] = GetParam();
+    timings = shippedTimings();
     board.setWriteWindow(kind.window);
     UdpBoardFaults faults;
     faults.seed = seed;
@@ -131,12 +134,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, UcmdLossyNetworkTest,
                          });
 
 // An in-order board throws away the blocks sent while the first one is
-// missing: block 2 goes once while block 1 is lost, then three times as the
-// oldest block without its WROK, the first two of them lost. Only those
-// three count towards its limit of three.
-TEST_F(UcmdLoaderTest, SendsAnInOrderBoardThrowsAwayDoNotUseUpABlocksSends)
+// missing: block 2 goes once while block 1 is lost, then again once block
+// 1 is repaired, and twice more as the oldest block without its WROK, the
+// first two of these three lost.
+TEST_F(UcmdLoaderTest, BlocksAnInOrderBoardThrowsAwayGoAgainUntilTheBoardTakesThem)
 {
-    timings.writeSends = 3;
+    timings = shippedTimings();
     board.setWriteWindow(WriteWindow::InOrder);
     board.dropRequest(WRITE, kStart + 0x400, 1);
     board.dropRequest(WRITE, kStart + 0x800, 2);
@@ -151,11 +154,11 @@ TEST_F(UcmdLoaderTest, SendsAnInOrderBoardThrowsAwayDoNotUseUpABlocksSends)
     EXPECT_GT(board.thrownAway(), 0);
 }
 
-// The first block of the body is the oldest without its WROK from the start,
-// so every send counts: after the last one the write says the block is lost.
-// It goes again as later blocks are answered without it, then as its WROK
-// is overdue.
-TEST_F(UcmdLoaderTest, ABlockWhoseSendsRunOutIsReportedLost)
+// The first six sends of the first block of the body are lost, as a fifth
+// of the datagrams lost each way does now and then, while the board answers
+// the blocks after it: its sends spread over the stall limit, so a later one
+// still comes through.
+TEST_F(UcmdLoaderTest, ABlockWhoseFirstSixSendsAreLostStillComesThrough)
 {
     const struct {
         const char* name;
@@ -164,7 +167,7 @@ TEST_F(UcmdLoaderTest, ABlockWhoseSendsRunOutIsReportedLost)
         {"past the first gap", WriteWindow::PastFirstGap},
         {"any order", WriteWindow::PastFurthestBlock},
     };
-    timings.writeSends = 6;
+    timings = shippedTimings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rz::emu::UdpBoard lossy;
@@ -173,47 +176,93 @@ TEST_F(UcmdLoaderTest, ABlockWhoseSendsRunOutIsReportedLost)
         for (int nth = 1; nth <= 6; ++nth)
             lossy.dropRequest(WRITE, kStart + 0x400, nth);
         ASSERT_TRUE(lossy.start());
+        const QByteArray file = rawImage(kImageSize, 20);
+
+        const LoaderResult result = runAgainst(lossy, writeFile(file));
+
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        EXPECT_EQ(lossy.flash(3), flashed(file));
+        EXPECT_EQ(lossy.dropped(WRITE), 6);
+        EXPECT_EQ(lossy.writesAt(kStart + 0x400), 1);
+    }
+}
+
+// Every send of the first block of the body is lost. It goes again as later
+// blocks are answered without it, then each time its WROK is overdue, until
+// the stall limit: the write then says the block is lost, and how many sends
+// of it went unanswered.
+TEST_F(UcmdLoaderTest, ABlockWhoseSendsAreAllLostIsReportedLostAtTheStallLimit)
+{
+    const struct {
+        const char* name;
+        WriteWindow window;
+    } cases[] = {
+        {"past the first gap", WriteWindow::PastFirstGap},
+        {"any order", WriteWindow::PastFurthestBlock},
+    };
+    timings = shippedTimings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rz::emu::UdpBoard lossy;
+        setUpBoard(lossy);
+        lossy.setWriteWindow(c.window);
+        for (int nth = 1; nth <= 100; ++nth)
+            lossy.dropRequest(WRITE, kStart + 0x400, nth);
+        ASSERT_TRUE(lossy.start());
 
         const LoaderResult result = runAgainst(lossy, writeFile(rawImage(kImageSize, 19)));
 
         EXPECT_EQ(result.error, LoaderError::WriteUnacknowledged);
-        EXPECT_EQ(result.message.toStdString(),
-                  QString::asprintf("\nERROR: UCMD write to (%08X) lost after 6 sends\n\n", kStart + 0x400)
-                      .toStdString());
-        EXPECT_EQ(lossy.dropped(WRITE), 6);
+        const int sends = lossy.dropped(WRITE);
+        EXPECT_EQ(
+            result.message.toStdString(),
+            QString::asprintf("\nERROR: UCMD write to (%08X) lost: none of its %i sends answered, no WROK "
+                              "for 3000 ms\n\n",
+                              kStart + 0x400, sends)
+                .toStdString());
+        // Spread over the stall limit, neither all at once nor flooding.
+        EXPECT_GE(sends, 5);
+        EXPECT_LE(sends, 20);
+        EXPECT_FALSE(lossy.addressesOf(WRITE).contains(kStart + 0x400));
     }
 }
 
-// A fifth of the datagrams lost each way. A board that takes blocks only in
-// order throws away what comes after a missing block; those sends must not
-// use up the limit of the blocks, so such a board completes about as often
-// as one that takes any order. No run ends in success over a flash that
-// differs, and a run that fails says that a block was lost or that the
-// board stopped answering.
-class UcmdFifthLostTest : public UcmdLoaderTest, public ::testing::WithParamInterface<BoardKind>
+// A fifth of the datagrams lost each way, with the tool's own timings. A
+// board that takes blocks only in order throws away what comes after a
+// missing block; those sends must not use up anything of the blocks, so such
+// a board completes about as often as one that takes any order. A block
+// keeps going until the stall limit, so one whose first sends are all lost
+// still comes through. No run ends in success over a flash that differs,
+// and a run that fails says that a block was lost or that the board stopped
+// answering. Each case takes four seeds of its own.
+struct FifthLost {
+    BoardKind kind;
+    int firstSeed;
+};
+
+void PrintTo(const FifthLost& c, std::ostream* out)
+{
+    *out << c.kind.name << "_seeds" << c.firstSeed << "to" << c.firstSeed + 3;
+}
+
+class UcmdFifthLostTest : public UcmdLoaderTest, public ::testing::WithParamInterface<FifthLost>
 {
 };
 
 TEST_P(UcmdFifthLostTest, MostSeedsComplete)
 {
-    // The tool's own timings at a quarter: loopback answers at once.
-    const LoaderTimings tool;
-    timings.modeRepeatMs = tool.modeRepeatMs / 4;
-    timings.eraseRepeatMs = tool.eraseRepeatMs / 4;
-    timings.writeStallMs = tool.writeStallMs / 4;
-    timings.writeRepeatMs = tool.writeRepeatMs / 4;
-    timings.writeFirstRepeatMs = tool.writeFirstRepeatMs / 4;
-    timings.writeSends = tool.writeSends;
-    const int seeds = 8;
+    const FifthLost& c = GetParam();
+    timings = shippedTimings();
+    const int seeds = 4;
     int completed = 0;
     int thrownAway = 0;
-    for (int seed = 1; seed <= seeds; ++seed) {
+    for (int seed = c.firstSeed; seed < c.firstSeed + seeds; ++seed) {
         SCOPED_TRACE(seed);
         rz::emu::UdpBoard lossy;
         setUpBoard(lossy);
         // A window of 32 blocks: much goes while a block is missing.
         lossy.setArea(kStart, kAreaSize, kAreaSize, 0x8000);
-        lossy.setWriteWindow(GetParam().window);
+        lossy.setWriteWindow(c.kind.window);
         lossy.setFaults({.seed = std::uint32_t(seed), .dropToBoard = 0.2, .dropFromBoard = 0.2});
         ASSERT_TRUE(lossy.start());
         const QByteArray file = rawImage(20 * 1024 + 10, seed);
@@ -227,18 +276,24 @@ TEST_P(UcmdFifthLostTest, MostSeedsComplete)
             continue;
         }
         const bool blockLost = result.error == LoaderError::WriteUnacknowledged &&
-                               result.message.contains(QLatin1String("lost after"));
+                               result.message.contains(QLatin1String("lost"));
         const bool silent = result.error == LoaderError::WriteStalled ||
                             result.error == LoaderError::NoAnswer ||
                             result.error == LoaderError::EraseStalled;
         EXPECT_TRUE(blockLost || silent) << result.message.toStdString();
     }
-    EXPECT_GE(completed, 6) << "of " << seeds;
-    EXPECT_EQ(thrownAway > 0, GetParam().window == WriteWindow::InOrder);
+    EXPECT_GE(completed, 3) << "of " << seeds;
+    EXPECT_EQ(thrownAway > 0, c.kind.window == WriteWindow::InOrder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, UcmdFifthLostTest, ::testing::Values(boardKinds[2], boardKinds[1]),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boards, UcmdFifthLostTest,
+                         ::testing::Values(FifthLost{boardKinds[2], 1}, FifthLost{boardKinds[2], 5},
+                                           FifthLost{boardKinds[1], 1}, FifthLost{boardKinds[1], 5}),
+                         [](const auto& info) {
+                             const FifthLost& c = info.param;
+                             return std::string(c.kind.name) + "_seeds" + std::to_string(c.firstSeed) + "to" +
+                                    std::to_string(c.firstSeed + 3);
+                         });
 
 TEST_F(UcmdLoaderTest, BoardRepeatingItsLastWrokEndsTheWriteAtTheStallLimit)
 {

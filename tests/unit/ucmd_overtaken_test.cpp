@@ -27,6 +27,9 @@ struct Overtaking {
     WriteWindow window;
     int jitterMs; // each WROK late by its own 0..jitterMs
     std::uint32_t seed;
+    // The board answers a second WRITE of a block with WRERR: a needless
+    // repeat must not end the upgrade.
+    bool refusesRepeats = false;
 };
 
 void PrintTo(const Overtaking& c, std::ostream* out)
@@ -43,6 +46,12 @@ const Overtaking kOvertaking[] = {
     {"FromFirstUnwritten300msSeed1", WriteWindow::FromFirstUnwritten, 300, 1},
     {"FromFirstUnwritten300msSeed2", WriteWindow::FromFirstUnwritten, 300, 2},
     {"FromFirstUnwritten30ms", WriteWindow::FromFirstUnwritten, 30, 5},
+    {"PastFirstGapRefusingRepeats300ms", WriteWindow::PastFirstGap, 300, 6, true},
+    {"PastFirstGapRefusingRepeats30ms", WriteWindow::PastFirstGap, 30, 7, true},
+    {"AnyOrderRefusingRepeats300ms", WriteWindow::PastFurthestBlock, 300, 8, true},
+    {"AnyOrderRefusingRepeats30ms", WriteWindow::PastFurthestBlock, 30, 9, true},
+    {"InOrderRefusingRepeats300ms", WriteWindow::InOrder, 300, 10, true},
+    {"InOrderRefusingRepeats30ms", WriteWindow::InOrder, 30, 11, true},
 };
 
 class UcmdOvertakenWrokTest : public UcmdLoaderTest, public ::testing::WithParamInterface<Overtaking>
@@ -58,6 +67,7 @@ TEST_P(UcmdOvertakenWrokTest, CompletesWithAtMostAFewRepeats)
     timings.resetDrainMs = 100;
     board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
     board.setWriteWindow(c.window);
+    board.setRefuseRepeatedWrites(c.refusesRepeats);
     board.setFaults({.seed = c.seed, .wrokJitterMs = c.jitterMs});
     // 48 blocks: the body's 47 and the head.
     const int blocks = 48;
@@ -138,7 +148,7 @@ TEST_F(UcmdLoaderTest, ModeAnswersThatComeOnlyLateAreReportedAsLate)
 
     const LoaderResult result = upgrade(writeFile(rawImage(4096, 62)));
 
-    EXPECT_EQ(result.error, LoaderError::NoAnswer) << result.message.toStdString();
+    EXPECT_EQ(result.error, LoaderError::LateAnswers) << result.message.toStdString();
     EXPECT_TRUE(result.message.contains(QLatin1String("came only late"))) << result.message.toStdString();
     EXPECT_FALSE(board.requests().contains(ERASE));
 }

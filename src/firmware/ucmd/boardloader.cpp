@@ -151,6 +151,7 @@ LoaderResult BoardLoader::ucmdWriteFile()
     beginStep(QStringLiteral("*** Writing file (%1) ***\n\n").arg(state_.fileName),
               QStringLiteral("*** Writing file ***"));
     LoaderResult result = ucmdMode(ModeWrite);
+    boardAnsweredWrite_ = false;
     if (result.ok())
         result = ucmdWriteBody();
     if (result.ok())
@@ -193,7 +194,7 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
                                            .arg(state_.port)
                                            .arg(silentSends));
         return LoaderResult::failure(
-            LoaderError::NoAnswer,
+            LoaderError::LateAnswers,
             QStringLiteral("\nERROR: no answer in time from %1:%2 to %3 MODE requests: the answers came only "
                            "late, up to %4 ms after their MODE\n\n")
                 .arg(state_.ipText)

@@ -32,7 +32,8 @@ struct LoaderState : LoaderArgs {
 // opens with a MODE exchange in which the board may challenge the loader; the
 // answer is the MD5 digest of the challenge followed by "user/password".
 //
-// How the firmware page drives it, in the GUI thread:
+// How it is driven (the firmware page does this on a worker thread,
+// BoardLoaderThread, whose view hands the lines to the GUI thread):
 //
 //     BoardLoader loader(view);          // view: the dialling list window
 //     loader.ldrResetState();
@@ -49,17 +50,16 @@ struct LoaderState : LoaderArgs {
 //
 // The run never spins a processor core: it sleeps in the kernel until a
 // datagram comes or a timer is due, at most LoaderTimings::waitSliceMs at a
-// time, and asks view.isOpen() between sleeps; the page processes its events
-// there (and in setLine) and answers false once the operator closed the
-// window, which ends the run as Cancelled.
+// time, and asks view.isOpen() between sleeps; the view answers false once
+// the operator closed the window, which ends the run as Cancelled.
 //
 // Before anything is erased the image has been read and checked whole, and it
 // has been measured against the memory area the board reports; an area or an
 // erase step the loader cannot have meant is refused. A block counts as
 // written only when its own WROK came back; a block whose WROK is overdue
 // against the round trips measured goes again (the same bytes to the same
-// address) a bounded number of times, and the write succeeds only when every
-// block has its WROK. Replies count only from the board's address and with
+// address), each time after a longer wait, until the stall limit, and the
+// write succeeds only when every block has its WROK. Replies count only from the board's address and with
 // the sequence number of a request of the exchange.
 class BoardLoader
 {
@@ -87,6 +87,7 @@ class BoardLoader
     LoaderResult ucmdWriteBody();
     LoaderResult ucmdWriteHead();
     LoaderResult ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window);
+    LoaderResult writeStalled(std::uint32_t addr, int sends, bool lost) const;
     LoaderResult checkImageFits() const;
     LoaderResult checkEraseArea() const;
     void drainResetReplies();
@@ -102,6 +103,7 @@ class BoardLoader
     UcmdLog log_;
     UcmdLink link_;
     int listLines_ = 0;
+    bool boardAnsweredWrite_ = false; // in this write step
 };
 
 } // namespace rz::ucmd

@@ -23,11 +23,12 @@ enum class LoaderError {
     ImageTooSmall,       // 1024 bytes or less: nothing beyond the first block
     LoginRefused,        // the eleventh password challenge in one MODE exchange
     NoAnswer,            // six MODE requests in a row without a usable reply
+    LateAnswers,         // as NoAnswer, but answers came, each after the next MODE had gone
     EraseStalled,        // no erase progress within the limit, or an ERAOK of no length
     EraseRefused,        // the board's erase area cannot be what it means; nothing erased
     EraseStepRefused,    // the board erased a step the loader cannot go on with: the flash is partly erased
     WriteStalled,        // no WROK within the limit
-    WriteUnacknowledged, // a block went as often as allowed without its WROK
+    WriteUnacknowledged, // no WROK within the limit, and none of the oldest block's sends answered
     Cancelled,           // the progress window was closed
 };
 

@@ -23,13 +23,13 @@ struct LoaderTimings {
     // Until a block has had its WROK, a WROK may take up to half the stall
     // limit: no block's first send is repeated sooner than this.
     int writeFirstRepeatMs = 2000;
-    // Sends of one block, while it is the oldest without its WROK; once they
-    // have gone, the write waits for its WROK up to the stall limit and then
-    // says the block is lost. Sends while an earlier block is missing do not
-    // count.
-    int writeSends = 6;
+    // Each wait of a block that ran out doubles the next, up to this (or
+    // the wait the round trips ask for, when that is longer): the block keeps
+    // going until the stall limit, and after any gap of the link up to half
+    // that limit a send follows soon enough for its WROK to come in time.
+    int writeLongestBackoffMs = 500;
     // The longest sleep between two looks at the window while waiting for a
-    // datagram; it bounds how long the GUI goes without processing events.
+    // datagram; it bounds how long a closed window goes unnoticed.
     int waitSliceMs = 20;
 };
 

@@ -6,6 +6,13 @@
 namespace rz::ucmd
 {
 
+namespace
+{
+// Blocks acknowledged without any reordering after which the reordering
+// seen counts half.
+constexpr int kReorderingDecayBlocks = 16;
+} // namespace
+
 void RoundTrips::restart()
 {
     clock_.start();
@@ -14,7 +21,8 @@ void RoundTrips::restart()
     variation_ = 0;
     spread_ = 0;
     reordering_ = 0;
-    firstWrokAt_ = -1;
+    blocksSinceReordering_ = 0;
+    acknowledged_ = 0;
 }
 
 void RoundTrips::exchangeAnswered(qint64 sentAt)
@@ -24,9 +32,13 @@ void RoundTrips::exchangeAnswered(qint64 sentAt)
 
 void RoundTrips::blockAcknowledged(qint64 sentAt)
 {
+    ++acknowledged_;
+    if (++blocksSinceReordering_ >= kReorderingDecayBlocks) {
+        reordering_ /= 2;
+        blocksSinceReordering_ = 0;
+    }
     const double sample = double(now() - sentAt);
     if (smoothed_ < 0) {
-        firstWrokAt_ = now();
         smoothed_ = sample;
         variation_ = sample / 2;
         spread_ = sample / 2;
@@ -42,7 +54,7 @@ void RoundTrips::blockAcknowledged(qint64 sentAt)
     spread_ += (std::abs(error) - spread_) / 4;
 }
 
-int RoundTrips::overdueMs(bool firstSend) const
+int RoundTrips::overdueMs(bool firstSend, int timeouts) const
 {
     double wait = timings_.writeRepeatMs;
     if (smoothed_ >= 0)
@@ -50,7 +62,12 @@ int RoundTrips::overdueMs(bool firstSend) const
     else
         wait = std::max(
             {wait, 2.0 * double(slowestExchange_), firstSend ? double(timings_.writeFirstRepeatMs) : 0.0});
-    return int(std::min(wait, double(longestWaitMs())));
+    wait = std::min(wait, double(longestWaitMs()));
+    if (timeouts > 0) {
+        const double ceiling = std::max(wait, double(timings_.writeLongestBackoffMs));
+        wait = std::min(std::ldexp(wait, std::min(timeouts, 16)), ceiling);
+    }
+    return int(wait);
 }
 
 int RoundTrips::longestWaitMs() const
@@ -60,17 +77,20 @@ int RoundTrips::longestWaitMs() const
 
 void RoundTrips::reorderingSeen(qint64 lateMs, bool spurious)
 {
+    if (lateMs <= 0)
+        return;
+    blocksSinceReordering_ = 0;
     // A repeat that was not needed: leave room beyond what was seen.
-    reordering_ = std::max({reordering_, lateMs, spurious ? 2 * reordering_ : 0});
+    reordering_ = std::max(reordering_, spurious ? lateMs + lateMs / 4 : lateMs);
 }
 
-int RoundTrips::reorderingMs(qint64 sentAt) const
+int RoundTrips::reorderingMs(bool sentEarly) const
 {
-    // Once WROKs reorder, round trips that vary reorder them by about as
-    // much. WRITEs sent together before the first WROK came show nothing of
-    // how WROKs reorder: they get a quarter of the first-WROK wait.
-    double margin = reordering_ > 0 ? std::max(double(reordering_), 4 * spread_) : 0.0;
-    if (firstWrokAt_ < 0 || sentAt < firstWrokAt_)
+    // Round trips that vary reorder the WROKs by about as much, seen or not.
+    // WRITEs sent before the spread was known get at least a quarter of the
+    // first-WROK wait.
+    double margin = std::max(double(reordering_), 4 * spread_);
+    if (sentEarly)
         margin = std::max(margin, timings_.writeFirstRepeatMs / 4.0);
     return int(std::min(margin, double(longestWaitMs())));
 }

@@ -23,9 +23,19 @@ namespace rz::ucmd
 // that loses nothing no block may go twice. No wait comes within a sixth of
 // the stall limit of it, so a lost block goes again at least once.
 //
-// It also keeps the reordering seen: how long after a later WRITE's WROK the
-// WROK of an earlier one still came. A block passed by a later answered
-// WRITE counts as lost only once that much more time has passed.
+// Each time a block's wait runs out without its WROK, its next wait doubles
+// (as TCP backs off its timer), up to the longest backed-off wait unless the
+// round trips ask for more: the sends of a block that stays unanswered
+// spread over the whole stall limit, and one falls after a gap of the link.
+//
+// It also keeps the reordering seen: how much later than the round trip of
+// a later answered WRITE promised the WROK of an earlier one still came. A
+// block passed by a later answered WRITE counts as lost only once that much
+// more time has passed, and never sooner than the spread of the round trips
+// allows; until enough WROKs have given the spread, a quarter of the
+// first-WROK wait. The reordering seen is halved after every run of blocks
+// without any, so one late WROK does not slow the repairs for the rest of
+// the run.
 class RoundTrips
 {
   public:
@@ -40,17 +50,26 @@ class RoundTrips
     // A WRITE sent at `sentAt` brought its block's first WROK now.
     void blockAcknowledged(qint64 sentAt);
     // How long a block waits for its WROK before it goes again; `firstSend`
-    // when it has gone once so far.
-    int overdueMs(bool firstSend) const;
-    // A WROK came `lateMs` after one of a WRITE sent later; `spurious` when
-    // its block had gone again meanwhile.
+    // when it has gone once so far, `timeouts` how often its wait already
+    // ran out.
+    int overdueMs(bool firstSend, int timeouts = 0) const;
+    // A WROK came `lateMs` after the time a later answered WRITE's round trip
+    // promised it; `spurious` when its block had gone again meanwhile.
     void reorderingSeen(qint64 lateMs, bool spurious);
-    // How much later than a later WRITE's WROK the WROK of a WRITE sent at
-    // `sentAt` may still come: the reordering seen or the spread of the
-    // round trips, whichever is more.
-    int reorderingMs(qint64 sentAt) const;
+    // Whether enough blocks have had their WROK in this run for the spread
+    // of the round trips to say how WROKs reorder.
+    bool spreadKnown() const { return acknowledged_ >= kSpreadSamples; }
+    // How much later than a later WRITE's round trip promised it the WROK of
+    // a WRITE may still come: the reordering seen or the spread of the round
+    // trips, whichever is more; `sentEarly` for a WRITE that went before the
+    // spread was known.
+    int reorderingMs(bool sentEarly) const;
 
   private:
+    // WROKs that come first are the quick ones: the spread of fewer says
+    // little of the slow ones still on their way.
+    static constexpr int kSpreadSamples = 8;
+
     // No wait comes within a sixth of the stall limit of it.
     int longestWaitMs() const;
 
@@ -61,7 +80,8 @@ class RoundTrips
     double variation_ = 0;
     double spread_ = 0; // of the round trips either way, as WROKs reorder
     qint64 reordering_ = 0;
-    qint64 firstWrokAt_ = -1;
+    int blocksSinceReordering_ = 0;
+    int acknowledged_ = 0; // blocks that had their WROK
 };
 
 } // namespace rz::ucmd

@@ -33,6 +33,8 @@ Cause causeOf(ucmd::LoaderError error)
         return {1076, "The board refused the login: wrong user name or password."};
     case LoaderError::NoAnswer:
         return {1077, "The board does not answer on its firmware port."};
+    case LoaderError::LateAnswers:
+        return {1102, "The board answers on its firmware port, but every answer came too late."};
     case LoaderError::ErrorReply:
         return {1078, "The board reported an error."};
     case LoaderError::EraseRefused:

@@ -1,0 +1,46 @@
+// The write of the board loader across a moment in which nothing passes
+// either way, with the tool's own timings: a dropout shorter than half the
+// stall limit is ridden out on every kind of board.
+#include "ucmd_loader_fixture.h"
+
+using namespace rz::ucmd;
+using namespace ucmdtest;
+using rz::emu::UdpBoardFaults;
+
+namespace
+{
+
+class UcmdDropoutTest : public UcmdLoaderTest,
+                        public ::testing::WithParamInterface<std::tuple<BoardKind, int>>
+{
+};
+
+// The link drops out right after the board took the tenth block: the
+// blocks in flight and every send of the oldest block without its WROK
+// meanwhile are lost.
+TEST_P(UcmdDropoutTest, CompletesWithTheExactImage)
+{
+    const auto& [kind, dropoutMs] = GetParam();
+    timings = shippedTimings();
+    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
+    board.setWriteWindow(kind.window);
+    board.setRefuseRepeatedWrites(kind.refusesRepeats);
+    board.setFaults({.dropoutAfterBlocks = 10, .dropoutMs = dropoutMs});
+    const QByteArray file = rawImage(24 * 1024 + 300, dropoutMs + 3);
+
+    const LoaderResult result = upgrade(writeFile(file));
+
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(board.flash(3), flashed(file));
+    EXPECT_EQ(board.resets(), 1);
+    EXPECT_GT(board.dropped(WRITE), 0) << "the dropout hit no WRITE";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, UcmdDropoutTest,
+                         ::testing::Combine(::testing::ValuesIn(boardKinds), ::testing::Values(700, 1500)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "ms";
+                         });
+
+} // namespace
