@@ -154,21 +154,24 @@ TEST_F(UcmdLoaderTest, BlocksAnInOrderBoardThrowsAwayGoAgainUntilTheBoardTakesTh
     EXPECT_GT(board.thrownAway(), 0);
 }
 
+// A board that throws away what comes past a gap, and one that takes blocks
+// in any order.
+const struct {
+    const char* name;
+    WriteWindow window;
+} kInOrderAndAnyOrder[] = {
+    {"past the first gap", WriteWindow::PastFirstGap},
+    {"any order", WriteWindow::PastFurthestBlock},
+};
+
 // The first six sends of the first block of the body are lost, as a fifth
 // of the datagrams lost each way does now and then, while the board answers
 // the blocks after it: its sends spread over the stall limit, so a later one
 // still comes through.
 TEST_F(UcmdLoaderTest, ABlockWhoseFirstSixSendsAreLostStillComesThrough)
 {
-    const struct {
-        const char* name;
-        WriteWindow window;
-    } cases[] = {
-        {"past the first gap", WriteWindow::PastFirstGap},
-        {"any order", WriteWindow::PastFurthestBlock},
-    };
     timings = shippedTimings();
-    for (const auto& c : cases) {
+    for (const auto& c : kInOrderAndAnyOrder) {
         SCOPED_TRACE(c.name);
         rz::emu::UdpBoard lossy;
         setUpBoard(lossy);
@@ -193,15 +196,8 @@ TEST_F(UcmdLoaderTest, ABlockWhoseFirstSixSendsAreLostStillComesThrough)
 // of it went unanswered.
 TEST_F(UcmdLoaderTest, ABlockWhoseSendsAreAllLostIsReportedLostAtTheStallLimit)
 {
-    const struct {
-        const char* name;
-        WriteWindow window;
-    } cases[] = {
-        {"past the first gap", WriteWindow::PastFirstGap},
-        {"any order", WriteWindow::PastFurthestBlock},
-    };
     timings = shippedTimings();
-    for (const auto& c : cases) {
+    for (const auto& c : kInOrderAndAnyOrder) {
         SCOPED_TRACE(c.name);
         rz::emu::UdpBoard lossy;
         setUpBoard(lossy);
