@@ -132,8 +132,7 @@ void TerminalPage::keyPressEvent(QKeyEvent* event)
         return;
     // Shift+Insert pastes as Ctrl+V does.
     if (event->matches(QKeySequence::Paste) && event->key() != Qt::Key_V) {
-        if (readyForKeys())
-            sendPasted(QApplication::clipboard()->text());
+        pasteToGateway(QApplication::clipboard()->text());
         return;
     }
     const std::optional<char> c = keyCharacter(event);
@@ -170,6 +169,12 @@ void TerminalPage::sendPasted(const QString& text)
     if (pasted.isEmpty() || pasted == "Clipbrd")
         return;
     sendText(pasted);
+}
+
+void TerminalPage::pasteToGateway(const QString& text)
+{
+    if (readyForKeys())
+        sendPasted(text);
 }
 
 void TerminalPage::sendText(const QByteArray& text)
@@ -215,8 +220,7 @@ void TerminalPage::mouseReleaseEvent(QMouseEvent* event)
     QClipboard* clipboard = QApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         event->accept();
-        if (readyForKeys())
-            sendPasted(clipboard->text(QClipboard::Selection));
+        pasteToGateway(clipboard->text(QClipboard::Selection));
         return;
     }
     MonitorMemo::mouseReleaseEvent(event);
@@ -230,10 +234,7 @@ void TerminalPage::contextMenuEvent(QContextMenuEvent* event)
                                      QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText),
                                  menu);
     paste->setEnabled(!text.isEmpty());
-    connect(paste, &QAction::triggered, this, [this, text] {
-        if (readyForKeys())
-            sendPasted(text);
-    });
+    connect(paste, &QAction::triggered, this, [this, text] { pasteToGateway(text); });
     const QList<QAction*> actions = menu->actions();
     menu->insertAction(actions.size() > 1 ? actions.at(1) : nullptr, paste);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -270,8 +271,7 @@ void TerminalPage::dropEvent(QDropEvent* event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (readyForKeys())
-        sendPasted(event->mimeData()->text());
+    pasteToGateway(event->mimeData()->text());
 }
 
 } // namespace rz

@@ -54,6 +54,8 @@ class TerminalPage : public MonitorMemo
     bool readyForKeys();
     // Pasted text goes out as the Ctrl+V of the terminal sends it.
     void sendPasted(const QString& text);
+    // A paste by any road but Ctrl+V: the link made ready, then sendPasted.
+    void pasteToGateway(const QString& text);
     void sendText(const QByteArray& text);
     // False when the key did not go out.
     bool sendKey(char c);

@@ -9,15 +9,23 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
-// Opens the edit's context menu and chooses its Paste.
-inline void pasteFromTheMenu(QLineEdit& edit)
+// Opens the context menu of `target` as a right click at `at` does; the
+// menu shown, or none.
+inline QMenu* openContextMenu(QWidget* target, QPoint at)
 {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
-    QCoreApplication::sendEvent(&edit, &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QCoreApplication::sendEvent(target, &event);
     QMenu* menu = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
             menu = m;
+    return menu;
+}
+
+// Opens the edit's context menu and chooses its Paste.
+inline void pasteFromTheMenu(QLineEdit& edit)
+{
+    QMenu* menu = openContextMenu(&edit, QPoint(2, 2));
     ASSERT_NE(menu, nullptr);
     for (QAction* action : menu->actions())
         if (action->text().startsWith(QLatin1String("&Paste")))

@@ -3,11 +3,11 @@
 // the gateway as typed keys do, in order; the screen shows only what the
 // gateway echoes, so the screen and the gateway agree.
 
-#include "monitor_fixture.h"
+#include "edit_roads.h"
+#include "terminal_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -31,28 +31,10 @@ void PrintTo(const PasteCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class TerminalPaste : public ProgramTest, public ::testing::WithParamInterface<PasteCase>
+class TerminalPaste : public ShownTerminalTest, public ::testing::WithParamInterface<PasteCase>
 {
   protected:
-    TerminalPage& terminal() { return *program->monitor.terminal; }
-    QByteArray lastLine() { return terminal().lines().isEmpty() ? QByteArray() : terminal().lines().last(); }
     QByteArray screen() { return terminal().text(); }
-    void openTerminalOver(Road road)
-    {
-        if (road == Road::Telnet)
-            connectOverTelnet();
-        else
-            connectOverSerial();
-        ASSERT_TRUE(program->link.record().connected);
-        MainWindow& main = program->mainWindow();
-        main.show();
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-        main.jumpToTopic(topicTerminal);
-        ASSERT_FALSE(terminal().isHidden());
-        ASSERT_TRUE(waitUntil([&] { return terminal().hasFocus(); }));
-        emulator.clearReceived();
-    }
     void drop(const QString& text)
     {
         QWidget* target = terminal().viewport();
@@ -69,14 +51,7 @@ class TerminalPaste : public ProgramTest, public ::testing::WithParamInterface<P
     }
     void pasteFromTheMenu()
     {
-        QWidget* target = terminal().viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
-                                target->mapToGlobal(QPoint(10, 10)));
-        QCoreApplication::sendEvent(target, &event);
-        QMenu* menu = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-                menu = m;
+        QMenu* menu = openContextMenu(terminal().viewport(), QPoint(10, 10));
         ASSERT_NE(menu, nullptr);
         bool pasted = false;
         for (QAction* action : menu->actions())
@@ -164,13 +139,7 @@ TEST_F(TerminalMenu, EditsNothing)
     QTest::keyClicks(&terminal, QStringLiteral("ATI"));
     ASSERT_TRUE(waitUntil([&] { return terminal.lines().value(terminal.lines().size() - 1) == "ATI"; }));
     terminal.selectAll();
-    QWidget* target = terminal.viewport();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), target->mapToGlobal(QPoint(10, 10)));
-    QCoreApplication::sendEvent(target, &event);
-    QMenu* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
-            menu = m;
+    QMenu* menu = openContextMenu(terminal.viewport(), QPoint(10, 10));
     ASSERT_NE(menu, nullptr);
     for (QAction* action : menu->actions())
         if (action->isEnabled() && (action->text().startsWith(QLatin1String("Cu&t")) ||

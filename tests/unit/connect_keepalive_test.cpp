@@ -25,6 +25,13 @@ struct Probe {
         keepAlive.setActivityRunning([this] { return activity; });
         keepAlive.setTerminalMode([this] { return terminal; });
     }
+    // The link over the emulator's serial line.
+    bool openSerial(const emu::GatewayEmulator& emulator)
+    {
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
+        link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
+        return bool(link.record().handle);
+    }
     void idleFor(qint64 seconds) { link.lastActivityTime = secondsClock() - seconds; }
     // One tick and, when it probed, the probe's verdict.
     void tick()
@@ -83,9 +90,7 @@ TEST(ConnectKeepAlive, ASerialLinkStaysWhileAnythingAnswers)
     emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
     startEmulator(emulator);
     Probe p;
-    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
-    p.link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
-    ASSERT_TRUE(p.link.record().handle);
+    ASSERT_TRUE(p.openSerial(emulator));
     p.link.setConnected(true);
 
     p.idleFor(16);
@@ -109,9 +114,7 @@ TEST(ConnectKeepAlive, AnUnfinishedTerminalLineHoldsTheProbe)
     emu::GatewayEmulator emulator;
     startEmulator(emulator);
     Probe p;
-    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
-    p.link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
-    ASSERT_TRUE(p.link.record().handle);
+    ASSERT_TRUE(p.openSerial(emulator));
     p.link.setConnected(true);
 
     struct Step {
@@ -137,9 +140,7 @@ TEST(ConnectKeepAlive, ProbesOnlyAnIdleOpenLinkThatNoActivityUses)
     emu::GatewayEmulator emulator;
     startEmulator(emulator);
     Probe p;
-    changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.linkType = LinkSerial; });
-    p.link.usePort(SerialTransport::openComPort(emulator.serialPath(), 57600), 0);
-    ASSERT_TRUE(p.link.record().handle);
+    ASSERT_TRUE(p.openSerial(emulator));
 
     struct Case {
         const char* name;

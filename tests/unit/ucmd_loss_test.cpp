@@ -156,12 +156,9 @@ TEST_F(UcmdLoaderTest, BlocksAnInOrderBoardThrowsAwayGoAgainUntilTheBoardTakesTh
 
 // A board that throws away what comes past a gap, and one that takes blocks
 // in any order.
-const struct {
-    const char* name;
-    WriteWindow window;
-} kInOrderAndAnyOrder[] = {
-    {"past the first gap", WriteWindow::PastFirstGap},
-    {"any order", WriteWindow::PastFurthestBlock},
+const BoardKind kInOrderAndAnyOrder[] = {
+    {"past the first gap", WriteWindow::PastFirstGap, false},
+    {"any order", WriteWindow::PastFurthestBlock, false},
 };
 
 // The first six sends of the first block of the body are lost, as a fifth

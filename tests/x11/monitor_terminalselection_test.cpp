@@ -2,7 +2,7 @@
 // to the gateway as typed keys, in order, and the screen shows the
 // gateway's echo of it, once.
 
-#include "gui/monitor_fixture.h"
+#include "gui/terminal_fixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,33 +13,20 @@ using namespace rz;
 namespace
 {
 
-class TerminalSelection : public ProgramTest, public ::testing::WithParamInterface<Road>
+class TerminalSelection : public ShownTerminalTest, public ::testing::WithParamInterface<Road>
 {
   protected:
     void SetUp() override
     {
         if (!QGuiApplication::clipboard()->supportsSelection())
             GTEST_SKIP() << "no X selection here (Xvfb is missing)";
-        ProgramTest::SetUp();
+        ShownTerminalTest::SetUp();
     }
-    TerminalPage& terminal() { return *program->monitor.terminal; }
-    QByteArray lastLine() { return terminal().lines().isEmpty() ? QByteArray() : terminal().lines().last(); }
 };
 
 TEST_P(TerminalSelection, AMiddleClickSendsTheSelection)
 {
-    if (GetParam() == Road::Telnet)
-        connectOverTelnet();
-    else
-        connectOverSerial();
-    ASSERT_TRUE(program->link.record().connected);
-    MainWindow& main = program->mainWindow();
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    main.jumpToTopic(topicTerminal);
-    ASSERT_TRUE(waitUntil([&] { return terminal().hasFocus(); }));
-    emulator.clearReceived();
+    openTerminalOver(GetParam());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("ATI"), QClipboard::Selection);
     QTest::mouseClick(terminal().viewport(), Qt::MiddleButton, {}, QPoint(10, 10));

@@ -59,8 +59,9 @@ struct LoaderState : LoaderArgs {
 // written only when its own WROK came back; a block whose WROK is overdue
 // against the round trips measured goes again (the same bytes to the same
 // address), each time after a longer wait, until the stall limit, and the
-// write succeeds only when every block has its WROK. Replies count only from the board's address and with
-// the sequence number of a request of the exchange.
+// write succeeds only when every block has its WROK. Replies count only from
+// the board's address and with the sequence number of a request of the
+// exchange.
 class BoardLoader
 {
   public:
