@@ -16,9 +16,9 @@
 //
 // With 5, 10 and 20 % of datagrams lost each way, on a board that takes
 // blocks in any order and on one that throws away what comes after a
-// missing block, each seed gives whether the upgrade completed and the
-// seconds the repeats added (its time less the loss-free time of the same
-// board), beside a model of what the loader waits for each lost datagram:
+// missing block, each seed gives whether the upgrade completed, the WRITEs
+// it sent (lost ones included) and the seconds the repeats added (its time
+// less the loss-free time of the same board), beside a model of what the loader waits for each lost datagram:
 // - a MODE or its answer, in the erase or write exchange, and an ERASE or
 //   its ERAOK: one repeat interval of that exchange; a lost reset answer
 //   costs nothing here, the board has taken the reset;
@@ -38,7 +38,7 @@
 // lost each way and every WROK late by its own 0 to 300 ms. Each seed gives
 // the seconds added to the time without loss and lateness, beside what loss
 // alone (the same seed, answers on time) and lateness alone (the same
-// lateness, nothing lost) added.
+// lateness, nothing lost) added, and the WRITEs it sent.
 #include "benchrow.h"
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
@@ -234,6 +234,7 @@ struct Run {
     bool ok = false;
     bool flashDiffers = false;
     QList<UdpBoard::LostDatagram> lost;
+    int writes = 0; // WRITEs sent, lost ones included
     QString message;
 };
 
@@ -255,6 +256,7 @@ Run upgrade(const QString& file, const QByteArray& image, WriteWindow window, do
     run.ok = result.ok() && run.ms >= 0;
     run.flashDiffers = result.ok() && board.flash(3).left(image.size()) != image;
     run.lost = board.lostDatagrams();
+    run.writes = int(board.addressesOf(rz::ucmd::WRITE).size()) + board.dropped(rz::ucmd::WRITE);
     run.message = result.message.trimmed();
     return run;
 }
@@ -409,8 +411,9 @@ bool lossRows(const QString& lossFile, const QByteArray& lossImage)
                 } else if (run.ok) {
                     ++completed;
                     added.push_back((run.ms - base.ms) / 1000);
-                    std::printf("  seed %d: completed, %d lost, repeats added %.1f s (model %.1f s)\n", seed,
-                                int(run.lost.size()), (run.ms - base.ms) / 1000, model / 1000);
+                    std::printf(
+                        "  seed %d: completed, %d lost, %d WRITEs, repeats added %.1f s (model %.1f s)\n",
+                        seed, int(run.lost.size()), run.writes, (run.ms - base.ms) / 1000, model / 1000);
                 } else {
                     std::printf("  seed %d: failed (%s), %d lost\n", seed, qPrintable(run.message),
                                 int(run.lost.size()));
@@ -464,9 +467,10 @@ bool lossAndLateRow(const QString& lossFile, const QByteArray& lossImage)
         added.push_back((both.ms - base.ms) / 1000);
         apart.push_back(sumApart);
         std::printf(
-            "  seed %d: completed, %d lost, added %.1f s; loss alone added %.1f s, lateness alone %.1f s\n",
-            seed, int(both.lost.size()), (both.ms - base.ms) / 1000, (lossAlone.ms - base.ms) / 1000,
-            (lateAlone.ms - base.ms) / 1000);
+            "  seed %d: completed, %d lost, %d WRITEs, added %.1f s; loss alone added %.1f s, lateness "
+            "alone %.1f s\n",
+            seed, int(both.lost.size()), both.writes, (both.ms - base.ms) / 1000,
+            (lossAlone.ms - base.ms) / 1000, (lateAlone.ms - base.ms) / 1000);
     }
     std::printf("  completed %d of %d, median added %.1f s; loss alone and lateness alone together %.1f s\n",
                 completed, kLossSeeds, median(added), median(apart));

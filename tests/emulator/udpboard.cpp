@@ -112,6 +112,7 @@ struct UdpBoard::Impl {
     QList<std::uint8_t> silentTo;
     bool eraseReportsNothing = false;
     bool refuseRepeatedWrites = false;
+    QList<std::uint32_t> failingBlocks; // every WRITE of these gets WRERR
     WriteWindow writeWindow = WriteWindow::PastFirstGap;
     std::optional<std::uint32_t> reportedAreaEnd;
     struct Loss {
@@ -345,7 +346,7 @@ std::optional<Datagram> UdpBoard::Impl::writeAnswer(const Datagram& request)
     if (stuck() && lastWrok)
         return *lastWrok;
     const std::uint32_t offset = request.addr - start;
-    if (request.addr >= windowLimit()) {
+    if (request.addr >= windowLimit() || failingBlocks.contains(request.addr)) {
         d.opcode = opWrerr;
         return d;
     }
@@ -626,6 +627,12 @@ void UdpBoard::setRefuseRepeatedWrites(bool on)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->refuseRepeatedWrites = on;
+}
+
+void UdpBoard::failWritesTo(std::uint32_t addr)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->failingBlocks.append(addr);
 }
 
 void UdpBoard::setReportedAreaEnd(std::uint32_t end)

@@ -40,11 +40,11 @@ namespace rz::emu
 //   it takes). A board whose window starts at its first block not yet
 //   written drops, unanswered, a block below that it holds byte for byte
 //   (the head, never written before, and the CPU head, with its word sum,
-//   are new to it). At or beyond the window: WRERR; outside the area or off a boundary:
-//   ADRERR; outside write mode CODERR. A board set to refuse repeated writes
-//   answers WRERR to a WRITE that brings, byte for byte, a block it already
-//   stored since the MODE (the CPU head, which comes again with its word sum
-//   in it, is no repeat).
+//   are new to it). At or beyond the window, or a block set to fail: WRERR;
+//   outside the area or off a boundary: ADRERR; outside write mode CODERR.
+//   A board set to refuse repeated writes answers WRERR to a WRITE that
+//   brings, byte for byte, a block it already stored since the MODE (the
+//   CPU head, which comes again with its word sum in it, is no repeat).
 // - Another length: LENERR; another opcode: CODERR.
 // The area starts filled with 0xA5, so an erase shows.
 class UdpBoard
@@ -89,6 +89,9 @@ class UdpBoard
     void setWriteWindow(WriteWindow rule);
     // A WRITE that repeats a block already stored since the MODE gets WRERR.
     void setRefuseRepeatedWrites(bool on);
+    // Every WRITE of the block at this address gets WRERR and nothing is
+    // stored: flash the board cannot write.
+    void failWritesTo(std::uint32_t addr);
     // Once `blocks` WRITEs are stored the board takes no more: it answers
     // every WRITE with its last WROK again, and sends that WROK again every
     // `everyMs` unasked.

@@ -1,6 +1,12 @@
 // The write of the board loader across a moment in which nothing passes
 // either way, with the tool's own timings: a dropout shorter than half the
-// stall limit is ridden out on every kind of board.
+// stall limit is ridden out on a board that answers a repeat of a block it
+// holds with WROK, or not at all. A board that refuses such a repeat rides
+// it out here only because the dropout begins just after the board's WROK
+// of the tenth block left: it swallows WRITEs, never the WROK of a block
+// the board stored. Had it swallowed one, the block's repeat would be
+// refused and its WROK never come, which no loader can tell from a block
+// the board could not write.
 #include "ucmd_loader_fixture.h"
 
 using namespace rz::ucmd;
@@ -34,6 +40,7 @@ TEST_P(UcmdDropoutTest, CompletesWithTheExactImage)
     EXPECT_EQ(board.flash(3), flashed(file));
     EXPECT_EQ(board.resets(), 1);
     EXPECT_GT(board.dropped(WRITE), 0) << "the dropout hit no WRITE";
+    expectWritesBounded(board, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdDropoutTest,

@@ -75,6 +75,26 @@ inline rz::ucmd::LoaderTimings shippedTimings()
     return t;
 }
 
+// The WRITEs the loader sent: those the board got and those lost on the way.
+inline int writesSent(const rz::emu::UdpBoard& b)
+{
+    return int(b.addressesOf(rz::ucmd::WRITE).size()) + b.dropped(rz::ucmd::WRITE);
+}
+
+// Each block goes once, and once more for each of its sends that the board
+// never took or never answered: lost either way, or thrown away past a gap.
+// A few more may go while a window waits at a gap: a block whose WROK was
+// late, not lost, going back behind the oldest one.
+inline constexpr int fewMoreWrites = 3;
+
+inline void expectWritesBounded(const rz::emu::UdpBoard& b, const QByteArray& file)
+{
+    const int blocks = int((file.size() + 1023) / 1024);
+    const int lost = b.dropped(rz::ucmd::WRITE) + b.dropped(rz::ucmd::WROK) + b.thrownAway();
+    EXPECT_LE(writesSent(b), blocks + lost + fewMoreWrites)
+        << blocks << " blocks, " << lost << " sends lost or thrown away";
+}
+
 // A temporary documents folder for the loader log, the emulated board and
 // the dialling list window of one test.
 class UcmdLoaderTest : public ::testing::Test

@@ -3,6 +3,8 @@
 // counts as written only when its own WROK came back.
 #include "ucmd_loader_fixture.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 using namespace rz::ucmd;
@@ -88,6 +90,7 @@ TEST_P(UcmdLossTest, EndsWithTheImageInFlashOrWithTheBoardsRefusal)
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(board.flash(3), flashed(file));
     EXPECT_EQ(board.resets(), 1);
+    expectWritesBounded(board, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdLossTest,
@@ -123,6 +126,7 @@ TEST_P(UcmdLossyNetworkTest, EndsWithTheExactImage)
     EXPECT_EQ(board.flash(3), flashed(file));
     EXPECT_EQ(board.resets(), 1);
     EXPECT_GT(board.dropped(WRITE) + board.dropped(WROK), 0) << "the seed lost no block";
+    expectWritesBounded(board, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UcmdLossyNetworkTest,
@@ -152,6 +156,44 @@ TEST_F(UcmdLoaderTest, BlocksAnInOrderBoardThrowsAwayGoAgainUntilTheBoardTakesTh
     EXPECT_EQ(board.flash(3), flashed(file));
     EXPECT_EQ(board.addressesOf(WRITE).count(kStart + 0x800), 4 - 2) << "two of its sends were lost";
     EXPECT_GT(board.thrownAway(), 0);
+}
+
+// One early WRITE lost on a board whose window waits at its first gap, WROKs
+// a few milliseconds late, with the tool's own timings: the lost block goes
+// once more, and every block sent after its repeat went goes once. Only a
+// WROK still on its way when the oldest block goes again may cost a needless
+// repeat.
+TEST_F(UcmdLoaderTest, OneLostWriteCostsOneMoreWrite)
+{
+    const struct {
+        const char* name;
+        WriteWindow window;
+        std::uint32_t lostBlock;
+    } cases[] = {
+        {"window from the first unwritten block, 3rd WRITE lost", WriteWindow::FromFirstUnwritten, 0xC00},
+        {"window from the first unwritten block, 20th WRITE lost", WriteWindow::FromFirstUnwritten, 0x5000},
+        {"window past the first gap, 3rd WRITE lost", WriteWindow::PastFirstGap, 0xC00},
+    };
+    timings = shippedTimings();
+    // 120 blocks: the body's 119 and the head.
+    const int blocks = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UdpBoard lossy;
+        setUpBoard(lossy);
+        lossy.setWriteWindow(c.window);
+        lossy.setFaults({.seed = 3, .wrokJitterMs = 30});
+        lossy.dropRequest(WRITE, kStart + c.lostBlock, 1);
+        ASSERT_TRUE(lossy.start());
+        const QByteArray file = rawImage(blocks * 1024, 21);
+
+        const LoaderResult result = runAgainst(lossy, writeFile(file));
+
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        EXPECT_EQ(lossy.flash(3), flashed(file));
+        EXPECT_EQ(lossy.dropped(WRITE), 1);
+        EXPECT_LE(writesSent(lossy), blocks + 1 + fewMoreWrites);
+    }
 }
 
 // A board that throws away what comes past a gap, and one that takes blocks
@@ -242,6 +284,35 @@ class UcmdFifthLostTest : public UcmdLoaderTest, public ::testing::WithParamInte
 {
 };
 
+// The message a run that failed under loss may end with, as a pattern: a
+// block lost (its address and how often it went), the board no longer
+// answering WRITEs, MODE or ERASE. Nothing for any other failure.
+QString failureEnding(LoaderError error)
+{
+    switch (error) {
+    case LoaderError::WriteUnacknowledged:
+        return QStringLiteral(R"(\nERROR: UCMD write to \(([0-9A-F]{8})\) lost: none of its (\d+) sends )"
+                              R"(answered, no WROK for 3000 ms\n\n)");
+    case LoaderError::WriteStalled:
+        return QStringLiteral(R"(\nERROR: no WROK for 3000 ms \(block [0-9A-F]{8}\)\n\n)");
+    case LoaderError::NoAnswer:
+        return QStringLiteral(R"(\nERROR: no answer from 127\.0\.0\.1:\d+ to 6 MODE requests\n\n)");
+    case LoaderError::EraseStalled:
+        return QStringLiteral(R"(\nERROR: erase at \([0-9A-F]{8}\) made no progress for 60 s\n\n)");
+    default:
+        return QStringLiteral("(?!)");
+    }
+}
+
+// Every WRITE of a block: those the board got and those lost on the way.
+int sendsOf(const UdpBoard& b, std::uint32_t addr)
+{
+    int sends = int(b.addressesOf(WRITE).count(addr));
+    for (const UdpBoard::LostDatagram& d : b.lostDatagrams())
+        sends += d.opcode == WRITE && d.addr == addr;
+    return sends;
+}
+
 TEST_P(UcmdFifthLostTest, MostSeedsComplete)
 {
     const FifthLost& c = GetParam();
@@ -263,17 +334,19 @@ TEST_P(UcmdFifthLostTest, MostSeedsComplete)
         const LoaderResult result = runAgainst(lossy, writeFile(file));
 
         thrownAway += lossy.thrownAway();
+        expectWritesBounded(lossy, file);
         if (result.ok()) {
             ++completed;
             EXPECT_EQ(lossy.flash(3), flashed(file));
             continue;
         }
-        const bool blockLost = result.error == LoaderError::WriteUnacknowledged &&
-                               result.message.contains(QLatin1String("lost"));
-        const bool silent = result.error == LoaderError::WriteStalled ||
-                            result.error == LoaderError::NoAnswer ||
-                            result.error == LoaderError::EraseStalled;
-        EXPECT_TRUE(blockLost || silent) << result.message.toStdString();
+        const QRegularExpressionMatch ending =
+            QRegularExpression(QRegularExpression::anchoredPattern(failureEnding(result.error)))
+                .match(result.message);
+        ASSERT_TRUE(ending.hasMatch()) << result.message.toStdString();
+        if (result.error == LoaderError::WriteUnacknowledged) {
+            EXPECT_EQ(ending.captured(2).toInt(), sendsOf(lossy, ending.captured(1).toUInt(nullptr, 16)));
+        }
     }
     EXPECT_GE(completed, 3) << "of " << seeds;
     EXPECT_EQ(thrownAway > 0, c.kind.window == WriteWindow::InOrder);

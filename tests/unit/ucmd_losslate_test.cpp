@@ -33,6 +33,7 @@ TEST_P(UcmdLossAndLateTest, InOrderBoardEndsWithTheExactImage)
     EXPECT_EQ(board.resets(), 1);
     EXPECT_GT(board.dropped(WRITE), 0) << "the seed lost no WRITE";
     EXPECT_GT(board.thrownAway(), 0);
+    expectWritesBounded(board, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UcmdLossAndLateTest, ::testing::Range<std::uint32_t>(1, 5),

@@ -2,10 +2,14 @@
 // once per erase and answers a second WRITE of it with WRERR, with the
 // tool's own timings: a repeat that turns out needless, because the board's
 // WROK for the block's earlier send comes after all, does not fail the
-// upgrade.
+// upgrade. A WRERR to a block's first send is no refused repeat: the board
+// could not write the block, and the write ends at once.
 #include "ucmd_loader_fixture.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+
+#include <functional>
 
 using namespace rz::ucmd;
 using namespace ucmdtest;
@@ -89,5 +93,46 @@ INSTANTIATE_TEST_SUITE_P(Boards, UcmdRefusedRepeatTest,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+// The board answers the first WRITE of a block with WRERR, 1.5 s late, after
+// the block went again: the write ends as soon as that WRERR comes, with its
+// message, whether the board refused the repeat too (its WRERR came first
+// and was held) or took it. The board's WROKs come 0.2 s late, so the write
+// is far from its end and from the stall limit when the WRERR comes.
+TEST_F(UcmdLoaderTest, AWrerrToABlocksFirstSendEndsTheWriteAtOnce)
+{
+    constexpr std::uint32_t failing = kStart + 0xC00; // the third WRITE
+    const struct {
+        const char* name;
+        std::function<void(UdpBoard&)> setUp;
+    } cases[] = {
+        {"every write of the block fails", [](UdpBoard& b) { b.failWritesTo(failing); }},
+        {"its first write fails, the repeat is taken", [](UdpBoard& b) { b.addErrorReply(WRITE, WRERR, 3); }},
+    };
+    timings = shippedTimings();
+    const int blocks = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UdpBoard faulty;
+        setUpBoard(faulty);
+        faulty.setWriteWindow(rz::emu::UdpBoard::WriteWindow::PastFurthestBlock);
+        faulty.setFaults({.wrokDelayMs = 200});
+        c.setUp(faulty);
+        faulty.delayReply(WRERR, failing, 1500, 1);
+        ASSERT_TRUE(faulty.start());
+        QElapsedTimer clock;
+        clock.start();
+
+        const LoaderResult result = runAgainst(faulty, writeFile(rawImage(blocks * 1024, 72)));
+
+        EXPECT_EQ(result.error, LoaderError::ErrorReply);
+        EXPECT_EQ(result.message.toStdString(),
+                  QString::asprintf("\nERROR: UCMD write to (%08X)\n\n", failing).toStdString());
+        EXPECT_LT(clock.elapsed(), timings.writeStallMs) << "the write waited for the stall limit";
+        EXPECT_GE(faulty.addressesOf(WRITE).count(failing), 2) << "no repeat went before the WRERR";
+        EXPECT_LT(faulty.addressesOf(WRITE).size(), blocks) << "the write went on after the WRERR";
+        EXPECT_EQ(faulty.resets(), 0);
+    }
+}
 
 } // namespace

@@ -151,7 +151,6 @@ LoaderResult BoardLoader::ucmdWriteFile()
     beginStep(QStringLiteral("*** Writing file (%1) ***\n\n").arg(state_.fileName),
               QStringLiteral("*** Writing file ***"));
     LoaderResult result = ucmdMode(ModeWrite);
-    boardAnsweredWrite_ = false;
     if (result.ok())
         result = ucmdWriteBody();
     if (result.ok())

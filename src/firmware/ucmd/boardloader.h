@@ -87,8 +87,8 @@ class BoardLoader
     LoaderResult ucmdEraseLoop();
     LoaderResult ucmdWriteBody();
     LoaderResult ucmdWriteHead();
-    LoaderResult ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window);
-    LoaderResult writeStalled(std::uint32_t addr, int sends, bool lost) const;
+    LoaderResult ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window,
+                               bool answeredBefore);
     LoaderResult checkImageFits() const;
     LoaderResult checkEraseArea() const;
     void drainResetReplies();
@@ -104,7 +104,6 @@ class BoardLoader
     UcmdLog log_;
     UcmdLink link_;
     int listLines_ = 0;
-    bool boardAnsweredWrite_ = false; // in this write step
 };
 
 } // namespace rz::ucmd

@@ -84,15 +84,33 @@ void RoundTrips::reorderingSeen(qint64 lateMs, bool spurious)
     reordering_ = std::max(reordering_, spurious ? lateMs + lateMs / 4 : lateMs);
 }
 
-int RoundTrips::reorderingMs(bool sentEarly) const
+int RoundTrips::reorderingMs(bool beforeSpread) const
 {
     // Round trips that vary reorder the WROKs by about as much, seen or not.
     // WRITEs sent before the spread was known get at least a quarter of the
     // first-WROK wait.
     double margin = std::max(double(reordering_), 4 * spread_);
-    if (sentEarly)
+    if (beforeSpread)
         margin = std::max(margin, timings_.writeFirstRepeatMs / 4.0);
     return int(std::min(margin, double(longestWaitMs())));
+}
+
+qint64 RoundTrips::overdueAt(qint64 sentAt, bool firstSend, int timeouts, bool beforeSpread,
+                             qint64 progressAt) const
+{
+    const qint64 wait = overdueMs(firstSend, timeouts);
+    const qint64 afterProgress = std::min<qint64>(wait, reorderingMs(beforeSpread));
+    return std::max(sentAt + wait, progressAt + afterProgress);
+}
+
+qint64 RoundTrips::passedAt(qint64 sentAt, qint64 laterRoundTripMs, bool beforeSpread) const
+{
+    return sentAt + laterRoundTripMs + reorderingMs(beforeSpread);
+}
+
+qint64 RoundTrips::sentWithBy(qint64 sentAt, bool beforeSpread) const
+{
+    return sentAt + reorderingMs(beforeSpread);
 }
 
 } // namespace rz::ucmd

@@ -4,6 +4,9 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+#include <utility>
+
 namespace rz::ucmd
 {
 
@@ -36,15 +39,21 @@ namespace rz::ucmd
 // first-WROK wait. The reordering seen is halved after every run of blocks
 // without any, so one late WROK does not slow the repairs for the rest of
 // the run.
+//
+// All times are milliseconds of the run clock.
 class RoundTrips
 {
   public:
-    explicit RoundTrips(const LoaderTimings& timings) : timings_(timings) {}
+    // `clock`, when given, stands for the run clock: a clock a test moves.
+    explicit RoundTrips(const LoaderTimings& timings, std::function<qint64()> clock = {})
+        : timings_(timings), testClock_(std::move(clock))
+    {
+    }
 
     // A new run: nothing measured yet, the run clock starts.
     void restart();
     // Milliseconds since the run started.
-    qint64 now() const { return clock_.elapsed(); }
+    qint64 now() const { return testClock_ ? testClock_() : clock_.elapsed(); }
     // A MODE or ERASE request sent at `sentAt` (run time) was answered now.
     void exchangeAnswered(qint64 sentAt);
     // A WRITE sent at `sentAt` brought its block's first WROK now.
@@ -61,9 +70,24 @@ class RoundTrips
     bool spreadKnown() const { return acknowledged_ >= kSpreadSamples; }
     // How much later than a later WRITE's round trip promised it the WROK of
     // a WRITE may still come: the reordering seen or the spread of the round
-    // trips, whichever is more; `sentEarly` for a WRITE that went before the
+    // trips, whichever is more; `beforeSpread` for a WRITE that went before the
     // spread was known.
-    int reorderingMs(bool sentEarly) const;
+    int reorderingMs(bool beforeSpread) const;
+
+    // When the WROK of the oldest block without one is overdue: a repeat
+    // wait after its latest send (`sentAt`), whose first send it was or not
+    // and how often its wait ran out before. A board that writes a run of
+    // blocks answers each some time after the one before, by about as much
+    // as the round trips vary: nor is it overdue sooner than that after the
+    // latest progress (`progressAt`: the latest first WROK of a block).
+    qint64 overdueAt(qint64 sentAt, bool firstSend, int timeouts, bool beforeSpread, qint64 progressAt) const;
+    // When a WRITE sent at `sentAt` counts as lost because a WRITE sent after
+    // it was answered in `laterRoundTripMs`: its WROK is later than that
+    // round trip promised by more than the reordering margin.
+    qint64 passedAt(qint64 sentAt, qint64 laterRoundTripMs, bool beforeSpread) const;
+    // The time by which a WRITE had to go after one sent at `sentAt` to count
+    // as sent with it: within the reordering margin.
+    qint64 sentWithBy(qint64 sentAt, bool beforeSpread) const;
 
   private:
     // WROKs that come first are the quick ones: the spread of fewer says
@@ -74,6 +98,7 @@ class RoundTrips
     int longestWaitMs() const;
 
     const LoaderTimings& timings_;
+    std::function<qint64()> testClock_;
     QElapsedTimer clock_;
     qint64 slowestExchange_ = 0;
     double smoothed_ = -1; // -1 while no block has had its WROK

@@ -1,0 +1,231 @@
+#include "firmware/ucmd/blocksinflight.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace rz::ucmd
+{
+
+BlocksInFlight::BlocksInFlight(std::uint64_t first, std::uint64_t limit, std::uint64_t window,
+                               RoundTrips& roundTrips, const LoaderTimings& timings, bool answeredBefore)
+    : roundTrips_(roundTrips), timings_(timings), limit_(limit), window_(window),
+      progressAt_(roundTrips.now()),
+      lastOrderBeforeSpread_(roundTrips.spreadKnown() ? 0 : std::numeric_limits<quint64>::max()),
+      boardAnswered_(answeredBefore)
+{
+    for (std::uint64_t addr = first; addr < limit; addr += blockSize) {
+        Block block;
+        block.addr = std::uint32_t(addr);
+        blocks_.push_back(block);
+    }
+}
+
+// One block at a time: a block a later answered WRITE shows lost first, else
+// one that goes back behind the oldest block, else the next new one in the
+// window, else the oldest block without its WROK once that is overdue. A
+// block holding a refusal does not go again.
+BlocksInFlight::Next BlocksInFlight::next() const
+{
+    Next next;
+    qint64 waitMs = std::min<qint64>(timings_.waitSliceMs, untilStall(progressAt_));
+    for (const std::size_t i : held_)
+        waitMs = std::min(waitMs, untilStall(blocks_[i].heldSince));
+    if (const auto passed = passedBlock(waitMs)) {
+        next.block = *passed;
+        next.reason = Reason::Passed;
+    } else if (const auto later = goingBack()) {
+        next.block = *later;
+        next.reason = Reason::SentWithOldest;
+    } else if (unsent_ < blocks_.size() && blocks_[unsent_].addr < window_) {
+        next.block = unsent_;
+        next.reason = Reason::New;
+    } else if (open_ < unsent_ && !isHeld(open_)) {
+        const qint64 in = oldestOverdueIn();
+        if (in <= 0) {
+            next.block = open_;
+            next.reason = Reason::Overdue;
+        } else {
+            waitMs = std::min(waitMs, in);
+        }
+    }
+    next.waitMs = int(std::max<qint64>(0, waitMs));
+    return next;
+}
+
+void BlocksInFlight::sent(const Next& next, std::uint8_t seq)
+{
+    Block& block = blocks_[next.block];
+    if (next.reason == Reason::New)
+        ++unsent_;
+    if (next.reason == Reason::SentWithOldest)
+        goBackFrom_ = next.block + 1;
+    ++block.sends;
+    if (next.reason == Reason::Overdue && block.timeouts++ == 0)
+        startGoBack(next.block);
+    block.lastOrder = ++sendOrder_;
+    block.lastSentAt = roundTrips_.now();
+    Write write;
+    write.block = next.block;
+    write.order = block.lastOrder;
+    write.sentAt = block.lastSentAt;
+    write.firstOfBlock = block.sends == 1;
+    onTheWay_.insert(seq, write);
+}
+
+std::optional<LoaderResult> BlocksInFlight::answered(const UcmdPacket& reply)
+{
+    const qint64 now = roundTrips_.now();
+    lastDatagramAt_ = now;
+    const auto match = onTheWay_.find(reply.seq);
+    if (match == onTheWay_.end())
+        return std::nullopt;
+    const Write write = match.value();
+    Block& block = blocks_[write.block];
+    block.answered = true;
+    boardAnswered_ = true;
+    if (const auto error = ucmdCheckReply(reply)) {
+        // Only a repeat can be refused as one: every other error is the board's.
+        if (reply.opcode != WRERR || write.firstOfBlock)
+            return LoaderResult::failure(LoaderError::ErrorReply, *error);
+        onTheWay_.erase(match);
+        hold(write.block, *error);
+        return std::nullopt;
+    }
+    if (reply.opcode != WROK || reply.addr != block.addr)
+        return std::nullopt;
+    onTheWay_.erase(match);
+    // A late reply must not take back a window the board has already opened.
+    window_ = std::max<std::uint64_t>(window_, reply.param1);
+    if (write.promisedAt >= 0)
+        roundTrips_.reorderingSeen(now - write.promisedAt, write.order < block.lastOrder);
+    if (write.order > answeredOrder_) {
+        answeredOrder_ = write.order;
+        answeredRoundTrip_ = now - write.sentAt;
+        for (Write& earlier : onTheWay_) {
+            const qint64 promised = earlier.sentAt + answeredRoundTrip_;
+            if (earlier.order < write.order && (earlier.promisedAt < 0 || promised < earlier.promisedAt))
+                earlier.promisedAt = promised;
+        }
+    }
+    if (!block.acked)
+        acknowledged(write.block, write, now);
+    return std::nullopt;
+}
+
+std::optional<LoaderResult> BlocksInFlight::stalled() const
+{
+    if (const auto refusal = heldRefusalDue())
+        return refusal;
+    if (allAcknowledged() || untilStall(progressAt_) > 0)
+        return std::nullopt;
+    const Block& oldest = blocks_[open_];
+    if (isHeld(open_))
+        return LoaderResult::failure(LoaderError::ErrorReply, oldest.refusal);
+    return writeStalled(oldest);
+}
+
+std::optional<std::size_t> BlocksInFlight::passedBlock(qint64& waitMs) const
+{
+    const qint64 now = roundTrips_.now();
+    for (std::size_t i = open_; i < unsent_; ++i) {
+        const Block& block = blocks_[i];
+        if (block.acked || block.lastOrder >= answeredOrder_ || isHeld(i))
+            continue;
+        const qint64 in =
+            roundTrips_.passedAt(block.lastSentAt, answeredRoundTrip_, sentBeforeSpread(block)) - now;
+        if (in <= 0)
+            return i;
+        waitMs = std::min(waitMs, in);
+    }
+    return std::nullopt;
+}
+
+qint64 BlocksInFlight::oldestOverdueIn() const
+{
+    const Block& oldest = blocks_[open_];
+    return roundTrips_.overdueAt(oldest.lastSentAt, oldest.sends == 1, oldest.timeouts,
+                                 sentBeforeSpread(oldest), progressAt_) -
+           roundTrips_.now();
+}
+
+std::optional<std::size_t> BlocksInFlight::goingBack() const
+{
+    for (std::size_t i = goBackFrom_; i < goBackEnd_; ++i) {
+        const Block& later = blocks_[i];
+        if (!later.acked && !isHeld(i) && later.lastOrder < goBackBefore_ &&
+            later.lastSentAt <= goBackSentBy_)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// Before the oldest block's repeat goes: the blocks sent with its last send
+// follow it, as far as they went before the repeat.
+void BlocksInFlight::startGoBack(std::size_t oldest)
+{
+    const Block& block = blocks_[oldest];
+    goBackFrom_ = oldest + 1;
+    goBackEnd_ = unsent_;
+    goBackBefore_ = sendOrder_ + 1;
+    goBackSentBy_ = roundTrips_.sentWithBy(block.lastSentAt, sentBeforeSpread(block));
+}
+
+void BlocksInFlight::hold(std::size_t index, const QString& refusal)
+{
+    Block& block = blocks_[index];
+    if (block.acked || isHeld(index))
+        return;
+    block.heldSince = roundTrips_.now();
+    block.refusal = refusal;
+    held_.push_back(index);
+}
+
+std::optional<LoaderResult> BlocksInFlight::heldRefusalDue() const
+{
+    for (const std::size_t i : held_) {
+        if (untilStall(blocks_[i].heldSince) <= 0)
+            return LoaderResult::failure(LoaderError::ErrorReply, blocks_[i].refusal);
+    }
+    return std::nullopt;
+}
+
+void BlocksInFlight::acknowledged(std::size_t index, const Write& write, qint64 now)
+{
+    Block& block = blocks_[index];
+    block.acked = true;
+    block.heldSince = -1;
+    std::erase(held_, index);
+    if (!roundTrips_.spreadKnown())
+        lastOrderBeforeSpread_ = sendOrder_;
+    roundTrips_.blockAcknowledged(write.sentAt);
+    while (open_ < blocks_.size() && blocks_[open_].acked)
+        ++open_;
+    progressAt_ = now;
+}
+
+qint64 BlocksInFlight::untilStall(qint64 since) const
+{
+    return since + timings_.writeStallMs + 1 - roundTrips_.now();
+}
+
+// `lost`: the board has answered WRITEs of this step but none of the oldest
+// block's sends, and nothing came from it since the latest progress;
+// otherwise the board stopped answering, or answers without taking the
+// block.
+LoaderResult BlocksInFlight::writeStalled(const Block& oldest) const
+{
+    const bool lost =
+        oldest.sends > 0 && !oldest.answered && boardAnswered_ && lastDatagramAt_ <= progressAt_;
+    if (lost)
+        return LoaderResult::failure(
+            LoaderError::WriteUnacknowledged,
+            QString::asprintf(
+                "\nERROR: UCMD write to (%08X) lost: none of its %i sends answered, no WROK for "
+                "%i ms\n\n",
+                oldest.addr, oldest.sends, timings_.writeStallMs));
+    return LoaderResult::failure(
+        LoaderError::WriteStalled,
+        QString::asprintf("\nERROR: no WROK for %i ms (block %08X)\n\n", timings_.writeStallMs, oldest.addr));
+}
+
+} // namespace rz::ucmd

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "firmware/ucmd/loaderresult.h"
+#include "firmware/ucmd/loadertimings.h"
+#include "firmware/ucmd/roundtrips.h"
+#include "firmware/ucmd/ucmdpacket.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace rz::ucmd
+{
+
+// The blocks of one write loop and their WRITEs on the way: which blocks are
+// sent, overdue, acknowledged, held and to go back. It judges which block
+// goes next or how long to wait, takes the board's answers, and says when
+// the write has stalled.
+//
+// A block counts as written only when a WROK naming it answers one of its
+// WRITEs; how the board computes its window does not matter. A block is
+// lost, and goes again, in two ways (the times are the round-trip rules):
+// - WROKs may overtake each other, so a later WRITE's WROK shows a block
+//   lost only once the block is overdue against that WROK's round trip by
+//   more than the reordering margin;
+// - the oldest block without its WROK goes again once its WROK is overdue,
+//   each time after a longer wait, for as long as the stall limit allows: a
+//   block that a short gap of the link swallowed several times still comes
+//   through.
+// A board that takes blocks only in order has thrown away the blocks sent
+// after a missing one and answers none of them, so the first time the
+// oldest block goes again on its wait, the blocks sent with it that still
+// lack their WROK go back behind it. The go-back repeats only blocks sent
+// before it began: a block sent for the first time, or again, afterwards
+// went after the oldest block's repeat already.
+//
+// A board that writes a block only once answers a needless repeat with
+// WRERR, while its WROK for the block's earlier send is still on its way or
+// has come: a WRERR that answers a repeat is held, the block goes no more,
+// and the error ends the write only when the block's WROK has not come
+// within the stall limit. A WRERR that answers a block's first send, and
+// every other error reply, ends the write at once. The write also ends when
+// no block gets its WROK within the stall limit.
+class BlocksInFlight
+{
+  public:
+    // The blocks from `first` up to `limit`, a kilobyte each; the board takes
+    // WRITEs below `window` until a WROK moves it on. `answeredBefore`: the
+    // board already answered WRITEs of this write step (the head's loop
+    // comes after the body's).
+    BlocksInFlight(std::uint64_t first, std::uint64_t limit, std::uint64_t window, RoundTrips& roundTrips,
+                   const LoaderTimings& timings, bool answeredBefore = false);
+
+    // Why a block goes.
+    enum class Reason {
+        Passed,         // a later WRITE's WROK shows it lost
+        SentWithOldest, // it goes back behind the oldest block gone again on its wait
+        New,            // never sent, inside the window
+        Overdue,        // the oldest block without its WROK, whose wait ran out
+    };
+    // The block to send next, or none and how long to wait for an answer.
+    struct Next {
+        static constexpr std::size_t none = std::size_t(-1);
+        std::size_t block = none;
+        Reason reason = Reason::New;
+        int waitMs = 0;
+        bool sends() const { return block != none; }
+    };
+    Next next() const;
+    // The WRITE judged by `next` went with this sequence number.
+    void sent(const Next& next, std::uint8_t seq);
+    // A datagram from the board; the failure that ends the write, if it does.
+    std::optional<LoaderResult> answered(const UcmdPacket& reply);
+    // The failure that ends the write now, if any: no block got its WROK
+    // within the stall limit, or a held refusal was not taken back by the
+    // block's WROK within it.
+    std::optional<LoaderResult> stalled() const;
+
+    bool allAcknowledged() const { return open_ == blocks_.size(); }
+    std::uint32_t address(std::size_t block) const { return blocks_[block].addr; }
+    // For the progress line: the first block never sent, the first block
+    // without its WROK, the end of the loop.
+    std::uint32_t nextAddress() const { return addressOr(unsent_); }
+    std::uint32_t acknowledgedAddress() const { return addressOr(open_); }
+    std::uint32_t limit() const { return std::uint32_t(limit_); }
+
+  private:
+    struct Block {
+        std::uint32_t addr = 0;
+        int sends = 0;         // every WRITE of it
+        int timeouts = 0;      // its waits for a WROK that ran out while it was the oldest without one
+        quint64 lastOrder = 0; // order of its latest WRITE in the loop; 0 while unsent
+        qint64 lastSentAt = 0;
+        bool acked = false;    // its own WROK came: the board has it
+        bool answered = false; // the board answered one of its WRITEs, with anything
+        qint64 heldSince = -1; // a WRERR to a repeat, while another send may still bring its WROK
+        QString refusal;
+    };
+    // One WRITE on the way, until answered.
+    struct Write {
+        std::size_t block = 0;
+        quint64 order = 0;
+        qint64 sentAt = 0;
+        bool firstOfBlock = false;
+        // Once WRITEs sent after it were answered first: the earliest time the
+        // round trip of one of them promised this one's WROK.
+        qint64 promisedAt = -1;
+    };
+
+    // The loss judgement: a block a later answered WRITE shows lost, else
+    // none; `waitMs` shrinks to the time until the next one would be.
+    std::optional<std::size_t> passedBlock(qint64& waitMs) const;
+    // Milliseconds until the oldest block without its WROK is overdue.
+    qint64 oldestOverdueIn() const;
+    // The go-back: the next block sent with the oldest one that goes back behind it.
+    std::optional<std::size_t> goingBack() const;
+    void startGoBack(std::size_t oldest);
+    // The held refusals.
+    void hold(std::size_t block, const QString& refusal);
+    bool isHeld(std::size_t block) const { return blocks_[block].heldSince >= 0; }
+    std::optional<LoaderResult> heldRefusalDue() const;
+
+    void acknowledged(std::size_t block, const Write& write, qint64 now);
+    // Milliseconds until the stall limit, counted from `since`, is passed.
+    qint64 untilStall(qint64 since) const;
+    bool sentBeforeSpread(const Block& block) const { return block.lastOrder <= lastOrderBeforeSpread_; }
+    std::uint32_t addressOr(std::size_t block) const
+    {
+        return block < blocks_.size() ? blocks_[block].addr : std::uint32_t(limit_);
+    }
+    LoaderResult writeStalled(const Block& oldest) const;
+
+    RoundTrips& roundTrips_;
+    const LoaderTimings& timings_;
+    std::vector<Block> blocks_;
+    std::uint64_t limit_ = 0;
+    std::uint64_t window_ = 0;
+    QHash<std::uint8_t, Write> onTheWay_; // by sequence number
+    std::vector<std::size_t> held_;
+    quint64 sendOrder_ = 0;
+    // The latest WRITE a WROK has answered, and its round trip.
+    quint64 answeredOrder_ = 0;
+    qint64 answeredRoundTrip_ = 0;
+    std::size_t unsent_ = 0; // the first block never sent
+    std::size_t open_ = 0;   // the first block without its WROK
+    // After the oldest block's first wait ran out: the blocks from here up
+    // to the first then never sent whose latest WRITE went before its repeat
+    // and by this time, and that still lack their WROK, go back behind it.
+    std::size_t goBackFrom_ = 0;
+    std::size_t goBackEnd_ = 0;
+    quint64 goBackBefore_ = 0;
+    qint64 goBackSentBy_ = 0;
+    qint64 progressAt_ = 0;      // restarts when a block gets its first WROK
+    qint64 lastDatagramAt_ = -1; // of any datagram from the board
+    // The WRITEs up to this order went before the spread of the round trips was known.
+    quint64 lastOrderBeforeSpread_ = 0;
+    bool boardAnswered_ = false; // any WRITE of this write step
+};
+
+} // namespace rz::ucmd
