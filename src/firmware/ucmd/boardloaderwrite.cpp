@@ -25,7 +25,8 @@ LoaderResult BoardLoader::ucmdWriteBody()
                          start + state_.flashBlock, false);
 }
 
-// The body, more than a kilobyte, has had its WROKs when the head goes.
+// An image is more than a kilobyte: when the head goes, the board has
+// answered every block of the body.
 LoaderResult BoardLoader::ucmdWriteHead()
 {
     const std::uint64_t start = state_.flashStart;
