@@ -226,9 +226,22 @@ void TerminalPage::mouseReleaseEvent(QMouseEvent* event)
     MonitorMemo::mouseReleaseEvent(event);
 }
 
+namespace
+{
+// Ctrl+A goes to the gateway, so the menu's Select All names no key.
+void dropSelectAllKey(QMenu* menu)
+{
+    const QString key = u'\t' + QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(key))
+            action->setText(action->text().chopped(key.size()));
+}
+} // namespace
+
 void TerminalPage::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu(event->pos());
+    dropSelectAllKey(menu);
     const QString text = QApplication::clipboard()->text();
     QAction* paste = new QAction(QCoreApplication::translate("QWidgetTextControl", "&Paste") + u'\t' +
                                      QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText),

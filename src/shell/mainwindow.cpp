@@ -13,6 +13,7 @@
 #include "shell/topictree.h"
 #include "shell/workerregistry.h"
 #include "texts/labels.h"
+#include "widgets/leavewatch.h"
 #include "windows/aboutbox.h"
 #include "windows/dialingwindow.h"
 #include "windows/msgbox.h"
@@ -178,6 +179,13 @@ MainWindow::MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& wor
     // No worker may still use a link that is being closed: every disconnect
     // first stops them (this runs before the command's own handlers).
     connect(actions_.value("mDisconnect"), &QAction::triggered, this, [this] { workers_.stopAll(); });
+    // A menu opened, a Disconnect and the window's close (which asks before
+    // it saves) store and send nothing: a refused field does not hold them.
+    takesNoValue(menuBar());
+    for (const char* name : {"mDisconnect", "mClose"})
+        takesNoValue(actions_.value(name));
+    for (const char* name : {"tbDisconnect", "tbClose"})
+        takesNoValue(tools_.value(name));
     resize(900, 640);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/keyfilters.h"
 
 #include "widgets/typinglimit.h"
+#include "widgets/windowkeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -96,19 +97,9 @@ class MaskedEditFilter : public QObject
         auto* edit = static_cast<QLineEdit*>(watched);
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         const int code = keyEvent->key();
-        // Moving the caret or the focus, and the dialog keys, keep their work.
-        switch (code) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
+        // Moving the caret, and the window's keys, keep their work.
+        if (code == Qt::Key_Left || code == Qt::Key_Right || isWindowKey(code))
             return false;
-        default:
-            break;
-        }
         QChar key;
         if (code == Qt::Key_Backspace)
             key = backspace;

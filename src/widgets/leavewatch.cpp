@@ -35,6 +35,12 @@ LeaveWatch::LeaveWatch(QWidget* field, QLineEdit* edit, LeaveRule rule)
 {
     programFilter_ = new ProgramFilter(this);
     edit_->installEventFilter(this);
+    held_ = heldText(edit_);
+    // setText clears the modified flag before the change is told.
+    connect(edit_, &QLineEdit::textChanged, this, [this] {
+        if (!edit_->isModified())
+            held_ = heldText(edit_);
+    });
 }
 
 LeaveWatch::~LeaveWatch()
@@ -63,17 +69,27 @@ bool LeaveWatch::inField(QObject* target) const
 namespace
 {
 const char kLeavesWithoutRule[] = "leavesWithoutRule";
+const char kTakesNoValue[] = "takesNoValue";
 
-// The control, or the control it is part of, reads no field.
-bool readsNoField(const QObject* target)
+enum class Mark { None, ReadsNoField, TakesNoValue };
+
+// How the control, or the control it is part of, is marked.
+Mark markOf(const QObject* target)
 {
     for (const QObject* o = target; o; o = o->parent()) {
         if (o->property(kLeavesWithoutRule).toBool())
-            return true;
+            return Mark::ReadsNoField;
+        if (o->property(kTakesNoValue).toBool())
+            return Mark::TakesNoValue;
         if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow())
-            return false;
+            return Mark::None;
     }
-    return false;
+    return Mark::None;
+}
+
+bool readsNoField(const QObject* target)
+{
+    return markOf(target) == Mark::ReadsNoField;
 }
 } // namespace
 
@@ -82,23 +98,44 @@ void leavesWithoutRule(QWidget* control)
     control->setProperty(kLeavesWithoutRule, true);
 }
 
-bool LeaveWatch::actsElsewhere(QObject* target, const QEvent* event) const
+void takesNoValue(QObject* act)
 {
-    if (readsNoField(target))
-        return false;
+    act->setProperty(kTakesNoValue, true);
+}
+
+LeaveWatch::Act LeaveWatch::actElsewhere(QObject* target, const QEvent* event) const
+{
+    // The type first: every event of the program comes here while the edit
+    // has the focus, and few of them are acts.
+    bool elsewhere = false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-        return target->isWidgetType() && !inField(target);
+        // A disabled control does nothing: its parent gets the click next.
+        elsewhere = target->isWidgetType() && static_cast<QWidget*>(target)->isEnabled() && !inField(target);
+        break;
     case QEvent::Shortcut:
-        return !inField(target);
+        elsewhere = !inField(target);
+        break;
     case QEvent::Close:
-        // A dialog's close reads nothing: its OK is a click or Return.
-        return target == field_->window() && !qobject_cast<QDialog*>(target);
+        // A dialog's close reads nothing: its OK is a click or Return. The
+        // main window's close stores only after its own question.
+        return target == field_->window() && !qobject_cast<QDialog*>(target) ? Act::TakesNoValue : Act::None;
     default:
-        return false;
+        return Act::None;
     }
+    if (!elsewhere)
+        return Act::None;
+    switch (markOf(target)) {
+    case Mark::ReadsNoField:
+        return Act::None;
+    case Mark::TakesNoValue:
+        return Act::TakesNoValue;
+    case Mark::None:
+        break;
+    }
+    return Act::TakesValue;
 }
 
 bool LeaveWatch::alive() const
@@ -115,7 +152,17 @@ bool LeaveWatch::leave()
         return true;
     // A message the rule shows must not run it again.
     const QScopedValueRollback<bool> guard(running_, true);
-    return rule_();
+    if (!rule_())
+        return false;
+    held_ = heldText(edit_);
+    return true;
+}
+
+void LeaveWatch::dropRefusedText()
+{
+    const HeldText earlier = held_;
+    putBack(edit_, earlier);
+    held_ = earlier;
 }
 
 bool LeaveWatch::editEvent(QEvent* event)
@@ -132,6 +179,11 @@ bool LeaveWatch::editEvent(QEvent* event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
             readsNoField(QApplication::focusWidget()) || leave())
             return false;
+        // The menu bar taken by the keyboard opens a menu: it goes on.
+        if (reason == Qt::MenuBarFocusReason) {
+            dropRefusedText();
+            return false;
+        }
         // Refused: the focus comes back, and a click that took it away
         // (handed on once the focus has moved) is dropped with it.
         if (reason == Qt::MouseFocusReason) {
@@ -170,7 +222,10 @@ bool LeaveWatch::programEvent(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    if (!watching_ || !actsElsewhere(watched, event))
+    if (!watching_)
+        return false;
+    const Act act = actElsewhere(watched, event);
+    if (act == Act::None)
         return false;
     if (QApplication::focusWidget() != edit_) {
         watchProgram(false);
@@ -178,8 +233,12 @@ bool LeaveWatch::programEvent(QObject* watched, QEvent* event)
     }
     if (leave())
         return false;
-    // Dropped here: a close stays undone, a click goes to no parent either.
-    event->setAccepted(event->type() != QEvent::Close);
+    if (act == Act::TakesNoValue) {
+        dropRefusedText();
+        return false;
+    }
+    // Dropped here: a click goes to no parent either.
+    event->accept();
     return true;
 }
 

@@ -12,8 +12,16 @@ namespace rz
 
 // What leaving a field does with the text the operator typed: checks or
 // corrects it. False refuses the leave: the field keeps the focus and the
-// act that would have left it is dropped.
+// act that would have left it is dropped (see takesNoValue for the acts
+// that go ahead).
 using LeaveRule = std::function<bool()>;
+
+// A text with whether the operator typed it, for a rule that puts an
+// earlier text back while the operator edits.
+struct HeldText {
+    QString text;
+    bool typed = false;
+};
 
 // Runs a field's leave rule whenever the operator leaves the field after
 // editing its text since the program last put one in (setText): a text the
@@ -24,6 +32,10 @@ using LeaveRule = std::function<bool()>;
 // control (a tab of a tab bar, a tool button), a shortcut, a main window
 // closed. Such an act is done elsewhere, so the field counts as left for it:
 // what it stores, writes or sends is what the field shows once left.
+// A refused text holds up only acts that may store or send it; before an
+// act that takes no value (takesNoValue, the main window's close) the field
+// gets back the text it held before the operator typed, and the act goes
+// ahead.
 class LeaveWatch : public QObject
 {
   public:
@@ -37,12 +49,15 @@ class LeaveWatch : public QObject
 
   private:
     class ProgramFilter;
+    enum class Act { None, TakesValue, TakesNoValue };
     bool programEvent(QObject* watched, QEvent* event);
-    bool actsElsewhere(QObject* target, const QEvent* event) const;
+    Act actElsewhere(QObject* target, const QEvent* event) const;
     bool inField(QObject* target) const;
     void watchProgram(bool on);
     // Runs the rule when the text is the operator's; false when it refused.
     bool leave();
+    // The refused text goes: the field shows what it held before.
+    void dropRefusedText();
     bool alive() const;
     bool editEvent(QEvent* event);
 
@@ -50,6 +65,8 @@ class LeaveWatch : public QObject
     QLineEdit* edit_;
     const QMetaObject* fieldType_;
     LeaveRule rule_;
+    // The text the program last put in, or the last one the rule took.
+    HeldText held_;
     ProgramFilter* programFilter_ = nullptr;
     bool watching_ = false;
     bool running_ = false;
@@ -61,6 +78,13 @@ class LeaveWatch : public QObject
 // leaves a field without its rule, so a refusing rule cannot hold it up.
 void leavesWithoutRule(QWidget* control);
 
+// An act that stores and sends no value (a Disconnect, a menu bar, a close
+// with its own questions): a control, an action or a widget holding them.
+// A field's rule still runs before it, so a typed number is brought into
+// range; a text the rule refuses goes back to the field's earlier text, and
+// the act goes ahead.
+void takesNoValue(QObject* act);
+
 // Gives an edit its leave rule, for the life of the edit.
 void watchLeaving(QLineEdit* edit, LeaveRule rule);
 
@@ -68,12 +92,6 @@ void watchLeaving(QLineEdit* edit, LeaveRule rule);
 // put one in.
 bool typedByOperator(const QLineEdit* edit);
 
-// A text with whether the operator typed it, for a rule that puts an
-// earlier text back while the operator edits.
-struct HeldText {
-    QString text;
-    bool typed = false;
-};
 HeldText heldText(const QLineEdit* edit);
 void putBack(QLineEdit* edit, const HeldText& held);
 

@@ -3,8 +3,10 @@
 #include "pages/interface/datetimemask.h"
 #include "pages/interface/datetimepage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -366,6 +368,41 @@ TEST_F(DateTimePageTest, TypingGoesThroughTheMask)
     QTest::keyClicks(time, "3a");
     EXPECT_EQ(time->text(), "23:__:__");
     EXPECT_EQ(time->cursorPosition(), 2);
+}
+
+// Tab, Shift+Tab, Return and Escape do in the masked edits what they do in
+// every field: the mask takes none of them.
+TEST_F(DateTimePageTest, WindowKeysPassTheMaskedEdits)
+{
+    struct Keys : QObject {
+        std::vector<int> seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                seen.push_back(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
+    } reaching;
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    uncheckWithoutGateway();
+    page.installEventFilter(&reaching);
+    for (const char* name : {"eTime", "eDate"}) {
+        QLineEdit* e = edit(name);
+        const QString text = e->text();
+        reaching.seen.clear();
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_EQ(reaching.seen, (std::vector<int>{Qt::Key_Return, Qt::Key_Escape})) << name;
+        EXPECT_EQ(e->text(), text) << name;
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), e) << name;
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_NE(QApplication::focusWidget(), e) << name;
+    }
 }
 
 } // namespace

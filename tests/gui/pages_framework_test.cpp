@@ -1,6 +1,6 @@
 #include "pages_fixture.h"
 
-#include "pages/interface/commandtext.h"
+#include "link/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/fieldfilters.h"
 

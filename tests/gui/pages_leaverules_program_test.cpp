@@ -3,18 +3,24 @@
 // clicks and keys against the emulated gateway: a text the operator typed
 // meets its rule also when the next click (a tab, the toolbar's Save) leaves
 // the focus in the field, and a listed text nobody typed goes back as it was
-// listed, whichever road leaves the field.
+// listed, whichever road leaves the field. A refused text holds up only
+// what would store or send it: a Disconnect, a menu or the window's close
+// goes ahead, and the text the operator typed goes nowhere.
 
 #include "page_values_fixture.h"
 #include "widgets/spinedit.h"
+#include "windows/msgbox.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -392,5 +398,187 @@ const ListedCase kListedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, ListedThenLeft, ::testing::ValuesIn(kListedCases), kCaseName);
+
+// --- a refused text holds up only what stores or sends it ----------------------------------------
+
+// "Invalid IP address"; "Save changes?" of the window's close.
+constexpr int kInvalidAddress = 480;
+constexpr int kSaveChanges = 456;
+
+// Acts that store or send nothing of the page.
+enum class FreeAct { ToolbarDisconnect, DisconnectKey, MenuOpened, ToolbarClose, AltF4, WindowManagerClose };
+
+struct FreeCase {
+    const char* name;
+    FreeAct act;
+    bool closes;
+};
+void PrintTo(const FreeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedThenFreeAct : public LeaveRules, public ::testing::WithParamInterface<FreeCase>
+{
+  protected:
+    void act(FreeAct act, QLineEdit* edit)
+    {
+        MainWindow& main = program->mainWindow();
+        switch (act) {
+        case FreeAct::ToolbarDisconnect:
+            QTest::mouseClick(main.toolButton("tbDisconnect"), Qt::LeftButton);
+            break;
+        case FreeAct::DisconnectKey:
+            QTest::keyClick(edit, Qt::Key_F5);
+            break;
+        case FreeAct::MenuOpened: {
+            QMenuBar* bar = main.menuBar();
+            QAction* file = main.action("mFile");
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+            break;
+        }
+        case FreeAct::ToolbarClose:
+            QTest::mouseClick(main.toolButton("tbClose"), Qt::LeftButton);
+            break;
+        case FreeAct::AltF4:
+            QTest::keyClick(edit, Qt::Key_F4, Qt::AltModifier);
+            break;
+        case FreeAct::WindowManagerClose:
+            // The window system's close, as the window manager asks for it.
+            main.windowHandle()->close();
+            break;
+        }
+    }
+    bool everSent(const QByteArray& text)
+    {
+        for (const QByteArray& line : emulator.receivedCommands())
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+};
+
+// The act goes ahead; the field gets back the address it held before the
+// operator typed, so the file and the gateway get that one.
+TEST_P(RefusedThenFreeAct, GoesAheadAndTheRefusedTextGoesNowhere)
+{
+    const FreeCase& c = GetParam();
+    ConfigPage* page = loadPage(voipPage, kVoip);
+    press(page, "SaveFile");
+    QLineEdit* edit = editOf(page, "edEthernetStunServer");
+    const qsizetype before = promptCount();
+    typeOver(edit, "10.0.0.300");
+    // The refusal's OK, then the close's question answered "Yes".
+    prompts->queueButton(id::Ok);
+    prompts->queueButton(id::Yes);
+    act(c.act, edit);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(edit->text().toStdString(), "10.0.0.17");
+    std::vector<std::string> told{label(kInvalidAddress)};
+    if (c.closes)
+        told.push_back(label(kSaveChanges));
+    EXPECT_EQ(messagesFrom(before), told);
+    MainWindow& main = program->mainWindow();
+    EXPECT_EQ(main.isVisible(), !c.closes);
+    EXPECT_EQ(program->link.record().connected, c.act == FreeAct::MenuOpened);
+    if (c.act == FreeAct::MenuOpened) {
+        QMenu* menu = main.findChild<QMenu*>(QStringLiteral("mFile"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
+    if (!c.closes) {
+        clickToolbarSave();
+        if (!program->link.record().connected)
+            connectOverTelnet();
+        press(page, "Save");
+        EXPECT_EQ(sentTo("E17"), std::vector<std::string>{"AT%E17=10.0.0.17:3478"});
+    }
+    EXPECT_EQ(fileLine("E17"), "E17=10.0.0.17:3478");
+    EXPECT_FALSE(everSent("10.0.0.300"));
+}
+
+const FreeCase kFreeCases[] = {
+    {"ToolbarDisconnect", FreeAct::ToolbarDisconnect, false},
+    {"DisconnectKey", FreeAct::DisconnectKey, false},
+    {"MenuOpened", FreeAct::MenuOpened, false},
+    {"ToolbarClose", FreeAct::ToolbarClose, true},
+    {"AltF4", FreeAct::AltF4, true},
+    {"WindowManagerClose", FreeAct::WindowManagerClose, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Voip, RefusedThenFreeAct, ::testing::ValuesIn(kFreeCases), kCaseName);
+
+// Acts that store or send the page.
+enum class StoringAct { PageSave, PageLoad, SaveKey, ToolbarSaveToGate, ToolbarLoadFromGate, TopicTab };
+
+struct StoringCase {
+    const char* name;
+    StoringAct act;
+};
+void PrintTo(const StoringCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedThenStoringAct : public LeaveRules, public ::testing::WithParamInterface<StoringCase>
+{
+};
+
+// Refused: the act is dropped, the field keeps the text and the focus, and
+// nothing goes to the gateway.
+TEST_P(RefusedThenStoringAct, IsRefused)
+{
+    const StoringCase& c = GetParam();
+    ConfigPage* page = loadPage(voipPage, kVoip);
+    QLineEdit* edit = editOf(page, "edEthernetStunServer");
+    const qsizetype before = promptCount();
+    typeOver(edit, "10.0.0.300");
+    emulator.clearReceived();
+    MainWindow& main = program->mainWindow();
+    auto pageButton = [page](const char* name) {
+        return page->findChild<QPushButton*>(
+            QString::fromLatin1("sb" + page->description().buttonPrefix + name));
+    };
+    switch (c.act) {
+    case StoringAct::PageSave:
+        QTest::mouseClick(pageButton("Save"), Qt::LeftButton);
+        break;
+    case StoringAct::PageLoad:
+        QTest::mouseClick(pageButton("Load"), Qt::LeftButton);
+        break;
+    case StoringAct::SaveKey:
+        QTest::keyClick(edit, Qt::Key_F2);
+        break;
+    case StoringAct::ToolbarSaveToGate:
+        QTest::mouseClick(main.toolButton("tbSaveGate"), Qt::LeftButton);
+        break;
+    case StoringAct::ToolbarLoadFromGate:
+        QTest::mouseClick(main.toolButton("tbLoadGate"), Qt::LeftButton);
+        break;
+    case StoringAct::TopicTab:
+        clickTopicTab(1);
+        break;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text().toStdString(), "10.0.0.300");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(messagesFrom(before), std::vector<std::string>{label(kInvalidAddress)});
+    EXPECT_TRUE(emulator.receivedCommands().isEmpty());
+    EXPECT_EQ(topicTabs()->currentIndex(), 0);
+    EXPECT_TRUE(program->link.record().connected);
+}
+
+const StoringCase kStoringCases[] = {
+    {"PageSave", StoringAct::PageSave},
+    {"PageLoad", StoringAct::PageLoad},
+    {"SaveKey", StoringAct::SaveKey},
+    {"ToolbarSaveToGate", StoringAct::ToolbarSaveToGate},
+    {"ToolbarLoadFromGate", StoringAct::ToolbarLoadFromGate},
+    {"TopicTab", StoringAct::TopicTab},
+};
+
+INSTANTIATE_TEST_SUITE_P(Voip, RefusedThenStoringAct, ::testing::ValuesIn(kStoringCases), kCaseName);
 
 } // namespace

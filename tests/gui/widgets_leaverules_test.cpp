@@ -1,8 +1,10 @@
 // An edit's leave rule on every road that leaves it: moving the focus,
 // Return, and the acts that leave the focus in it (a tab or a tool button
 // clicked, a shortcut, the window closed). A text the operator typed meets
-// the rule before the act, a refused one keeps the focus and drops the act;
-// a text the program put in and nobody typed never meets it.
+// the rule before the act, a refused one keeps the focus and drops the act,
+// unless the act takes no value (the window's close, a control marked so):
+// then the field gets back its earlier text and the act goes ahead. A text
+// the program put in and nobody typed never meets the rule.
 
 #include "widgets/leavewatch.h"
 #include "widgets/spinedit.h"
@@ -12,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -40,13 +43,22 @@ class Window : public QWidget
     }
 };
 
-enum class Act { TabClick, ToolButton, Shortcut, WindowClose, TabKey, ClickElsewhere, Return };
+enum class Act {
+    TabClick,
+    ToolButton,
+    Shortcut,
+    WindowClose,
+    TabKey,
+    ClickElsewhere,
+    Return,
+    FreeToolButton
+};
 enum class Text { TypedOverLimit, TypedRefused, Listed };
 
 const char* actName(Act a)
 {
     const char* names[] = {"TabClick", "ToolButton",     "Shortcut", "WindowClose",
-                           "TabKey",   "ClickElsewhere", "Return"};
+                           "TabKey",   "ClickElsewhere", "Return",   "FreeToolButton"};
     return names[int(a)];
 }
 const char* textName(Text t)
@@ -68,7 +80,7 @@ std::vector<RoadCase> everyRoad()
 {
     std::vector<RoadCase> cases;
     for (Act act : {Act::TabClick, Act::ToolButton, Act::Shortcut, Act::WindowClose, Act::TabKey,
-                    Act::ClickElsewhere, Act::Return})
+                    Act::ClickElsewhere, Act::Return, Act::FreeToolButton})
         for (Text text : {Text::TypedOverLimit, Text::TypedRefused, Text::Listed})
             cases.push_back({act, text});
     return cases;
@@ -87,13 +99,16 @@ class LeaveRoads : public ::testing::TestWithParam<RoadCase>
         edit = new QLineEdit(&window);
         other = new QLineEdit(&window);
         tool = new QToolButton(&window);
-        for (QWidget* w : QList<QWidget*>{tabs, edit, other, tool})
+        freeTool = new QToolButton(&window);
+        takesNoValue(freeTool);
+        for (QWidget* w : QList<QWidget*>{tabs, edit, other, tool, freeTool})
             layout->addWidget(w);
         auto* action = new QAction(&window);
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
         window.addAction(action);
         QObject::connect(tabs, &QTabBar::currentChanged, &window, [this] { note("tab"); });
         QObject::connect(tool, &QToolButton::clicked, &window, [this] { note("tool"); });
+        QObject::connect(freeTool, &QToolButton::clicked, &window, [this] { note("free"); });
         QObject::connect(action, &QAction::triggered, &window, [this] { note("shortcut"); });
         QObject::connect(edit, &QLineEdit::returnPressed, &window, [this] { note("return"); });
         watchLeaving(edit, [this] {
@@ -115,6 +130,7 @@ class LeaveRoads : public ::testing::TestWithParam<RoadCase>
     QLineEdit* edit = nullptr;
     QLineEdit* other = nullptr;
     QToolButton* tool = nullptr;
+    QToolButton* freeTool = nullptr;
     int ruleRuns = 0;
     std::string acts;
 };
@@ -151,13 +167,20 @@ TEST_P(LeaveRoads, RunTheRuleOnTypedTextsOnly)
     case Act::Return:
         QTest::keyClick(edit, Qt::Key_Return);
         break;
+    case Act::FreeToolButton:
+        QTest::mouseClick(freeTool, Qt::LeftButton);
+        break;
     }
     QCoreApplication::processEvents(); // a refused move gets the focus back
 
-    const std::string shown = text == Text::Listed ? "300" : text == Text::TypedRefused ? "x" : "99";
+    const bool valueFree = act == Act::WindowClose || act == Act::FreeToolButton;
+    const std::string shown = text == Text::Listed         ? "300"
+                              : text != Text::TypedRefused ? "99"
+                              : valueFree                  ? "12"
+                                                           : "x";
     EXPECT_EQ(edit->text().toStdString(), shown);
     EXPECT_EQ(ruleRuns, text == Text::Listed ? 0 : 1);
-    const bool refused = text == Text::TypedRefused;
+    const bool refused = text == Text::TypedRefused && !valueFree;
     // What the act saw, when it ran.
     std::string seen;
     switch (act) {
@@ -172,6 +195,9 @@ TEST_P(LeaveRoads, RunTheRuleOnTypedTextsOnly)
         break;
     case Act::Return:
         seen = "return=" + shown + " ";
+        break;
+    case Act::FreeToolButton:
+        seen = "free=" + shown + " ";
         break;
     default:
         break;
@@ -235,6 +261,37 @@ TEST(LeaveRuleInADialog, EscapeStillRejects)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 0);
+}
+
+// The menu bar taken by the keyboard opens a menu, which takes no value: a
+// refused text goes back to the earlier one and the menu bar gets the focus.
+TEST(LeaveRuleBeforeTheMenuBar, PutsTheEarlierTextBack)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QMenuBar(&window);
+    bar->addMenu(QStringLiteral("File"));
+    takesNoValue(bar);
+    auto* edit = new QLineEdit(&window);
+    layout->addWidget(bar);
+    layout->addWidget(edit);
+    int runs = 0;
+    watchLeaving(edit, [&runs, edit] {
+        ++runs;
+        return edit->text() != "x";
+    });
+    edit->setText(QStringLiteral("12"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, "x");
+    bar->setFocus(Qt::MenuBarFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(edit->text(), "12");
+    EXPECT_EQ(QApplication::focusWidget(), bar);
 }
 
 // A field that goes away with a typed text and the focus is not left.

@@ -1,8 +1,11 @@
 #include "link/ui/addnumberdialog.h"
 
 #include "link/ui/keypressfilter.h"
+#include "link/ui/linkmessages.h"
+#include "link/ui/onelinefields.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "windows/msgbox.h"
 #include "windows/prompts.h"
 
 #include <QGridLayout>
@@ -16,7 +19,9 @@
 namespace rz
 {
 
-AddNumberDialog::AddNumberDialog(QWidget* parent) : QDialog(parent)
+AddNumberDialog::AddNumberDialog(QWidget* parent)
+    : QDialog(parent), controlCharacterText_(QString::fromLatin1(msgControlCharacter.builtIn)),
+      errorCaption_(QStringLiteral("Error"))
 {
     setObjectName("fAddNumber");
     setWindowTitle("Add number");
@@ -96,6 +101,12 @@ void AddNumberDialog::editChanged()
 
 void AddNumberDialog::sbOkClick()
 {
+    // The number goes to the modem and the login to the gateway as lines.
+    if (QLineEdit* field = fieldWithControlCharacter({numberEdit_, edUser_, edPassword_})) {
+        msgBox(controlCharacterText_, errorCaption_, mb::Ok | mb::IconError);
+        field->setFocus();
+        return;
+    }
     number = fromUi(numberEdit_->text());
     accept();
 }
@@ -122,6 +133,8 @@ void AddNumberDialog::applyLabels(const Labels& labels)
     lbPass_->setText(uiLabel(labels, 273, "Password :"));
     sbOk_->setText(uiLabel(labels, 89, "OK"));
     sbCancel_->setText(uiLabel(labels, 90, "Cancel"));
+    controlCharacterText_ = uiLabel(labels, msgControlCharacter.label, msgControlCharacter.builtIn);
+    errorCaption_ = uiLabel(labels, 47, "Error");
 }
 
 } // namespace rz

@@ -3,6 +3,7 @@
 #include "link/modemui.h"
 
 #include <QDialog>
+#include <QString>
 #include <optional>
 
 class QLabel;
@@ -52,6 +53,9 @@ class AddNumberDialog : public QDialog
     QPushButton* sbOk_;
     QPushButton* sbCancel_;
     std::optional<ModemUi::NumberEntry> accepted_;
+    // The refusal of a control character, in the language of the labels.
+    QString controlCharacterText_;
+    QString errorCaption_;
 };
 
 } // namespace rz

@@ -2,6 +2,8 @@
 
 #include "link/parsers.h"
 #include "link/ui/keypressfilter.h"
+#include "link/ui/linkmessages.h"
+#include "link/ui/onelinefields.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "windows/msgbox.h"
@@ -90,13 +92,20 @@ void InsertIpDialog::edit1Change()
 
 void InsertIpDialog::bitBtn1Click()
 {
-    if (isValidIpv4(fromUi(edits_[0]->text()))) {
-        accept();
+    if (!isValidIpv4(fromUi(edits_[0]->text()))) {
+        msgBox(labels_[480], labelOrDefault(labels_[47], "Error"), mb::Ok | mb::IconError);
+        edits_[0]->clear();
+        edits_[0]->setFocus();
         return;
     }
-    msgBox(labels_[480], labelOrDefault(labels_[47], "Error"), mb::Ok | mb::IconError);
-    edits_[0]->clear();
-    edits_[0]->setFocus();
+    // The login goes to the gateway as lines.
+    if (QLineEdit* field = fieldWithControlCharacter({edits_[1], edits_[2]})) {
+        msgBox(labelOrDefault(labels_[msgControlCharacter.label], msgControlCharacter.builtIn),
+               labelOrDefault(labels_[47], "Error"), mb::Ok | mb::IconError);
+        field->setFocus();
+        return;
+    }
+    accept();
 }
 
 void InsertIpDialog::showEvent(QShowEvent* event)

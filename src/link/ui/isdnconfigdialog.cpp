@@ -2,6 +2,8 @@
 
 #include "link/isdnmodems.h"
 #include "link/serialportorder.h"
+#include "link/ui/linkmessages.h"
+#include "link/ui/onelinefields.h"
 #include "link/ui/portsetupdialog.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
@@ -239,6 +241,15 @@ void IsdnConfigDialog::sbOkClick()
     }
     if (selectedComPort() < 0) {
         refuse("Choose the COM port of the modem.");
+        return;
+    }
+    // Each command goes to the modem as one line.
+    QList<QLineEdit*> commands;
+    for (const Row& row : std::as_const(rows_))
+        commands.append(row.commandEdit);
+    if (QLineEdit* field = fieldWithControlCharacter(commands)) {
+        refuse(uiLabel(labels_, msgControlCharacter.label, msgControlCharacter.builtIn));
+        field->setFocus();
         return;
     }
     controlsToRecord();

@@ -20,8 +20,9 @@ class Labels;
 
 // One ISDN modem of ISDNModems.dat, new or edited (isdnConfigDialog): name, COM
 // port, port settings and the six commands with their answer lists. OK
-// refuses an empty name, a name another modem has and a missing port, and
-// writes the list file; Cancel writes nothing.
+// refuses an empty name, a name another modem has, a missing port and a
+// command holding a control character, and writes the list file; Cancel
+// writes nothing.
 class IsdnConfigDialog : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "link/ui/keypressfilter.h"
 
+#include "widgets/windowkeys.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -27,17 +29,8 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Backspace:
+    if (key->key() == Qt::Key_Backspace || isWindowKey(key->key()))
         return false;
-    default:
-        break;
-    }
     if (key->modifiers() & Qt::ControlModifier)
         return key->key() != Qt::Key_C && key->key() != Qt::Key_V;
     const QString text = key->text();

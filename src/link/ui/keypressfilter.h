@@ -10,8 +10,8 @@ namespace rz
 
 // Key filter of an edit: typed characters other than `allowed` are dropped,
 // as are control shortcuts other than Ctrl+C and Ctrl+V. Backspace and the
-// dialog's own keys (Tab, Enter, Esc) always pass. With `caretKeysOnly`, of
-// the keys that type nothing only Left, Right and Delete pass.
+// window's keys (isWindowKey) always pass. With `caretKeysOnly`, of the keys
+// that type nothing only Left, Right and Delete pass.
 class KeyPressFilter : public QObject
 {
   public:

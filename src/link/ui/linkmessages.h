@@ -20,6 +20,8 @@ inline constexpr LinkMessage msgNoSecretKey{
 inline constexpr LinkMessage msgBadTimeout{963, "The time-out must be a whole number from 1 to 2147483647."};
 inline constexpr LinkMessage msgGatewayNameTooLong{964,
                                                    "The gateway name must not be longer than 64 characters."};
+inline constexpr LinkMessage msgControlCharacter{
+    1071, "A field holds a line break or another control character, which cannot be sent to the gateway."};
 inline constexpr LinkMessage msgNoGatewayFolder{
     965, "The folder of the parameter file cannot be created. Choose another parameter file."};
 

@@ -7,6 +7,7 @@
 #include "link/portnumber.h"
 #include "link/ui/keypressfilter.h"
 #include "link/ui/linkmessages.h"
+#include "link/ui/onelinefields.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "widgets/leavewatch.h"
@@ -316,6 +317,12 @@ bool NewGatewayDialog::check()
             showError(labels_[field.label]);
             return false;
         }
+    }
+    // The login and the number go to the gateway and the modem as lines.
+    if (QLineEdit* field = fieldWithControlCharacter({edUser_, edPassword_, edNumber_})) {
+        showError(labelOrDefault(labels_[msgControlCharacter.label], msgControlCharacter.builtIn));
+        field->setFocus();
+        return false;
     }
     // OK by the Enter key never leaves the address field, so it is checked here too.
     if (!isValidIpv4(edIp_->text().toLatin1())) {

@@ -1,9 +1,9 @@
 #include "pages/gsm/basicpage.h"
 
+#include "link/commandtext.h"
 #include "link/link.h"
 #include "link/okanswer.h"
 #include "link/parsers.h"
-#include "pages/interface/commandtext.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"

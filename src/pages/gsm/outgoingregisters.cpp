@@ -1,8 +1,8 @@
 #include "pages/gsm/outgoingregisters.h"
 
+#include "link/commandtext.h"
 #include "link/errorlines.h"
 #include "link/parsers.h"
-#include "pages/interface/commandtext.h"
 
 #include <optional>
 

@@ -10,6 +10,7 @@
 #include "platform/waits.h"
 #include "texts/labels.h"
 #include "widgets/typinglimit.h"
+#include "widgets/windowkeys.h"
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
@@ -35,8 +36,9 @@ const QString kTimeMask = QStringLiteral("__:__:__");
 const QString kDateMask = QStringLiteral("__.__.____");
 
 // The keys of the masked edits: Left and Right move, Backspace and the
-// digits go through the field's filter, which writes the text itself; every
-// other key does nothing.
+// digits go through the field's filter, which writes the text itself, and
+// the window's keys do what they do in every field; every other key does
+// nothing.
 class MaskedKeys : public QObject
 {
   public:
@@ -50,11 +52,11 @@ class MaskedKeys : public QObject
             return false;
         auto* edit = static_cast<QLineEdit*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (isWindowKey(key->key()))
+            return false;
         switch (key->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
             return false;
         case Qt::Key_Backspace:
             apply(edit, QChar(8));

@@ -3,6 +3,7 @@
 #include "link/parsers.h"
 #include "widgets/leavewatch.h"
 #include "widgets/typinglimit.h"
+#include "widgets/windowkeys.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -33,12 +34,7 @@ char16_t typedCharacter(const QKeyEvent& event)
     case Qt::Key_Backspace:
         return kBackspace;
     case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        // Editing and navigation keys, not typed characters.
+        // An editing key, not a typed character.
         return 0;
     default:
         break;
@@ -70,8 +66,7 @@ bool characterPasses(KeyFilter filter, char16_t c)
 }
 
 // Keys of an address field that keep their effect without typing a
-// character. The dialog keys (Tab, Shift+Tab, Return, Escape) are the
-// window's, not the field's: they do what they do in every field.
+// character.
 bool addressKeyKeepsEffect(int key)
 {
     switch (key) {
@@ -80,11 +75,6 @@ bool addressKeyKeepsEffect(int key)
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Control:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
         return true;
     default:
         return false;
@@ -112,6 +102,8 @@ class KeyFilterObject : public QObject
 
 bool keyPasses(KeyFilter filter, const QKeyEvent& event)
 {
+    if (isWindowKey(event.key()))
+        return true;
     const char16_t c = typedCharacter(event);
     if (c == 0)
         return filter != KeyFilter::Address || addressKeyKeepsEffect(event.key());

@@ -12,7 +12,7 @@ namespace rz
 // The key filters of the page fields. A filter judges the character a key
 // types; a key that types no character (an arrow, Home) is left alone,
 // except in address fields, where only Left, Right, Backspace and Delete
-// keep their effect.
+// keep their effect. The window's keys (isWindowKey) always pass.
 enum class KeyFilter {
     Digits,           // 0-9 and Backspace
     DigitsCopyPaste,  // as Digits, plus Ctrl+C and Ctrl+V

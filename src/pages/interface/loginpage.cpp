@@ -1,8 +1,8 @@
 #include "pages/interface/loginpage.h"
 
+#include "link/commandtext.h"
 #include "link/link.h"
 #include "link/okanswer.h"
-#include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"

@@ -1,8 +1,8 @@
 #include "pages/interface/pagefields.h"
 
+#include "link/commandtext.h"
 #include "link/errorlines.h"
 #include "link/parsers.h"
-#include "pages/interface/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/systemregisters.h"
 #include "params/paramstate.h"

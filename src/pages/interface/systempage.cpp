@@ -1,10 +1,10 @@
 #include "pages/interface/systempage.h"
 
+#include "link/commandtext.h"
 #include "link/link.h"
 #include "link/login.h"
 #include "link/okanswer.h"
 #include "link/parsers.h"
-#include "pages/interface/commandtext.h"
 #include "pages/interface/fieldfilters.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"

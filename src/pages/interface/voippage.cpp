@@ -1,10 +1,10 @@
 #include "pages/interface/voippage.h"
 
+#include "link/commandtext.h"
 #include "link/commlog.h"
 #include "link/link.h"
 #include "link/okanswer.h"
 #include "link/parsers.h"
-#include "pages/interface/commandtext.h"
 #include "pages/interface/fieldfilters.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pageexchange.h"

@@ -1,6 +1,6 @@
 #include "pages/routing/autorows.h"
 
-#include "pages/interface/commandtext.h"
+#include "link/commandtext.h"
 #include "pages/routing/routinglabels.h"
 #include "pages/routing/tablelisting.h"
 

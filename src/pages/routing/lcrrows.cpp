@@ -1,6 +1,6 @@
 #include "pages/routing/lcrrows.h"
 
-#include "pages/interface/commandtext.h"
+#include "link/commandtext.h"
 #include "pages/routing/tablelisting.h"
 
 namespace rz

@@ -1,9 +1,9 @@
 #include "pages/routing/networkpage.h"
 
+#include "link/commandtext.h"
 #include "link/link.h"
 #include "link/okanswer.h"
 #include "link/parsers.h"
-#include "pages/interface/commandtext.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pageexchange.h"
 #include "pages/interface/pagehost.h"

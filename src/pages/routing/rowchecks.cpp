@@ -1,6 +1,6 @@
 #include "pages/routing/rowchecks.h"
 
-#include "pages/interface/commandtext.h"
+#include "link/commandtext.h"
 #include "pages/interface/configpage.h"
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"

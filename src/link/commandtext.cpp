@@ -1,4 +1,4 @@
-#include "pages/interface/commandtext.h"
+#include "link/commandtext.h"
 
 namespace rz
 {

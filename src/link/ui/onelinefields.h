@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+
+class QLineEdit;
+
+namespace rz
+{
+
+// The first of the one-line fields whose text holds a line end or another
+// control character, which would end or break the line that takes it to the
+// gateway or its modem; null when none does.
+QLineEdit* fieldWithControlCharacter(const QList<QLineEdit*>& fields);
+
+} // namespace rz
