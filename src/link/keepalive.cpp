@@ -1,6 +1,7 @@
 #include "link/keepalive.h"
 
 #include "link/link.h"
+#include "link/okanswer.h"
 #include "platform/waits.h"
 
 namespace rz
@@ -49,9 +50,12 @@ void KeepAlive::probeAnswered(quint64 generation, const QByteArray& answer)
         return;
     probe_->wait(LinkWorker::defaultStopBoundMs);
     probing_ = false;
-    // Any answer keeps the link, ERROR too; only silence ends it.
-    const bool silent = link_.record().linkType == LinkLan ? !link_.telnetDataSeen : answer.isEmpty();
-    if (silent && link_.record().connected && disconnect_)
+    // Over Telnet any answer keeps the link, ERROR too. On a port the
+    // gateway's command interpreter answers OK or ERROR; a login prompt (it
+    // restarted or logged the operator out), other text or silence ends it.
+    const bool answered =
+        link_.record().linkType == LinkLan ? bool(link_.telnetDataSeen) : endsWithOkOrError(answer);
+    if (!answered && link_.record().connected && disconnect_)
         disconnect_();
 }
 

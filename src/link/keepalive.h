@@ -13,10 +13,11 @@ class Link;
 
 // Keeps an idle link alive: every 2 s it looks whether the open link has
 // been quiet for longer than the idle limit, then sends "AT" and closes the
-// link when the gateway stays silent; any answer, ERROR too, keeps it. No
-// probe goes while the operator's line in the Terminal is unfinished. The
-// probe runs on a worker thread and holds the link for its exchange; its
-// verdict is taken in the GUI thread.
+// link unless the gateway answers: over Telnet any answer keeps it, on a
+// port only OK or ERROR. No probe goes while the operator's line in the
+// Terminal is unfinished; over Telnet the socket's own keep-alive finds a
+// gateway that is gone meanwhile. The probe runs on a worker thread and
+// holds the link for its exchange; its verdict is taken in the GUI thread.
 class KeepAlive : public QObject
 {
     Q_OBJECT

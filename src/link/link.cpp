@@ -378,9 +378,9 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
     if (noLog && comm.logFile)
         comm.logFile->expectSecretEcho(upToNul(data));
     const qint32 written = through.write(data, noLog);
-    // A line the program ends (the Terminal's leave, a command) is the
-    // gateway's finished line as well.
-    if (written > 0 && (data.contains('\r') || data.contains('\n')))
+    // A line the program ends with CR (the Terminal's leave, a command) is
+    // the gateway's finished line as well.
+    if (written > 0 && data.contains('\r'))
         terminalLine_ = 0;
     return written;
 }
@@ -445,16 +445,27 @@ Link::KeySent Link::sendTerminalKey(char c)
     return sent;
 }
 
-// The characters the gateway holds in its line: Return ends the line, a
+// The characters the gateway holds in its line: Return's CR ends the line
+// (the gateway ends a command there, not at a line feed, which it drops), a
 // Backspace takes one back, every other key adds one.
 void Link::keyInTerminalLine(char c)
 {
-    if (c == '\r' || c == '\n')
+    switch (c) {
+    case '\r':
         terminalLine_ = 0;
-    else if (c == '\b')
-        terminalLine_ = qMax(0, terminalLine_ - 1);
-    else
+        break;
+    case '\n':
+        break;
+    case '\b': {
+        // One step, never below 0: a worker's write may end the line meanwhile.
+        int held = terminalLine_.load();
+        while (held > 0 && !terminalLine_.compare_exchange_weak(held, held - 1)) {
+        }
+        break;
+    }
+    default:
         ++terminalLine_;
+    }
 }
 
 QByteArray Link::commRead(int size)

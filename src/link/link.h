@@ -162,9 +162,9 @@ class Link : public QObject, public LinkAccess
     // client is no longer connected; NotSent: the port took nothing.
     enum class KeySent { Sent, NotSent, ConnectionGone };
     KeySent sendTerminalKey(char c);
-    // True while the keys sent since the last Return leave a line at the
-    // gateway that the operator has not finished: nothing of the program's
-    // own may join it.
+    // True while the keys sent since the last CR (Return, a pasted line end
+    // or a line the program ended) leave a line at the gateway that the
+    // operator has not finished: nothing of the program's own may join it.
     bool terminalLineOpen() const { return terminalLine_ > 0; }
 
     // --- answers and commands ------------------------------------------------

@@ -24,6 +24,11 @@ bool holdsOkLine(const QByteArray& text);
 // A result word that ends a line: "OK", "BUSY" or "ERROR" before CR LF.
 bool holdsResultLine(const QByteArray& text);
 
+// The command interpreter's last word is "OK" or "ERROR": the answer's last
+// line that is not blank. A login prompt or any other text in its place is
+// not the interpreter answering.
+bool endsWithOkOrError(const QByteArray& answer);
+
 // The text ends with "OK" and two more characters (its line break): for a
 // listing whose last page is told by its very end.
 bool endsWithOkLine(const QByteArray& text);

@@ -163,12 +163,30 @@ bool TerminalPage::readyForKeys()
     return true;
 }
 
+namespace
+{
+// The platform's text ends its lines with LF or CR LF; the gateway ends a
+// command at CR, as the Return key sends it. Each line end becomes that CR.
+QByteArray withReturnLineEnds(const QByteArray& text)
+{
+    QByteArray typed;
+    typed.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+            ++i;
+        typed += c == '\n' ? '\r' : c;
+    }
+    return typed;
+}
+} // namespace
+
 void TerminalPage::sendPasted(const QString& text)
 {
     const QByteArray pasted = text.toLocal8Bit().left(pasteLimit);
     if (pasted.isEmpty() || pasted == "Clipbrd")
         return;
-    sendText(pasted);
+    sendText(withReturnLineEnds(pasted));
 }
 
 void TerminalPage::pasteToGateway(const QString& text)

@@ -52,7 +52,8 @@ class TerminalPage : public MonitorMemo
     // The link ready for the operator's keys (the terminal opened on the
     // first key); false when nothing may be sent.
     bool readyForKeys();
-    // Pasted text goes out as the Ctrl+V of the terminal sends it.
+    // Pasted text goes out as the Ctrl+V of the terminal sends it, each of
+    // its line ends as the Return key's CR.
     void sendPasted(const QString& text);
     // A paste by any road but Ctrl+V: the link made ready, then sendPasted.
     void pasteToGateway(const QString& text);

@@ -1,5 +1,7 @@
 #include "platform/telnetclient.h"
 
+#include "platform/tcpkeepalive.h"
+
 #include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QThread>
@@ -30,6 +32,8 @@ TelnetClient::TelnetClient(QObject* parent) : QObject(parent), socket_(new QTcpS
 {
     socket_->setReadBufferSize(kSocketBuffer);
     connect(socket_, &QTcpSocket::connected, this, [this] {
+        // A gateway that goes away without a word ends the connection.
+        armTcpKeepAlive(socket_->socketDescriptor(), telnetKeepAlive);
         connected_ = true;
         emit connected();
     });

@@ -1,13 +1,17 @@
 // The keep-alive in the whole program, on its own timer, against the
 // emulated gateway over Telnet and over the serial line: it never puts its
-// probe into a line the operator is typing in the Terminal, and any answer
-// to the probe keeps the link, ERROR too; silence still ends it.
+// probe into a line the operator is typing in the Terminal. Over Telnet any
+// answer to the probe keeps the link; over a port only the command
+// interpreter's OK or ERROR does. Silence ends both.
 
 #include "emulator/faultrule.h"
+#include "emulator/reply.h"
 #include "link/keepalive.h"
 #include "monitor_fixture.h"
 #include "platform/waits.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,12 +20,22 @@ using namespace rz;
 namespace
 {
 
-class KeepAliveTest : public MonitorTest
+// The program's keep-alive and what the test needs of it.
+class KeepAliveProgram : public ProgramTest
 {
   protected:
     KeepAlive& keepAlive() { return program->connect.keepAlive(); }
     TerminalPage& terminal() { return *program->monitor.terminal; }
     QByteArray lastLine() { return terminal().lines().isEmpty() ? QByteArray() : terminal().lines().last(); }
+    void connectOver(Road road)
+    {
+        if (road == Road::Telnet)
+            connectOverTelnet();
+        else
+            connectOverSerial();
+        ASSERT_TRUE(program->link.record().connected);
+        emulator.clearReceived();
+    }
     // The link last used longer ago than the idle limit allows.
     void idlePastTheLimit()
     {
@@ -35,6 +49,12 @@ class KeepAliveTest : public MonitorTest
                          ticks * keepAlive().timer().interval() + 5000);
     }
     int probes() { return int(emulator.receivedCommands().count("AT")); }
+};
+
+class KeepAliveTest : public KeepAliveProgram, public ::testing::WithParamInterface<Road>
+{
+  protected:
+    void connectByRoad() { connectOver(GetParam()); }
 };
 
 // The shipped timer: a tick every 2 s; the idle limit is 90 s while the
@@ -93,23 +113,108 @@ TEST_P(TelnetKeepAliveTest, ALineTypedAndErasedLetsTheProbeGo)
     EXPECT_TRUE(program->link.record().connected);
 }
 
-// An ERROR is an answer: the link stays. Silence ends it.
-TEST_P(KeepAliveTest, AnyAnswerKeepsTheLink)
+// "ATI" pasted with the line feed that ends lines in the platform's text,
+// then the link idle past the limit: the paste finished the line at the
+// gateway, so the probe goes as a command of its own.
+TEST_P(TelnetKeepAliveTest, APastedLineIsFinishedBeforeTheProbe)
 {
     connectByRoad();
-    emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
-    idlePastTheLimit();
-    ASSERT_TRUE(waitUntil([&] { return probes() == 1; }, 10000));
-    ASSERT_TRUE(ticked(1));
-    EXPECT_TRUE(program->link.record().connected) << "ERROR answered";
+    program->mainWindow().jumpToTopic(topicTerminal);
+    QApplication::clipboard()->setText(QStringLiteral("ATI\n"));
+    QTest::keyClick(&terminal(), Qt::Key_V, Qt::ControlModifier);
+    // The gateway's answer to it is traffic too: the idle time counts after it.
+    ASSERT_TRUE(waitUntil([&] { return terminal().text().contains("ERROR"); }))
+        << terminal().text().constData();
 
-    // Not even an echo.
-    emulator.setEcho(false, false);
-    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
     idlePastTheLimit();
-    EXPECT_TRUE(waitUntil([&] { return !program->link.record().connected; }, 15000)) << "nothing answered";
-    EXPECT_EQ(probes(), 2);
+    ASSERT_TRUE(waitUntil([&] { return probes() == 1; }, 10000)) << emulator.receivedBytes().constData();
+    EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"ATI", "AT"}));
+    EXPECT_TRUE(program->link.record().connected);
 }
+
+enum class ProbeAnswer { Ok, Error, OtherText, LoginPrompt, Silence };
+
+struct AnswerCase {
+    const char* name;
+    Road road;
+    ProbeAnswer answer;
+    bool keepsTheLink;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeepAliveAnswerTest : public KeepAliveProgram, public ::testing::WithParamInterface<AnswerCase>
+{
+  protected:
+    // The gateway made to answer the next "AT" as the case says.
+    void prepareAnswer(ProbeAnswer answer)
+    {
+        switch (answer) {
+        case ProbeAnswer::Ok:
+            break;
+        case ProbeAnswer::Error:
+            emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
+            break;
+        case ProbeAnswer::OtherText:
+            emulator.addHandler(emu::CommandPattern::exact("AT"), [](emu::Session&, const QByteArray&) {
+                return emu::Reply::raw("\r\nNO CARRIER\r\n");
+            });
+            break;
+        case ProbeAnswer::LoginPrompt: {
+            // Restarted, it asks for a login on its serial line.
+            emulator.setSerialLoginRequired(true);
+            const qint64 before = emulator.serialBytesSent();
+            emulator.restart(200);
+            const qint64 greeting = QByteArray("\r\nInit: OK\r\nZQ login: ").size();
+            ASSERT_TRUE(waitUntil([&] { return emulator.serialBytesSent() >= before + greeting; }, 10000));
+            break;
+        }
+        case ProbeAnswer::Silence:
+            // Not even an echo.
+            emulator.setEcho(false, false);
+            emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
+            break;
+        }
+    }
+};
+
+// Over Telnet any answer keeps the link, ERROR too. Over a port the gateway's
+// command interpreter answers OK or ERROR; a login prompt (the gateway
+// restarted or logged the operator out), any other text and silence end it.
+TEST_P(KeepAliveAnswerTest, TheProbesAnswerDecides)
+{
+    const AnswerCase& c = GetParam();
+    connectOver(c.road);
+    prepareAnswer(c.answer);
+    idlePastTheLimit();
+    ASSERT_TRUE(waitUntil([&] { return probes() == 1; }, 10000)) << emulator.receivedBytes().constData();
+    if (c.keepsTheLink) {
+        ASSERT_TRUE(ticked(1));
+        EXPECT_TRUE(program->link.record().connected);
+    } else {
+        EXPECT_TRUE(waitUntil([&] { return !program->link.record().connected; }, 15000));
+        EXPECT_FALSE(program->mainWindow().action("mDisconnect")->isEnabled());
+    }
+    EXPECT_EQ(probes(), 1);
+}
+
+const AnswerCase kAnswerCases[] = {
+    {"TelnetOk", Road::Telnet, ProbeAnswer::Ok, true},
+    {"TelnetError", Road::Telnet, ProbeAnswer::Error, true},
+    {"TelnetOtherText", Road::Telnet, ProbeAnswer::OtherText, true},
+    {"TelnetSilence", Road::Telnet, ProbeAnswer::Silence, false},
+    {"SerialOk", Road::Serial, ProbeAnswer::Ok, true},
+    {"SerialError", Road::Serial, ProbeAnswer::Error, true},
+    {"SerialOtherText", Road::Serial, ProbeAnswer::OtherText, false},
+    {"SerialLoginPrompt", Road::Serial, ProbeAnswer::LoginPrompt, false},
+    {"SerialSilence", Road::Serial, ProbeAnswer::Silence, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeepAliveAnswerTest, ::testing::ValuesIn(kAnswerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, KeepAliveTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);
 INSTANTIATE_TEST_SUITE_P(Roads, TelnetKeepAliveTest, ::testing::Values(Road::Telnet), roadName);

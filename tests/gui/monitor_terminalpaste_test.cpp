@@ -1,7 +1,8 @@
 // Text put into the Terminal by any road but a key (a drop, the context
 // menu's Paste, Shift+Insert, an input method, the middle button) goes to
 // the gateway as typed keys do, in order; the screen shows only what the
-// gateway echoes, so the screen and the gateway agree.
+// gateway echoes, so the screen and the gateway agree. A pasted line ends
+// at the gateway as a typed one does, with the CR of the Return key.
 
 #include "edit_roads.h"
 #include "terminal_fixture.h"
@@ -19,7 +20,7 @@ using namespace rz;
 namespace
 {
 
-enum class Insertion { Drop, MenuPaste, ShiftInsert, InputMethod, MiddleButton };
+enum class Insertion { Drop, MenuPaste, ShiftInsert, InputMethod, MiddleButton, CtrlV };
 
 struct PasteCase {
     const char* name;
@@ -31,7 +32,7 @@ void PrintTo(const PasteCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class TerminalPaste : public ShownTerminalTest, public ::testing::WithParamInterface<PasteCase>
+class TerminalInsertion : public ShownTerminalTest
 {
   protected:
     QByteArray screen() { return terminal().text(); }
@@ -62,6 +63,34 @@ class TerminalPaste : public ShownTerminalTest, public ::testing::WithParamInter
         menu->close();
         EXPECT_TRUE(pasted) << "the menu offers Paste";
     }
+    // Puts `text` in by a road that takes the clipboard or a drop.
+    void paste(Insertion insertion, const QString& text)
+    {
+        switch (insertion) {
+        case Insertion::Drop:
+            drop(text);
+            break;
+        case Insertion::MenuPaste:
+            QGuiApplication::clipboard()->setText(text);
+            pasteFromTheMenu();
+            break;
+        case Insertion::ShiftInsert:
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(&terminal(), Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Insertion::CtrlV:
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(&terminal(), Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Insertion::InputMethod:
+        case Insertion::MiddleButton:
+            FAIL() << "not a road of the clipboard or a drop";
+        }
+    }
+};
+
+class TerminalPaste : public TerminalInsertion, public ::testing::WithParamInterface<PasteCase>
+{
 };
 
 TEST_P(TerminalPaste, GoesToTheGatewayAsTypedKeys)
@@ -72,15 +101,10 @@ TEST_P(TerminalPaste, GoesToTheGatewayAsTypedKeys)
     const QString text = QStringLiteral("ATI");
     switch (c.insertion) {
     case Insertion::Drop:
-        drop(text);
-        break;
     case Insertion::MenuPaste:
-        QGuiApplication::clipboard()->setText(text);
-        pasteFromTheMenu();
-        break;
     case Insertion::ShiftInsert:
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(&terminal(), Qt::Key_Insert, Qt::ShiftModifier);
+    case Insertion::CtrlV:
+        paste(c.insertion, text);
         break;
     case Insertion::InputMethod: {
         QInputMethodEvent commit;
@@ -123,6 +147,52 @@ const PasteCase kPasteCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, TerminalPaste, ::testing::ValuesIn(kPasteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The platform's text ends its lines with LF; the gateway ends a command at
+// CR, as the Return key sends it.
+struct LineEndCase {
+    const char* name;
+    Road road;
+    Insertion insertion;
+    const char* pasted;
+};
+void PrintTo(const LineEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TerminalPastedLines : public TerminalInsertion, public ::testing::WithParamInterface<LineEndCase>
+{
+};
+
+// Each pasted line reaches the gateway as its own command, ended by the one
+// CR of the Return key, whatever ended it in the pasted text.
+TEST_P(TerminalPastedLines, EndAsTheReturnKeyEndsThem)
+{
+    const LineEndCase& c = GetParam();
+    openTerminalOver(c.road);
+    paste(c.insertion, QString::fromLatin1(c.pasted));
+    ASSERT_TRUE(emulator.waitForCommandCount(3)) << emulator.receivedBytes().constData();
+    EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"ATI", "ATI3", "AT"}));
+    EXPECT_EQ(emulator.receivedBytes(), "ATI\rATI3\rAT\r");
+}
+
+const LineEndCase kLineEndCases[] = {
+    {"TelnetCtrlV", Road::Telnet, Insertion::CtrlV, "ATI\nATI3\nAT\n"},
+    {"TelnetMenuPaste", Road::Telnet, Insertion::MenuPaste, "ATI\nATI3\nAT\n"},
+    {"TelnetShiftInsert", Road::Telnet, Insertion::ShiftInsert, "ATI\nATI3\nAT\n"},
+    {"TelnetDrop", Road::Telnet, Insertion::Drop, "ATI\nATI3\nAT\n"},
+    {"SerialCtrlV", Road::Serial, Insertion::CtrlV, "ATI\nATI3\nAT\n"},
+    {"SerialMenuPaste", Road::Serial, Insertion::MenuPaste, "ATI\nATI3\nAT\n"},
+    {"SerialShiftInsert", Road::Serial, Insertion::ShiftInsert, "ATI\nATI3\nAT\n"},
+    {"SerialDrop", Road::Serial, Insertion::Drop, "ATI\nATI3\nAT\n"},
+    // CR LF and a lone CR are one line end each, as LF is.
+    {"TelnetCtrlVMixedLineEnds", Road::Telnet, Insertion::CtrlV, "ATI\r\nATI3\rAT\n"},
+    {"SerialDropMixedLineEnds", Road::Serial, Insertion::Drop, "ATI\r\nATI3\rAT\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, TerminalPastedLines, ::testing::ValuesIn(kLineEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class TerminalMenu : public ProgramTest

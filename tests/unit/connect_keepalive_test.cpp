@@ -108,7 +108,8 @@ TEST(ConnectKeepAlive, ASerialLinkStaysWhileAnythingAnswers)
 }
 
 // Keys typed in the Terminal since the last Return hold the probe, which
-// would join their line; a Return or a Backspace over the last key lets it go.
+// would join their line; a Return or a Backspace over the last key lets it
+// go. A line feed (Ctrl+J) ends no line at the gateway, so it lets nothing go.
 TEST(ConnectKeepAlive, AnUnfinishedTerminalLineHoldsTheProbe)
 {
     emu::GatewayEmulator emulator;
@@ -120,7 +121,7 @@ TEST(ConnectKeepAlive, AnUnfinishedTerminalLineHoldsTheProbe)
     struct Step {
         const char* keys;
         bool probed;
-    } steps[] = {{"AT", false}, {"\b", false}, {"\b", true}, {"ATI", false}, {"\r", true}};
+    } steps[] = {{"AT", false}, {"\b", false}, {"\b", true}, {"ATI", false}, {"\n", false}, {"\r", true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.keys);
         for (const char* k = step.keys; *k; ++k)
@@ -130,7 +131,8 @@ TEST(ConnectKeepAlive, AnUnfinishedTerminalLineHoldsTheProbe)
         emulator.clearReceived();
         p.idleFor(20);
         p.tick();
-        EXPECT_EQ(probes(emulator), step.probed ? 1 : 0);
+        // Nothing at all goes out while the line is open, so nothing joins it.
+        EXPECT_EQ(emulator.receivedBytes(), step.probed ? QByteArray("AT\r\n") : QByteArray());
     }
     EXPECT_EQ(p.disconnects, 0);
 }

@@ -16,6 +16,7 @@ struct OkCase {
     bool okLine;
     bool resultLine;
     bool endsOk;
+    bool okOrError;
 };
 
 void PrintTo(const OkCase& c, std::ostream* os)
@@ -35,19 +36,26 @@ TEST_P(OkRules, EachRuleJudgesTheTextItsOwnWay)
     EXPECT_EQ(rz::holdsOkLine(c.text), c.okLine);
     EXPECT_EQ(rz::holdsResultLine(c.text), c.resultLine);
     EXPECT_EQ(rz::endsWithOkLine(c.text), c.endsOk);
+    EXPECT_EQ(rz::endsWithOkOrError(c.text), c.okOrError);
 }
 
 const OkCase kOkCases[] = {
-    {"ClosingOkLine", "AT\r\n\r\nOK\r\n", true, true, true, true, true},
-    {"OkWithoutLeadingBreak", "OK\r\n", true, true, false, true, true},
-    {"OkNotYetEnded", "\r\nOK", true, true, false, false, false},
-    {"OkBeforeTwoOtherCharacters", "list\r\nOK\r\r", true, true, false, false, true},
-    {"EchoedValueHoldingOk", "AT%S00=BOOK\r\n\r\nERROR\r\n", false, true, false, true, false},
-    {"OkUndoneByBusy", "\r\nOK\r\n\r\nBUSY\r\n", false, true, true, true, false},
-    {"UnsolicitedOkWordOnly", "Init: OK\r\n", false, true, false, true, true},
-    {"BusyAlone", "\r\nBUSY\r\n", false, false, false, true, false},
-    {"ValuesWithoutResult", "S70=1\r\n", false, false, false, false, false},
-    {"Empty", "", false, false, false, false, false},
+    {"ClosingOkLine", "AT\r\n\r\nOK\r\n", true, true, true, true, true, true},
+    {"OkWithoutLeadingBreak", "OK\r\n", true, true, false, true, true, true},
+    {"OkNotYetEnded", "\r\nOK", true, true, false, false, false, true},
+    {"OkBeforeTwoOtherCharacters", "list\r\nOK\r\r", true, true, false, false, true, true},
+    {"EchoedValueHoldingOk", "AT%S00=BOOK\r\n\r\nERROR\r\n", false, true, false, true, false, true},
+    {"OkUndoneByBusy", "\r\nOK\r\n\r\nBUSY\r\n", false, true, true, true, false, false},
+    {"UnsolicitedOkWordOnly", "Init: OK\r\n", false, true, false, true, true, false},
+    {"BusyAlone", "\r\nBUSY\r\n", false, false, false, true, false, false},
+    {"ValuesWithoutResult", "S70=1\r\n", false, false, false, false, false, false},
+    {"Empty", "", false, false, false, false, false, false},
+    // What answers the keep-alive's probe on a port.
+    {"EchoAndError", "AT\r\r\nERROR\r\n", false, false, false, true, false, true},
+    {"OkThenLoginPrompt", "\r\nOK\r\nZQ login: ", true, true, true, true, false, false},
+    {"RestartedToALoginPrompt", "\r\nInit: OK\r\nZQ login: AT\r\nPassword: ", false, true, false, true, false,
+     false},
+    {"OtherText", "AT\r\r\nNO CARRIER\r\n", false, false, false, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, OkRules, ::testing::ValuesIn(kOkCases),

@@ -1,6 +1,7 @@
 // The middle button pastes the X selection into the Terminal: the text goes
 // to the gateway as typed keys, in order, and the screen shows the
-// gateway's echo of it, once.
+// gateway's echo of it, once; each of its lines ends at the gateway with the
+// CR of the Return key.
 
 #include "gui/terminal_fixture.h"
 
@@ -37,6 +38,18 @@ TEST_P(TerminalSelection, AMiddleClickSendsTheSelection)
     EXPECT_FALSE(lastLine().contains("ATIATI")) << lastLine().constData();
     QTest::keyClick(&terminal(), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("ATI"); }));
+}
+
+// The selection's lines end with LF; the gateway ends a command at CR.
+TEST_P(TerminalSelection, EachSelectedLineEndsAsReturnEndsIt)
+{
+    openTerminalOver(GetParam());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("ATI\nATI3\nAT\n"), QClipboard::Selection);
+    QTest::mouseClick(terminal().viewport(), Qt::MiddleButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(emulator.waitForCommandCount(3)) << emulator.receivedBytes().constData();
+    EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"ATI", "ATI3", "AT"}));
+    EXPECT_EQ(emulator.receivedBytes(), "ATI\rATI3\rAT\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TerminalSelection, ::testing::Values(Road::Telnet, Road::Serial), roadName);
