@@ -196,9 +196,9 @@ void ConnectCommands::showDisconnected()
     state.ati4Reply = "0";
     // The gateway a connect as "unnamed" stood in for comes back, and the
     // window names it: a save goes to its file.
-    gateways_.makeCurrent(keepingGateway_ ? gateways_.currentGateway : gateways_.savedGateway,
-                             !state.quietDisconnect);
+    gateways_.makeCurrent(keepingGateway_ ? gateways_.currentGateway : gateways_.savedGateway, false);
     if (!state.quietDisconnect) {
+        main.setStatusPanel(0, toUi(gateways_.currentGateway.name + " : " + state.labels[214]));
         main.setStatusPanel(1, toUi(state.labels[741]));
         main.setGatewayTopicsImage(ImageGatewayTopicDisconnected);
     }
