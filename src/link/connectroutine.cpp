@@ -3,7 +3,6 @@
 #include "link/commlog.h"
 #include "link/connectui.h"
 #include "link/currentgateway.h"
-#include "link/gatewayhost.h"
 #include "link/gatewayname.h"
 #include "link/identification.h"
 #include "link/link.h"
@@ -17,10 +16,8 @@
 namespace rz
 {
 
-ConnectRoutine::ConnectRoutine(Link& link, CurrentGateway& gateways, GatewayHost* gatewayHost, ConnectUi& ui,
-                               QObject* parent)
-    : QObject(parent), link_(link), gateways_(gateways), gatewayHost_(gatewayHost), ui_(ui),
-      telnet_(new TelnetConnector(link, this))
+ConnectRoutine::ConnectRoutine(Link& link, CurrentGateway& gateways, ConnectUi& ui, QObject* parent)
+    : QObject(parent), link_(link), gateways_(gateways), ui_(ui), telnet_(new TelnetConnector(link, this))
 {
     branches_[LinkSerial] = connectSerial;
     branches_[LinkLan] = connectTelnet;
@@ -52,8 +49,8 @@ bool ConnectRoutine::connectLink(int mode, QObject* caller)
     // login's included.
     link_.setCancelCheck([this] { return ui_.connectCancelRequested(); });
     const auto noCancel = qScopeGuard([this] { link_.setCancelCheck({}); });
-    if (!gateways_.useSelectedGateway && !reconnectFlag)
-        startFromUnnamed();
+    const bool asUnnamed = !gateways_.useSelectedGateway && !reconnectFlag;
+    const Gateway replaced = asUnnamed ? gateways_.beginUnnamedConnection() : Gateway();
     link_.setConnected(false);
 
     BranchOutcome outcome = BranchOutcome::failed();
@@ -61,23 +58,15 @@ bool ConnectRoutine::connectLink(int mode, QObject* caller)
     if (branch != branches_.end() && branch->second)
         outcome = branch->second(*this, mode, caller);
 
+    // A connect that did not come about leaves the gateway as it found it.
+    if (outcome.kind != BranchOutcome::Connected && asUnnamed)
+        gateways_.makeCurrent(replaced, true);
     if (outcome.kind == BranchOutcome::Connected)
         successTail(outcome, caller);
     else if (outcome.kind == BranchOutcome::FailureTail)
         failureTail(caller);
     connecting_ = false;
     return link_.record().connected;
-}
-
-void ConnectRoutine::startFromUnnamed()
-{
-    Gateway& current = gateways_.currentGateway;
-    current = gateways_.unnamedGateway();
-    if (gatewayHost_) {
-        gatewayHost_->setMainCaption(ui_.label(418) + " " + fromUi(QFile::decodeName(current.file)));
-        gatewayHost_->setGatewayStatus(current.name + " : " + ui_.label(214));
-        gatewayHost_->proposeFileNames(gateways_.unnamedFileNames());
-    }
 }
 
 std::optional<QByteArray> ConnectRoutine::identify(int mode)

@@ -16,7 +16,6 @@ namespace rz
 class Link;
 class ConnectUi;
 class CurrentGateway;
-class GatewayHost;
 class TelnetConnector;
 
 // How a link-type branch of the connect ended.
@@ -49,8 +48,7 @@ class ConnectRoutine : public QObject
     using Branch = std::function<BranchOutcome(ConnectRoutine&, int mode, QObject* caller)>;
     using Closer = std::function<void(ConnectRoutine&)>;
 
-    ConnectRoutine(Link& link, CurrentGateway& gateways, GatewayHost* gatewayHost, ConnectUi& ui,
-                   QObject* parent = nullptr);
+    ConnectRoutine(Link& link, CurrentGateway& gateways, ConnectUi& ui, QObject* parent = nullptr);
     ~ConnectRoutine() override;
 
     // True when the link is connected afterwards.
@@ -88,12 +86,10 @@ class ConnectRoutine : public QObject
     BranchOutcome notBuilt(const QByteArray& what);
     void successTail(const BranchOutcome& outcome, QObject* caller);
     void failureTail(QObject* caller);
-    void startFromUnnamed();
     void openCommLog();
 
     Link& link_;
     CurrentGateway& gateways_;
-    GatewayHost* gatewayHost_;
     ConnectUi& ui_;
     TelnetConnector* telnet_;
     std::map<quint8, Branch> branches_;

@@ -55,6 +55,12 @@ bool samePath(const QString& a, const QString& b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
+
+// Section names of gtws.ini match without regard to letter case.
+bool sameGateway(const QByteArray& a, const QByteArray& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 CurrentGateway::CurrentGateway(const QString& documentsFolder, const QString& appDataFolder,
@@ -120,6 +126,7 @@ Gateway CurrentGateway::resetToUnnamedGateway()
     savedGateway = currentGateway;
     host.setGatewayStatus(statusText(currentGateway.name));
     host.setMainCaption(captionText(currentGateway.file));
+    gatewayFolder = documentsFolder_;
     host.proposeFileNames(unnamedFileNames());
     host.loadUnnamedDefaults();
     CommSettingsFile(settingsPath()).writeGatewayName(unnamedGatewayName);
@@ -141,15 +148,7 @@ Gateway CurrentGateway::selectGateway(const QByteArray& name, Gateway record)
         record.password.clear();
         record.file = filePathBytes(defaultParamFile());
     } else {
-        const Gateway stored = list.readGateway(name);
-        record.name = name;
-        record.host = stored.host;
-        record.port = stored.port;
-        record.phoneNumber = stored.phoneNumber;
-        record.firmwarePort = stored.firmwarePort;
-        record.username = stored.username;
-        record.password = stored.password;
-        record.file = parameterFileOf(name, stored.file);
+        record = listedGateway(list, name);
     }
     host.setGatewayStatus(statusText(record.name));
     host.setMainCaption(captionText(record.file));
@@ -160,15 +159,7 @@ Gateway CurrentGateway::selectGateway(const QByteArray& name, Gateway record)
     gatewayFolder = file.absoluteDir().exists() ? file.absolutePath() : documentsFolder_;
 
     host.selectVoiceRead();
-    ProposedFileNames names;
-    names.logFile = join(gatewayFolder, "Log file.txt");
-    names.callFile = join(gatewayFolder, "Call data.txt");
-    names.statFile = join(gatewayFolder, "Statistics.txt");
-    names.tracFile = join(gatewayFolder, "Tracing.txt");
-    names.testCallFile = join(gatewayFolder, "Test calls.txt");
-    names.dynamicClipFile = join(gatewayFolder, "ClipRouting.txt");
-    names.voiceFile = join(gatewayFolder, toUi(voiceName()) + ".wav");
-    host.proposeFileNames(names);
+    host.proposeFileNames(fileNamesIn(gatewayFolder));
 
     if (file.exists())
         host.loadParameterFile(record);
@@ -178,15 +169,86 @@ Gateway CurrentGateway::selectGateway(const QByteArray& name, Gateway record)
     return record;
 }
 
-void CurrentGateway::renameGateway(const QByteArray& oldName, const QByteArray& newName)
+ProposedFileNames CurrentGateway::fileNamesIn(const QString& folder) const
 {
-    if (oldName.compare(currentGateway.name, Qt::CaseInsensitive) != 0)
+    ProposedFileNames names;
+    names.logFile = join(folder, "Log file.txt");
+    names.callFile = join(folder, "Call data.txt");
+    names.statFile = join(folder, "Statistics.txt");
+    names.tracFile = join(folder, "Tracing.txt");
+    names.testCallFile = join(folder, "Test calls.txt");
+    names.dynamicClipFile = join(folder, "ClipRouting.txt");
+    names.voiceFile = join(folder, toUi(voiceName()) + ".wav");
+    return names;
+}
+
+Gateway CurrentGateway::listedGateway(GatewayListFile& list, const QByteArray& name)
+{
+    Gateway gateway = list.readGateway(name);
+    gateway.file = parameterFileOf(name, gateway.file);
+    return gateway;
+}
+
+void CurrentGateway::followList(const QByteArray& oldName, const QByteArray& newName)
+{
+    const bool current = sameGateway(currentGateway.name, oldName);
+    const bool saved = sameGateway(savedGateway.name, oldName);
+    if (!current && !saved)
         return;
-    currentGateway.name = newName;
-    if (oldName.compare(savedGateway.name, Qt::CaseInsensitive) == 0)
-        savedGateway.name = newName;
-    hostOrNone(host_).setGatewayStatus(statusText(newName));
-    CommSettingsFile(settingsPath()).writeGatewayName(newName);
+    GatewayListFile list(gatewayListPath(), secrets_);
+    if (!list.accessible())
+        return;
+    // Neither the current gateway nor a later Disconnect may bring back a
+    // gateway the list lost, nor write into its folder.
+    if (!list.contains(newName)) {
+        resetToUnnamedGateway();
+        return;
+    }
+    const Gateway listed = listedGateway(list, newName);
+    if (saved)
+        savedGateway = listed;
+    if (current)
+        makeCurrent(listed, true);
+    CommSettingsFile(settingsPath()).writeGatewayName(listed.name);
+}
+
+void CurrentGateway::moveParameterFile(const QByteArray& file)
+{
+    if (currentGateway.name != unnamedGatewayName)
+        GatewayListFile(gatewayListPath(), secrets_).setFile(currentGateway.name, file);
+    Gateway moved = currentGateway;
+    moved.file = file;
+    if (sameGateway(savedGateway.name, moved.name))
+        savedGateway.file = file;
+    makeCurrent(moved, false);
+}
+
+Gateway CurrentGateway::beginUnnamedConnection()
+{
+    const Gateway replaced = currentGateway;
+    GatewayHost& host = hostOrNone(host_);
+    currentGateway = unnamedGateway();
+    host.setMainCaption(captionText(currentGateway.file));
+    host.setGatewayStatus(statusText(currentGateway.name));
+    gatewayFolder = documentsFolder_;
+    host.proposeFileNames(unnamedFileNames());
+    return replaced;
+}
+
+void CurrentGateway::makeCurrent(const Gateway& gateway, bool showStatus)
+{
+    GatewayHost& host = hostOrNone(host_);
+    currentGateway = gateway;
+    if (showStatus)
+        host.setGatewayStatus(statusText(currentGateway.name));
+    host.setMainCaption(captionText(currentGateway.file));
+    // Names the operator may have typed stay while the folder does.
+    const QFileInfo file(filePathOf(currentGateway));
+    const QString folder = file.absoluteDir().exists() ? file.absolutePath() : documentsFolder_;
+    if (samePath(folder, gatewayFolder))
+        return;
+    gatewayFolder = folder;
+    host.proposeFileNames(fileNamesIn(folder));
 }
 
 QByteArray CurrentGateway::statusText(const QByteArray& name) const

@@ -83,6 +83,14 @@ bool GatewayListFile::erase(const QByteArray& name)
     return save();
 }
 
+bool GatewayListFile::setFile(const QByteArray& name, const QByteArray& file)
+{
+    if (!accessible_ || !ini_->sectionExists(name))
+        return false;
+    ini_->writeString(name, "File", file);
+    return save();
+}
+
 QByteArray GatewayListFile::unshift(const QByteArray& stored)
 {
     QByteArray plain = stored;

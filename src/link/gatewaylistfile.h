@@ -56,6 +56,9 @@ class GatewayListFile
     // Nothing is written when a secret cannot be sealed.
     WriteResult writeEntry(const GatewayEntry& entry, const QByteArray& oldName = {});
     bool erase(const QByteArray& name);
+    // Points a listed gateway at another parameter file; false when the list
+    // does not hold it or cannot be written.
+    bool setFile(const QByteArray& name, const QByteArray& file);
 
     // Legacy stored form: the byte at 1-based position i was stored as byte + i.
     static QByteArray unshift(const QByteArray& stored);

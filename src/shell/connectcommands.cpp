@@ -20,6 +20,7 @@
 #include "windows/questiondialog.h"
 
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace rz
@@ -51,14 +52,12 @@ int kindLabel(int gatewayType)
 }
 } // namespace
 
-ConnectCommands::ConnectCommands(Shell& shell, Link& link, CurrentGateway& gateways, GatewayHost* gatewayHost,
-                                 LinkDialogs* dialogs)
+ConnectCommands::ConnectCommands(Shell& shell, Link& link, CurrentGateway& gateways, LinkDialogs* dialogs)
     : shell_(shell), link_(link), gateways_(gateways), dialogs_(dialogs),
       speedConnect_(std::make_unique<SpeedConnectWindow>()),
       insertIp_(std::make_unique<InsertIpDialog>(shell.state().labels)),
       ui_(std::make_unique<MainConnectUi>(shell.mainWindow(), shell.state(), *speedConnect_, *insertIp_)),
-      routine_(new ConnectRoutine(link, gateways, gatewayHost, *ui_, this)),
-      keepAlive_(new KeepAlive(link, this))
+      routine_(new ConnectRoutine(link, gateways, *ui_, this)), keepAlive_(new KeepAlive(link, this))
 {
     ui_->setBusyBox(shell.windows().busyBox);
     if (dialogs_) {
@@ -195,22 +194,23 @@ void ConnectCommands::showDisconnected()
         clearTerminal_();
     state.ati3Reply = "0";
     state.ati4Reply = "0";
+    // The gateway a connect as "unnamed" stood in for comes back, and the
+    // window names it: a save goes to its file.
+    gateways_.makeCurrent(keepingGateway_ ? gateways_.currentGateway : gateways_.savedGateway, false);
     if (!state.quietDisconnect) {
         main.setStatusPanel(0, toUi(gateways_.currentGateway.name + " : " + state.labels[214]));
         main.setStatusPanel(1, toUi(state.labels[741]));
         main.setGatewayTopicsImage(ImageGatewayTopicDisconnected);
     }
-    gateways_.currentGateway = gateways_.savedGateway;
     gateways_.useSelectedGateway = false;
     routine_->reconnectFlag = false;
 }
 
 void ConnectCommands::disconnectKeepingGateway()
 {
-    const Gateway kept = gateways_.currentGateway;
+    const QScopedValueRollback keep(keepingGateway_, true);
     // The command runs whatever state its menu item shows.
     emit shell_.mainWindow().action("mDisconnect")->triggered();
-    gateways_.currentGateway = kept;
 }
 
 bool ConnectCommands::reconnectToSameGateway()

@@ -9,7 +9,6 @@ namespace rz
 
 class Link;
 class CurrentGateway;
-class GatewayHost;
 class ConnectRoutine;
 class KeepAlive;
 class MainConnectUi;
@@ -24,8 +23,7 @@ class ConnectCommands : public QObject
 {
     Q_OBJECT
   public:
-    ConnectCommands(Shell& shell, Link& link, CurrentGateway& gateways, GatewayHost* gatewayHost,
-                    LinkDialogs* dialogs = nullptr);
+    ConnectCommands(Shell& shell, Link& link, CurrentGateway& gateways, LinkDialogs* dialogs = nullptr);
     ~ConnectCommands() override;
 
     // Wires the menu items, the tool buttons, the gateway list's Connect and
@@ -83,6 +81,7 @@ class ConnectCommands : public QObject
     std::function<bool()> terminalMode_;
     std::function<void()> clearTerminal_;
     int keepAliveHolds_ = 0;
+    bool keepingGateway_ = false; // the Disconnect leaves the current gateway current
 };
 
 } // namespace rz

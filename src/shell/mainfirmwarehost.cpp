@@ -41,6 +41,11 @@ void MainFirmwareHost::disconnect(bool quiet)
     emit shell_.mainWindow().action("mDisconnect")->triggered();
 }
 
+void MainFirmwareHost::disconnectKeepingGateway()
+{
+    connect_.disconnectKeepingGateway();
+}
+
 QString MainFirmwareHost::configuredPort()
 {
     return link_.record().portName;

@@ -21,6 +21,7 @@ class MainFirmwareHost : public FirmwareHost
 
     std::optional<QByteArray> identify() override;
     void disconnect(bool quiet) override;
+    void disconnectKeepingGateway() override;
     SerialUpgrade& serialUpgrade() override { return *upgrade_; }
     QString configuredPort() override;
     QString findGatewayPort() override;

@@ -27,7 +27,7 @@ namespace rz
 Radozir::Radozir(const QString& programFolder)
     : shell(programFolder), labels_(&shell.state().labels), secrets(shell.state().appDataFolder + "gtws.key"),
       gateways(shell.state().documentsFolder, shell.state().appDataFolder, secrets, this),
-      linkDialogs(link, gateways, shell.state().labels), connect(shell, link, gateways, this, &linkDialogs),
+      linkDialogs(link, gateways, shell.state().labels), connect(shell, link, gateways, &linkDialogs),
       resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().dialingWindow, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
@@ -106,7 +106,7 @@ void Radozir::installHooks()
     hooks.selectStartGateway = [this] {
         gateways.currentGateway = gateways.selectGateway("unnamed", gateways.currentGateway);
     };
-    hooks.afterStart = [this] { linkDialogs.commSettingsDialog.formActivate(); };
+    hooks.afterStart = [this] { linkDialogs.commSettingsDialog.setUpLink(); };
     hooks.currentParameterFile = [this] { return filePathOf(gateways.currentGateway); };
     hooks.anyPageChanged = [this] { return params.anyDirty(); };
     hooks.pagesReadyForFile = [this] {

@@ -5,7 +5,6 @@
 #include "pages/interface/configpage.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
-#include "platform/inifile.h"
 #include "platform/textcodec.h"
 #include "shell/connectcommands.h"
 #include "shell/mainpagehost.h"
@@ -230,15 +229,8 @@ void WholeConfig::saveAs()
         if (i != DirtyExtensions)
             program_.params.sectionDirty[i] = false;
 
-    Gateway& gateway = program_.gateways.currentGateway;
-    if (gateway.name != unnamedGatewayName) {
-        IniFile list(program_.gateways.gatewayListPath());
-        list.writeString(gateway.name, "File", filePathBytes(file));
-        list.save();
-    }
-    gateway.file = filePathBytes(file);
+    program_.gateways.moveParameterFile(filePathBytes(file));
     program_.shell.state().defaultParamFile = file;
-    program_.setMainCaption(program_.label(kCaptionFile) + " " + gateway.file);
     reportWritten();
 }
 

@@ -51,7 +51,7 @@ inline void whenShown(QWidget* window, std::function<void()> work, int boundMs =
 struct Connection {
     Connection(rz::Shell& shell, const QString& documents, const QString& appData)
         : secrets(appData + "gtws.key"), gateways(documents, appData, secrets),
-          dialogs(link, gateways, shell.state().labels), commands(shell, link, gateways, nullptr, &dialogs),
+          dialogs(link, gateways, shell.state().labels), commands(shell, link, gateways, &dialogs),
           resets(shell, link, commands)
     {
         dialogs.commSettingsDialog.setPortLister([] { return QStringList(); });

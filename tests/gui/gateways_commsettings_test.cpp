@@ -95,7 +95,7 @@ TEST_F(CommSettingsDialogTest, StoredPortIsSelectedAndSearchedFirst)
     };
     for (const Case& c : cases) {
         changeLinkSettings(link, [&](rz::CommSettings& s) { s.portName = c.stored; });
-        dialog.formActivate();
+        dialog.setUpLink();
         EXPECT_EQ(child<QComboBox>("cbComPorts")->currentText(), c.selected);
         EXPECT_EQ(comm.searchPorts, c.search);
         EXPECT_EQ(comm.portName, c.portName);
@@ -107,7 +107,7 @@ TEST_F(CommSettingsDialogTest, NoPortPresentChoosesLan)
 {
     ports.clear();
     changeLinkSettings(link, [&](rz::CommSettings& s) { s.portName = ""; });
-    dialog.formActivate();
+    dialog.setUpLink();
     EXPECT_TRUE(comm.searchPorts.isEmpty());
     // The stored link type, serial, is selected again afterwards.
     EXPECT_EQ(child<QComboBox>("cbCommType")->currentIndex(), 0);
@@ -143,7 +143,7 @@ TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
     again.setPortLister([] { return kThreePorts; });
     again.setModemLister([] { return QStringList(); });
     again.setIsdnModemLister([] { return QStringList(); });
-    again.formActivate();
+    again.setUpLink();
     EXPECT_EQ(again.findChild<QComboBox*>("cbComPorts")->currentText(), "/dev/pts/7");
     EXPECT_EQ(restarted.portName, "/dev/pts/7");
     EXPECT_EQ(restarted.searchPorts.front(), "/dev/pts/7");

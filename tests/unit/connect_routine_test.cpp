@@ -70,7 +70,7 @@ class ConnectRoutineTest : public ::testing::Test
     CurrentGateway gateways{documents(), appData(), secrets};
     Link link;
     RecordingUi ui;
-    ConnectRoutine routine{link, gateways, nullptr, ui};
+    ConnectRoutine routine{link, gateways, ui};
 };
 
 } // namespace
@@ -167,7 +167,7 @@ TEST_F(ConnectRoutineTest, AnAbandonedAttemptDoesNotOutliveItsConnect)
 {
     SilentHost host;
     changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkLan; });
-    auto owner = std::make_unique<ConnectRoutine>(link, gateways, nullptr, ui);
+    auto owner = std::make_unique<ConnectRoutine>(link, gateways, ui);
     ui.addresses.push_back(
         AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", QByteArray::number(host.port())});
     ui.cancelOnShow = true;

@@ -216,4 +216,62 @@ TEST_F(CurrentGatewayTest, UnreadableListChangesNothing)
     EXPECT_TRUE(host.status.isEmpty());
 }
 
+// A connect as "unnamed" whose reconnect failed leaves "unnamed" current
+// while the gateway a Disconnect comes back to is another: an Edit or a
+// Remove in the list reaches that one too, and only gateways it names.
+TEST_F(CurrentGatewayTest, TheGatewayADisconnectComesBackToFollowsTheList)
+{
+    addGateway({"Brno", "10.0.0.1", "23", "2222", "u", "p", QFile::encodeName(docPath("Brno/Brno.ini")), ""});
+    addGateway(
+        {"Olomouc", "10.0.0.7", "23", "2222", "u", "p", QFile::encodeName(docPath("Olomouc.ini")), ""});
+    state.currentGateway = state.selectGateway("Brno", state.currentGateway);
+    state.beginUnnamedConnection();
+    state.currentGateway.host = "10.9.9.9";
+    ASSERT_EQ(host.caption, "L418 " + QFile::encodeName(state.defaultParamFile()));
+
+    ASSERT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets)
+                  .writeEntry({"Olomouc-Sever", "10.0.0.8", "23", "2222", "u", "p", "", ""}, "Olomouc"),
+              Written);
+    state.followList("Olomouc", "Olomouc-Sever");
+    EXPECT_EQ(state.savedGateway.name, "Brno");
+    EXPECT_EQ(storedGatewayName(), "Brno");
+
+    QDir().mkpath(docPath("Praha"));
+    const QString praha = docPath("Praha/Praha.ini");
+    ASSERT_EQ(
+        rz::GatewayListFile(state.gatewayListPath(), secrets)
+            .writeEntry({"Praha", "10.0.0.2", "8023", "3333", "admin", "pw", QFile::encodeName(praha), "1"},
+                        "Brno"),
+        Written);
+    state.followList("Brno", "Praha");
+    EXPECT_EQ(state.savedGateway.name, "Praha");
+    EXPECT_EQ(state.savedGateway.host, "10.0.0.2");
+    EXPECT_EQ(state.savedGateway.port, 8023);
+    EXPECT_EQ(state.savedGateway.firmwarePort, 3333);
+    EXPECT_EQ(state.savedGateway.username, "admin");
+    EXPECT_EQ(state.savedGateway.phoneNumber, "1");
+    EXPECT_EQ(rz::filePathOf(state.savedGateway), praha);
+    EXPECT_EQ(storedGatewayName(), "Praha");
+    // The connection's stand-in stays as it is until the Disconnect.
+    EXPECT_EQ(state.currentGateway.name, "unnamed");
+    EXPECT_EQ(state.currentGateway.host, "10.9.9.9");
+    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(state.defaultParamFile()));
+
+    state.makeCurrent(state.savedGateway, true);
+    EXPECT_EQ(state.currentGateway.name, "Praha");
+    EXPECT_EQ(host.status, "Praha : L214");
+    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(praha));
+    EXPECT_EQ(host.proposed.logFile, docPath("Praha/Log file.txt"));
+
+    state.beginUnnamedConnection();
+    ASSERT_TRUE(rz::GatewayListFile(state.gatewayListPath(), secrets).erase("Praha"));
+    host.calls.clear();
+    state.followList("Praha", "Praha");
+    EXPECT_EQ(state.currentGateway.name, "unnamed");
+    EXPECT_EQ(state.savedGateway.name, "unnamed");
+    EXPECT_EQ(rz::filePathOf(state.savedGateway), state.defaultParamFile());
+    EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
+    EXPECT_EQ(storedGatewayName(), "unnamed");
+}
+
 } // namespace

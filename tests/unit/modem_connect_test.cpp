@@ -84,7 +84,7 @@ class ModemConnect : public ::testing::Test
     Link link;
     FakeModemUi ui;
     HayesModem dialer{link, ui, ui};
-    ConnectRoutine routine{link, gateways, nullptr, ui};
+    ConnectRoutine routine{link, gateways, ui};
 };
 
 } // namespace

@@ -237,10 +237,9 @@ void CommSettingsDialog::formActivate()
     cbComPorts_->clear();
     cbComPorts_->addItems(ports.items);
     cbComPorts_->setCurrentIndex(ports.selected);
-    CommSettings settings = comm_;
-    settings.searchPorts = ports.searchPorts;
-    settings.portName = ports.portName;
-    link_.applySettings(settings);
+    portsShown_ = true;
+    shownSearchPorts_ = ports.searchPorts;
+    shownPortName_ = ports.portName;
     if (ports.items.isEmpty())
         cbCommType_->setCurrentIndex(ItemLan);
 
@@ -258,6 +257,15 @@ void CommSettingsDialog::formActivate()
         cbIsdnModems_->setCurrentIndex(comm_.isdnModemIndex < cbIsdnModems_->count() ? comm_.isdnModemIndex
                                                                                      : -1);
     cbCommTypeChange();
+}
+
+void CommSettingsDialog::setUpLink()
+{
+    formActivate();
+    CommSettings settings = comm_;
+    settings.searchPorts = shownSearchPorts_;
+    settings.portName = shownPortName_;
+    link_.applySettings(settings);
 }
 
 void CommSettingsDialog::cbCommTypeChange()
@@ -312,6 +320,10 @@ void CommSettingsDialog::sbOkClick()
         return;
     }
     CommSettings settings = comm_;
+    if (portsShown_) {
+        settings.searchPorts = shownSearchPorts_;
+        settings.portName = shownPortName_;
+    }
     switch (item) {
     case ItemSerial:
         settings.linkType = LinkSerial;
@@ -368,9 +380,14 @@ void CommSettingsDialog::sbProbeClick()
 
 void CommSettingsDialog::sbCancelClick()
 {
+    reject();
+}
+
+void CommSettingsDialog::reject()
+{
     cbAppendLog_->setChecked(comm_.logAppend);
     cbSaveLog_->setChecked(comm_.logEnabled);
-    close();
+    FrameDialog::reject();
 }
 
 bool CommSettingsDialog::eventFilter(QObject* watched, QEvent* event)

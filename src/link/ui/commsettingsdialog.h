@@ -50,8 +50,12 @@ class CommSettingsDialog : public FrameDialog
     void setLogOptions(bool appendLog, bool saveLog);
 
     // Rebuilds the device lists from what is present and the link record;
-    // runs on every showing, and once at start-up without showing.
+    // runs on every showing. The port order it shows reaches the link by OK
+    // only, so Cancel leaves the link as it was.
     void formActivate();
+    // The start-up run, without showing: the lists are built and the link
+    // takes their port order and port name before the first connect.
+    void setUpLink();
     void cbCommTypeChange();
     void sbOkClick();
     void sbCancelClick();
@@ -61,6 +65,10 @@ class CommSettingsDialog : public FrameDialog
     void applyLabels(const Labels& labels);
 
     bool comPortTouched() const { return comPortTouched_; }
+
+    // Cancel, Escape and the window's close: the LOG boxes show the link's
+    // options again and nothing else changes.
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +84,10 @@ class CommSettingsDialog : public FrameDialog
     CurrentGateway& gateways_;
     const Labels& labels_;
     bool comPortTouched_ = false;
+    // The port order and port name as the last activation built them.
+    bool portsShown_ = false;
+    QStringList shownSearchPorts_;
+    QString shownPortName_;
     std::function<QStringList()> listPorts_;
     std::function<QStringList()> listModems_;
     std::function<QStringList()> listIsdnModems_;

@@ -152,8 +152,7 @@ void GatewayListDialog::sbRemoveClick()
     if (!list.accessible())
         return;
     list.erase(name);
-    if (name.compare(gateways_.currentGateway.name, Qt::CaseInsensitive) == 0)
-        gateways_.currentGateway = gateways_.resetToUnnamedGateway();
+    gateways_.followList(name, name);
     filling_ = true;
     delete lbGateways_->takeItem(lbGateways_->currentRow());
     lbGateways_->setCurrentRow(-1);

@@ -375,7 +375,7 @@ void NewGatewayDialog::sbOkClick()
         break;
     }
     if (editMode_) {
-        gateways_.renameGateway(editedName_, name);
+        gateways_.followList(editedName_, name);
         editedName_ = name;
     }
     emit gatewayStored(name, !editMode_);

@@ -29,6 +29,9 @@ class FirmwareHost
     virtual std::optional<QByteArray> identify() = 0;
     // The Disconnect command; `quiet` keeps the status bar and topic icons.
     virtual void disconnect(bool quiet) = 0;
+    // The Disconnect command, the current gateway staying current (and shown)
+    // for the reconnect after the upgrade.
+    virtual void disconnectKeepingGateway() = 0;
     virtual SerialUpgrade& serialUpgrade() = 0;
     // The device of the configured port; empty when none is configured.
     virtual QString configuredPort() = 0;

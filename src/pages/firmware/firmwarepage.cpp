@@ -284,9 +284,7 @@ void FirmwarePage::sbFirmUpgradeEClick()
     if (!identifyForBoardUpgrade())
         return;
     if (host_.link().record().connected) {
-        const Gateway kept = firmware_.currentGateway();
-        firmware_.disconnect(false);
-        firmware_.currentGateway() = kept;
+        firmware_.disconnectKeepingGateway();
         // The reconnect after the upgrade goes to this gateway without asking.
         firmware_.setKeepGatewayOnConnect(true);
     }
@@ -311,9 +309,7 @@ void FirmwarePage::sbFirmUpgradeVClick()
     }
     if (host_.link().record().connected) {
         const bool keep = firmware_.keepGatewayOnConnect();
-        const Gateway kept = firmware_.currentGateway();
-        firmware_.disconnect(false);
-        firmware_.currentGateway() = kept;
+        firmware_.disconnectKeepingGateway();
         firmware_.setKeepGatewayOnConnect(keep);
     }
     firmUpgradeIp(QStringLiteral("/kelp"));
