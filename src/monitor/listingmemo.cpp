@@ -3,6 +3,8 @@
 #include "monitor/core/textexport.h"
 #include "platform/textcodec.h"
 
+#include <QTextBlock>
+
 namespace rz
 {
 
@@ -25,7 +27,8 @@ void ListingMemo::setMemoFont(const char* family, int pixelSize)
 
 void ListingMemo::clearLines()
 {
-    lines_.clear();
+    lineCount_ = 0;
+    asSent_.clear();
     bytes_ = 0;
     full_ = false;
     clear();
@@ -36,6 +39,8 @@ void ListingMemo::addText(const QByteArray& text)
     QList<QByteArray> added = listingLines(text);
     if (added.isEmpty())
         added.append(QByteArray());
+    if (lineCount_ == 0)
+        page_ = uiCodePage();
     QStringList shown;
     for (const QByteArray& line : added) {
         if (full_ || bytes_ + line.size() > limit_) {
@@ -43,18 +48,30 @@ void ListingMemo::addText(const QByteArray& text)
             break;
         }
         bytes_ += line.size();
-        lines_.append(line);
         shown.append(toUi(line));
     }
+    if (shown.isEmpty())
+        return;
     // One append for the whole text: a block of many lines lays out once.
-    if (!shown.isEmpty())
-        appendPlainText(shown.join(QLatin1Char('\n')));
+    const int first = lineCount_;
+    appendPlainText(shown.join(QLatin1Char('\n')));
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (qsizetype i = 0; i < shown.size() && block.isValid(); ++i, block = block.next())
+        if (fromUi(block.text(), page_) != added[i])
+            asSent_.insert(first + int(i), added[i]);
+    lineCount_ += int(shown.size());
 }
 
 QList<QByteArray> ListingMemo::lines() const
 {
-    if (isReadOnly())
-        return lines_;
+    if (isReadOnly()) {
+        QList<QByteArray> lines;
+        lines.reserve(lineCount_);
+        QTextBlock block = document()->begin();
+        for (int i = 0; i < lineCount_ && block.isValid(); ++i, block = block.next())
+            lines.append(asSent_.contains(i) ? asSent_.value(i) : fromUi(block.text(), page_));
+        return lines;
+    }
     QList<QByteArray> edited;
     if (document()->isEmpty())
         return edited;

@@ -91,6 +91,11 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
                     outcome.end = ListingEnd::Silent;
                     return outcome;
                 }
+                // A silent gateway holds no Cancel up.
+                if (h.cancelled()) {
+                    outcome.end = ListingEnd::Cancelled;
+                    return outcome;
+                }
                 continue;
             }
             if (block.clockPerAnswer)
@@ -104,6 +109,12 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
             h.pump();
             collected += answer;
             if (h.cancelled()) {
+                // The rest of a block cut by the Cancel is read off, so the
+                // next command gets only its own answer.
+                if (!done) {
+                    bound.beginClosing();
+                    link.readAnswer(kReadSize);
+                }
                 outcome.end = ListingEnd::Cancelled;
                 return outcome;
             }
@@ -139,7 +150,7 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         outcome.end = ListingEnd::Busy;
         return outcome;
     }
-    DownloadBound bound(link, hooks.download.limits, hooks.download.full);
+    DownloadBound bound(link, hooks.download.limits, hooks.download.full, hooks.download.cancelled);
     outcome = downloadBlocks(link, selection, hooks, bound);
     outcome.end = unlessTextLost(outcome.end, bound);
     return outcome;
