@@ -41,25 +41,31 @@ void ListingMemo::addText(const QByteArray& text)
         added.append(QByteArray());
     if (lineCount_ == 0)
         page_ = uiCodePage();
-    QStringList shown;
+    // The lines taken, joined for one decoding and one append: a block of
+    // many lines lays out once and leaves no copy per line behind.
+    QByteArray joined;
+    int taken = 0;
     for (const QByteArray& line : added) {
         if (full_ || bytes_ + line.size() > limit_) {
             full_ = true;
             break;
         }
         bytes_ += line.size();
-        shown.append(toUi(line));
+        if (taken > 0)
+            joined += '\n';
+        joined += line;
+        ++taken;
     }
-    if (shown.isEmpty())
+    if (taken == 0)
         return;
-    // One append for the whole text: a block of many lines lays out once.
     const int first = lineCount_;
-    appendPlainText(shown.join(QLatin1Char('\n')));
+    appendPlainText(toUi(joined));
+    joined.clear();
     QTextBlock block = document()->findBlockByNumber(first);
-    for (qsizetype i = 0; i < shown.size() && block.isValid(); ++i, block = block.next())
+    for (int i = 0; i < taken && block.isValid(); ++i, block = block.next())
         if (fromUi(block.text(), page_) != added[i])
-            asSent_.insert(first + int(i), added[i]);
-    lineCount_ += int(shown.size());
+            asSent_.insert(first + i, added[i]);
+    lineCount_ += taken;
 }
 
 QList<QByteArray> ListingMemo::lines() const

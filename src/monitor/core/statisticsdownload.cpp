@@ -46,6 +46,23 @@ QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection)
 namespace
 {
 
+// The rest of a block cut by a Cancel is read off for as long as it keeps
+// coming, up to its end, so the next command gets only its own answer; a
+// silent gateway holds the Cancel up no longer than one short read.
+void readOffRest(Link& link, DownloadBound& bound)
+{
+    bound.beginClosing();
+    QByteArray tail;
+    while (!link.waitCancelled()) {
+        const QByteArray part = link.commReadTimeout(kReadSize, 0.1);
+        if (part.isEmpty())
+            return;
+        tail = (tail + part).right(16);
+        if (LinkAccess::isAnswerComplete(tail))
+            return;
+    }
+}
+
 // The selected blocks one after another, once the link is held.
 StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selection,
                                  const StatisticsHooks& hooks, DownloadBound& bound)
@@ -109,12 +126,8 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
             h.pump();
             collected += answer;
             if (h.cancelled()) {
-                // The rest of a block cut by the Cancel is read off, so the
-                // next command gets only its own answer.
-                if (!done) {
-                    bound.beginClosing();
-                    link.readAnswer(kReadSize);
-                }
+                if (!done)
+                    readOffRest(link, bound);
                 outcome.end = ListingEnd::Cancelled;
                 return outcome;
             }
