@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 

@@ -4,7 +4,6 @@
 #include "link/losttextwatch.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 #include <functional>
@@ -29,10 +28,10 @@ struct DownloadLimits {
 // link's waits end as soon as the block's or the download's time is up or
 // the operator cancels, so that a read in progress, even one long answer,
 // outlasts neither, and one answer of the link is read as far as the
-// download's own bounds. Until the first
-// beginBlock() only the download's own bounds hold: a listing that has not
-// shown that it pages is bound as a whole. An answer that the link had to
-// cut all the same ends the download as past its bound.
+// download's own bounds. Until the first beginBlock() only the download's
+// own bounds hold: a listing that has not shown that it pages is bound as a
+// whole. An answer that the link had to cut all the same ends the download
+// as past its bound.
 class DownloadBound
 {
   public:
