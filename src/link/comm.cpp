@@ -72,6 +72,12 @@ quint64 TelnetReceiveBuffer::droppedSoFar() const
     return dropped_;
 }
 
+void TelnetReceiveBuffer::countDropped(qsizetype bytes)
+{
+    QMutexLocker lock(&mutex_);
+    dropped_ += quint64(qMax<qsizetype>(0, bytes));
+}
+
 bool TelnetReceiveBuffer::dataReceived() const
 {
     QMutexLocker lock(&mutex_);

@@ -44,6 +44,8 @@ class TelnetReceiveBuffer
     // Every byte dropped so far, over every connection: a reading compares
     // the count at its start and end to know whether text was lost.
     quint64 droppedSoFar() const;
+    // Counts text that was dropped before it reached the buffer.
+    void countDropped(qsizetype bytes);
     QByteArray take();
     bool dataReceived() const;
     // Empties the buffer for a new connection (which is open again).

@@ -133,11 +133,13 @@ IsdnDialResult isdnDialSequence(Link& link, const IsdnModemRecord& record, const
         // An answer may come in pieces: the lists are matched against all of it.
         answer += link.commRead(kAnswerSize);
         sleepProcessing(50);
-        if (secondsClock() - start > dialSeconds || ui.connectCancelRequested())
+        if (ui.connectCancelRequested())
             break;
+        // What came is examined before the time: a read of a line that was
+        // never quiet may end past the dial's time with the CONNECT in it.
         if (containsAny(answer, okList))
             return IsdnDialResult::Connected;
-        if (containsAny(answer, errorList))
+        if (containsAny(answer, errorList) || secondsClock() - start > dialSeconds)
             break;
     }
     ui.msgBox("No response in timeout or cancelled", "Info", kErrorIcon);

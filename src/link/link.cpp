@@ -1,5 +1,6 @@
 #include "link/link.h"
 
+#include "link/answercollector.h"
 #include "link/commlog.h"
 #include "link/modemtransport.h"
 #include "link/serialtransport.h"
@@ -120,8 +121,12 @@ void Link::attachTelnetClient(TelnetClient* client)
     for (const QMetaObject::Connection& c : telnetConnections_)
         disconnect(c);
     telnetConnections_.clear();
-    if (telnetClient_)
+    if (telnetClient_ && telnetClient_ != client) {
         telnetClient_->setReadAllowance({});
+        // Whoever lets the client go (a Disconnect detaches it before it
+        // closes), nothing more comes of it: every reader learns it at once.
+        comm.telnetBuffer->markClosed();
+    }
     telnetClient_ = client;
     comm.telnetBuffer->setRoomListener({});
     if (!client)
@@ -139,6 +144,12 @@ void Link::attachTelnetClient(TelnetClient* client)
             Qt::QueuedConnection);
     });
     telnetConnections_ << connect(client, &TelnetClient::dataReceived, this, &Link::telnetDataAvailable);
+    // Text of the protocol's own that the client could not keep, as text
+    // the buffer had to drop: counted and noted.
+    telnetConnections_ << connect(client, &TelnetClient::textDropped, this, [this](qsizetype bytes) {
+        comm.telnetBuffer->countDropped(bytes);
+        logNote(QByteArray::number(bytes) + " bytes of an overlong subnegotiation dropped");
+    });
     // A gateway that hangs up is noticed at once: waiting reads end.
     telnetConnections_ << connect(client, &TelnetClient::disconnected, this, [this] {
         comm.telnetBuffer->markClosed();
@@ -155,9 +166,8 @@ void Link::attachTelnetClient(TelnetClient* client)
 qsizetype Link::telnetReadAllowance()
 {
     // A streaming page takes its text as it comes, whatever the buffer holds.
-    constexpr qsizetype routedChunk = 64 * 1024;
     if (telnetRouting_ && telnetRouting_())
-        return routedChunk;
+        return TelnetClient::readChunk;
     return comm.telnetBuffer->roomForMore();
 }
 
@@ -385,18 +395,13 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
     return written;
 }
 
-QByteArray Link::withinAnswerLimit(QByteArray text, qsizetype dropped)
+QByteArray Link::answerRead(const AnswerCollector& answer)
 {
-    const qsizetype limit = answerLimits().bytes;
-    if (text.size() > limit) {
-        dropped += text.size() - limit;
-        text.truncate(limit);
+    if (answer.dropped() > 0) {
+        logNote(QByteArray::number(answer.dropped()) + " bytes past the answer limit discarded");
+        answerCut(answer.dropped());
     }
-    if (dropped > 0) {
-        logNote(QByteArray::number(dropped) + " bytes past the answer limit discarded");
-        answerCut(dropped);
-    }
-    return text;
+    return answer.text();
 }
 
 void Link::answerCut(qsizetype bytes)

@@ -124,7 +124,8 @@ class Link : public QObject, public LinkAccess
     void setUi(LinkUi* ui) { ui_ = ui; }
 
     // The Telnet client of a LAN link; its received text goes through
-    // telnetDataAvailable(). The client is owned elsewhere.
+    // telnetDataAvailable(). The client is owned elsewhere. A client let go
+    // of brings no more text: every read waiting for it ends at once.
     void attachTelnetClient(TelnetClient* client);
     TelnetClient* telnetClient() const override { return telnetClient_; }
     void telnetDataAvailable(const QByteArray& text);
@@ -191,7 +192,7 @@ class Link : public QObject, public LinkAccess
     void logRead(const QByteArray& text) override;
     void logNote(const QByteArray& note) override;
 
-    QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0) override;
+    QByteArray answerRead(const AnswerCollector& answer) override;
     void answerCut(qsizetype bytes) override;
     AnswerLimits answerLimits() const override;
     // A download reads one answer as far as its own bounds; the defaults

@@ -7,6 +7,7 @@
 namespace rz
 {
 
+class AnswerCollector;
 class TelnetClient;
 
 // How far one answer is read. Past `bytes` the rest is dropped and noted in
@@ -23,8 +24,7 @@ struct AnswerLimits {
 class LinkAccess
 {
   public:
-    // The limits of an answer outside a download.
-    static constexpr qsizetype defaultAnswerLimit = AnswerLimits{}.bytes;
+    // How long an answer is read outside a download.
     static constexpr int answerTimeLimitSeconds = AnswerLimits{}.seconds;
 
     static bool isAnswerComplete(const QByteArray& answer);
@@ -46,9 +46,9 @@ class LinkAccess
     virtual void logNote(const QByteArray& note) = 0;
     // The limits of an answer now.
     virtual AnswerLimits answerLimits() const = 0;
-    // Cuts an answer to the limit and notes in the LOG what was dropped; a
-    // cut is counted as by answerCut().
-    virtual QByteArray withinAnswerLimit(QByteArray text, qsizetype dropped = 0) = 0;
+    // An answer read whole or as far as its limit: what was dropped of it
+    // is noted in the LOG and counted as by answerCut(). Returns its text.
+    virtual QByteArray answerRead(const AnswerCollector& answer) = 0;
     // Bytes of an answer that were read and not handed on.
     virtual void answerCut(qsizetype bytes) = 0;
     // Marks the link as just used.

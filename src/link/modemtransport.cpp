@@ -1,15 +1,21 @@
 #include "link/modemtransport.h"
 
+#include "link/answercollector.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
+
+#include <QDeadlineTimer>
 
 namespace rz
 {
 
 namespace
 {
-// The gateway's answer through the modem is collected for this long at most.
-const int kAnswerLimitSeconds = 1;
+// The gateway's answer through the modem has ended once no text came for
+// more than this.
+const int kAnswerSilenceSeconds = 1;
+// The longest a read waits at once, so that a cancel ends it soon.
+const int kWaitSliceMs = 200;
 } // namespace
 
 qint32 ModemTransport::write(const QByteArray& data, bool noLog)
@@ -32,12 +38,24 @@ QByteArray ModemTransport::readTimeout(int size, double seconds)
 
 QByteArray ModemTransport::readAnswer(int size)
 {
-    QByteArray collected;
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    const AnswerLimits limits = link_.answerLimits();
+    AnswerCollector answer(limits.bytes);
     const qint64 t0 = secondsClock();
-    do {
-        collected += read(size);
-    } while (!LinkAccess::isAnswerComplete(collected) && secondsClock() - t0 <= kAnswerLimitSeconds);
-    const QByteArray text = link_.withinAnswerLimit(collected);
+    // The first read waits as any read does; after text, silence is counted
+    // from the last text that came, however long the answer flows.
+    QByteArray part = read(size);
+    qint64 lastText = t0;
+    for (;;) {
+        answer.add(part);
+        if (!part.isEmpty())
+            lastText = secondsClock();
+        if (answer.complete() || secondsClock() - lastText > kAnswerSilenceSeconds ||
+            secondsClock() - t0 > limits.seconds || link_.waitCancelled() || lost())
+            break;
+        part = readPortFor(port.get(), size, msUntilSecondsPassed(lastText, kAnswerSilenceSeconds));
+    }
+    const QByteArray text = link_.answerRead(answer);
     link_.touch();
     link_.logRead(text);
     return text;
@@ -58,13 +76,25 @@ qint32 ModemTransport::writePort(SerialPort* handle, const QByteArray& data, boo
 
 QByteArray ModemTransport::readPort(SerialPort* handle, int count, double seconds)
 {
+    return readPortFor(handle, count, msUntilSecondsPassed(secondsClock(), seconds));
+}
+
+QByteArray ModemTransport::readPortFor(SerialPort* handle, int count, int ms)
+{
     if (!handle || count <= 1)
         return {};
-    const qint64 start = secondsClock();
-    const QByteArray text = handle->readAvailable(count - 1, msUntilSecondsPassed(start, seconds));
-    if (!text.isEmpty())
-        link_.touch();
-    return text;
+    const QDeadlineTimer deadline(qMax(0, ms));
+    // In slices: a cancel or a port that went away ends the wait at once.
+    for (;;) {
+        const int left = int(deadline.remainingTime());
+        const QByteArray text = handle->readAvailable(count - 1, qBound(0, left, kWaitSliceMs));
+        if (!text.isEmpty()) {
+            link_.touch();
+            return text;
+        }
+        if (deadline.hasExpired() || link_.waitCancelled() || !handle->isOpen() || handle->hasFailed())
+            return {};
+    }
 }
 
 } // namespace rz

@@ -8,7 +8,8 @@ namespace rz
 class SerialPort;
 
 // A call through a dial-up modem: the port is read for what is there within
-// a time limit, and an answer is collected over a short window.
+// a time limit, and an answer is collected until it is complete or no text
+// came for a moment.
 class ModemTransport final : public LinkTransport
 {
   public:
@@ -21,7 +22,9 @@ class ModemTransport final : public LinkTransport
 
   private:
     qint32 writePort(SerialPort* handle, const QByteArray& data, bool noLog);
+    // Waits for text until more than `seconds` have passed on the seconds clock.
     QByteArray readPort(SerialPort* handle, int count, double seconds);
+    QByteArray readPortFor(SerialPort* handle, int count, int ms);
 };
 
 } // namespace rz

@@ -1,5 +1,6 @@
 #include "link/serialtransport.h"
 
+#include "link/answercollector.h"
 #include "platform/serialport.h"
 
 #include <QDeadlineTimer>
@@ -36,40 +37,34 @@ QByteArray SerialTransport::readAnswer(int)
     const AnswerLimits limits = link_.answerLimits();
     const QDeadlineTimer deadline(qint64(limits.seconds) * 1000);
     const int chunk = 4096;
-    QByteArray collected;
-    qsizetype dropped = 0;
+    AnswerCollector answer(limits.bytes);
     for (;;) {
         if (link_.waitCancelled())
             break;
         if (deadline.hasExpired()) {
             link_.logNote("the line did not go quiet within " + QByteArray::number(limits.seconds) +
                           " s: no answer");
-            link_.answerCut(collected.size() + dropped);
+            link_.answerCut(answer.text().size() + answer.dropped());
             return {};
         }
-        if (collected.size() < limits.bytes) {
+        if (!answer.full()) {
             const QByteArray part = comReadText(port.get(), chunk, deadline);
-            collected += part;
+            answer.add(part);
             if (part.size() < chunk - 1 && !deadline.hasExpired())
                 break;
             continue;
         }
-        // Past the limit the rest is only counted, to find where the answer
-        // ends; a quiet line is one read time-out without a byte.
+        // Past the limit the rest is only counted (and not logged), to find
+        // where the answer ends; a quiet line is one read time-out without
+        // a byte.
         const SerialPort::ReadTimeouts t = port->readTimeouts();
         const QByteArray rest = port->readAvailable(
             chunk, int(qMin<qint64>(t.totalConstantMs + t.totalMultiplierMs, deadline.remainingTime())));
         if (rest.isEmpty() && !deadline.hasExpired())
             break;
-        dropped += rest.size();
+        answer.add(rest);
     }
-    if (collected.size() > limits.bytes) {
-        dropped += collected.size() - limits.bytes;
-        collected.truncate(limits.bytes);
-    }
-    if (dropped > 0)
-        link_.withinAnswerLimit({}, dropped);
-    return collected;
+    return link_.answerRead(answer);
 }
 
 bool SerialTransport::lost() const

@@ -1,5 +1,6 @@
 #include "link/telnettransport.h"
 
+#include "link/answercollector.h"
 #include "link/uptonul.h"
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
@@ -68,7 +69,9 @@ QByteArray TelnetTransport::readWithin(double limitSeconds)
     link_.setTelnetReadBusy(false);
     if (!buffer.isClosed())
         link_.pause(100);
-    const QByteArray text = link_.withinAnswerLimit(buffer.take());
+    AnswerCollector answer(link_.answerLimits().bytes);
+    answer.add(buffer.take());
+    const QByteArray text = link_.answerRead(answer);
     if (!text.isEmpty()) {
         link_.touch();
         link_.logRead(text);
@@ -88,10 +91,9 @@ QByteArray TelnetTransport::readTimeout(int, double seconds)
 
 QByteArray TelnetTransport::readAnswer(int)
 {
-    QByteArray collected;
-    qsizetype dropped = 0;
     const qint64 t0 = secondsClock();
     const AnswerLimits limits = link_.answerLimits();
+    AnswerCollector answer(limits.bytes);
     const double chunkLimit = link_.record().lanTimeout * 0.001;
     TelnetReceiveBuffer& buffer = *link_.record().telnetBuffer;
     for (;;) {
@@ -103,21 +105,14 @@ QByteArray TelnetTransport::readAnswer(int)
             !waitForData(int(qMax<qint64>(0, deadlineMs - QDateTime::currentMSecsSinceEpoch())));
         if (!buffer.isClosed())
             link_.pause(10);
-        const QByteArray chunk = buffer.take();
-        // Past the limit only the end is kept, to see where the answer ends.
-        if (collected.size() + chunk.size() > limits.bytes) {
-            const QByteArray tail = (collected + chunk).right(16);
-            dropped += collected.size() + chunk.size() - limits.bytes;
-            collected.truncate(limits.bytes - tail.size());
-            collected += tail;
-        } else {
-            collected += chunk;
-        }
-        if (timedOut || buffer.isClosed() || link_.waitCancelled() ||
-            LinkAccess::isAnswerComplete(collected) || secondsClock() - t0 > limits.seconds)
+        answer.add(buffer.take());
+        // A cancel is looked at after every chunk, also in the middle of
+        // one long answer.
+        if (timedOut || buffer.isClosed() || link_.waitCancelled() || answer.complete() ||
+            secondsClock() - t0 > limits.seconds)
             break;
     }
-    const QByteArray text = link_.withinAnswerLimit(collected, dropped);
+    const QByteArray text = link_.answerRead(answer);
     if (!text.isEmpty()) {
         link_.touch();
         link_.logRead(text);

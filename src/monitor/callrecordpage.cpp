@@ -58,7 +58,8 @@ void CallRecordPage::loadCallRecords(ListingEnd (*load)(Link&, PagedListingHooks
     beginCallLoad();
     const ListingEnd end = load(host_.link(), memoHooks(&callLoadRunning));
     hideCancellableBusy();
-    reportCallLoad(end);
+    if (!linkClosed())
+        reportCallLoad(end);
 }
 
 void CallRecordPage::reportCallLoad(ListingEnd end)

@@ -3,6 +3,8 @@
 #include "monitor/core/textexport.h"
 #include "platform/textcodec.h"
 
+#include <QTextBlock>
+
 namespace rz
 {
 
@@ -25,7 +27,8 @@ void ListingMemo::setMemoFont(const char* family, int pixelSize)
 
 void ListingMemo::clearLines()
 {
-    lines_.clear();
+    lineCount_ = 0;
+    asSent_.clear();
     bytes_ = 0;
     full_ = false;
     clear();
@@ -36,25 +39,45 @@ void ListingMemo::addText(const QByteArray& text)
     QList<QByteArray> added = listingLines(text);
     if (added.isEmpty())
         added.append(QByteArray());
-    QStringList shown;
+    if (lineCount_ == 0)
+        page_ = uiCodePage();
+    // The lines taken, joined for one decoding and one append: a block of
+    // many lines lays out once and leaves no copy per line behind.
+    QByteArray joined;
+    int taken = 0;
     for (const QByteArray& line : added) {
         if (full_ || bytes_ + line.size() > limit_) {
             full_ = true;
             break;
         }
         bytes_ += line.size();
-        lines_.append(line);
-        shown.append(toUi(line));
+        if (taken > 0)
+            joined += '\n';
+        joined += line;
+        ++taken;
     }
-    // One append for the whole text: a block of many lines lays out once.
-    if (!shown.isEmpty())
-        appendPlainText(shown.join(QLatin1Char('\n')));
+    if (taken == 0)
+        return;
+    const int first = lineCount_;
+    appendPlainText(toUi(joined));
+    joined.clear();
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (int i = 0; i < taken && block.isValid(); ++i, block = block.next())
+        if (fromUi(block.text(), page_) != added[i])
+            asSent_.insert(first + i, added[i]);
+    lineCount_ += taken;
 }
 
 QList<QByteArray> ListingMemo::lines() const
 {
-    if (isReadOnly())
-        return lines_;
+    if (isReadOnly()) {
+        QList<QByteArray> lines;
+        lines.reserve(lineCount_);
+        QTextBlock block = document()->begin();
+        for (int i = 0; i < lineCount_ && block.isValid(); ++i, block = block.next())
+            lines.append(asSent_.contains(i) ? asSent_.value(i) : fromUi(block.text(), page_));
+        return lines;
+    }
     QList<QByteArray> edited;
     if (document()->isEmpty())
         return edited;

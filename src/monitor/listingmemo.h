@@ -1,8 +1,10 @@
 #pragma once
 
 #include "monitor/monitormemo.h"
+#include "platform/textcodec.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPlainTextEdit>
 
@@ -11,7 +13,9 @@ namespace rz
 
 // A memo of gateway text: each added text gives one line per line it holds
 // (an empty text one empty line); the lines keep the gateway's bytes for the
-// export. The text is always plain, never markup. It holds whole lines up to
+// export. The shown document is the one copy of a listing, however long:
+// the bytes of a line are kept beside it only where the document would not
+// give them back as they came. The text is always plain, never markup. It holds whole lines up to
 // a limit in bytes (the stream memos' one unless set): a listing keeps its
 // head, so the first line that would pass the limit and every line after it
 // are left out.
@@ -32,7 +36,12 @@ class ListingMemo : public QPlainTextEdit
     bool full() const { return full_; }
 
   private:
-    QList<QByteArray> lines_;
+    // The lines added since the last clear, the first blocks of the document.
+    int lineCount_ = 0;
+    // Line number -> the gateway's bytes, where the shown text does not give
+    // them back in the memo's code page.
+    QHash<int, QByteArray> asSent_;
+    CodePage page_ = CodePage::Windows1252;
     qsizetype bytes_ = 0;
     qsizetype limit_ = MonitorMemo::defaultLimit;
     bool full_ = false;

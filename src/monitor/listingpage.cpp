@@ -1,5 +1,7 @@
 #include "monitor/listingpage.h"
 
+#include "link/link.h"
+
 #include "monitor/core/textexport.h"
 #include "monitor/listingmemo.h"
 #include "pages/interface/pagehost.h"
@@ -83,6 +85,11 @@ void ListingPage::message(int textLabel, int captionLabel, int flags)
 {
     const Labels& labels = host_.labels();
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
+}
+
+bool ListingPage::linkClosed() const
+{
+    return !host_.link().record().connected;
 }
 
 DownloadHooks ListingPage::memoHooks(const bool* running)

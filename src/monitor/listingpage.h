@@ -75,6 +75,9 @@ class ListingPage : public QWidget
     QPushButton* addButton(const char* name, const QString& text);
     QHBoxLayout* controlRow() const { return controls_; }
     void message(int textLabel, int captionLabel, int flags);
+    // The link was closed under the load (a Disconnect): the load ended
+    // with it and has nothing to say.
+    bool linkClosed() const;
     // Hooks that add each collected text to the memo; with `running`, the
     // load is cancelled once that flag is cleared.
     DownloadHooks memoHooks(const bool* running = nullptr);

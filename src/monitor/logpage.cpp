@@ -43,7 +43,8 @@ void LogPage::sbLogLoadClick()
         runGatheredPagedListing(host_.link(), {"AT&L\r", "   date"}, memoHooks(&logLoadRunning));
     logLoadRunning = false;
     hideCancellableBusy();
-    if (end == ListingEnd::NotConnected || end == ListingEnd::Busy || end == ListingEnd::Cancelled)
+    if (end == ListingEnd::NotConnected || end == ListingEnd::Busy || end == ListingEnd::Cancelled ||
+        linkClosed())
         return;
     if (end == ListingEnd::Loaded)
         message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
@@ -85,7 +86,10 @@ void DynamicClipPage::dynamicClipLoad()
     if (!host_.connectLink(0))
         return;
     memo()->clearLines();
-    switch (runGatheredPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, memoHooks())) {
+    const ListingEnd end = runGatheredPagedListing(host_.link(), {"AT&AD\r\n", "idx "}, memoHooks());
+    if (linkClosed())
+        return;
+    switch (end) {
     case ListingEnd::WriteFailed:
         message(listinglabel::failed, listinglabel::captionError, mb::IconError);
         return;

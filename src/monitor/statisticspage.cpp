@@ -76,6 +76,10 @@ bool StatisticsPage::loadStats(bool& completed)
     };
     const StatisticsOutcome outcome = runStatisticsDownload(host_.link(), selection, hooks);
     hideCancellableBusy();
+    if (linkClosed()) {
+        completed = false;
+        return false;
+    }
     switch (outcome.end) {
     case ListingEnd::Loaded:
         completed = true;

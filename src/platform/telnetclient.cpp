@@ -5,7 +5,9 @@
 #include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QThread>
+#include <cstring>
 #include <libtelnet.h>
+#include <utility>
 
 namespace rz
 {
@@ -21,16 +23,15 @@ const telnet_telopt_t kOptions[] = {
     {-1, 0, 0},
 };
 const char kTerminalType[] = "dumb";
-// What the socket itself keeps of the received stream while the owner has no
-// room; beyond it the sender waits in TCP's flow control.
-constexpr qint64 kSocketBuffer = 64 * 1024;
-// One read of the socket at most, whatever room the owner has.
-constexpr qint64 kReadChunk = 64 * 1024;
+// The library's only word that it gave up buffering a subnegotiation: it
+// sets no error code for it (nor for any warning).
+const char kOverflowWarning[] = "buffer size limit";
 } // namespace
 
 TelnetClient::TelnetClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
-    socket_->setReadBufferSize(kSocketBuffer);
+    // Beyond what the socket keeps, the sender waits in TCP's flow control.
+    socket_->setReadBufferSize(readChunk);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         // A gateway that goes away without a word ends the connection.
         armTcpKeepAlive(socket_->socketDescriptor(), telnetKeepAlive);
@@ -64,7 +65,7 @@ void TelnetClient::resetProtocol()
     if (telnet_)
         telnet_free(telnet_);
     skippingSubnegotiation_ = false;
-    rawState_ = RawState::Data;
+    skipped_ = 0;
     telnet_ = telnet_init(kOptions, &TelnetClient::onTelnetEvent, 0, this);
 }
 
@@ -118,39 +119,6 @@ bool TelnetClient::sendText(const QByteArray& text)
     return !sendFailed_ && isConnected();
 }
 
-QByteArray TelnetClient::withinSubnegotiationLimit(const QByteArray& bytes)
-{
-    // The protocol library hands the rest of an overlong subnegotiation on
-    // as text; its bytes past our limit never reach the library.
-    QByteArray kept;
-    kept.reserve(bytes.size());
-    for (const char c : bytes) {
-        const bool iac = c == char(TELNET_IAC);
-        switch (rawState_) {
-        case RawState::Data:
-            rawState_ = iac ? RawState::Iac : RawState::Data;
-            break;
-        case RawState::Iac:
-            rawState_ = c == char(TELNET_SB) ? RawState::Sb : RawState::Data;
-            subnegotiationSize_ = 0;
-            break;
-        case RawState::Sb:
-            if (iac) {
-                rawState_ = RawState::SbIac;
-            } else if (++subnegotiationSize_ > kSubnegotiationLimit) {
-                continue;
-            }
-            break;
-        case RawState::SbIac:
-            // IAC IAC is a data byte of the subnegotiation; IAC SE ends it.
-            rawState_ = c == char(TELNET_SE) ? RawState::Data : RawState::Sb;
-            break;
-        }
-        kept += c;
-    }
-    return kept;
-}
-
 void TelnetClient::readMore()
 {
     readSocket();
@@ -165,18 +133,18 @@ void TelnetClient::readSocket()
     const QScopedValueRollback reading(reading_, true);
     for (;;) {
         const bool open = socket_->state() == QAbstractSocket::ConnectedState;
-        const qint64 room = !open || !allowance_ ? kReadChunk : qint64(allowance_());
+        const qint64 room = !open || !allowance_ ? readChunk : qint64(allowance_());
         if (room <= 0)
             return;
         // Asking for more than the socket holds lets it read on from the
         // network once it had stopped for want of room.
-        const QByteArray raw = socket_->read(qMin(room, kReadChunk));
+        const QByteArray raw = socket_->read(qMin(room, readChunk));
         if (raw.isEmpty())
             return;
-        // Bytes of the protocol's own never become more text than they were.
-        const QByteArray bytes = withinSubnegotiationLimit(raw);
-        if (telnet_ && !bytes.isEmpty())
-            telnet_recv(telnet_, bytes.constData(), size_t(bytes.size()));
+        if (telnet_)
+            telnet_recv(telnet_, raw.constData(), size_t(raw.size()));
+        if (skipped_ > 0)
+            emit textDropped(std::exchange(skipped_, 0));
     }
 }
 
@@ -189,13 +157,15 @@ void TelnetClient::handleEvent(telnet_event_t* event)
 {
     switch (event->type) {
     case TELNET_EV_DATA:
-        if (!skippingSubnegotiation_)
+        if (skippingSubnegotiation_)
+            skipped_ += qsizetype(event->data.size);
+        else
             emit dataReceived(QByteArray(event->data.buffer, qsizetype(event->data.size)));
         break;
     case TELNET_EV_WARNING:
         // The library gives up buffering an overlong subnegotiation and
         // hands its rest on as data; that rest is no text of the gateway.
-        if (event->error.errcode == TELNET_EOVERFLOW)
+        if (event->error.msg && std::strstr(event->error.msg, kOverflowWarning))
             skippingSubnegotiation_ = true;
         break;
     case TELNET_EV_IAC:

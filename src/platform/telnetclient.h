@@ -17,8 +17,10 @@ namespace rz
 // libtelnet. It announces the terminal type "dumb", lets the server echo and
 // suppress go-ahead, and hands received text on through dataReceived() in
 // the thread that owns it. Sends from another thread are queued to the
-// owner's thread without waiting for it. Subnegotiation bytes never come out
-// as text, also past the protocol library's own size limit.
+// owner's thread without waiting for it. The protocol library alone says
+// what in the stream is text; a subnegotiation too long for it, which it
+// would hand on as text, is dropped up to its end and counted
+// (textDropped).
 //
 // Received bytes are taken from the socket only as far as the owner has room
 // for them (setReadAllowance); the rest waits in the socket, whose own buffer
@@ -28,6 +30,10 @@ class TelnetClient : public QObject
 {
     Q_OBJECT
   public:
+    // At most this much is taken from the socket at once, and the socket
+    // keeps no more than this while the owner has no room.
+    static constexpr qint64 readChunk = 64 * 1024;
+
     explicit TelnetClient(QObject* parent = nullptr);
     ~TelnetClient() override;
 
@@ -54,6 +60,8 @@ class TelnetClient : public QObject
     void failed(const QString& reason);
     void disconnected();
     void dataReceived(const QByteArray& text);
+    // Bytes the library handed on as text that were no text of the peer.
+    void textDropped(qsizetype bytes);
 
   private:
     static void onTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* userData);
@@ -62,7 +70,6 @@ class TelnetClient : public QObject
     // connection is gone, all that is left.
     void readSocket();
     void resetProtocol();
-    QByteArray withinSubnegotiationLimit(const QByteArray& bytes);
 
     QTcpSocket* socket_;
     telnet_t* telnet_ = nullptr;
@@ -71,12 +78,8 @@ class TelnetClient : public QObject
     bool sendFailed_ = false;
     // A subnegotiation too long for the library: skipped up to its IAC SE.
     bool skippingSubnegotiation_ = false;
+    qsizetype skipped_ = 0;
     std::atomic<bool> connected_{false};
-    // Where the raw stream stands, to cut overlong subnegotiations.
-    enum class RawState { Data, Iac, Sb, SbIac };
-    static constexpr int kSubnegotiationLimit = 4096;
-    RawState rawState_ = RawState::Data;
-    int subnegotiationSize_ = 0;
 };
 
 } // namespace rz

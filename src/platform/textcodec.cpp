@@ -21,6 +21,11 @@ void setUiCodePage(CodePage page)
 {
     currentPage = page;
 }
+
+CodePage uiCodePage()
+{
+    return currentPage;
+}
 CodePage codePageOfLanguage(int language)
 {
     return language == 0 ? CodePage::Windows1250 : CodePage::Windows1252;

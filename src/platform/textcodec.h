@@ -12,6 +12,7 @@ namespace rz
 enum class CodePage { Windows1250, Windows1252 };
 
 void setUiCodePage(CodePage page);
+CodePage uiCodePage();
 // Code page of a language number of the label table (0 Czech, 1 English).
 CodePage codePageOfLanguage(int language);
 

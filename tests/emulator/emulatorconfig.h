@@ -64,6 +64,10 @@ struct EmulatorConfig {
     // second, as a gateway that makes a long listing as it goes; 0 sends each
     // answer at once.
     int telnetBytesPerSecond = 0;
+    // A Return while a page of a listing still goes out stops the page: what
+    // has not left the gateway yet is never sent. Otherwise the page goes
+    // out whole, whatever comes meanwhile.
+    bool listingStopsAtReturn = false;
     GatewayIdentity identity;
 };
 

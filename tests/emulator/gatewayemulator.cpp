@@ -249,6 +249,11 @@ void GatewayEmulator::setTelnetPacing(int bytesPerSecond)
     state_->updateConfig([bytesPerSecond](EmulatorConfig& c) { c.telnetBytesPerSecond = bytesPerSecond; });
 }
 
+void GatewayEmulator::setListingStopsAtReturn(bool stops)
+{
+    state_->updateConfig([stops](EmulatorConfig& c) { c.listingStopsAtReturn = stops; });
+}
+
 void GatewayEmulator::addBootFault(const BootFault& fault)
 {
     state_->bootFaults().add(fault);

@@ -160,6 +160,8 @@ class GatewayEmulator
     void setSerialPacing(int baud);
     // The gateway's Telnet text goes out no faster than this (0: at once).
     void setTelnetPacing(int bytesPerSecond);
+    // A Return while a listing's page still goes out stops that page.
+    void setListingStopsAtReturn(bool stops);
     // Bytes written on the serial line since the start.
     qint64 serialBytesSent() const { return state_->serialBytesSent(); }
     // The gateway's flash as its boot loader wrote it.

@@ -67,6 +67,14 @@ void HayesModemEmulator::setGuardTime(int ms)
     state_.updateConfig([=](ModemConfig& c) { c.guardMs = ms; });
 }
 
+void HayesModemEmulator::setDialProgress(const QByteArray& text, int everyMs)
+{
+    state_.updateConfig([&](ModemConfig& c) {
+        c.dialProgress = text;
+        c.dialProgressMs = everyMs;
+    });
+}
+
 void HayesModemEmulator::setConnectText(const QByteArray& text)
 {
     state_.updateConfig([&](ModemConfig& c) { c.connectText = text; });

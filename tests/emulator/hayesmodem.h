@@ -37,6 +37,8 @@ class HayesModemEmulator
     void setAnswerDelay(int ms);
     void setGuardTime(int ms);
     void setConnectText(const QByteArray& text);
+    // `text` every `everyMs` while a dial waits for its answer.
+    void setDialProgress(const QByteArray& text, int everyMs);
     void setIdentification(const QByteArray& text);
     // This command line is answered with ERROR from now on.
     void refuse(const QByteArray& commandLine);

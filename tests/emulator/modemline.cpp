@@ -94,6 +94,13 @@ void ModemLine::tick()
             take(QByteArray(buffer, static_cast<qsizetype>(count)));
         }
     }
+    if (mode_ == Mode::Dialing) {
+        const ModemConfig config = modem_.config();
+        if (!config.dialProgress.isEmpty() && sinceProgress_.hasExpired(config.dialProgressMs)) {
+            sinceProgress_.start();
+            write(config.dialProgress);
+        }
+    }
     if (lineOpen_ && !open) {
         lineOpen_ = false;
         output_.clear();
@@ -196,6 +203,7 @@ void ModemLine::commandLine(const QByteArray& line)
             return;
         }
         mode_ = Mode::Dialing;
+        sinceProgress_.start();
         dialTimer_->start(config.answerDelayMs);
         return;
     }
@@ -313,12 +321,23 @@ void ModemLine::write(const QByteArray& bytes)
 
 void ModemLine::flush()
 {
+    // What waits goes on at the next tick.
+    const int pacingBaud = gateway_.config().serialPacingBaud;
     while (!output_.isEmpty() && master_ >= 0) {
-        const ssize_t count = ::write(master_, output_.constData(), static_cast<size_t>(output_.size()));
+        qint64 wanted = output_.size();
+        if (pacingBaud > 0) {
+            wanted = qMin(wanted, outputPacer_.allowance(pacingBaud));
+            if (wanted <= 0)
+                return;
+        }
+        const ssize_t count = ::write(master_, output_.constData(), static_cast<size_t>(wanted));
         if (count <= 0)
             break;
+        outputPacer_.took(count);
         output_.remove(0, count);
     }
+    if (output_.isEmpty())
+        outputPacer_.ranDry();
 }
 
 } // namespace rz::emu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "emulator/gatewaycontrol.h"
+#include "emulator/linepacer.h"
 #include "emulator/sessionlink.h"
 
 #include <QByteArray>
@@ -48,6 +49,7 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     // From the gateway session of the call.
     void send(const QByteArray& bytes) override;
     bool hangUp() override;
+    void dropUnsent() override { output_.clear(); }
     void restartGateway(int bootMs) override;
     void refuseConnections(bool) override {}
 
@@ -78,6 +80,9 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     QTimer* greetTimer_;
     QElapsedTimer quiet_; // since the last byte from the tool
     QByteArray output_;
+    // The gateway's text leaves at its serial line's pace, when it has one.
+    LinePacer outputPacer_;
+    QElapsedTimer sinceProgress_;
 
     Mode mode_ = Mode::Command;
     bool echo_ = true;

@@ -32,6 +32,10 @@ struct ModemConfig {
     QList<QByteArray> refused;
     // The modem is unplugged right after it said CONNECT.
     bool unplugOnConnect = false;
+    // While the call is set up the modem says this every dialProgressMs
+    // (none when empty), as an adapter that reports the call's progress.
+    QByteArray dialProgress;
+    int dialProgressMs = 50;
 };
 
 // The modem's shared records: its configuration, every line it took as a

@@ -35,6 +35,7 @@ class PtyLine : public QObject, public SessionLink
 
     void send(const QByteArray& bytes) override;
     bool hangUp() override;
+    void dropUnsent() override { output_.clear(); }
     // The gateway goes into its boot loader (after the erase command).
     void enterBootLoader();
 

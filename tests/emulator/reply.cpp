@@ -30,6 +30,7 @@ Reply Reply::paged(const QList<QByteArray>& pages)
     if (pages.isEmpty())
         return ok();
     Reply reply;
+    reply.listing = true;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const bool last = i + 1 == pages.size();
         const QByteArray page = pages[i] + (last ? "\r\nOK\r\n" : "\r\n<SPACE>\r\n");

@@ -19,6 +19,8 @@ struct Reply {
 
     QByteArray text;
     QList<QByteArray> laterPages;
+    // A listing: a gateway set to stop at a Return stops the page it sends.
+    bool listing = false;
     After after = After::Nothing;
     // A command that takes time (a long flash erase): the text comes only
     // after `takesMs`; meanwhile the gateway takes no input and prints

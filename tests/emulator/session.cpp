@@ -174,6 +174,8 @@ void Session::takeByte(char c)
     // that the CR started.
     if (c == '\n' || c == '\0')
         return;
+    if (c == '\r' && std::exchange(pageGoingOut_, false) && state_.config().listingStopsAtReturn)
+        link_.dropUnsent();
     if (!laterPages_.isEmpty() || endlessPage_) {
         // At a page the gateway waits for a key: one blank brings the next
         // page, a carriage return leaves the listing, any other key is lost.
@@ -184,6 +186,7 @@ void Session::takeByte(char c)
                 flood(*std::exchange(endlessPage_, std::nullopt));
             } else {
                 send(laterPages_.takeFirst());
+                pageGoingOut_ = true;
             }
         } else if (c == '\r') {
             laterPages_.clear();
@@ -359,6 +362,7 @@ void Session::finish(const Reply& reply)
     }
     send(reply.text);
     laterPages_ = reply.laterPages;
+    pageGoingOut_ = reply.listing;
     switch (reply.after) {
     case Reply::After::Nothing:
         return;

@@ -96,6 +96,8 @@ class Session : public QObject
     QList<QByteArray> laterPages_;
     // The page that the next blank asks for never ends.
     std::optional<FaultRule> endlessPage_;
+    // A page of a listing was handed to the line; a Return may stop it.
+    bool pageGoingOut_ = false;
     QByteArray user_;
     bool haveUser_ = false;
     bool busy_ = false; // a slow answer is still going out; input waits

@@ -14,6 +14,8 @@ class SessionLink
     // Drops the connection. Returns false where the link cannot be dropped (a
     // serial line only goes quiet) and the session goes on.
     virtual bool hangUp() = 0;
+    // Forgets what was handed over but has not gone out yet.
+    virtual void dropUnsent() {}
 };
 
 } // namespace rz::emu

@@ -36,6 +36,7 @@ class TelnetConnection : public QObject, public SessionLink
 
     void send(const QByteArray& bytes) override;
     bool hangUp() override;
+    void dropUnsent() override { waiting_.clear(); }
 
   signals:
     void closed(rz::emu::TelnetConnection* connection);

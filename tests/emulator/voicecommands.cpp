@@ -92,7 +92,17 @@ Reply erase(Session& session, const QByteArray& line)
         const int ms = voice.eraseTime();
         if (ms <= 0)
             return Reply::ok();
-        QTimer::singleShot(ms, &session, [&session] { session.push("\r\nOK\r\n"); });
+        const int progressMs = voice.eraseProgress();
+        QTimer* progress = nullptr;
+        if (progressMs > 0) {
+            progress = new QTimer(&session);
+            QObject::connect(progress, &QTimer::timeout, &session, [&session] { session.push("."); });
+            progress->start(progressMs);
+        }
+        QTimer::singleShot(ms, &session, [&session, progress] {
+            delete progress;
+            session.push("\r\nOK\r\n");
+        });
         return Reply::none();
     });
 }

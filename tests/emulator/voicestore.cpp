@@ -60,6 +60,18 @@ int VoiceStore::eraseTime() const
     return eraseMs_;
 }
 
+void VoiceStore::setEraseProgress(int ms)
+{
+    QMutexLocker lock(&mutex_);
+    eraseProgressMs_ = ms;
+}
+
+int VoiceStore::eraseProgress() const
+{
+    QMutexLocker lock(&mutex_);
+    return eraseProgressMs_;
+}
+
 void VoiceStore::setTransferFault(const TransferFaultRule& rule)
 {
     QMutexLocker lock(&mutex_);

@@ -53,6 +53,10 @@ class VoiceStore
     // console takes further commands meanwhile.
     void setEraseTime(int ms);
     int eraseTime() const;
+    // Through the erase the gateway prints a dot every `ms` (none when 0),
+    // as a flash that reports its progress.
+    void setEraseProgress(int ms);
+    int eraseProgress() const;
 
     void setTransferFault(const TransferFaultRule& rule);
     TransferFaultRule transferFault() const;
@@ -66,6 +70,7 @@ class VoiceStore
     bool busy_ = false;
     int recordMs_ = -1;
     int eraseMs_ = 0;
+    int eraseProgressMs_ = 0;
     TransferFaultRule fault_;
     TransferEnd lastEnd_ = TransferEnd::None;
 };

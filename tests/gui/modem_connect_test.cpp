@@ -1,7 +1,9 @@
 #include "connect_fixture.h"
 #include "support/linksettings.h"
 
+#include "emulator/emulatorstate.h"
 #include "emulator/hayesmodem.h"
+#include "emulator/livestatestore.h"
 #include "link/dialup.h"
 #include "link/isdnmodems.h"
 #include "link/ui/mainconnectui.h"
@@ -125,6 +127,35 @@ TEST_F(ModemConnectGui, ABusyLineEndsTheDialWithItsMessage)
     ASSERT_EQ(prompts->count(Prompt::Message), 1);
     EXPECT_EQ(prompts->lastText(), label(727));
     EXPECT_TRUE(dialingLines().contains(label(707)));
+}
+
+TEST_F(ModemConnectGui, ADialUpAnswerThatFlowsForSecondsIsReadWholeAndTheNextCommandGetsItsOwn)
+{
+    changeLinkSettings(link(), [&](rz::CommSettings& s) { s.linkType = LinkModem; });
+    answerNumber("5551234");
+    prompts->queueAnswer(false);
+    clickConnect();
+    ASSERT_TRUE(connected());
+    QByteArray ati3;
+    bool error = false;
+    link().sendAndReadAnswer("ATI3\r", ati3, 4096, error);
+    ASSERT_FALSE(error) << ati3.constData();
+
+    // Some 4 kB at about 1 kB/s: the answer flows for four seconds.
+    QByteArray block = "group  calls  minutes\r\n";
+    for (int i = 1; block.size() < 4000; ++i)
+        block += "group " + QByteArray::number(i).rightJustified(4, '0') + "  calls 17  minutes 42\r\n";
+    emulator.state().liveState().setStatistics("T", block);
+    emulator.setSerialPacing(10000);
+    QByteArray answer;
+    link().sendAndReadAnswer("AT&T\r", answer, 8192, error);
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(answer.contains(block)) << answer.size();
+    EXPECT_TRUE(answer.endsWith("\r\nOK\r\n")) << answer.right(40).constData();
+    QByteArray next;
+    link().sendAndReadAnswer("ATI3\r", next, 4096, error);
+    EXPECT_EQ(next, ati3);
+    emulator.setSerialPacing(0);
 }
 
 TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)

@@ -2,8 +2,10 @@
 // and the dial commands of the Test calls page.
 
 #include "monitor/displayrule.h"
+#include "monitor/listingmemo.h"
 #include "monitor/monitormemo.h"
 #include "monitor/testcallcommand.h"
+#include "platform/textcodec.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,36 @@ TEST(MonitorMemo, TerminalTextAndErase)
     memo.removeLastCharacter();
     EXPECT_EQ(memo.lines(), (QList<QByteArray>{"AT", "OK", "xy"}));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("AT\nOK\nxy"));
+}
+
+// A listing memo gives back the gateway's bytes of every line, also bytes
+// that its shown text would not give back by itself, and whatever code page
+// the language has switched to since.
+TEST(ListingMemo, GivesBackEveryLineAsSentAcrossALanguageSwitch)
+{
+    setUiCodePage(CodePage::Windows1250);
+    const QList<QByteArray> lines{
+        "plain record 0001",
+        QByteArray("nul\0inside", 11),
+        "nbsp\xA0"
+        "and C1 \x81\x83\x98 bytes",
+        "tab\there, form\x0C feed, vt\x0B",
+        "\xE8"
+        "esk\xE9 \x9A",
+        "",
+        "last",
+    };
+    ListingMemo memo("mTest", true);
+    memo.addText(lines.mid(0, 4).join("\r\n") + "\r\n");
+    setUiCodePage(CodePage::Windows1252);
+    memo.addText(lines.mid(4).join("\r\n"));
+    EXPECT_EQ(memo.lines(), lines);
+    setUiCodePage(CodePage::Windows1250);
+    EXPECT_EQ(memo.lines(), lines);
+    EXPECT_EQ(memo.document()->blockCount(), lines.size());
+    memo.clearLines();
+    EXPECT_TRUE(memo.lines().isEmpty());
+    setUiCodePage(CodePage::Windows1252);
 }
 
 TEST(TestCallCommand, EveryChoiceAndTheNumbersItTakes)

@@ -300,6 +300,31 @@ TEST_F(VoicePageTest, DeleteErasesAFilledSlotAndReportsAnEmptyOne)
     }
 }
 
+// The gateway reports its erase with a dot every 30 ms, so one read of the
+// line lasts through the whole erase and passes the erase's time (20 s on
+// the test's clock, 2 s of real time): the "OK" it brings still counts.
+TEST_F(VoicePageTest, AnEraseWhoseOkCameInTheReadThatPassedTheTimeIsTaken)
+{
+    emulator.voice().setEraseTime(3000);
+    emulator.voice().setEraseProgress(30);
+    const QByteArray data = distinctBytes(640, 3);
+    writeFile(data);
+    emulator.voice().setMessage(4, distinctBytes(384, 9));
+    choose(4, "rbVoiceWrite");
+    child<QPushButton>("sbVoiceReadWrite")->click();
+    EXPECT_EQ(prompts->lastText(), text(72));
+    const std::optional<QByteArray> stored = emulator.voice().message(4);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->left(640), data);
+
+    child<QComboBox>("cbVoiceType")->setCurrentIndex(4);
+    child<QPushButton>("sbVoiceDelete")->click();
+    const QString item = child<QComboBox>("cbVoiceType")->currentText();
+    EXPECT_EQ(memo(), (QStringList{text(807), rz::toUi(rz::fillPattern(program->shell.state().labels[802],
+                                                                       rz::fromUi(item)))}));
+    EXPECT_FALSE(emulator.voice().message(4));
+}
+
 TEST_F(VoicePageTest, AFailedReadIsReportedAndLeavesNoFile)
 {
     struct Case {

@@ -220,6 +220,18 @@ TEST_F(IsdnAdapter, ADialWithoutAnswerEndsAfterItsTimeOrACancel)
     EXPECT_EQ(isdnDialSequence(link, record, "1", ui, 30), IsdnDialResult::NoConnection);
 }
 
+TEST_F(IsdnAdapter, AConnectThatArrivesInTheReadThatPassesTheDialTimeIsTaken)
+{
+    // The adapter reports the call's progress without a pause, so one read
+    // of the line runs from the dial past its time and brings the CONNECT.
+    adapter.setDialProgress(".", 20);
+    adapter.setAnswerDelay(3500);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(isdnDialSequence(link, record, "1", ui, 2), IsdnDialResult::Connected);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(adapter.online());
+}
+
 TEST_F(IsdnAdapter, HangUpEscapesDisconnectsAndClosesThePort)
 {
     ASSERT_TRUE(open());

@@ -149,6 +149,9 @@ TEST(StatisticsDownload, CancelKeepsTheBlocksShownSoFar)
     EXPECT_EQ(outcome.end, ListingEnd::Cancelled);
     EXPECT_TRUE(shown.contains("group"));
     EXPECT_TRUE(shown.endsWith("[Statistic of all calls (PRI1, PRI2, VOIP)]|"));
+    // The Cancel ends the load without waiting for the block's answer: the
+    // second command may still be on its way.
+    EXPECT_TRUE(fixture.emulator.waitForCommand("AT&TALL", 5000));
     EXPECT_EQ(sentStartingWith(fixture, "AT&T").size(), 2);
 }
 

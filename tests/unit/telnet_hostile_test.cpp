@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -95,4 +96,109 @@ TEST(TelnetHostilePeer, AHangUpEndsAWaitingReadAtOnce)
     EXPECT_TRUE(p.link.readAnswer(1024).isEmpty());
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_TRUE(p.link.record().telnetBuffer->isClosed());
+}
+
+// Streams on which a count of the raw bytes and the protocol library would
+// disagree about where a subnegotiation runs: the library's account holds,
+// and every text byte after them arrives.
+TEST(TelnetHostilePeer, TextAfterAnOddNegotiationOrABrokenSubnegotiationArrivesWhole)
+{
+    const char DO = char(253);
+    QByteArray text;
+    for (int i = 0; text.size() < 6001; ++i)
+        text += "text " + QByteArray::number(i) + "\r\n";
+    text.truncate(6001);
+    const struct {
+        const char* name;
+        QByteArray before;
+        QByteArray expected; // what the link's buffer receives
+    } cases[] = {
+        // The option byte is 255 and the byte after it a text byte 0xFA.
+        {"DO 255, then 0xFA", QByteArray() + kIac + DO + kIac, char(0xFA) + text},
+        // IAC followed by neither SE nor IAC ends the subnegotiation.
+        {"subnegotiation broken by IAC x", QByteArray() + kIac + SB + TTYPE + "yyyyyyyyyy" + kIac + 'x',
+         text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer p;
+        ASSERT_TRUE(p.open());
+        QByteArray stream = c.before;
+        if (c.expected.startsWith(char(0xFA)))
+            stream += char(0xFA);
+        stream += text;
+        p.peer->write(stream);
+        QByteArray received;
+        const QDeadlineTimer deadline(5000);
+        while (received.size() < c.expected.size() && !deadline.hasExpired()) {
+            rz::sleepProcessing(20);
+            received += p.link.record().telnetBuffer->take();
+        }
+        rz::sleepProcessing(200);
+        received += p.link.record().telnetBuffer->take();
+        EXPECT_EQ(received.size(), c.expected.size());
+        EXPECT_TRUE(received == c.expected);
+        EXPECT_EQ(p.link.record().telnetBuffer->droppedSoFar(), 0u);
+    }
+}
+
+// Text the link could not keep is never dropped without a word: the LOG
+// notes how much, and the count that tells a download it is not whole
+// holds every byte of it.
+TEST(TelnetHostilePeer, DroppedTextIsCountedAndNotedInTheLog)
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath("log.txt");
+    const struct {
+        const char* name;
+        std::function<QByteArray()> stream;
+        // Handed to the link as the client delivers it, room or not (as
+        // the client does at a hang-up), else sent by the peer.
+        bool delivered;
+        const char* note;
+    } cases[] = {
+        {"text past the receive buffer at a hang-up",
+         [] {
+             QByteArray sent;
+             for (int i = 0; sent.size() < 3 * rz::TelnetReceiveBuffer::defaultBound; ++i)
+                 sent += "line " + QByteArray::number(i) + " that nobody reads\r\n";
+             return sent;
+         },
+         true, " bytes of unread gateway text dropped"},
+        {"a subnegotiation past the protocol library's limit",
+         [] {
+             return QByteArray() + kIac + SB + TTYPE + QByteArray(64 * 1024, 'y') + kIac + SE + "\r\nOK\r\n";
+         },
+         false, " bytes of an overlong subnegotiation dropped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logPath);
+        RawPeer p;
+        auto log = std::make_shared<rz::CommLog>();
+        ASSERT_TRUE(log->open(logPath));
+        p.link.setLogFile(log);
+        changeLinkSettings(p.link, [&](rz::CommSettings& s) { s.logEnabled = true; });
+        ASSERT_TRUE(p.open());
+        if (c.delivered)
+            p.link.telnetDataAvailable(c.stream());
+        else
+            p.peer->write(c.stream());
+        const QDeadlineTimer deadline(10000);
+        while (p.link.record().telnetBuffer->droppedSoFar() == 0 && !deadline.hasExpired())
+            rz::sleepProcessing(20);
+        rz::sleepProcessing(300);
+        const quint64 dropped = p.link.record().telnetBuffer->droppedSoFar();
+        EXPECT_GT(dropped, 0u);
+        log->close();
+        QFile file(logPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray logged = file.readAll();
+        quint64 noted = 0;
+        for (qsizetype at = logged.indexOf(c.note); at >= 0; at = logged.indexOf(c.note, at + 1)) {
+            const qsizetype start = logged.lastIndexOf("!![", at) + 3;
+            noted += logged.mid(start, at - start).toULongLong();
+        }
+        EXPECT_EQ(noted, dropped) << logged.right(300).constData();
+    }
 }

@@ -55,28 +55,38 @@ namespace
 // readAnswerPagedListing reads theirs, but this listing is a download shown
 // as it comes: the text before the header is cut and runs of blanks are
 // compacted, every answer that ends a line goes to the memo, short answers
-// are waited out on a 5 s silence clock instead of ending the listing, the
-// last page is told by "OK" at its very end and the download's bounds hold
-// per answer once the listing has shown that it pages (a listing sent as one
-// page is bound as a whole). The end handshake closes a listing that reached its last page,
-// its bounds or a Cancel; a gateway that hung up, or fell silent past the
-// silence clock or the bound, is asked nothing more.
+// are waited out on a 5 s clock of silence that runs from the last text
+// that came (a read that brought text is never silence, however long its
+// text flowed), the last page is told by "OK" at its very end and the
+// download's bounds hold per answer once the listing has shown that it
+// pages (a listing sent as one page is bound as a whole). A bound that was
+// reached is said as such, whatever else ended the listing at that moment.
+// The end handshake closes a listing that reached its last page, its bounds
+// or a Cancel; a gateway that hung up, or fell silent past the silence
+// clock, is asked nothing more.
 ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
 {
     qint64 lastText = hooks.nowSeconds();
     bool done = false;
     bool headerSeen = false;
-    bool silent = false;
-    bool writeFailed = false;
     bool paging = false;
     QByteArray collected;
+    auto showCollected = [&] {
+        if (!collected.isEmpty())
+            hooks.show(collected);
+        collected.clear();
+    };
     // Past its bounds the listing ends as after its last page, with what
     // was collected shown.
     auto endIncomplete = [&] {
-        if (!collected.isEmpty())
-            hooks.show(collected);
+        showCollected();
         leaveListing(link, bound, true);
         return ListingEnd::Incomplete;
+    };
+    auto endCancelled = [&] {
+        showCollected();
+        leaveListing(link, bound, true);
+        return ListingEnd::Cancelled;
     };
     while (!done) {
         hooks.pump();
@@ -85,25 +95,23 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
         QByteArray answer = link.readAnswer(kReadSize);
         bound.take(answer);
         hooks.pump();
-        if (hooks.nowSeconds() - lastText > kSilenceLimitSeconds) {
-            silent = true;
-            done = true;
-        }
-        // Cancel too is noticed only after an answer of some length.
         if (answer.size() <= 2) {
             // A gateway that hung up says no more: nothing is asked of it.
             if (link.transport().lost()) {
-                if (!collected.isEmpty())
-                    hooks.show(collected);
+                showCollected();
                 return ListingEnd::Silent;
             }
             if (bound.blockReached())
                 return endIncomplete();
+            if (hooks.cancelled())
+                return endCancelled();
+            if (hooks.nowSeconds() - lastText > kSilenceLimitSeconds)
+                return ListingEnd::Silent;
             continue;
         }
+        lastText = hooks.nowSeconds();
         if (answer == "<SPACE>\r\n")
             done = true;
-        lastText = hooks.nowSeconds();
 
         cutBeforeKey(answer, kHeaderKey, headerSeen);
         if (answer.size() > kCompactFrom)
@@ -129,25 +137,23 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
         if (bound.blockReached())
             return endIncomplete();
         hooks.pump();
+        // The page read is answered, Cancel or not; the handshake then
+        // takes the gateway out of the listing.
         if (space >= 0 && !done) {
             paging = true;
             if (link.commWrite(" ") < 1) {
-                writeFailed = true;
-                done = true;
+                leaveListing(link, bound, true);
+                return ListingEnd::WriteFailed;
             }
         }
+        if (hooks.cancelled())
+            return endCancelled();
         if (endsWithOkLine(answer))
             done = true;
-        const bool cancelled = hooks.cancelled();
-        if (done || cancelled) {
+        if (done)
             leaveListing(link, bound, true);
-            if (cancelled)
-                return ListingEnd::Cancelled;
-        }
     }
-    if (writeFailed)
-        return ListingEnd::WriteFailed;
-    return silent ? ListingEnd::Silent : ListingEnd::Loaded;
+    return ListingEnd::Loaded;
 }
 
 // "AT&CR" once it is written: each record shown, then acknowledged.
@@ -172,6 +178,12 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
             answer += piece;
         }
         hooks.pump();
+        // A Cancel ends the load at once, whatever the read brought: nothing
+        // more is acknowledged.
+        if (hooks.cancelled()) {
+            leaveListing(link, bound, false);
+            return ListingEnd::Cancelled;
+        }
         // Past its bounds the load ends as for a record cut short: what was
         // not acknowledged stays on the gateway.
         if (answer.isEmpty() && bound.blockReached()) {
@@ -243,7 +255,7 @@ ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteAr
         return ListingEnd::Busy;
     if (link.commWrite(command) < command.size())
         return ListingEnd::WriteFailed;
-    DownloadBound bound(link, hooks.limits, hooks.full);
+    DownloadBound bound(link, hooks.limits, hooks.full, hooks.cancelled);
     return unlessTextLost(read(link, hooks, bound), bound);
 }
 

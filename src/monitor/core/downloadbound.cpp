@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 
@@ -23,13 +24,15 @@ bool downloadRunning(const Link& link)
     return runningBounds.value(&link) > 0;
 }
 
-DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full)
-    : link_(link), limits_(limits), full_(std::move(full)), previousCheck_(link.cancelCheck()),
-      previousAnswerLimits_(link.answerLimits()), lostText_(link)
+DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full,
+                             std::function<bool()> cancelled)
+    : link_(link), limits_(limits), full_(std::move(full)), cancelled_(std::move(cancelled)),
+      previousCheck_(link.cancelCheck()), previousAnswerLimits_(link.answerLimits()), lostText_(link)
 {
     total_.start();
     block_.start();
-    link_.setCancelCheck([this] { return (previousCheck_ && previousCheck_()) || timeUp(); });
+    link_.setCancelCheck(
+        [this] { return (previousCheck_ && previousCheck_()) || (cancelled_ && cancelled_()) || timeUp(); });
     // A listing sent as one page is one answer: it loads whole up to the
     // download's bounds, which the cancel check above holds in time.
     link_.setAnswerLimits(
@@ -53,6 +56,14 @@ void DownloadBound::beginBlock()
     block_.start();
     blockBytes_ = 0;
     blockCut_ = false;
+}
+
+void DownloadBound::beginClosing()
+{
+    const QDeadlineTimer closing(qMin<qint64>(closingSeconds, limits_.blockSeconds) * 1000);
+    link_.setCancelCheck(
+        [this, closing] { return (previousCheck_ && previousCheck_()) || closing.hasExpired(); });
+    link_.setAnswerLimits(previousAnswerLimits_);
 }
 
 void DownloadBound::take(QByteArray& piece)

@@ -25,22 +25,31 @@ struct DownloadLimits {
 };
 
 // Counts what a download reads against its limits. While it lives, the
-// link's waits end as soon as the block's or the download's time is up, so
-// that a read in progress cannot outlast the bound either, and one answer
-// of the link is read as far as the download's own bounds. Until the first
-// beginBlock() only the download's own bounds hold: a listing that has not
-// shown that it pages is bound as a whole. An answer that the link had to
-// cut all the same ends the download as past its bound.
+// link's waits end as soon as the block's or the download's time is up or
+// the operator cancels, so that a read in progress, even one long answer,
+// outlasts neither, and one answer of the link is read as far as the
+// download's own bounds. Until the first beginBlock() only the download's
+// own bounds hold: a listing that has not shown that it pages is bound as a
+// whole. An answer that the link had to cut all the same ends the download
+// as past its bound.
 class DownloadBound
 {
   public:
-    // `full`: whoever shows the text can take no more of it.
-    DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full = {});
+    // `full`: whoever shows the text can take no more of it; `cancelled`:
+    // the operator stopped the download.
+    DownloadBound(Link& link, const DownloadLimits& limits, std::function<bool()> full = {},
+                  std::function<bool()> cancelled = {});
     ~DownloadBound();
     DownloadBound(const DownloadBound&) = delete;
     DownloadBound& operator=(const DownloadBound&) = delete;
 
     void beginBlock();
+    // The end handshake that takes the gateway out of the download: its
+    // reads are the link's usual ones, short again, which neither a Cancel
+    // nor the download's bounds end; `closingSeconds` (a block's time, when
+    // that is shorter) bound them together.
+    void beginClosing();
+    static constexpr int closingSeconds = AnswerLimits{}.seconds;
     // Counts a piece just read and cuts it to what the bounds still allow.
     void take(QByteArray& piece);
     // The block may read no more (nor may the download).
@@ -56,6 +65,7 @@ class DownloadBound
     Link& link_;
     DownloadLimits limits_;
     std::function<bool()> full_;
+    std::function<bool()> cancelled_;
     std::function<bool()> previousCheck_;
     AnswerLimits previousAnswerLimits_;
     LostTextWatch lostText_;

@@ -77,8 +77,8 @@ ListingEnd readGatheredPages(Link& link, const PagedListingCommand& listing, con
         collected.clear();
     };
 
-    // Cancel ends the listing once the pass in hand is done, and so does a
-    // listing past its bounds. The gateway may still wait at a page: it is
+    // Cancel ends the listing with the pass in hand, and so does a listing
+    // past its bounds. The gateway may still wait at a page: it is
     // taken out of the listing as the call-record load does, so that the
     // next command gets only its own answer.
     auto stopping = [&]() -> std::optional<ListingEnd> {
@@ -107,9 +107,10 @@ ListingEnd readGatheredPages(Link& link, const PagedListingCommand& listing, con
 
         const qint64 pageStart = hooks.nowSeconds();
         QByteArray page;
+        // A Cancel ends the pass at once, also in the middle of one long page.
         while (!page.contains(kLastPageEnd) && !page.contains(kPageEnd) &&
                hooks.nowSeconds() - pageStart <= kPageLimitSeconds && !bound.blockReached() &&
-               !link.transport().lost()) {
+               !hooks.cancelled() && !link.transport().lost()) {
             hooks.pump();
             QByteArray piece = link.commRead(kReadSize);
             bound.take(piece);
@@ -175,7 +176,7 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
     if (link.commWrite(listing.command) < listing.command.size())
         return ListingEnd::WriteFailed;
 
-    DownloadBound bound(link, hooks.limits, hooks.full);
+    DownloadBound bound(link, hooks.limits, hooks.full, hooks.cancelled);
     return unlessTextLost(readGatheredPages(link, listing, hooks, bound), bound);
 }
 

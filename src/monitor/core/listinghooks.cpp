@@ -8,7 +8,7 @@ namespace rz
 void leaveListing(Link& link, DownloadBound& bound, bool readWhole)
 {
     constexpr int readSize = 4096;
-    bound.beginBlock();
+    bound.beginClosing();
     link.commWrite("\r\n\r\n");
     if (!readWhole)
         link.pause(200);

@@ -46,6 +46,23 @@ QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection)
 namespace
 {
 
+// The rest of a block cut by a Cancel is read off for as long as it keeps
+// coming, up to its end, so the next command gets only its own answer; a
+// silent gateway holds the Cancel up no longer than one short read.
+void readOffRest(Link& link, DownloadBound& bound)
+{
+    bound.beginClosing();
+    QByteArray tail;
+    while (!link.waitCancelled()) {
+        const QByteArray part = link.commReadTimeout(kReadSize, 0.1);
+        if (part.isEmpty())
+            return;
+        tail = (tail + part).right(16);
+        if (LinkAccess::isAnswerComplete(tail))
+            return;
+    }
+}
+
 // The selected blocks one after another, once the link is held.
 StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selection,
                                  const StatisticsHooks& hooks, DownloadBound& bound)
@@ -91,6 +108,11 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
                     outcome.end = ListingEnd::Silent;
                     return outcome;
                 }
+                // A silent gateway holds no Cancel up.
+                if (h.cancelled()) {
+                    outcome.end = ListingEnd::Cancelled;
+                    return outcome;
+                }
                 continue;
             }
             if (block.clockPerAnswer)
@@ -104,6 +126,8 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
             h.pump();
             collected += answer;
             if (h.cancelled()) {
+                if (!done)
+                    readOffRest(link, bound);
                 outcome.end = ListingEnd::Cancelled;
                 return outcome;
             }
@@ -139,7 +163,7 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         outcome.end = ListingEnd::Busy;
         return outcome;
     }
-    DownloadBound bound(link, hooks.download.limits, hooks.download.full);
+    DownloadBound bound(link, hooks.download.limits, hooks.download.full, hooks.download.cancelled);
     outcome = downloadBlocks(link, selection, hooks, bound);
     outcome.end = unlessTextLost(outcome.end, bound);
     return outcome;

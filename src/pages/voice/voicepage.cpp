@@ -511,10 +511,12 @@ void VoicePage::writeMessage(int number)
         host_.link().pause(200);
         const QByteArray text = readReply();
         QCoreApplication::processEvents();
-        if (moreThan(start, 20))
-            return fail();
+        // What the read brought is looked at before the time: one read of
+        // a line that never went quiet may end past it with the "OK".
         if (holdsOk(text))
             break;
+        if (moreThan(start, 20))
+            return fail();
     }
     window.lbFirmStatus()->setText(uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
     host_.link().pause(100);
@@ -587,10 +589,10 @@ void VoicePage::sbVoiceDeleteClick()
             host_.link().pause(200);
             const QByteArray text = readReply();
             QCoreApplication::processEvents();
-            if (moreThan(start, 20))
-                return errorBox(kCommunicationFailed);
             if (holdsOkLine(text))
                 return line(802);
+            if (moreThan(start, 20))
+                return errorBox(kCommunicationFailed);
         }
     }();
     closePort();
