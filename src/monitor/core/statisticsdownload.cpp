@@ -47,14 +47,17 @@ namespace
 {
 
 // The rest of a block cut by a Cancel is read off for as long as it keeps
-// coming, up to its end, so the next command gets only its own answer; a
-// silent gateway holds the Cancel up no longer than one short read.
+// coming, up to its end, so the next command gets only its own answer. A
+// gateway that has not begun its answer yet gets a second to do so: a
+// silent one holds the Cancel up no longer.
+constexpr double kReadOffSilenceSeconds = 1.0;
+
 void readOffRest(Link& link, DownloadBound& bound)
 {
     bound.beginClosing();
     QByteArray tail;
     while (!link.waitCancelled()) {
-        const QByteArray part = link.commReadTimeout(kReadSize, 0.1);
+        const QByteArray part = link.commReadTimeout(kReadSize, kReadOffSilenceSeconds);
         if (part.isEmpty())
             return;
         tail = (tail + part).right(16);
@@ -110,6 +113,8 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
                 }
                 // A silent gateway holds no Cancel up.
                 if (h.cancelled()) {
+                    if (!done)
+                        readOffRest(link, bound);
                     outcome.end = ListingEnd::Cancelled;
                     return outcome;
                 }
