@@ -6,9 +6,9 @@
 #include "emulator/emulatorstate.h"
 #include "emulator/livestatestore.h"
 #include "emulator/recordstore.h"
+#include "listing_fixture.h"
 #include "monitor/listingmemo.h"
 #include "monitor/listingpage.h"
-#include "monitor_fixture.h"
 
 #include <QLineEdit>
 
@@ -17,11 +17,8 @@ using namespace rz;
 namespace
 {
 
-class LargeAnswerTest : public MonitorTest
+class LargeAnswerTest : public ListingTest
 {
-  protected:
-    emu::RecordStore& records() { return emulator.state().records(); }
-    QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
 };
 
 // `count` lines of some sixty bytes, each one its own.

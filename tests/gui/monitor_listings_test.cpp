@@ -4,9 +4,9 @@
 
 #include "emulator/emulatorstate.h"
 #include "emulator/recordstore.h"
+#include "listing_fixture.h"
 #include "monitor/listingmemo.h"
 #include "monitor/listingpage.h"
-#include "monitor_fixture.h"
 #include "windows/busybox.h"
 
 #include <QCheckBox>
@@ -18,21 +18,9 @@ using namespace rz;
 namespace
 {
 
-class ListingRoadTest : public MonitorTest
+class ListingRoadTest : public ListingTest
 {
   protected:
-    emu::RecordStore& records() { return emulator.state().records(); }
-    ListingMemo* listing(const char* name) { return child<ListingMemo>(name); }
-    QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
-    QPushButton* cancelButton() { return program->shell.windows().busyBox->cancelButton(); }
-    // One exchange of "ATI3" on the program's link, as any page would make it.
-    QByteArray ati3()
-    {
-        QByteArray answer;
-        bool error = false;
-        program->link.sendAndReadAnswer("ATI3\r", answer, 4096, error);
-        return answer;
-    }
     // Presses the busy box's Cancel from inside the load as soon as `when`
     // holds: checked at each change of `memo` and between the load's reads.
     void cancelWhen(ListingMemo* memo, std::function<bool()> when)

@@ -6,9 +6,9 @@
 #include "emulator/emulatorstate.h"
 #include "emulator/livestatestore.h"
 #include "emulator/recordstore.h"
+#include "listing_fixture.h"
 #include "monitor/listingmemo.h"
 #include "monitor/listingpage.h"
-#include "monitor_fixture.h"
 #include "windows/busybox.h"
 
 #include <QCheckBox>
@@ -22,20 +22,9 @@ using namespace rz;
 namespace
 {
 
-class SlowListingTest : public MonitorTest
+class SlowListingTest : public ListingTest
 {
   protected:
-    emu::RecordStore& records() { return emulator.state().records(); }
-    QString label(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
-    QPushButton* cancelButton() { return program->shell.windows().busyBox->cancelButton(); }
-    ListingMemo* listing(const char* name) { return child<ListingMemo>(name); }
-    QByteArray ati3()
-    {
-        QByteArray answer;
-        bool error = false;
-        program->link.sendAndReadAnswer("ATI3\r", answer, 4096, error);
-        return answer;
-    }
     // The gateway's text leaves at about `bytesPerSecond` on either road.
     void pace(int bytesPerSecond)
     {
