@@ -10,6 +10,8 @@
 #include "monitor_fixture.h"
 #include "windows/busybox.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QPushButton>
 
 class ListingTest : public MonitorTest
@@ -28,3 +30,14 @@ class ListingTest : public MonitorTest
         return answer;
     }
 };
+
+// `count` call-record lines of 58 bytes with their line end, each one its own.
+inline QList<QByteArray> numberedLines(int count)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
+        lines.append("05.06.26 12:00:00 out 16 one page line " + n + " end " + n);
+    }
+    return lines;
+}

@@ -21,17 +21,6 @@ class LargeAnswerTest : public ListingTest
 {
 };
 
-// `count` lines of some sixty bytes, each one its own.
-QList<QByteArray> numberedLines(int count)
-{
-    QList<QByteArray> lines;
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
-        lines.append("05.06.26 12:00:00 out 16 one page line " + n + " end " + n);
-    }
-    return lines;
-}
-
 struct OnePageCase {
     const char* name;
     int topic;

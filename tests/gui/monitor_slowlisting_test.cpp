@@ -46,17 +46,6 @@ class SlowListingTest : public ListingTest
     }
 };
 
-// `count` lines of 58 bytes with their line end, each one its own.
-QList<QByteArray> numberedLines(int count)
-{
-    QList<QByteArray> lines;
-    for (int i = 1; i <= count; ++i) {
-        const QByteArray n = QByteArray::number(i).rightJustified(6, '0');
-        lines.append("05.06.26 12:00:00 out 16 one page line " + n + " end " + n);
-    }
-    return lines;
-}
-
 // The gateway's pace in bytes a second on each road.
 constexpr int kTelnetPace = 16000;
 constexpr int kSerialPace = 5760;
