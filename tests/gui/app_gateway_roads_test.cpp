@@ -296,7 +296,10 @@ struct Road {
     const char* gateway;      // current afterwards
     const char* target;       // relative to the documents folder: the file Save to file writes
     QList<QByteArray> listed; // the sections of gtws.ini
-    qsizetype lcrRows;        // what the page holds and writes
+    // What the LCR page holds and writes: Brno's table, the defaults of a
+    // gateway whose file a Disconnect finds missing, or nothing after a
+    // reset to "unnamed".
+    enum Table { Brnos, Defaults, Emptied } table;
 };
 void PrintTo(const Road& road, std::ostream* os)
 {
@@ -304,32 +307,53 @@ void PrintTo(const Road& road, std::ostream* os)
 }
 
 const Road kRoads[] = {
-    {"ConnectGivenUp", &GatewayRoads::givenUp, "Brno", "Brno/Brno.ini", {"Brno"}, 2},
-    {"ConnectFailed", &GatewayRoads::failed, "Brno", "Brno/Brno.ini", {"Brno"}, 2},
-    {"ConnectAsUnnamedThenDisconnect", &GatewayRoads::asUnnamed, "Brno", "Brno/Brno.ini", {"Brno"}, 2},
-    {"RemoveAfterConnectGivenUp", &GatewayRoads::removeAfterGivenUp, "unnamed", "unnamed.ini", {}, 0},
-    {"RemoveAllAfterConnectGivenUp", &GatewayRoads::removeAllAfterGivenUp, "unnamed", "unnamed.ini", {}, 0},
-    {"Rename", &GatewayRoads::rename, "Praha", "Praha/Praha.ini", {"Praha"}, 2},
+    {"ConnectGivenUp", &GatewayRoads::givenUp, "Brno", "Brno/Brno.ini", {"Brno"}, Road::Brnos},
+    {"ConnectFailed", &GatewayRoads::failed, "Brno", "Brno/Brno.ini", {"Brno"}, Road::Brnos},
+    {"ConnectAsUnnamedThenDisconnect",
+     &GatewayRoads::asUnnamed,
+     "Brno",
+     "Brno/Brno.ini",
+     {"Brno"},
+     Road::Brnos},
+    {"RemoveAfterConnectGivenUp",
+     &GatewayRoads::removeAfterGivenUp,
+     "unnamed",
+     "unnamed.ini",
+     {},
+     Road::Emptied},
+    {"RemoveAllAfterConnectGivenUp",
+     &GatewayRoads::removeAllAfterGivenUp,
+     "unnamed",
+     "unnamed.ini",
+     {},
+     Road::Emptied},
+    {"Rename", &GatewayRoads::rename, "Praha", "Praha/Praha.ini", {"Praha"}, Road::Brnos},
+    // The Disconnect finds the renamed gateway's file missing: its defaults.
     {"RenameAfterConnectGivenUp",
      &GatewayRoads::renameAfterGivenUp,
      "Praha",
      "Praha/Praha.ini",
      {"Praha"},
-     2},
-    {"FileMoved", &GatewayRoads::fileMoved, "Brno", "Moved/Brno2.ini", {"Brno"}, 2},
+     Road::Defaults},
+    {"FileMoved", &GatewayRoads::fileMoved, "Brno", "Moved/Brno2.ini", {"Brno"}, Road::Brnos},
     {"FileMovedAfterConnectGivenUp",
      &GatewayRoads::fileMovedAfterGivenUp,
      "Brno",
      "Moved/Brno2.ini",
      {"Brno"},
-     2},
-    {"SaveAsWhileConnected", &GatewayRoads::saveAsConnected, "Brno", "Other/other.ini", {"Brno"}, 2},
+     Road::Defaults},
+    {"SaveAsWhileConnected",
+     &GatewayRoads::saveAsConnected,
+     "Brno",
+     "Other/other.ini",
+     {"Brno"},
+     Road::Brnos},
     {"SaveAsWhileConnectedAsUnnamed",
      &GatewayRoads::saveAsConnectedAsUnnamed,
      "Brno",
      "Brno/Brno.ini",
      {"Brno"},
-     2},
+     Road::Brnos},
 };
 
 TEST_P(GatewayRoads, ASaveToFileWritesTheFileTheListNames)
@@ -337,6 +361,9 @@ TEST_P(GatewayRoads, ASaveToFileWritesTheFileTheListNames)
     const Road& road = GetParam();
     brnoWithItsTableSaved();
     const QByteArray brnoBefore = bytesOf(brnoFile());
+    const QList<QByteArray> tables[] = {
+        lcrRowsOf(brnoFile()), lcrRowsOf(program->pageHost.defaultsFile()), {}};
+    ASSERT_NE(tables[Road::Brnos], tables[Road::Defaults]);
 
     (this->*road.run)();
     ASSERT_FALSE(HasFatalFailure());
@@ -350,7 +377,7 @@ TEST_P(GatewayRoads, ASaveToFileWritesTheFileTheListNames)
     QFile::remove(target);
     saveLcrToFile();
     EXPECT_TRUE(QFile::exists(target)) << target.toStdString();
-    EXPECT_EQ(lcrRowsIn(target), road.lcrRows);
+    EXPECT_EQ(lcrRowsOf(target), tables[road.table]);
     if (target != brnoFile()) {
         EXPECT_EQ(bytesOf(brnoFile()), marker) << "the old file was written";
     }
@@ -385,7 +412,7 @@ TEST_F(GatewayRoadsTest, AnEditedAddressAndLoginAreWhatTheNextConnectUses)
     writeBrno("1", "nobody", "wrong");
     clickInList("sbConnect"); // nothing listens at port 1
     ASSERT_FALSE(program->link.record().connected);
-    ASSERT_EQ(program->gateways.currentGateway.name, "Brno");
+    ASSERT_EQ(program->gateways.currentGateway().name, "Brno");
 
     editBrno([this](NewGatewayDialog& d) {
         setField(d, "edPort", QString::number(emulator.telnetPort()));
@@ -395,8 +422,8 @@ TEST_F(GatewayRoadsTest, AnEditedAddressAndLoginAreWhatTheNextConnectUses)
     prompts->queueAnswer(false);
     clickInList("sbConnect", -1);
     EXPECT_TRUE(program->link.record().connected);
-    EXPECT_EQ(program->gateways.currentGateway.port, emulator.telnetPort());
-    EXPECT_EQ(program->gateways.currentGateway.username.toStdString(), "admin");
+    EXPECT_EQ(program->gateways.currentGateway().port, emulator.telnetPort());
+    EXPECT_EQ(program->gateways.currentGateway().username.toStdString(), "admin");
     EXPECT_EQ(program->mainWindow().statusPanel(0).left(5), "Brno ");
 }
 
@@ -483,7 +510,7 @@ TEST_P(DisconnectReturn, LoadsTheFileOfTheGatewayItBringsBack)
     ASSERT_TRUE(program->link.record().connected);
     loadLcrFromGateway(3);
     ASSERT_FALSE(HasFatalFailure());
-    const QList<QByteArray> otherRows = {"7,01:00/02:00,11,0", "8,02:00/03:00,12,1", "9,03:00/04:00,13,0"};
+    const QList<QByteArray> otherRows = {"7,01:00/02:00,11,0,", "8,02:00/03:00,12,1,", "9,03:00/04:00,13,0,"};
 
     const qsizetype asked = saveQuestions();
     prompts->queueButton(road.answer);
@@ -494,7 +521,7 @@ TEST_P(DisconnectReturn, LoadsTheFileOfTheGatewayItBringsBack)
     EXPECT_EQ(lcrRowsShown(), brnoRows.size()) << "the pages hold Brno's table";
     EXPECT_EQ(bytesOf(brnoFile()), brnoBefore) << "the Disconnect wrote Brno's file";
     if (road.unnamedWritten)
-        EXPECT_EQ(lcrRowsIn(unnamedFile()), otherRows.size());
+        EXPECT_EQ(lcrRowsOf(unnamedFile()), otherRows);
     else
         EXPECT_FALSE(QFile::exists(unnamedFile()));
     const QByteArray unnamedAfter = bytesOf(unnamedFile());
@@ -583,6 +610,9 @@ TEST_P(EditOntoAFile, LoadsThatFile)
     ASSERT_FALSE(HasFatalFailure());
     writeOtherFile();
     ASSERT_FALSE(HasFatalFailure());
+    // Everything saved first, so only the change below is left unsaved.
+    program->mainWindow().toolButton("tbSave")->click();
+    ASSERT_FALSE(program->params.anyDirty());
     const QList<QByteArray> brnoRows = lcrRowsOf(brnoFile());
     const QByteArray brnoPin = recordIn(brnoFile())->system.pin;
     ASSERT_NE(brnoPin, "4321");
