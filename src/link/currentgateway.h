@@ -27,7 +27,8 @@ class CurrentGateway
     CurrentGateway(const QString& documentsFolder, const QString& appDataFolder, SecretStore& secrets,
                    GatewayHost* host = nullptr);
 
-    // As the main window's creation leaves it until "unnamed" is selected.
+    // The gateway worked on; until "unnamed" is selected, as the main
+    // window's creation leaves it.
     const Gateway& currentGateway() const { return current_; }
     // What selectGateway made current; a Disconnect brings it back.
     const Gateway& savedGateway() const { return saved_; }

@@ -212,11 +212,10 @@ bool WholeConfig::mayReplace(const QString& file)
 void WholeConfig::refuseProgramFile(const QString& file)
 {
     // The path as the file system names it, whatever the language's code page holds.
-    const QString text = toUi(labelOrDefault(program_.label(kProgramFile),
-                                             "The file %s is one of the program's own files and "
-                                             "cannot hold a configuration. Choose another file."));
-    msgBox(QString(text).replace("%s", file), toUi(program_.label(pagelabel::CaptionError)),
-           mb::Ok | mb::IconError);
+    QString text = toUi(labelOrDefault(program_.label(kProgramFile),
+                                       "The file %s is one of the program's own files and cannot hold a "
+                                       "configuration. Choose another file."));
+    msgBox(text.replace("%s", file), toUi(program_.label(pagelabel::CaptionError)), mb::Ok | mb::IconError);
 }
 
 void WholeConfig::saveAs()
