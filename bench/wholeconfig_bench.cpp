@@ -21,6 +21,7 @@
 // run must fail: a check of the bench itself).
 #include "benchrow.h"
 #include "emulator/gatewayemulator.h"
+#include "link/connectui.h"
 #include "link/link.h"
 #include "link/serialtransport.h"
 #include "platform/userfolders.h"
@@ -156,11 +157,9 @@ bool measure(const char* name, rz::Radozir& program, rz::emu::GatewayEmulator& e
 bool connectTelnet(rz::Radozir& program, const rz::emu::GatewayEmulator& emulator)
 {
     rz::CurrentGateway& gateways = program.gateways;
-    gateways.currentGateway.host = "127.0.0.1";
-    gateways.currentGateway.port = emulator.telnetPort();
-    gateways.currentGateway.username = "bench";
-    gateways.currentGateway.password = "bench-only";
-    gateways.useSelectedGateway = true;
+    gateways.takeAddressEntry(rz::AddressEntry{"127.0.0.1", "bench", "bench-only", "2222",
+                                               QByteArray::number(emulator.telnetPort())});
+    gateways.setUseSelectedGateway(true);
     changeLinkSettings(program.link, [](rz::CommSettings& s) {
         s.linkType = rz::LinkLan;
         s.lanTimeout = 5000;

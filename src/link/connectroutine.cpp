@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace rz
 {
@@ -49,8 +50,9 @@ bool ConnectRoutine::connectLink(int mode, QObject* caller)
     // login's included.
     link_.setCancelCheck([this] { return ui_.connectCancelRequested(); });
     const auto noCancel = qScopeGuard([this] { link_.setCancelCheck({}); });
-    const bool asUnnamed = !gateways_.useSelectedGateway && !reconnectFlag;
-    const Gateway replaced = asUnnamed ? gateways_.beginUnnamedConnection() : Gateway();
+    const bool asUnnamed = !gateways_.useSelectedGateway() && !reconnecting_;
+    if (asUnnamed)
+        gateways_.beginUnnamedConnection();
     link_.setConnected(false);
 
     BranchOutcome outcome = BranchOutcome::failed();
@@ -58,15 +60,20 @@ bool ConnectRoutine::connectLink(int mode, QObject* caller)
     if (branch != branches_.end() && branch->second)
         outcome = branch->second(*this, mode, caller);
 
-    // A connect that did not come about leaves the gateway as it found it.
-    if (outcome.kind != BranchOutcome::Connected && asUnnamed)
-        gateways_.makeCurrent(replaced, true);
+    if (asUnnamed)
+        gateways_.endUnnamedConnection(outcome.kind == BranchOutcome::Connected);
     if (outcome.kind == BranchOutcome::Connected)
         successTail(outcome, caller);
     else if (outcome.kind == BranchOutcome::FailureTail)
         failureTail(caller);
     connecting_ = false;
     return link_.record().connected;
+}
+
+bool ConnectRoutine::reconnect(QObject* caller)
+{
+    const QScopedValueRollback again(reconnecting_, true);
+    return connectLink(Quiet, caller);
 }
 
 std::optional<QByteArray> ConnectRoutine::identify(int mode)
@@ -82,8 +89,7 @@ std::optional<QByteArray> ConnectRoutine::identify(int mode)
 void ConnectRoutine::successTail(const BranchOutcome& outcome, QObject* caller)
 {
     ui_.hideBusy(caller);
-    const Gateway& gateway = gateways_.currentGateway;
-    ui_.setStatusPanel(0, gateway.name + " : " + outcome.statusText);
+    ui_.setStatusPanel(0, CurrentGateway::statusTextOf(gateways_.currentGateway().name, outcome.statusText));
     ui_.setStatusPanel(1, outcome.identification);
     ui_.showConnected();
     if (link_.record().logEnabled)
@@ -101,24 +107,24 @@ void ConnectRoutine::failureTail(QObject* caller)
         link_.closePort();
     ui_.setCallerEnabled(caller, true);
     ui_.hideConnecting();
-    ui_.setStatusPanel(0, gateways_.currentGateway.name + " : " + ui_.label(214));
+    ui_.setStatusPanel(0, CurrentGateway::statusTextOf(gateways_.currentGateway().name, ui_.label(214)));
 }
 
 QString ConnectRoutine::commLogPath(const QString& documentsFolder, const QByteArray& gatewayName,
                                     bool append, const QDateTime& now)
 {
     // The name becomes a folder: only a name that stays inside the
-    // documents folder does (a restart's reconnect adds a blank to it).
-    const QByteArray name = gatewayName.trimmed();
-    const bool named = name != unnamedGatewayName && gatewayNameProblem(name) == GatewayNameProblem::None;
-    const QString folder = named ? QDir(documentsFolder).filePath(toUi(name)) : documentsFolder;
+    // documents folder does.
+    const bool named =
+        gatewayName != unnamedGatewayName && gatewayNameProblem(gatewayName) == GatewayNameProblem::None;
+    const QString folder = named ? QDir(documentsFolder).filePath(toUi(gatewayName)) : documentsFolder;
     const QString file = append ? QStringLiteral("log.txt") : now.toString("yyyyMMddHHmmss") + ".txt";
     return QDir(folder).filePath(file);
 }
 
 void ConnectRoutine::openCommLog()
 {
-    const QString path = commLogPath(gateways_.documentsFolder(), gateways_.currentGateway.name,
+    const QString path = commLogPath(gateways_.documentsFolder(), gateways_.currentGateway().name,
                                      link_.record().logAppend, QDateTime::currentDateTime());
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Appending: a connect never empties a LOG written before.

@@ -53,10 +53,10 @@ class ConnectRoutine : public QObject
 
     // True when the link is connected afterwards.
     bool connectLink(int mode, QObject* caller);
-
-    // While set (a page re-opens the link to a gateway that restarted), the
-    // connect keeps the current gateway and asks for no address.
-    bool reconnectFlag = false;
+    // Opens the link again to the current gateway as it stands, after it
+    // restarted: the connect asks neither for its address nor for its login.
+    bool reconnect(QObject* caller);
+    bool reconnecting() const { return reconnecting_; }
 
     Link& link() { return link_; }
     CurrentGateway& gateways() { return gateways_; }
@@ -95,6 +95,7 @@ class ConnectRoutine : public QObject
     std::map<quint8, Branch> branches_;
     std::map<quint8, Closer> closers_;
     bool connecting_ = false;
+    bool reconnecting_ = false;
 };
 
 // The built-in branches.

@@ -3,6 +3,7 @@
 #include "link/commsettingsfile.h"
 #include "link/gatewaylistfile.h"
 #include "link/gatewayname.h"
+#include "link/login.h"
 #include "platform/secretstore.h"
 #include "platform/textcodec.h"
 
@@ -22,12 +23,14 @@ class NoHost final : public GatewayHost
     QByteArray labelOrDefault(int, const QByteArray& fallback) const override { return fallback; }
     int voiceTypeIndex() const override { return 0; }
     void setGatewayStatus(const QByteArray&) override {}
-    void setMainCaption(const QByteArray&) override {}
+    void setMainCaption(const QString&) override {}
     void proposeFileNames(const ProposedFileNames&) override {}
     void selectVoiceRead() override {}
     void loadUnnamedDefaults() override {}
     void loadParameterFile(const Gateway&) override {}
     void loadAllDefaults() override {}
+    void offerToSaveChanges(const QString&) override {}
+    void forgetChanges() override {}
 };
 
 GatewayHost& hostOrNone(GatewayHost* host)
@@ -65,18 +68,15 @@ bool sameGateway(const QByteArray& a, const QByteArray& b)
 
 CurrentGateway::CurrentGateway(const QString& documentsFolder, const QString& appDataFolder,
                                SecretStore& secrets, GatewayHost* host)
-    : documentsFolder_(documentsFolder), appDataFolder_(appDataFolder), secrets_(secrets), host_(host)
+    : documentsFolder_(documentsFolder), appDataFolder_(appDataFolder),
+      unnamedFile_(join(documentsFolder, "unnamed.ini")), secrets_(secrets), host_(host)
 {
     // As the main window's creation leaves it until "unnamed" is selected.
-    currentGateway.name = unnamedGatewayName;
-    currentGateway.host = "__0.__0.__0.__0";
-    gatewayFolder = documentsFolder_;
+    current_.name = unnamedGatewayName;
+    current_.host = "__0.__0.__0.__0";
+    gatewayFolder_ = documentsFolder_;
 }
 
-QString CurrentGateway::defaultParamFile() const
-{
-    return join(documentsFolder_, "unnamed.ini");
-}
 QString CurrentGateway::gatewayListPath() const
 {
     return join(appDataFolder_, "gtws.ini");
@@ -86,13 +86,45 @@ QString CurrentGateway::settingsPath() const
     return join(appDataFolder_, "settings.ini");
 }
 
+bool CurrentGateway::isProgramFile(const QString& path) const
+{
+    return samePath(path, gatewayListPath()) || samePath(path, settingsPath()) ||
+           samePath(path, secrets_.keyFilePath());
+}
+
+QByteArray CurrentGateway::statusTextOf(const QByteArray& gatewayName, const QByteArray& linkText)
+{
+    return gatewayName + " : " + linkText;
+}
+
+QString CurrentGateway::captionTextOf(const QByteArray& captionLabel, const QString& file)
+{
+    // The path stays as the file system gives it, whatever the language's code page holds.
+    return toUi(captionLabel) + QLatin1Char(' ') + file;
+}
+
+QByteArray CurrentGateway::statusText() const
+{
+    return statusTextOf(current_.name, hostOrNone(host_).label(214));
+}
+
+QString CurrentGateway::captionText() const
+{
+    return captionTextOf(hostOrNone(host_).label(418), filePathOf(current_));
+}
+
+void CurrentGateway::beginAsUnnamed()
+{
+    current_ = saved_ = unnamedGateway();
+}
+
 Gateway CurrentGateway::unnamedGateway() const
 {
     Gateway gateway;
     gateway.name = unnamedGatewayName;
     gateway.port = defaultTelnetPort;
     gateway.firmwarePort = defaultFirmwarePort;
-    gateway.file = filePathBytes(defaultParamFile());
+    gateway.file = filePathBytes(unnamedFile_);
     return gateway;
 }
 
@@ -120,53 +152,54 @@ ProposedFileNames CurrentGateway::unnamedFileNames() const
 Gateway CurrentGateway::resetToUnnamedGateway()
 {
     GatewayHost& host = hostOrNone(host_);
-    currentGateway = unnamedGateway();
+    current_ = unnamedGateway();
     // The gateway left behind is gone for good: a later Disconnect, which
     // brings the saved gateway back, must not make it current again.
-    savedGateway = currentGateway;
-    host.setGatewayStatus(statusText(currentGateway.name));
-    host.setMainCaption(captionText(currentGateway.file));
-    gatewayFolder = documentsFolder_;
+    saved_ = current_;
+    host.setGatewayStatus(statusText());
+    host.setMainCaption(captionText());
+    gatewayFolder_ = documentsFolder_;
     host.proposeFileNames(unnamedFileNames());
     host.loadUnnamedDefaults();
     CommSettingsFile(settingsPath()).writeGatewayName(unnamedGatewayName);
-    return currentGateway;
+    return current_;
 }
 
-Gateway CurrentGateway::selectGateway(const QByteArray& name, Gateway record)
+Gateway CurrentGateway::selectGateway(const QByteArray& name)
 {
     GatewayHost& host = hostOrNone(host_);
     GatewayListFile list(gatewayListPath(), secrets_);
     if (!list.accessible())
-        return record;
+        return current_;
     const bool unnamed = name == unnamedGatewayName;
     if (!unnamed && (name == "0" || !list.contains(name)))
         return resetToUnnamedGateway();
 
     if (unnamed) {
-        record.username.clear();
-        record.password.clear();
-        record.file = filePathBytes(defaultParamFile());
+        current_.username.clear();
+        current_.password.clear();
+        current_.file = filePathBytes(unnamedFile_);
     } else {
-        record = listedGateway(list, name);
+        current_ = listedGateway(list, name);
     }
-    host.setGatewayStatus(statusText(record.name));
-    host.setMainCaption(captionText(record.file));
-    CommSettingsFile(settingsPath()).writeGatewayName(record.name);
+    host.setGatewayStatus(statusText());
+    host.setMainCaption(captionText());
+    CommSettingsFile(settingsPath()).writeGatewayName(current_.name);
 
-    const QFileInfo file(filePathOf(record));
+    const QFileInfo file(filePathOf(current_));
     QDir().mkdir(file.absolutePath());
-    gatewayFolder = file.absoluteDir().exists() ? file.absolutePath() : documentsFolder_;
+    gatewayFolder_ = file.absoluteDir().exists() ? file.absolutePath() : documentsFolder_;
 
+    // The voice page proposes its file from the gateway made current.
     host.selectVoiceRead();
-    host.proposeFileNames(fileNamesIn(gatewayFolder));
+    host.proposeFileNames(fileNamesIn(gatewayFolder_));
 
     if (file.exists())
-        host.loadParameterFile(record);
+        host.loadParameterFile(current_);
     else
         host.loadAllDefaults();
-    savedGateway = record;
-    return record;
+    saved_ = current_;
+    return current_;
 }
 
 ProposedFileNames CurrentGateway::fileNamesIn(const QString& folder) const
@@ -191,8 +224,8 @@ Gateway CurrentGateway::listedGateway(GatewayListFile& list, const QByteArray& n
 
 void CurrentGateway::followList(const QByteArray& oldName, const QByteArray& newName)
 {
-    const bool current = sameGateway(currentGateway.name, oldName);
-    const bool saved = sameGateway(savedGateway.name, oldName);
+    const bool current = sameGateway(current_.name, oldName);
+    const bool saved = sameGateway(saved_.name, oldName);
     if (!current && !saved)
         return;
     GatewayListFile list(gatewayListPath(), secrets_);
@@ -201,76 +234,123 @@ void CurrentGateway::followList(const QByteArray& oldName, const QByteArray& new
     // Neither the current gateway nor a later Disconnect may bring back a
     // gateway the list lost, nor write into its folder.
     if (!list.contains(newName)) {
-        resetToUnnamedGateway();
+        if (current) {
+            resetToUnnamedGateway();
+            return;
+        }
+        // "unnamed" stands in for one connection: it and the pages stay.
+        saved_ = unnamedGateway();
+        CommSettingsFile(settingsPath()).writeGatewayName(unnamedGatewayName);
         return;
     }
     const Gateway listed = listedGateway(list, newName);
     if (saved)
-        savedGateway = listed;
-    if (current)
+        saved_ = listed;
+    if (current) {
+        const QString file = filePathOf(listed);
+        const bool anotherFile = !samePath(filePathOf(current_), file) && QFileInfo::exists(file);
+        if (anotherFile)
+            hostOrNone(host_).offerToSaveChanges(filePathOf(current_));
         makeCurrent(listed, true);
+        if (anotherFile)
+            loadPagesOf(listed);
+    }
     CommSettingsFile(settingsPath()).writeGatewayName(listed.name);
 }
 
 void CurrentGateway::moveParameterFile(const QByteArray& file)
 {
-    if (currentGateway.name != unnamedGatewayName)
-        GatewayListFile(gatewayListPath(), secrets_).setFile(currentGateway.name, file);
-    Gateway moved = currentGateway;
+    if (current_.name == unnamedGatewayName)
+        unnamedFile_ = QFile::decodeName(file);
+    else
+        GatewayListFile(gatewayListPath(), secrets_).setFile(current_.name, file);
+    Gateway moved = current_;
     moved.file = file;
-    if (sameGateway(savedGateway.name, moved.name))
-        savedGateway.file = file;
+    if (sameGateway(saved_.name, moved.name))
+        saved_.file = file;
     makeCurrent(moved, false);
 }
 
-Gateway CurrentGateway::beginUnnamedConnection()
+void CurrentGateway::beginUnnamedConnection()
 {
-    const Gateway replaced = currentGateway;
     GatewayHost& host = hostOrNone(host_);
-    currentGateway = unnamedGateway();
-    host.setMainCaption(captionText(currentGateway.file));
-    host.setGatewayStatus(statusText(currentGateway.name));
-    gatewayFolder = documentsFolder_;
+    replaced_ = current_;
+    current_ = unnamedGateway();
+    host.setMainCaption(captionText());
+    host.setGatewayStatus(statusText());
+    gatewayFolder_ = documentsFolder_;
     host.proposeFileNames(unnamedFileNames());
-    return replaced;
+}
+
+void CurrentGateway::endUnnamedConnection(bool connected)
+{
+    // A connect that did not come about leaves the gateway as it found it.
+    if (replaced_ && !connected)
+        makeCurrent(*replaced_, true);
+    replaced_.reset();
+}
+
+void CurrentGateway::takeAddressEntry(const AddressEntry& entry)
+{
+    rz::takeAddressEntry(current_, entry);
+}
+
+void CurrentGateway::takeLogin(const QByteArray& username, const QByteArray& password)
+{
+    current_.username = username;
+    current_.password = password;
+}
+
+void CurrentGateway::takePhoneNumber(const QByteArray& number)
+{
+    current_.phoneNumber = number;
+}
+
+void CurrentGateway::comeBackAfterDisconnect()
+{
+    // The pages hold the configuration of the file the window names.
+    const bool another =
+        !sameGateway(current_.name, saved_.name) || !samePath(filePathOf(current_), filePathOf(saved_));
+    if (another)
+        hostOrNone(host_).offerToSaveChanges(filePathOf(current_));
+    makeCurrent(saved_, false);
+    if (another)
+        loadPagesOf(current_);
 }
 
 void CurrentGateway::makeCurrent(const Gateway& gateway, bool showStatus)
 {
     GatewayHost& host = hostOrNone(host_);
-    currentGateway = gateway;
+    current_ = gateway;
     if (showStatus)
-        host.setGatewayStatus(statusText(currentGateway.name));
-    host.setMainCaption(captionText(currentGateway.file));
+        host.setGatewayStatus(statusText());
+    host.setMainCaption(captionText());
     // Names the operator may have typed stay while the folder does.
-    const QFileInfo file(filePathOf(currentGateway));
+    const QFileInfo file(filePathOf(current_));
     const QString folder = file.absoluteDir().exists() ? file.absolutePath() : documentsFolder_;
-    if (samePath(folder, gatewayFolder))
+    if (samePath(folder, gatewayFolder_))
         return;
-    gatewayFolder = folder;
+    gatewayFolder_ = folder;
     host.proposeFileNames(fileNamesIn(folder));
 }
 
-QByteArray CurrentGateway::statusText(const QByteArray& name) const
+void CurrentGateway::loadPagesOf(const Gateway& gateway)
 {
-    return name + " : " + hostOrNone(host_).label(214);
-}
-
-QByteArray CurrentGateway::captionText(const QByteArray& file) const
-{
-    return hostOrNone(host_).label(418) + " " + fromUi(QFile::decodeName(file));
+    GatewayHost& host = hostOrNone(host_);
+    if (QFileInfo::exists(filePathOf(gateway)))
+        host.loadParameterFile(gateway);
+    else
+        host.loadAllDefaults();
+    host.forgetChanges();
 }
 
 QByteArray CurrentGateway::parameterFileOf(const QByteArray& name, const QByteArray& stored) const
 {
     // Save writes the configuration there: it must never be one of the program's own files.
-    const QString path = QFile::decodeName(stored);
-    const bool usable = !stored.isEmpty() && !samePath(path, gatewayListPath()) &&
-                        !samePath(path, settingsPath()) && !samePath(path, secrets_.keyFilePath());
-    if (usable)
+    if (!stored.isEmpty() && !isProgramFile(QFile::decodeName(stored)))
         return stored;
     if (gatewayNameProblem(name) != GatewayNameProblem::None)
-        return filePathBytes(defaultParamFile());
+        return filePathBytes(unnamedFile_);
     const QString folderName = toUi(name);
     return filePathBytes(join(join(documentsFolder_, folderName), folderName + ".ini"));
 }

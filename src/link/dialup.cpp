@@ -35,15 +35,14 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
 {
     Link& link = r.link();
     ConnectUi& ui = r.ui();
-    Gateway& gateway = r.gateways().currentGateway;
+    const Gateway& gateway = r.gateways().currentGateway();
 
     QByteArray number = gateway.phoneNumber;
     if (number.isEmpty()) {
         // The number is for this call only; the login is kept for it.
         if (const auto entry = windows.askNumber()) {
             number = entry->number;
-            gateway.username = entry->username;
-            gateway.password = entry->password;
+            r.gateways().takeLogin(entry->username, entry->password);
         }
     }
     if (number.isEmpty() || !modem.dialModem(number))

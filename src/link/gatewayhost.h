@@ -33,7 +33,7 @@ class GatewayHost
     virtual int voiceTypeIndex() const = 0;
 
     virtual void setGatewayStatus(const QByteArray& text) = 0; // status bar panel 0
-    virtual void setMainCaption(const QByteArray& text) = 0;
+    virtual void setMainCaption(const QString& text) = 0;
     virtual void proposeFileNames(const ProposedFileNames& names) = 0;
     // Checks rbVoiceRead and clears voiceFileChosen.
     virtual void selectVoiceRead() = 0;
@@ -45,6 +45,13 @@ class GatewayHost
     virtual void loadParameterFile(const Gateway& gateway) = 0;
     // mDefaultClick: every page takes its defaults.
     virtual void loadAllDefaults() = 0;
+
+    // The pages are about to take another file's configuration: when they
+    // hold changes not yet saved, the close's question, and Yes writes them
+    // to `file`, the one they came from.
+    virtual void offerToSaveChanges(const QString& file) = 0;
+    // The pages hold what their file holds: nothing is left to save.
+    virtual void forgetChanges() = 0;
 };
 
 } // namespace rz

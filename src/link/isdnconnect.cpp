@@ -34,13 +34,13 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
 {
     Link& link = r.link();
     ConnectUi& ui = r.ui();
-    Gateway& gateway = r.gateways().currentGateway;
+    CurrentGateway& gateways = r.gateways();
+    const Gateway& gateway = gateways.currentGateway();
 
     if (gateway.phoneNumber.isEmpty()) {
         if (const auto entry = windows.askNumber()) {
-            gateway.phoneNumber = entry->number;
-            gateway.username = entry->username;
-            gateway.password = entry->password;
+            gateways.takePhoneNumber(entry->number);
+            gateways.takeLogin(entry->username, entry->password);
         }
     }
     if (gateway.phoneNumber.isEmpty())
@@ -68,7 +68,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
         break;
     case IsdnDialResult::NoConnection:
         // The next connect asks for a number again.
-        gateway.phoneNumber.clear();
+        gateways.takePhoneNumber({});
         return BranchOutcome::failed();
     case IsdnDialResult::Refused:
     case IsdnDialResult::WriteFailed:

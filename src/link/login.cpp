@@ -85,8 +85,8 @@ LoginResult loginSerial(Link& link, const Comm& comm, const Gateway& gateway)
     return isOkAnswer(link.commRead(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
 }
 
-LoginResult loginTelnet(Link& link, const Comm& comm, Gateway& gateway, const QByteArray& firstAnswer,
-                        ConnectUi& ui)
+LoginResult loginTelnet(Link& link, const Comm& comm, const Gateway& gateway, const QByteArray& firstAnswer,
+                        ConnectUi& ui, const AddressTaker& takeAddress)
 {
     const Link::Hold hold(link);
     if (!hold)
@@ -117,21 +117,26 @@ LoginResult loginTelnet(Link& link, const Comm& comm, Gateway& gateway, const QB
         return isOkAnswer(link.readAnswer(kReadSize)) ? LoginResult::LoggedIn : LoginResult::Refused;
     }
 
-    if (gateway.name == unnamedGatewayName && gateway.username.isEmpty()) {
+    QByteArray username = gateway.username;
+    QByteArray password = gateway.password;
+    if (takeAddress && gateway.name == unnamedGatewayName && username.isEmpty()) {
         const std::optional<AddressEntry> entry = ui.askAddress(gateway, false);
         if (!entry)
             return LoginResult::Cancelled;
-        if (!entry->host.isEmpty() && !entry->username.isEmpty() && !entry->password.isEmpty())
-            takeAddressEntry(gateway, *entry);
+        if (!entry->host.isEmpty() && !entry->username.isEmpty() && !entry->password.isEmpty()) {
+            username = entry->username;
+            password = entry->password;
+            takeAddress(*entry);
+        }
     }
 
     const int answerWait = comm.linkType == LinkModem ? 3000 : 1000;
-    if (!write(link, gateway.username + "\r"))
+    if (!write(link, username + "\r"))
         return LoginResult::Refused;
     if (!link.pause(answerWait))
         return LoginResult::Cancelled;
     link.commRead(kReadSize);
-    if (!write(link, gateway.password + "\r", true))
+    if (!write(link, password + "\r", true))
         return LoginResult::Refused;
     if (!link.pause(answerWait))
         return LoginResult::Cancelled;

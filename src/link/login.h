@@ -5,6 +5,7 @@
 #include "link/gateway.h"
 
 #include <QByteArray>
+#include <functional>
 
 namespace rz
 {
@@ -26,12 +27,17 @@ bool holdsLoginPrompt(const QByteArray& text);
 // gateway closed with its "OK" line.
 LoginResult loginSerial(Link& link, const Comm& comm, const Gateway& gateway);
 
+// Where the address and login the operator typed go: the current gateway
+// keeps them for the connection.
+using AddressTaker = std::function<void(const AddressEntry& entry)>;
+
 // Telnet, and the login again after a restart: works from the first text
-// the gateway sent, pokes it for a prompt, asks the operator for the
-// credentials of the gateway "unnamed" when none are known (they go into
-// `gateway`).
-LoginResult loginTelnet(Link& link, const Comm& comm, Gateway& gateway, const QByteArray& firstAnswer,
-                        ConnectUi& ui);
+// the gateway sent, pokes it for a prompt, and logs in with the gateway's
+// user name and password. For the gateway "unnamed" without a user name it
+// first asks the operator for the address and login, which go to
+// `takeAddress`; without one (the reconnect after a restart) nothing is asked.
+LoginResult loginTelnet(Link& link, const Comm& comm, const Gateway& gateway, const QByteArray& firstAnswer,
+                        ConnectUi& ui, const AddressTaker& takeAddress);
 
 // After a command that restarted the gateway: reads what it sends until it
 // reports "Init: OK" or `ms` have passed. True when it came; `received`

@@ -33,7 +33,7 @@ std::optional<QByteArray> loginAndIdentify(ConnectRoutine& r, int mode, QObject*
 {
     ConnectUi& ui = r.ui();
     ui.showBusy(2, caller);
-    if (loginSerial(r.link(), r.link().record(), r.gateways().currentGateway) != LoginResult::LoggedIn) {
+    if (loginSerial(r.link(), r.link().record(), r.gateways().currentGateway()) != LoginResult::LoggedIn) {
         ui.msgBox(ui.label(50), ui.labelOrDefault(47, "Error"), 16);
         giveUp(r, caller);
         return std::nullopt;

@@ -64,20 +64,21 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
     Link& link = r.link();
     ConnectUi& ui = r.ui();
     CurrentGateway& gateways = r.gateways();
-    Gateway& gateway = gateways.currentGateway;
+    // The current gateway as the dialogs below leave it.
+    const Gateway& gateway = gateways.currentGateway();
 
-    if (!r.reconnectFlag && gateway.name == unnamedGatewayName && !gateways.useSelectedGateway) {
+    if (!r.reconnecting() && gateway.name == unnamedGatewayName && !gateways.useSelectedGateway()) {
         const std::optional<AddressEntry> entry = ui.askAddress(gateway, true);
         if (!entry)
             return leaveWindows(r, caller);
         if (entry->host.isEmpty() || entry->username.isEmpty() || entry->password.isEmpty())
             return BranchOutcome::failed();
-        takeAddressEntry(gateway, *entry);
-    } else if (!r.reconnectFlag && hasNoAddress(gateway.host)) {
+        gateways.takeAddressEntry(*entry);
+    } else if (!r.reconnecting() && hasNoAddress(gateway.host)) {
         const std::optional<QByteArray> name = ui.askNewGateway();
         if (!name)
             return leaveWindows(r, caller);
-        gateway = gateways.selectGateway(*name, gateway);
+        gateways.selectGateway(*name);
     }
 
     const QByteArray target = gateway.host + ":" + QByteArray::number(gateway.port) + " " +
@@ -101,7 +102,10 @@ BranchOutcome connectTelnet(ConnectRoutine& r, int mode, QObject* caller)
     // The connecting window offers Cancel until the link is ready.
     if (ui.connectCancelRequested())
         return dropClient(r, caller);
-    const LoginResult login = loginTelnet(link, link.record(), gateway, first, ui);
+    AddressTaker takeAddress;
+    if (!r.reconnecting())
+        takeAddress = [&gateways](const AddressEntry& entry) { gateways.takeAddressEntry(entry); };
+    const LoginResult login = loginTelnet(link, link.record(), gateway, first, ui, takeAddress);
     if (login == LoginResult::Cancelled || ui.connectCancelRequested())
         return dropClient(r, caller);
     if (login == LoginResult::Refused) {

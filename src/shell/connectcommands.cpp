@@ -105,11 +105,11 @@ void ConnectCommands::install()
         status.connected = link_.record().connected;
         status.linkType = link_.record().linkType;
         status.portName = link_.record().portName.toLocal8Bit();
-        status.host = gateways_.currentGateway.host;
+        status.host = gateways_.currentGateway().host;
         status.modemName = fromUi(link_.record().modemName);
         status.isdnModemName = fromUi(link_.record().isdnModemName);
-        status.gatewayName = gateways_.currentGateway.name;
-        status.parameterFile = filePathOf(gateways_.currentGateway);
+        status.gatewayName = gateways_.currentGateway().name;
+        status.parameterFile = filePathOf(gateways_.currentGateway());
         return status;
     };
     hooks.rebuildIdentification = [this](const QByteArray& ati3, const QByteArray& ati4) {
@@ -124,8 +124,7 @@ void ConnectCommands::install()
 
 void ConnectCommands::mConnectClick()
 {
-    gateways_.useSelectedGateway = false;
-    routine_->reconnectFlag = false;
+    gateways_.setUseSelectedGateway(false);
     connectGateway();
 }
 
@@ -196,14 +195,15 @@ void ConnectCommands::showDisconnected()
     state.ati4Reply = "0";
     // The gateway a connect as "unnamed" stood in for comes back, and the
     // window names it: a save goes to its file.
-    gateways_.makeCurrent(keepingGateway_ ? gateways_.currentGateway : gateways_.savedGateway, false);
+    if (!keepingGateway_)
+        gateways_.comeBackAfterDisconnect();
     if (!state.quietDisconnect) {
-        main.setStatusPanel(0, toUi(gateways_.currentGateway.name + " : " + state.labels[214]));
+        main.setStatusPanel(
+            0, toUi(CurrentGateway::statusTextOf(gateways_.currentGateway().name, state.labels[214])));
         main.setStatusPanel(1, toUi(state.labels[741]));
         main.setGatewayTopicsImage(ImageGatewayTopicDisconnected);
     }
-    gateways_.useSelectedGateway = false;
-    routine_->reconnectFlag = false;
+    gateways_.setUseSelectedGateway(false);
 }
 
 void ConnectCommands::disconnectKeepingGateway()
@@ -215,15 +215,7 @@ void ConnectCommands::disconnectKeepingGateway()
 
 bool ConnectCommands::reconnectToSameGateway()
 {
-    const bool selected = gateways_.useSelectedGateway;
-    const QByteArray name = gateways_.currentGateway.name;
-    // A name that is not "unnamed" keeps the login from asking again.
-    gateways_.currentGateway.name += ' ';
-    gateways_.useSelectedGateway = true;
-    const bool connected = connectLink(ConnectRoutine::Quiet);
-    gateways_.currentGateway.name = name;
-    gateways_.useSelectedGateway = selected;
-    return connected;
+    return routine_->reconnect(&shell_.mainWindow());
 }
 
 } // namespace rz

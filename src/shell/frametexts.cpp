@@ -1,5 +1,6 @@
 #include "shell/frametexts.h"
 
+#include "link/currentgateway.h"
 #include "platform/textcodec.h"
 
 namespace rz
@@ -28,12 +29,12 @@ QString connectionStatusText(const LinkStatus& status, const Labels& labels)
             break;
         }
     }
-    return toUi(status.gatewayName + " : " + connection);
+    return toUi(CurrentGateway::statusTextOf(status.gatewayName, connection));
 }
 
 QString mainCaptionText(const LinkStatus& status, const Labels& labels)
 {
-    return toUi(labels[418]) + QLatin1Char(' ') + status.parameterFile;
+    return CurrentGateway::captionTextOf(labels[418], status.parameterFile);
 }
 
 } // namespace rz

@@ -56,19 +56,24 @@ QString MainFirmwareHost::findGatewayPort()
     return findSerialGateway(connect_.routine(), &shell_.mainWindow());
 }
 
-Gateway& MainFirmwareHost::currentGateway()
+const Gateway& MainFirmwareHost::currentGateway() const
 {
-    return connect_.gateways().currentGateway;
+    return connect_.gateways().currentGateway();
+}
+
+void MainFirmwareHost::takeAddressEntry(const AddressEntry& entry)
+{
+    connect_.gateways().takeAddressEntry(entry);
 }
 
 bool MainFirmwareHost::keepGatewayOnConnect() const
 {
-    return connect_.gateways().useSelectedGateway;
+    return connect_.gateways().useSelectedGateway();
 }
 
 void MainFirmwareHost::setKeepGatewayOnConnect(bool keep)
 {
-    connect_.gateways().useSelectedGateway = keep;
+    connect_.gateways().setUseSelectedGateway(keep);
 }
 
 std::optional<AddressEntry> MainFirmwareHost::askAddress(const Gateway& gateway)

@@ -26,7 +26,8 @@ class MainFirmwareHost : public FirmwareHost
     QString configuredPort() override;
     QString findGatewayPort() override;
     BoardUpgrade& boardUpgrade() override { return *boardUpgrade_; }
-    Gateway& currentGateway() override;
+    const Gateway& currentGateway() const override;
+    void takeAddressEntry(const AddressEntry& entry) override;
     bool keepGatewayOnConnect() const override;
     void setKeepGatewayOnConnect(bool keep) override;
     std::optional<AddressEntry> askAddress(const Gateway& gateway) override;

@@ -66,8 +66,8 @@ void MainPageHost::showBusy(int kind)
 
 QByteArray MainPageHost::gatewayName() const
 {
-    return gateways_.currentGateway.name.isEmpty() ? QByteArray(unnamedGatewayName)
-                                                   : gateways_.currentGateway.name;
+    return gateways_.currentGateway().name.isEmpty() ? QByteArray(unnamedGatewayName)
+                                                     : gateways_.currentGateway().name;
 }
 
 int MainPageHost::currentTopic() const
@@ -112,7 +112,7 @@ void MainPageHost::showLoadProgressAgain()
 
 QString MainPageHost::parameterFile() const
 {
-    return filePathOf(gateways_.currentGateway);
+    return filePathOf(gateways_.currentGateway());
 }
 
 QString MainPageHost::defaultsFile() const
@@ -132,8 +132,9 @@ void MainPageHost::loadFromFile(const QString& path, int mask)
 
 bool MainPageHost::loginAgain(const QByteArray& answerSoFar)
 {
-    return loginTelnet(link_, link_.record(), gateways_.currentGateway, answerSoFar, connect_.ui()) ==
-           LoginResult::LoggedIn;
+    const auto takeAddress = [this](const AddressEntry& entry) { gateways_.takeAddressEntry(entry); };
+    return loginTelnet(link_, link_.record(), gateways_.currentGateway(), answerSoFar, connect_.ui(),
+                       takeAddress) == LoginResult::LoggedIn;
 }
 
 void MainPageHost::reconnectAfterRestart()

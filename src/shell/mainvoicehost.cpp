@@ -50,8 +50,8 @@ VoicePortResult MainVoiceHost::openVoicePort()
 
 QString MainVoiceHost::gatewayFolder() const
 {
-    const QString file = filePathOf(connect_.gateways().currentGateway);
-    return QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + QDir::separator();
+    // Where the other export files of the current gateway are proposed.
+    return QDir::toNativeSeparators(QDir::cleanPath(connect_.gateways().gatewayFolder())) + QDir::separator();
 }
 
 TransferProgress& MainVoiceHost::transferWindow()

@@ -14,6 +14,7 @@
 #include "pages/service/bufferpage.h"
 #include "pages/voice/voicepage.h"
 #include "platform/textcodec.h"
+#include "shell/closeguard.h"
 #include "shell/mainwindow.h"
 #include "shell/pageinstall.h"
 #include "shell/workerregistry.h"
@@ -76,13 +77,14 @@ Radozir::Radozir(const QString& programFolder)
         if (recordPages.actualCalls)
             recordPages.actualCalls->leave();
     });
-    gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
+    gateways.beginAsUnnamed();
     installHooks();
 }
 
 void Radozir::proposeFileNames(const ProposedFileNames& names)
 {
     recordPages.proposeFileNames(names);
+    voicePage->proposeVoiceFile(names.voiceFile);
 }
 
 Radozir::~Radozir()
@@ -103,11 +105,9 @@ void Radozir::installHooks()
         link.releasePort();
         linkDialogs.commSettingsDialog.setLogOptions(stored.appendLog, stored.saveLog);
     };
-    hooks.selectStartGateway = [this] {
-        gateways.currentGateway = gateways.selectGateway("unnamed", gateways.currentGateway);
-    };
+    hooks.selectStartGateway = [this] { gateways.selectGateway("unnamed"); };
     hooks.afterStart = [this] { linkDialogs.commSettingsDialog.setUpLink(); };
-    hooks.currentParameterFile = [this] { return filePathOf(gateways.currentGateway); };
+    hooks.currentParameterFile = [this] { return filePathOf(gateways.currentGateway()); };
     hooks.anyPageChanged = [this] { return params.anyDirty(); };
     hooks.pagesReadyForFile = [this] {
         for (ConfigPage* page : registry.inOrder(&PageOrders::fileSave))
@@ -168,9 +168,9 @@ void Radozir::setGatewayStatus(const QByteArray& text)
     mainWindow().setStatusPanel(0, toUi(text));
 }
 
-void Radozir::setMainCaption(const QByteArray& text)
+void Radozir::setMainCaption(const QString& text)
 {
-    mainWindow().setWindowTitle(toUi(text));
+    mainWindow().setWindowTitle(text);
 }
 
 namespace
@@ -225,6 +225,18 @@ void Radozir::loadAllDefaults()
         params.parametres.extensions.rows.clear();
     if (withoutPage & MaskAutorouting)
         params.parametres.autorouting.rows.clear();
+}
+
+void Radozir::offerToSaveChanges(const QString& file)
+{
+    // The road goes on whatever the answer: changes a page refuses to write are said to be lost.
+    if (askToSaveChanges(shell.state().labels, shell.hooks(), file, mb::YesNo) == ChangesOutcome::Refused)
+        msgBox(label(60), label(47), mb::Ok | mb::IconError);
+}
+
+void Radozir::forgetChanges()
+{
+    params.clearDirty();
 }
 
 int Radozir::msgBox(const QByteArray& text, const QByteArray& caption, int flags)

@@ -57,12 +57,14 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     QByteArray labelOrDefault(int number, const QByteArray& fallback) const override;
     int voiceTypeIndex() const override;
     void setGatewayStatus(const QByteArray& text) override;
-    void setMainCaption(const QByteArray& text) override;
+    void setMainCaption(const QString& text) override;
     void proposeFileNames(const ProposedFileNames& names) override;
     void selectVoiceRead() override;
     void loadUnnamedDefaults() override;
     void loadParameterFile(const Gateway& gateway) override;
     void loadAllDefaults() override;
+    void offerToSaveChanges(const QString& file) override;
+    void forgetChanges() override;
 
     // ParamMessages
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;

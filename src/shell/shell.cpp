@@ -55,7 +55,6 @@ void Shell::prepareFolders(const QString& programFiles)
         if (!QFileInfo::exists(modems))
             QFile::copy(programFile("ISDNModems.dat"), modems);
     }
-    state_.defaultParamFile = state_.documentsFolder + "unnamed.ini";
 }
 
 void Shell::createWindows()

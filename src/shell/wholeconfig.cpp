@@ -30,8 +30,8 @@ namespace
 constexpr int kRunFailed = 62;
 constexpr int kLoadedFromFile = 78;
 constexpr int kDefaultsInstead = 436;
-constexpr int kCaptionFile = 418;
 constexpr int kOverwrite = 1098;
+constexpr int kProgramFile = 1150;
 constexpr int kSavingCaption = 112;
 constexpr int kLoadingCaption = 114;
 constexpr int kProgressStep = 10;
@@ -192,7 +192,7 @@ void WholeConfig::saveToFile()
     for (ConfigPage* page : program_.registry.inOrder(&PageOrders::fileSave))
         page->pageSaveFile();
     // The changes stay the operator's to save until the file holds them.
-    if (!writeRecord(filePathOf(program_.gateways.currentGateway)))
+    if (!writeRecord(filePathOf(program_.gateways.currentGateway())))
         return;
     program_.params.clearDirty();
     reportWritten();
@@ -209,6 +209,15 @@ bool WholeConfig::mayReplace(const QString& file)
                            mb::YesNo | mb::IconQuestion) == id::Yes;
 }
 
+void WholeConfig::refuseProgramFile(const QString& file)
+{
+    // The path as the file system names it, whatever the language's code page holds.
+    QString text = toUi(labelOrDefault(program_.label(kProgramFile),
+                                       "The file %s is one of the program's own files and cannot hold a "
+                                       "configuration. Choose another file."));
+    msgBox(text.replace("%s", file), toUi(program_.label(pagelabel::CaptionError)), mb::Ok | mb::IconError);
+}
+
 void WholeConfig::saveAs()
 {
     // The dialog asks nothing itself: the question comes once the extension
@@ -218,6 +227,10 @@ void WholeConfig::saveAs()
         return;
     if (QFileInfo(file).suffix().isEmpty() && !file.endsWith('.'))
         file += ".ini";
+    if (program_.gateways.isProgramFile(file)) {
+        refuseProgramFile(file);
+        return;
+    }
     if (!mayReplace(file))
         return;
     for (ConfigPage* page : program_.registry.inOrder(&PageOrders::saveAs))
@@ -230,13 +243,12 @@ void WholeConfig::saveAs()
             program_.params.sectionDirty[i] = false;
 
     program_.gateways.moveParameterFile(filePathBytes(file));
-    program_.shell.state().defaultParamFile = file;
     reportWritten();
 }
 
 void WholeConfig::openFile()
 {
-    const Gateway& gateway = program_.gateways.currentGateway;
+    const Gateway& gateway = program_.gateways.currentGateway();
     if (QFileInfo::exists(filePathOf(gateway))) {
         program_.loadParameterFile(gateway);
         program_.msgBox(program_.label(kLoadedFromFile), program_.label(pagelabel::CaptionInformation),
@@ -247,7 +259,7 @@ void WholeConfig::openFile()
         Gateway defaults = gateway;
         defaults.file = filePathBytes(program_.pageHost.defaultsFile());
         program_.loadParameterFile(defaults);
-        program_.setMainCaption(program_.label(kCaptionFile) + " " + gateway.file);
+        program_.host.setMainCaption(program_.gateways.captionText());
         program_.msgBox(program_.label(kDefaultsInstead), program_.label(pagelabel::CaptionError),
                         mb::Ok | mb::IconError);
     }
@@ -260,7 +272,7 @@ void WholeConfig::loadOtherwise()
     if (file.isEmpty())
         return;
     // The file does not become the current one: its values count as changes.
-    Gateway other = program_.gateways.currentGateway;
+    Gateway other = program_.gateways.currentGateway();
     other.file = filePathBytes(file);
     program_.loadParameterFile(other);
     program_.msgBox(program_.label(kLoadedFromFile), program_.label(pagelabel::CaptionInformation),

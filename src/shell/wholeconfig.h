@@ -36,7 +36,6 @@ struct WholeConfigParts {
     {
         return messages.msgBox(text, caption, flags);
     }
-    void setMainCaption(const QByteArray& text) const { host.setMainCaption(text); }
     void loadParameterFile(const Gateway& gateway) const { host.loadParameterFile(gateway); }
     void loadAllDefaults() const { host.loadAllDefaults(); }
 };
@@ -87,6 +86,8 @@ class WholeConfig
     void reportWritten();
     // The overwrite question for a file that exists; true to go on.
     bool mayReplace(const QString& file);
+    // Save as names gtws.ini, settings.ini or the key of the sealed logins.
+    void refuseProgramFile(const QString& file);
 
     WholeConfigParts program_;
 };

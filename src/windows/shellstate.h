@@ -17,8 +17,6 @@ struct ShellState {
     // languages.ini and defaults.ini, beside the program or in its installed data folder.
     QString languageFile;
     QString defaultsFile;
-    // Parameter file of the gateway "unnamed".
-    QString defaultParamFile;
 
     Labels labels;
     int language = 1; // 0 Czech, 1 English

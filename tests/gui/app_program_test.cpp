@@ -17,7 +17,7 @@ namespace
 
 TEST_F(ProgramTest, StartsFromUnnamedWithThePageDefaults)
 {
-    EXPECT_EQ(program->gateways.currentGateway.name, "unnamed");
+    EXPECT_EQ(program->gateways.currentGateway().name, "unnamed");
     EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "9475");
     // The start-up clears the flags of the pages, all but Port modes.
     for (int i = 0; i < DirtyPortModes; ++i)
@@ -40,7 +40,7 @@ TEST_F(ProgramTest, ConnectLoadEditSaveAndCloseWithTheSaveQuestion)
     child<QPushButton>("sbSystemSave")->click();
     EXPECT_EQ(emulator.registerValue("S70").value_or(""), "10.20.30.41");
 
-    const QString file = filePathOf(program->gateways.currentGateway);
+    const QString file = filePathOf(program->gateways.currentGateway());
     prompts->queueButton(id::Yes);
     EXPECT_TRUE(program->mainWindow().close());
     EXPECT_FALSE(program->link.record().connected);
@@ -56,7 +56,7 @@ TEST_F(ProgramTest, ConnectLoadEditSaveAndCloseWithTheSaveQuestion)
 // empty PIN is refused by both, and the window stays open to mend it.
 TEST_F(ProgramTest, CloseSaveRefusesWhatTheSystemPageRefuses)
 {
-    const QString file = filePathOf(program->gateways.currentGateway);
+    const QString file = filePathOf(program->gateways.currentGateway());
     QFile::remove(file);
     program->mainWindow().show();
     child<QLineEdit>("edSystemIpAddress")->setText("10.1.2.3");

@@ -43,7 +43,7 @@ class UnnamedResetTest : public ProgramTest
         prompts->queueAnswer(false);
         list.findChild<QPushButton*>("sbConnect")->click();
         ASSERT_TRUE(program->link.record().connected);
-        ASSERT_EQ(program->gateways.currentGateway.name, "Brno");
+        ASSERT_EQ(program->gateways.currentGateway().name, "Brno");
 
         program->mainWindow().jumpToTopic(37);
         child<QPushButton>("sbLcrLoad")->click();
@@ -77,7 +77,7 @@ TEST_F(UnnamedResetTest, RemovingTheCurrentGatewayEmptiesTheRoutingListsOfItsPag
         list.findChild<QPushButton*>(road.button)->click();
         list.findChild<QPushButton*>("sbQuit")->click();
 
-        EXPECT_EQ(program->gateways.currentGateway.name, "unnamed");
+        EXPECT_EQ(program->gateways.currentGateway().name, "unnamed");
         EXPECT_EQ(child<QTreeWidget>("lvLcr")->topLevelItemCount(), 0);
         EXPECT_EQ(child<QTreeWidget>("lvAuto")->topLevelItemCount(), 0);
         EXPECT_EQ(child<QTreeWidget>("lvExt")->topLevelItemCount(), 0);
@@ -103,7 +103,7 @@ TEST_F(UnnamedResetTest, ARemovedGatewayDoesNotComeBackAtTheNextDisconnect)
         // Brno's parameter file holds its two LCR rows.
         program->mainWindow().jumpToTopic(37);
         child<QPushButton>("sbLcrSaveFile")->click();
-        const QString brnoFile = QFile::decodeName(program->gateways.savedGateway.file);
+        const QString brnoFile = QFile::decodeName(program->gateways.savedGateway().file);
         auto lcrRowsIn = [](const QString& file) -> qsizetype {
             Parametres stored;
             GatewayIdentity storedIdentity;
@@ -127,7 +127,7 @@ TEST_F(UnnamedResetTest, ARemovedGatewayDoesNotComeBackAtTheNextDisconnect)
         program->mainWindow().toolButton("tbDisconnect")->click();
         ASSERT_FALSE(program->link.record().connected);
 
-        EXPECT_EQ(program->gateways.currentGateway.name, "unnamed");
+        EXPECT_EQ(program->gateways.currentGateway().name, "unnamed");
         EXPECT_EQ(program->mainWindow().statusPanel(0).toStdString(),
                   ("unnamed : " + toUi(program->label(214))).toStdString());
         // The LCR page's Save to file writes unnamed.ini, never Brno's file.

@@ -66,7 +66,7 @@ TEST_P(ConnectKinds, TelnetConnectFromTheToolbarAsksToLoadThenDisconnects)
     EXPECT_TRUE(main->action("mConnect")->isEnabled());
     EXPECT_FALSE(main->action("mDisconnect")->isEnabled());
     EXPECT_EQ(shell->state().ati3Reply, "0");
-    EXPECT_TRUE(connection->gateways.currentGateway.username.isEmpty()) << "the saved gateway is back";
+    EXPECT_TRUE(connection->gateways.currentGateway().username.isEmpty()) << "the saved gateway is back";
     EXPECT_FALSE(commands().routine().telnet().client()) << "the Telnet client is gone";
     EXPECT_FALSE(link().telnetClient());
     EXPECT_EQ(emulator.telnetConnections(), 1);

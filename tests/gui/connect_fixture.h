@@ -62,7 +62,7 @@ struct Connection {
             s.lanTimeout = 2000;
             s.logEnabled = true;
         });
-        gateways.savedGateway = gateways.currentGateway = gateways.unnamedGateway();
+        gateways.beginAsUnnamed();
         resets.closeDelayMs = 200;
         resets.bootWaitSteps = 15;
     }

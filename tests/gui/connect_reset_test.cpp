@@ -47,8 +47,8 @@ TEST_F(ResetTest, AGatewayResetOverTelnetReconnectsWithoutAsking)
     EXPECT_EQ(resetLine(), "Waiting for the gateway to boot up 15/15 ... please wait ...");
     EXPECT_FALSE(shell->windows().resetWait->isVisible());
     EXPECT_TRUE(main->isEnabled());
-    EXPECT_EQ(connection->gateways.currentGateway.name, "unnamed");
-    EXPECT_EQ(connection->gateways.currentGateway.username, "admin");
+    EXPECT_EQ(connection->gateways.currentGateway().name, "unnamed");
+    EXPECT_EQ(connection->gateways.currentGateway().username, "admin");
 }
 
 TEST_F(ResetTest, ASerialResetWaitsForTheBootMessageEvenWhenSplit)
@@ -99,7 +99,7 @@ TEST_F(ResetTest, NoBootMessageClosesTheLinkAndKeepsTheGateway)
     main->jumpToTopic(topicGatewayReset);
     EXPECT_EQ(prompts->lastText(), label(56));
     EXPECT_FALSE(connected());
-    EXPECT_EQ(connection->gateways.currentGateway.name, "unnamed");
+    EXPECT_EQ(connection->gateways.currentGateway().name, "unnamed");
     EXPECT_TRUE(main->isEnabled());
 }
 

@@ -75,7 +75,7 @@ class BoardUpgradeTest : public ProgramTest
     BoardUpgrade& upgrade() { return program->firmwareHost.boardUpgrade(); }
     DialingWindow& dialing() { return *program->shell.windows().dialingWindow; }
     InsertIpDialog& addressDialog() { return program->connect.fInsertIp(); }
-    Gateway& gateway() { return program->gateways.currentGateway; }
+    const Gateway& gateway() { return program->gateways.currentGateway(); }
     bool connected() const { return program->link.record().connected; }
     QString text(int n) { return toUi(program->shell.state().labels[n]); }
 
@@ -160,7 +160,7 @@ TEST_F(BoardUpgradeTest, VoipUpgradeFlashesTheFileShowsTheStepsAndReconnects)
     EXPECT_EQ(prompts->prompts()[done].caption, text(54));
     EXPECT_TRUE(connected()) << "the link is opened again after the message";
     EXPECT_EQ(promptsAtReconnect, done + 1) << "the reconnect comes after the message";
-    EXPECT_FALSE(program->gateways.useSelectedGateway);
+    EXPECT_FALSE(program->gateways.useSelectedGateway());
     EXPECT_TRUE(program->mainWindow().isEnabled());
     EXPECT_FALSE(dialing().isVisible());
     EXPECT_EQ(dialing().windowTitle(), text(714));
@@ -192,7 +192,7 @@ TEST_F(BoardUpgradeTest, EthernetUpgradeWritesTheCpuImageWithItsWordSumAndKeepsT
     EXPECT_EQ(board.writesAt(kAreaStart + 0x2000), 2);
     EXPECT_EQ(board.writesAt(kAreaStart), 0);
     EXPECT_TRUE(connected()) << "reconnected to the same gateway without asking";
-    EXPECT_TRUE(program->gateways.useSelectedGateway);
+    EXPECT_TRUE(program->gateways.useSelectedGateway());
     EXPECT_EQ(gateway().host, "127.0.0.1");
 }
 
@@ -405,7 +405,7 @@ TEST_F(BoardUpgradeTest, VoipBoardWantsGatewayFirmwareTwoThirty)
 TEST_F(BoardUpgradeTest, MissingPasswordOpensTheAddressDialogAndAPortThatIsNoNumberFallsBackAlone)
 {
     connectWithFirmwarePort();
-    gateway().password.clear();
+    program->gateways.takeLogin(gateway().username, {});
     InsertIpDialog* dialog = &addressDialog();
     QStringList shown;
     connectgui::whenShown(dialog, [dialog, &shown] {
@@ -437,7 +437,7 @@ TEST_F(BoardUpgradeTest, MissingPasswordOpensTheAddressDialogAndAPortThatIsNoNum
 TEST_F(BoardUpgradeTest, CancelledAddressDialogEndsQuietlyWithTheLinkClosed)
 {
     connectWithFirmwarePort();
-    gateway().username.clear();
+    program->gateways.takeLogin({}, gateway().password);
     InsertIpDialog* dialog = &addressDialog();
     connectgui::whenShown(dialog, [dialog] { dialog->reject(); });
     const int before = prompts->prompts().size();
@@ -452,7 +452,7 @@ TEST_F(BoardUpgradeTest, CancelledAddressDialogEndsQuietlyWithTheLinkClosed)
 TEST_F(BoardUpgradeTest, LoginTheLoaderRefusesIsShownWithItsOwnMessage)
 {
     connectWithFirmwarePort();
-    gateway().username = "ad:min";
+    program->gateways.takeLogin("ad:min", gateway().password);
 
     EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", rawImage(4096, 1))), false);
 

@@ -30,12 +30,14 @@ class CountingHost : public rz::GatewayHost
     QByteArray labelOrDefault(int, const QByteArray& fallback) const override { return fallback; }
     int voiceTypeIndex() const override { return 0; }
     void setGatewayStatus(const QByteArray& text) override { status = text; }
-    void setMainCaption(const QByteArray&) override {}
+    void setMainCaption(const QString&) override {}
     void proposeFileNames(const rz::ProposedFileNames&) override {}
     void selectVoiceRead() override {}
     void loadUnnamedDefaults() override { ++unnamedDefaults; }
     void loadParameterFile(const rz::Gateway&) override {}
     void loadAllDefaults() override {}
+    void offerToSaveChanges(const QString&) override {}
+    void forgetChanges() override {}
 
     QByteArray status;
     int unnamedDefaults = 0;
@@ -55,7 +57,7 @@ class GatewayListDialogTest : public ::testing::Test
                       rz::GatewayListFile::WriteResult::Written);
         }
         list.setTopicRefresh([this] { ++topicRefreshes; });
-        list.setConnectGateway([this] { connectedTo = state.currentGateway.name; });
+        list.setConnectGateway([this] { connectedTo = state.currentGateway().name; });
     }
     QPushButton* button(const char* name) { return list.findChild<QPushButton*>(name); }
     QStringList shownNames()
@@ -103,17 +105,17 @@ TEST_F(GatewayListDialogTest, ShowsTheGatewaysInFileOrderAtTheRememberedPlace)
 
 TEST_F(GatewayListDialogTest, RemovingTheCurrentGatewayMakesUnnamedCurrent)
 {
-    state.currentGateway = state.selectGateway("Praha", state.currentGateway);
+    state.selectGateway("Praha");
     list.show();
     gateways()->setCurrentRow(0);
     button("sbRemove")->click(); // another gateway: the current one stays
-    EXPECT_EQ(state.currentGateway.name, "Praha");
+    EXPECT_EQ(state.currentGateway().name, "Praha");
     EXPECT_EQ(host.unnamedDefaults, 0);
     EXPECT_EQ(shownNames(), (QStringList{"Praha", "Ostrava"}));
 
     gateways()->setCurrentRow(0);
     button("sbRemove")->click();
-    EXPECT_EQ(state.currentGateway.name, "unnamed");
+    EXPECT_EQ(state.currentGateway().name, "unnamed");
     EXPECT_EQ(host.unnamedDefaults, 1);
     EXPECT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets).names(), QList<QByteArray>{"Ostrava"});
 
@@ -147,9 +149,9 @@ TEST_F(GatewayListDialogTest, ConnectSelectsTheGatewayClosesAndConnects)
     list.showFrom(&mainWindow);
     gateways()->setCurrentRow(1);
     button("sbConnect")->click();
-    EXPECT_TRUE(state.useSelectedGateway);
-    EXPECT_EQ(state.currentGateway.name, "Praha");
-    EXPECT_EQ(state.savedGateway.name, "Praha");
+    EXPECT_TRUE(state.useSelectedGateway());
+    EXPECT_EQ(state.currentGateway().name, "Praha");
+    EXPECT_EQ(state.savedGateway().name, "Praha");
     EXPECT_EQ(connectedTo, "Praha");
     EXPECT_EQ(topicRefreshes, 1);
     EXPECT_FALSE(list.isVisible());

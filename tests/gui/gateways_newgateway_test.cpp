@@ -165,7 +165,7 @@ TEST_F(NewGatewayTest, OkWritesTheGatewayWithItsLoginSealedAndSelectsIt)
     ASSERT_EQ(names->count(), 2);
     EXPECT_EQ(names->currentRow(), 1);
     EXPECT_EQ(list.gatewayListIndex, 1);
-    EXPECT_EQ(state.currentGateway.name, "unnamed"); // OK does not select
+    EXPECT_EQ(state.currentGateway().name, "unnamed"); // OK does not select
 }
 
 TEST_F(NewGatewayTest, EditRenamesWithoutLeavingTheOldSection)
@@ -237,8 +237,8 @@ TEST_F(NewGatewayTest, RenamingTheCurrentGatewayRenamesTheSelection)
 {
     addGateway("Brno");
     addGateway("Olomouc");
-    state.currentGateway = state.selectGateway("Brno", state.currentGateway);
-    ASSERT_EQ(state.currentGateway.name, "Brno");
+    state.selectGateway("Brno");
+    ASSERT_EQ(state.currentGateway().name, "Brno");
 
     list.show();
     child<QListWidget>(list, "lbGateways")->setCurrentRow(0);
@@ -246,8 +246,8 @@ TEST_F(NewGatewayTest, RenamingTheCurrentGatewayRenamesTheSelection)
     edit("edName")->setText("Brno-Jih");
     child<QPushButton>(dialog, "sbOk")->click();
     ASSERT_TRUE(dialog.newGatewayAccepted);
-    EXPECT_EQ(state.currentGateway.name, "Brno-Jih");
-    EXPECT_EQ(state.savedGateway.name, "Brno-Jih");
+    EXPECT_EQ(state.currentGateway().name, "Brno-Jih");
+    EXPECT_EQ(state.savedGateway().name, "Brno-Jih");
 
     // Renaming another gateway leaves the selection alone.
     child<QListWidget>(list, "lbGateways")->setCurrentRow(0);
@@ -255,7 +255,7 @@ TEST_F(NewGatewayTest, RenamingTheCurrentGatewayRenamesTheSelection)
     ASSERT_EQ(edit("edName")->text(), "Olomouc");
     edit("edName")->setText("Olomouc-Sever");
     child<QPushButton>(dialog, "sbOk")->click();
-    EXPECT_EQ(state.currentGateway.name, "Brno-Jih");
+    EXPECT_EQ(state.currentGateway().name, "Brno-Jih");
 }
 
 TEST_F(NewGatewayTest, PortAndNumberEditsTakeDigitsOnly)

@@ -52,7 +52,7 @@ class PageValuesTest : public ProgramTest
         rz::Parametres stored;
         rz::GatewayIdentity identity;
         rz::ParamFile(identity, nullptr)
-            .loadFromFile(stored, rz::filePathOf(program->gateways.currentGateway), mask);
+            .loadFromFile(stored, rz::filePathOf(program->gateways.currentGateway()), mask);
         return stored;
     }
     // The record emptied, the page shown from it, then "Open" fills every

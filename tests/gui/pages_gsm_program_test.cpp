@@ -64,7 +64,8 @@ class GsmPagesInProgram : public ProgramTest, public ::testing::WithParamInterfa
     {
         Parametres stored;
         GatewayIdentity identity;
-        ParamFile(identity, nullptr).loadFromFile(stored, filePathOf(program->gateways.currentGateway), mask);
+        ParamFile(identity, nullptr)
+            .loadFromFile(stored, filePathOf(program->gateways.currentGateway()), mask);
         return stored;
     }
     QByteArray reg(const QByteArray& name) { return emulator.registerValue(name).value_or("<none>"); }

@@ -129,7 +129,7 @@ TEST_F(IncomingPageTest, GroupsAndDirectRoutingTravelTheWholeRoad)
     EXPECT_EQ(lastText(), label(75));
     Parametres stored;
     ParamFile(identity, nullptr)
-        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskIncoming);
+        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway()), MaskIncoming);
     EXPECT_EQ(stored.incoming, params.incomingWork);
     EXPECT_EQ(stored.directRouting[2], "60");
 

@@ -84,7 +84,7 @@ class LeaveRules : public PageValuesTest
     // The register's line in the gateway's parameter file.
     std::string fileLine(const QByteArray& reg)
     {
-        QFile file(filePathOf(program->gateways.currentGateway));
+        QFile file(filePathOf(program->gateways.currentGateway()));
         if (!file.open(QIODevice::ReadOnly))
             return "<no file>";
         std::string found = "<none>";

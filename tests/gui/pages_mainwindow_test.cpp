@@ -96,7 +96,7 @@ TEST_F(PagesInMainWindow, LoadEditAndSaveTheSystemPage)
     EXPECT_FALSE(params.sectionDirty[DirtySystem]);
     Parametres stored;
     ParamFile(identity, nullptr)
-        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskSystem);
+        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway()), MaskSystem);
     EXPECT_EQ(stored.system.pin, "0815");
     EXPECT_EQ(stored.system.remoteNumber1, "600100200");
 }
@@ -222,7 +222,7 @@ TEST_F(PagesInMainWindow, LoadEditAndSaveTheVoipPage)
     EXPECT_FALSE(params.sectionDirty[DirtyVoip]);
     Parametres stored;
     ParamFile(identity, nullptr)
-        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskVoip);
+        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway()), MaskVoip);
     EXPECT_EQ(stored.ethernet.sipName, "branch-3");
     EXPECT_EQ(stored.ethernet.registerDomain, "pbx.example.com");
     EXPECT_EQ(stored.ethernet.codecPriority, (std::array<qint32, 4>{0, 4, -1, -1}));
@@ -281,8 +281,7 @@ TEST_P(SerialRestart, TheSaveWaitsOutTheRestartAndSendsEveryCommandAfterIt)
     main->action("mConnect")->trigger();
     ASSERT_TRUE(connected());
     // The gateway worked on has its account in the gateway list.
-    connection->gateways.currentGateway.username = "admin";
-    connection->gateways.currentGateway.password = "s3cret";
+    connection->gateways.takeLogin("admin", "s3cret");
     // Only the console that comes back after the restart asks for a login.
     emulator.setSerialLoginRequired(c.loginAsked);
 

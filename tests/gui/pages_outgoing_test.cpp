@@ -167,7 +167,7 @@ TEST_F(OutgoingPageTest, GroupsTravelTheWholeRoad)
     EXPECT_EQ(lastText(), label(75));
     Parametres stored;
     ParamFile(identity, nullptr)
-        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway), MaskOutgoing);
+        .loadFromFile(stored, filePathOf(connection->gateways.currentGateway()), MaskOutgoing);
     EXPECT_EQ(stored.outgoing, params.outgoingWork);
 
     // The file back into the page, then the page to a gateway that forgot everything.
@@ -598,7 +598,7 @@ TEST_F(OutgoingPageTest, FileThatCannotBeWrittenKeepsThePageChanged)
     connectAndShow();
     click("sbOutLoad");
     // A folder where the parameter file should be.
-    ASSERT_TRUE(QDir().mkpath(filePathOf(connection->gateways.currentGateway)));
+    ASSERT_TRUE(QDir().mkpath(filePathOf(connection->gateways.currentGateway())));
     click("sbOutSaveFile");
     EXPECT_EQ(lastText(), label(60));
     EXPECT_EQ(prompts->prompts().back().caption, label(47));

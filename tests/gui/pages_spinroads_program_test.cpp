@@ -322,7 +322,7 @@ TEST_F(SpinRoads, ToolbarSaveWritesWhatTheFieldShows)
     EXPECT_EQ(tour->text(), "20");
     EXPECT_EQ(QApplication::focusWidget(), tour->lineEdit()) << "the tool button took no focus";
     EXPECT_EQ(storedFile(MaskIncoming).incoming[0].dtmfTimeout, 20);
-    QFile file(filePathOf(program->gateways.currentGateway));
+    QFile file(filePathOf(program->gateways.currentGateway()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<QByteArray> g91;
     for (const QByteArray& line : file.readAll().split('\n'))

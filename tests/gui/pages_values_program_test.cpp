@@ -368,7 +368,7 @@ TEST_P(FailedSaveToFile, ShowsTheErrorCaption)
 {
     ConfigPage* page = loadPage(GetParam().page, {});
     // A folder where the parameter file should be.
-    ASSERT_TRUE(QDir().mkpath(filePathOf(program->gateways.currentGateway)));
+    ASSERT_TRUE(QDir().mkpath(filePathOf(program->gateways.currentGateway())));
     press(page, "SaveFile");
     ASSERT_FALSE(prompts->prompts().isEmpty());
     EXPECT_EQ(lastMessage(), label(60));

@@ -37,7 +37,6 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndCopiesTheModemList)
     EXPECT_TRUE(QFileInfo(appDataFolder()).isDir());
     EXPECT_EQ(shell->state().documentsFolder, documentsFolder());
     EXPECT_EQ(shell->state().appDataFolder, appDataFolder());
-    EXPECT_EQ(shell->state().defaultParamFile, documentsFolder() + "unnamed.ini");
     EXPECT_EQ(QFileInfo(appDataFolder() + "ISDNModems.dat").size(), 2016);
 
     // A second start leaves the user's own modem list alone.

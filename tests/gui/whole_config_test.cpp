@@ -215,7 +215,7 @@ TEST_F(WholeConfigTest, ConfigurationTravelsFromGatewayThroughFileToAnotherGatew
     emit action("mSaveAs")->triggered();
     EXPECT_EQ(prompts->lastText(), text(75));
     ASSERT_TRUE(QFile::exists(file + ".ini"));
-    EXPECT_EQ(filePathOf(program->gateways.currentGateway), file + ".ini");
+    EXPECT_EQ(filePathOf(program->gateways.currentGateway()), file + ".ini");
 
     // A fresh start takes the file and sends it to the second gateway.
     startProgram();
@@ -263,7 +263,7 @@ TEST_F(WholeConfigTest, SaveAsAsksBeforeReplacingAFile)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll() != "[Gate]\r\n", c.replaced);
         EXPECT_EQ(program->params.sectionDirty[DirtySystem], !c.replaced);
-        EXPECT_EQ(filePathOf(program->gateways.currentGateway) == file, c.replaced);
+        EXPECT_EQ(filePathOf(program->gateways.currentGateway()) == file, c.replaced);
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(WholeConfigTest, SaveAsAsksBeforeReplacingAFile)
 TEST_F(WholeConfigTest, FailedWriteKeepsTheChangedFlags)
 {
     const QString unwritable = QDir(programFolder).filePath("missing/folder/p.ini");
-    const QByteArray current = program->gateways.currentGateway.file;
+    const QByteArray current = program->gateways.currentGateway().file;
     struct Case {
         const char* command;
         bool saveAs;
@@ -284,11 +284,11 @@ TEST_F(WholeConfigTest, FailedWriteKeepsTheChangedFlags)
         if (c.saveAs) {
             prompts->queueFileName(unwritable);
             emit action(c.command)->triggered();
-            EXPECT_EQ(program->gateways.currentGateway.file, current);
+            EXPECT_EQ(program->gateways.currentGateway().file, current);
         } else {
-            program->gateways.currentGateway.file = filePathBytes(unwritable);
+            program->gateways.moveParameterFile(filePathBytes(unwritable));
             tool(c.command)->click();
-            program->gateways.currentGateway.file = current;
+            program->gateways.moveParameterFile(current);
         }
         EXPECT_EQ(prompts->lastText(), text(60));
         EXPECT_TRUE(program->params.sectionDirty[DirtySystem]);
@@ -382,7 +382,7 @@ TEST_F(WholeConfigTest, DefaultSettingsFillThePagesAndEmptyTheExtensionRows)
 TEST_F(WholeConfigTest, OpenWithoutTheFileTakesTheDefaults)
 {
     const QString missing = QDir(programFolder).filePath("never-saved.ini");
-    program->gateways.currentGateway.file = filePathBytes(missing);
+    program->gateways.moveParameterFile(filePathBytes(missing));
     child<QLineEdit>("edSystemPin")->setText("0815");
     program->params.sectionDirty.fill(true);
 
@@ -390,7 +390,7 @@ TEST_F(WholeConfigTest, OpenWithoutTheFileTakesTheDefaults)
     EXPECT_EQ(prompts->lastText(), text(436));
     EXPECT_EQ(child<QLineEdit>("edSystemPin")->text(), "9475");
     EXPECT_TRUE(program->mainWindow().windowTitle().endsWith(missing));
-    EXPECT_EQ(filePathOf(program->gateways.currentGateway), missing);
+    EXPECT_EQ(filePathOf(program->gateways.currentGateway()), missing);
     EXPECT_FALSE(program->params.anyDirty());
     EXPECT_FALSE(QFile::exists(missing));
 }
@@ -426,7 +426,7 @@ TEST_F(WholeConfigTest, SaveToGateRefusesAPageWhoseFileValueBreaksTheCommand)
     connectTo(first, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        program->loadParameterFile(program->gateways.currentGateway);
+        program->loadParameterFile(program->gateways.currentGateway());
         c.fileValue(*program);
         for (ConfigPage* page : program->registry.inOrder(&PageOrders::fileLoad))
             page->pageLoadFile();

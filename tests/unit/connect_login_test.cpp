@@ -23,6 +23,13 @@ Gateway namedGateway(const QByteArray& user = "admin", const QByteArray& passwor
     return gateway;
 }
 
+// The address and login the operator types go into `gateway`, as the
+// current gateway keeps them.
+AddressTaker into(Gateway& gateway)
+{
+    return [&gateway](const AddressEntry& entry) { takeAddressEntry(gateway, entry); };
+}
+
 // Opens a Telnet link and reads the first answer as the connect does.
 QByteArray openAndGreet(Link& link, TelnetConnector& connector, RecordingUi& ui,
                         emu::GatewayEmulator& emulator)
@@ -73,7 +80,7 @@ TEST(ConnectLoginTelnet, EachGreetingLeadsToTheRightLogin)
         RecordingUi ui;
         const QByteArray first = openAndGreet(link, connector, ui, emulator);
         Gateway gateway = namedGateway("admin", c.password);
-        EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), c.result);
+        EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui, into(gateway)), c.result);
         const QList<QByteArray> lines = emulator.receivedCommands();
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('|').constData();
         EXPECT_TRUE(ui.addressAsked.isEmpty());
@@ -91,14 +98,14 @@ TEST(ConnectLoginTelnet, AGatewayWithoutPromptIsPokedTenTimesThenAskedForOk)
     const QByteArray first = openAndGreet(link, connector, ui, emulator);
     emulator.clearReceived();
     Gateway gateway = namedGateway();
-    EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), LoginResult::LoggedIn);
+    EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui, into(gateway)), LoginResult::LoggedIn);
     const QList<QByteArray> lines = emulator.receivedCommands();
     EXPECT_EQ(count(lines, ""), 10);
     EXPECT_EQ(lines.back(), "AT");
 
     // "OK" inside a word is no success.
     emulator.addFault(emu::FaultKind::OkInsideWord, emu::CommandPattern::exact("AT"));
-    EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), LoginResult::Refused);
+    EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui, into(gateway)), LoginResult::Refused);
 }
 
 TEST(ConnectLoginTelnet, TheUnnamedGatewayAsksForCredentials)
@@ -141,7 +148,7 @@ TEST(ConnectLoginTelnet, TheUnnamedGatewayAsksForCredentials)
         gateway.name = unnamedGatewayName;
         gateway.port = 24;
         gateway.firmwarePort = 2224;
-        EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui), c.result);
+        EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui, into(gateway)), c.result);
         ASSERT_EQ(ui.addressAsked.size(), 1);
         EXPECT_FALSE(ui.addressAsked[0].second) << "the firmware port is not asked for here";
         EXPECT_EQ(gateway.username, c.user);
@@ -151,6 +158,23 @@ TEST(ConnectLoginTelnet, TheUnnamedGatewayAsksForCredentials)
             EXPECT_TRUE(emulator.receivedCommands().isEmpty()) << "nothing is sent after Cancel";
         }
     }
+}
+
+// The reconnect after a restart logs in with what the gateway holds and
+// asks the operator nothing, also for the gateway "unnamed".
+TEST(ConnectLoginTelnet, WithoutATakerNothingIsAsked)
+{
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    Link link;
+    TelnetConnector connector(link);
+    RecordingUi ui;
+    ui.addresses.push_back(AddressEntry{"127.0.0.1", "admin", "s3cret", "2222", "23"});
+    const QByteArray first = openAndGreet(link, connector, ui, emulator);
+    Gateway gateway;
+    gateway.name = unnamedGatewayName;
+    EXPECT_EQ(loginTelnet(link, link.record(), gateway, first, ui, {}), LoginResult::Refused);
+    EXPECT_TRUE(ui.addressAsked.isEmpty());
 }
 
 namespace

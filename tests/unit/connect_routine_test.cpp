@@ -3,6 +3,7 @@
 
 #include "link/connectroutine.h"
 #include "link/currentgateway.h"
+#include "link/gatewaylistfile.h"
 #include "link/identification.h"
 #include "link/login.h"
 #include "link/telnetconnector.h"
@@ -58,6 +59,16 @@ class ConnectRoutineTest : public ::testing::Test
         ui.addresses.push_back(addressOf(emulator));
         routine.connectLink(ConnectRoutine::Interactive, nullptr);
     }
+    // The gateway list's Connect of "office": the connect takes it as it is.
+    void selectOffice(const QByteArray& host, quint16 port)
+    {
+        ASSERT_EQ(
+            GatewayListFile(gateways.gatewayListPath(), secrets)
+                .writeEntry({"office", host, QByteArray::number(port), "2222", "admin", "s3cret", "", ""}),
+            GatewayListFile::WriteResult::Written);
+        gateways.selectGateway("office");
+        gateways.setUseSelectedGateway(true);
+    }
     void disconnect()
     {
         routine.closeLink();
@@ -91,7 +102,7 @@ TEST_F(ConnectRoutineTest, TelnetConnectLogsInIdentifiesAndOpensANewLog)
     EXPECT_EQ(ui.connectingLine, "127.0.0.1:" + QByteArray::number(emulator.telnetPort()) + " L107");
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_TRUE(emulator.waitForCommand("AT&M0"));
-    EXPECT_EQ(gateways.currentGateway.username, "admin");
+    EXPECT_EQ(gateways.currentGateway().username, "admin");
 
     const QStringList logs = logFiles(documents());
     ASSERT_EQ(logs.size(), 1);
@@ -188,12 +199,7 @@ TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
 {
     emu::GatewayEmulator emulator;
     startEmulator(emulator);
-    gateways.useSelectedGateway = true;
-    gateways.currentGateway.name = "office";
-    gateways.currentGateway.host = "127.0.0.1";
-    gateways.currentGateway.port = emulator.telnetPort();
-    gateways.currentGateway.username = "admin";
-    gateways.currentGateway.password = "s3cret";
+    selectOffice("127.0.0.1", emulator.telnetPort());
     changeLinkSettings(link, [&](rz::CommSettings& s) {
         s.linkType = LinkLan;
         s.logAppend = true;
@@ -206,7 +212,7 @@ TEST_F(ConnectRoutineTest, ASelectedGatewayIsUsedWithoutAsking)
 
     // A gateway without an address goes to the new-gateway dialog.
     disconnect();
-    gateways.currentGateway.host = "0.0.0.0";
+    selectOffice("0.0.0.0", emulator.telnetPort());
     routine.connectLink(ConnectRoutine::Quiet, nullptr);
     EXPECT_FALSE(link.record().connected);
     EXPECT_EQ(ui.newGatewayAsked, 1);
@@ -330,7 +336,7 @@ TEST(ConnectLogPath, NamesTheFileByGatewayAndTime)
         {"unnamed", true, "/docs/log.txt"},
         {"office", true, "/docs/office/log.txt"},
         {"office", false, "/docs/office/20130701090503.txt"},
-        {"unnamed ", true, "/docs/log.txt"}, // a restart's reconnect
+        {"unnamed ", true, "/docs/log.txt"}, // a name ending with a blank
         {"../etc", true, "/docs/log.txt"},   // a name that would leave the folder
         {"a/b", false, "/docs/20130701090503.txt"},
     };
@@ -376,11 +382,7 @@ TEST_F(ConnectRoutineTest, CancelDuringTheLoginEndsTheAttemptWithinASecond)
     });
     for (const int cancelAfterMs : {300, 1800}) { // the pause and the read of the first answer
         SCOPED_TRACE(cancelAfterMs);
-        gateways.useSelectedGateway = true;
-        gateways.currentGateway.name = "office";
-        gateways.currentGateway.host = "127.0.0.1";
-        gateways.currentGateway.port = mute.serverPort();
-        gateways.currentGateway.username = "admin";
+        selectOffice("127.0.0.1", mute.serverPort());
         ui.cancel = false;
         ui.cancelAfterMs = cancelAfterMs;
         ui.cancelTimer.start();
@@ -404,6 +406,6 @@ TEST(ConnectLoginCancel, TheTelnetLoginEndsAtOnceOnCancel)
     link.setCancelCheck([&] { return t.elapsed() > 300; });
     Gateway gateway;
     gateway.name = "office";
-    EXPECT_EQ(loginTelnet(link, link.record(), gateway, QByteArray(), ui), LoginResult::Cancelled);
+    EXPECT_EQ(loginTelnet(link, link.record(), gateway, QByteArray(), ui, {}), LoginResult::Cancelled);
     EXPECT_LT(t.elapsed(), 1300);
 }

@@ -1,3 +1,4 @@
+#include "link/connectui.h"
 #include "link/currentgateway.h"
 #include "link/gatewaylistfile.h"
 #include "platform/inifile.h"
@@ -25,15 +26,18 @@ class FakeHost : public rz::GatewayHost
     }
     int voiceTypeIndex() const override { return voiceType; }
     void setGatewayStatus(const QByteArray& text) override { status = text; }
-    void setMainCaption(const QByteArray& text) override { caption = text; }
+    void setMainCaption(const QString& text) override { caption = text; }
     void proposeFileNames(const rz::ProposedFileNames& names) override { proposed = names; }
     void selectVoiceRead() override { calls << "voiceRead"; }
     void loadUnnamedDefaults() override { calls << "unnamedDefaults"; }
     void loadParameterFile(const rz::Gateway& gateway) override { calls << "load:" + gateway.file; }
     void loadAllDefaults() override { calls << "allDefaults"; }
+    void offerToSaveChanges(const QString& file) override { calls << "offer:" + QFile::encodeName(file); }
+    void forgetChanges() override { calls << "forget"; }
 
     int voiceType = 0;
-    QByteArray status, caption;
+    QByteArray status;
+    QString caption;
     rz::ProposedFileNames proposed;
     QList<QByteArray> calls;
 };
@@ -66,16 +70,18 @@ class CurrentGatewayTest : public ::testing::Test
 
 TEST_F(CurrentGatewayTest, StartsAsTheWindowCreationLeavesIt)
 {
-    EXPECT_EQ(state.currentGateway.name, "unnamed");
-    EXPECT_EQ(state.currentGateway.host, "__0.__0.__0.__0");
-    EXPECT_EQ(state.currentGateway.port, 23);
-    EXPECT_EQ(state.currentGateway.firmwarePort, 2222);
-    EXPECT_FALSE(state.useSelectedGateway);
+    EXPECT_EQ(state.currentGateway().name, "unnamed");
+    EXPECT_EQ(state.currentGateway().host, "__0.__0.__0.__0");
+    EXPECT_EQ(state.currentGateway().port, 23);
+    EXPECT_EQ(state.currentGateway().firmwarePort, 2222);
+    EXPECT_FALSE(state.useSelectedGateway());
 }
 
 TEST_F(CurrentGatewayTest, ResetMakesUnnamedCurrentWithPageDefaults)
 {
-    state.currentGateway = {"Old", "1.2.3.4", 99, "u", "p", "/x.ini", "555", 7};
+    addGateway({"Old", "1.2.3.4", "99", "7", "u", "p", "/x.ini", "555"});
+    state.selectGateway("Old");
+    host.calls.clear();
     host.voiceType = 1;
     const rz::Gateway result = state.resetToUnnamedGateway();
 
@@ -85,10 +91,11 @@ TEST_F(CurrentGatewayTest, ResetMakesUnnamedCurrentWithPageDefaults)
     EXPECT_EQ(result.port, 23);
     EXPECT_EQ(result.firmwarePort, 2222);
     EXPECT_EQ(rz::filePathOf(result), state.defaultParamFile());
-    EXPECT_EQ(state.currentGateway.name, "unnamed");
+    EXPECT_EQ(state.currentGateway().name, "unnamed");
+    EXPECT_EQ(state.savedGateway().name, "unnamed");
 
     EXPECT_EQ(host.status, "unnamed : L214");
-    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(state.defaultParamFile()));
+    EXPECT_EQ(host.caption, "L418 " + state.defaultParamFile());
     EXPECT_EQ(host.proposed.logFile, docPath("LOG file.txt"));
     EXPECT_EQ(host.proposed.dynamicClipFile, docPath("ClipRouting.txt"));
     EXPECT_EQ(host.proposed.voiceFile, docPath("Ahoj.wav"));
@@ -106,7 +113,7 @@ TEST_F(CurrentGatewayTest, NameZeroOrUnknownNameResetsToUnnamed)
         settings.writeString("main", "Gateway", "before");
         ASSERT_TRUE(settings.save());
 
-        const rz::Gateway result = state.selectGateway(name, state.currentGateway);
+        const rz::Gateway result = state.selectGateway(name);
         EXPECT_EQ(result.name, "unnamed") << name.constData();
         EXPECT_EQ(result.firmwarePort, 2222);
         EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
@@ -117,35 +124,34 @@ TEST_F(CurrentGatewayTest, NameZeroOrUnknownNameResetsToUnnamed)
 TEST_F(CurrentGatewayTest, WithoutAGatewayListEveryNameButUnnamedResets)
 {
     ASSERT_FALSE(QFile::exists(state.gatewayListPath()));
-    EXPECT_EQ(state.selectGateway("Brno", state.currentGateway).name, "unnamed");
+    EXPECT_EQ(state.selectGateway("Brno").name, "unnamed");
     EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
-    EXPECT_EQ(state.selectGateway("unnamed", state.currentGateway).name, "unnamed");
+    EXPECT_EQ(state.selectGateway("unnamed").name, "unnamed");
     EXPECT_FALSE(QFile::exists(state.gatewayListPath()));
 }
 
 TEST_F(CurrentGatewayTest, SelectingUnnamedKeepsTheAddressAndDropsTheLogin)
 {
-    rz::Gateway record = state.currentGateway;
-    record.username = "user";
-    record.password = "pass";
-    record.phoneNumber = "777";
+    state.takeLogin("user", "pass");
+    state.takePhoneNumber("777");
 
-    rz::Gateway result = state.selectGateway("unnamed", record);
+    rz::Gateway result = state.selectGateway("unnamed");
     EXPECT_EQ(result.host, "__0.__0.__0.__0");
     EXPECT_EQ(result.port, 23);
     EXPECT_EQ(result.phoneNumber, "777");
     EXPECT_TRUE(result.username.isEmpty() && result.password.isEmpty());
     EXPECT_EQ(rz::filePathOf(result), state.defaultParamFile());
     EXPECT_EQ(host.calls, (QList<QByteArray>{"voiceRead", "allDefaults"}));
-    EXPECT_EQ(state.gatewayFolder, QDir(documents()).absolutePath());
+    EXPECT_EQ(state.gatewayFolder(), QDir(documents()).absolutePath());
+    EXPECT_EQ(state.currentGateway().phoneNumber, "777");
 
     QFile unnamed(state.defaultParamFile());
     ASSERT_TRUE(unnamed.open(QIODevice::WriteOnly));
     unnamed.close();
     host.calls.clear();
-    result = state.selectGateway("unnamed", record);
+    result = state.selectGateway("unnamed");
     EXPECT_EQ(host.calls.last(), "load:" + QFile::encodeName(state.defaultParamFile()));
-    EXPECT_EQ(state.savedGateway.name, "unnamed");
+    EXPECT_EQ(state.savedGateway().name, "unnamed");
 }
 
 TEST_F(CurrentGatewayTest, SelectingAGatewayReadsItAndProposesNamesInItsFolder)
@@ -153,7 +159,7 @@ TEST_F(CurrentGatewayTest, SelectingAGatewayReadsItAndProposesNamesInItsFolder)
     const QString file = docPath("Brno/Brno.ini");
     addGateway({"Brno", "10.  0.  0. 12", "8023", "3333", "admin", "pw", QFile::encodeName(file), "420123"});
 
-    const rz::Gateway result = state.selectGateway("brno", state.currentGateway);
+    const rz::Gateway result = state.selectGateway("brno");
     EXPECT_EQ(result.name, "brno");
     EXPECT_EQ(result.host, "10.0.0.12");
     EXPECT_EQ(result.port, 8023);
@@ -164,24 +170,25 @@ TEST_F(CurrentGatewayTest, SelectingAGatewayReadsItAndProposesNamesInItsFolder)
     EXPECT_EQ(rz::filePathOf(result), file);
 
     EXPECT_TRUE(QDir(docPath("Brno")).exists()); // one level created
-    EXPECT_EQ(state.gatewayFolder, docPath("Brno"));
+    EXPECT_EQ(state.gatewayFolder(), docPath("Brno"));
     EXPECT_EQ(host.status, "brno : L214");
-    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(file));
+    EXPECT_EQ(host.caption, "L418 " + file);
     EXPECT_EQ(host.proposed.logFile, docPath("Brno/Log file.txt"));
     EXPECT_EQ(host.proposed.testCallFile.value_or(""), docPath("Brno/Test calls.txt"));
     EXPECT_EQ(host.proposed.voiceFile, docPath("Brno/Disa.wav"));
     EXPECT_EQ(host.calls, (QList<QByteArray>{"voiceRead", "allDefaults"}));
     EXPECT_EQ(storedGatewayName(), "brno");
-    EXPECT_EQ(state.savedGateway.host, result.host);
-    EXPECT_EQ(state.savedGateway.password, "pw");
+    EXPECT_EQ(state.currentGateway().host, result.host);
+    EXPECT_EQ(state.savedGateway().host, result.host);
+    EXPECT_EQ(state.savedGateway().password, "pw");
 }
 
 TEST_F(CurrentGatewayTest, FolderThatCannotBeMadeLeavesNamesInDocuments)
 {
     const QString file = QDir(dir.path()).filePath("no/such/level/g.ini");
     addGateway({"G", "1.2.3.4", "23", "2222", "u", "p", QFile::encodeName(file), ""});
-    state.selectGateway("G", state.currentGateway);
-    EXPECT_EQ(state.gatewayFolder, documents());
+    state.selectGateway("G");
+    EXPECT_EQ(state.gatewayFolder(), documents());
     EXPECT_EQ(host.proposed.callFile, docPath("Call data.txt"));
 }
 
@@ -200,18 +207,17 @@ TEST_F(CurrentGatewayTest, MissingOrDangerousFileKeyGivesTheGatewaysOwnFile)
         ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
         list.write(text);
     }
-    EXPECT_EQ(rz::filePathOf(state.selectGateway("NoFile", state.currentGateway)),
-              docPath("NoFile/NoFile.ini"));
-    EXPECT_EQ(rz::filePathOf(state.selectGateway("Clash", state.currentGateway)), docPath("Clash/Clash.ini"));
+    EXPECT_EQ(rz::filePathOf(state.selectGateway("NoFile")), docPath("NoFile/NoFile.ini"));
+    EXPECT_EQ(rz::filePathOf(state.selectGateway("Clash")), docPath("Clash/Clash.ini"));
 }
 
 TEST_F(CurrentGatewayTest, UnreadableListChangesNothing)
 {
     ASSERT_TRUE(QDir().mkpath(state.gatewayListPath()));
-    rz::Gateway record = state.currentGateway;
-    record.username = "kept";
-    const rz::Gateway result = state.selectGateway("Any", record);
+    state.takeLogin("kept", "kept too");
+    const rz::Gateway result = state.selectGateway("Any");
     EXPECT_EQ(result.username, "kept");
+    EXPECT_EQ(state.currentGateway().username, "kept");
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_TRUE(host.status.isEmpty());
 }
@@ -224,16 +230,17 @@ TEST_F(CurrentGatewayTest, TheGatewayADisconnectComesBackToFollowsTheList)
     addGateway({"Brno", "10.0.0.1", "23", "2222", "u", "p", QFile::encodeName(docPath("Brno/Brno.ini")), ""});
     addGateway(
         {"Olomouc", "10.0.0.7", "23", "2222", "u", "p", QFile::encodeName(docPath("Olomouc.ini")), ""});
-    state.currentGateway = state.selectGateway("Brno", state.currentGateway);
+    state.selectGateway("Brno");
     state.beginUnnamedConnection();
-    state.currentGateway.host = "10.9.9.9";
-    ASSERT_EQ(host.caption, "L418 " + QFile::encodeName(state.defaultParamFile()));
+    state.takeAddressEntry(rz::AddressEntry{"10.9.9.9", "admin", "pw", "", ""});
+    state.endUnnamedConnection(true);
+    ASSERT_EQ(host.caption, "L418 " + state.defaultParamFile());
 
     ASSERT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets)
                   .writeEntry({"Olomouc-Sever", "10.0.0.8", "23", "2222", "u", "p", "", ""}, "Olomouc"),
               Written);
     state.followList("Olomouc", "Olomouc-Sever");
-    EXPECT_EQ(state.savedGateway.name, "Brno");
+    EXPECT_EQ(state.savedGateway().name, "Brno");
     EXPECT_EQ(storedGatewayName(), "Brno");
 
     QDir().mkpath(docPath("Praha"));
@@ -243,35 +250,87 @@ TEST_F(CurrentGatewayTest, TheGatewayADisconnectComesBackToFollowsTheList)
             .writeEntry({"Praha", "10.0.0.2", "8023", "3333", "admin", "pw", QFile::encodeName(praha), "1"},
                         "Brno"),
         Written);
+    host.calls.clear();
     state.followList("Brno", "Praha");
-    EXPECT_EQ(state.savedGateway.name, "Praha");
-    EXPECT_EQ(state.savedGateway.host, "10.0.0.2");
-    EXPECT_EQ(state.savedGateway.port, 8023);
-    EXPECT_EQ(state.savedGateway.firmwarePort, 3333);
-    EXPECT_EQ(state.savedGateway.username, "admin");
-    EXPECT_EQ(state.savedGateway.phoneNumber, "1");
-    EXPECT_EQ(rz::filePathOf(state.savedGateway), praha);
+    EXPECT_EQ(state.savedGateway().name, "Praha");
+    EXPECT_EQ(state.savedGateway().host, "10.0.0.2");
+    EXPECT_EQ(state.savedGateway().port, 8023);
+    EXPECT_EQ(state.savedGateway().firmwarePort, 3333);
+    EXPECT_EQ(state.savedGateway().username, "admin");
+    EXPECT_EQ(state.savedGateway().phoneNumber, "1");
+    EXPECT_EQ(rz::filePathOf(state.savedGateway()), praha);
     EXPECT_EQ(storedGatewayName(), "Praha");
-    // The connection's stand-in stays as it is until the Disconnect.
-    EXPECT_EQ(state.currentGateway.name, "unnamed");
-    EXPECT_EQ(state.currentGateway.host, "10.9.9.9");
-    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(state.defaultParamFile()));
+    // The connection's stand-in, and the pages, stay as they are until the Disconnect.
+    EXPECT_EQ(state.currentGateway().name, "unnamed");
+    EXPECT_EQ(state.currentGateway().host, "10.9.9.9");
+    EXPECT_EQ(host.caption, "L418 " + state.defaultParamFile());
+    EXPECT_TRUE(host.calls.isEmpty());
 
-    state.makeCurrent(state.savedGateway, true);
-    EXPECT_EQ(state.currentGateway.name, "Praha");
-    EXPECT_EQ(host.status, "Praha : L214");
-    EXPECT_EQ(host.caption, "L418 " + QFile::encodeName(praha));
+    // The Disconnect brings Praha back, and its file into the pages, after
+    // the question for the file the connection named.
+    state.comeBackAfterDisconnect();
+    EXPECT_EQ(state.currentGateway().name, "Praha");
+    EXPECT_EQ(host.caption, "L418 " + praha);
     EXPECT_EQ(host.proposed.logFile, docPath("Praha/Log file.txt"));
+    EXPECT_EQ(host.proposed.voiceFile, docPath("Praha/Disa.wav"));
+    EXPECT_EQ(host.calls, (QList<QByteArray>{"offer:" + QFile::encodeName(state.defaultParamFile()),
+                                             "allDefaults", "forget"}));
 
+    // Removed while "unnamed" stands in for a connection: the Disconnect
+    // would bring back "unnamed"; the stand-in and the pages are left alone.
     state.beginUnnamedConnection();
+    state.takeAddressEntry(rz::AddressEntry{"10.9.9.9", "admin", "pw", "", ""});
+    state.endUnnamedConnection(true);
     ASSERT_TRUE(rz::GatewayListFile(state.gatewayListPath(), secrets).erase("Praha"));
     host.calls.clear();
     state.followList("Praha", "Praha");
-    EXPECT_EQ(state.currentGateway.name, "unnamed");
-    EXPECT_EQ(state.savedGateway.name, "unnamed");
-    EXPECT_EQ(rz::filePathOf(state.savedGateway), state.defaultParamFile());
-    EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
+    EXPECT_EQ(state.currentGateway().name, "unnamed");
+    EXPECT_EQ(state.currentGateway().host, "10.9.9.9");
+    EXPECT_EQ(state.savedGateway().name, "unnamed");
+    EXPECT_EQ(rz::filePathOf(state.savedGateway()), state.defaultParamFile());
+    EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_EQ(storedGatewayName(), "unnamed");
+    host.calls.clear();
+    state.comeBackAfterDisconnect();
+    EXPECT_TRUE(host.calls.isEmpty()) << "the pages stay with the connection's file";
+}
+
+// A connect as "unnamed" that did not come about puts back the gateway it
+// stood in for, as it was; one that did keeps "unnamed" until the Disconnect.
+TEST_F(CurrentGatewayTest, AnUnnamedConnectThatFailedPutsTheGatewayBack)
+{
+    addGateway({"Brno", "10.0.0.1", "23", "2222", "u", "p", QFile::encodeName(docPath("Brno/Brno.ini")), ""});
+    state.selectGateway("Brno");
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected" : "not connected");
+        state.beginUnnamedConnection();
+        EXPECT_EQ(state.currentGateway().name, "unnamed");
+        EXPECT_EQ(host.caption, "L418 " + state.defaultParamFile());
+        state.endUnnamedConnection(connected);
+        EXPECT_EQ(state.currentGateway().name, connected ? "unnamed" : "Brno");
+        EXPECT_EQ(state.savedGateway().name, "Brno");
+        EXPECT_EQ(host.status, connected ? "unnamed : L214" : "Brno : L214");
+    }
+}
+
+// Save as moves the current gateway's file: a named gateway's in the list,
+// that of "unnamed" in the one place "unnamed" takes it from.
+TEST_F(CurrentGatewayTest, SaveAsMovesTheFileOfTheGatewayCurrent)
+{
+    const QString mine = docPath("Mine.ini");
+    state.moveParameterFile(QFile::encodeName(mine));
+    EXPECT_EQ(state.defaultParamFile(), mine);
+    EXPECT_EQ(rz::filePathOf(state.resetToUnnamedGateway()), mine);
+    EXPECT_EQ(rz::filePathOf(state.selectGateway("unnamed")), mine);
+
+    addGateway({"Brno", "10.0.0.1", "23", "2222", "u", "p", QFile::encodeName(docPath("Brno/Brno.ini")), ""});
+    state.selectGateway("Brno");
+    const QString other = docPath("Other.ini");
+    state.moveParameterFile(QFile::encodeName(other));
+    EXPECT_EQ(rz::filePathOf(state.currentGateway()), other);
+    EXPECT_EQ(rz::filePathOf(state.savedGateway()), other);
+    EXPECT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets).fileOf("Brno"), QFile::encodeName(other));
+    EXPECT_EQ(state.defaultParamFile(), mine);
 }
 
 } // namespace

@@ -102,8 +102,8 @@ TEST_F(ModemConnect, DialUpAsksTheNumberDialsLogsInIdentifiesAndHangsUp)
     EXPECT_TRUE(received.contains("<password>"));
     EXPECT_TRUE(received.contains("ATI4"));
     // The number is for this call only.
-    EXPECT_TRUE(gateways.currentGateway.phoneNumber.isEmpty());
-    EXPECT_EQ(gateways.currentGateway.username, "admin");
+    EXPECT_TRUE(gateways.currentGateway().phoneNumber.isEmpty());
+    EXPECT_EQ(gateways.currentGateway().username, "admin");
 
     routine.closeLink();
     EXPECT_FALSE(link.record().handle);
@@ -114,25 +114,24 @@ TEST_F(ModemConnect, DialUpAsksTheNumberDialsLogsInIdentifiesAndHangsUp)
 TEST_F(ModemConnect, DialUpWithoutANumberDialsNothingAndKeepsTheLogin)
 {
     changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkModem; });
-    gateways.useSelectedGateway = true;
-    gateways.currentGateway.username = "kept";
-    gateways.currentGateway.password = "kept too";
+    gateways.setUseSelectedGateway(true);
+    gateways.takeLogin("kept", "kept too");
     ui.number = std::nullopt; // Cancel
     EXPECT_FALSE(connect());
-    EXPECT_EQ(gateways.currentGateway.username, "kept");
-    EXPECT_EQ(gateways.currentGateway.password, "kept too");
+    EXPECT_EQ(gateways.currentGateway().username, "kept");
+    EXPECT_EQ(gateways.currentGateway().password, "kept too");
     ui.number = ModemUi::NumberEntry{"", "other", "other"}; // OK without a number
     EXPECT_FALSE(connect());
-    EXPECT_EQ(gateways.currentGateway.username, "other");
+    EXPECT_EQ(gateways.currentGateway().username, "other");
     EXPECT_TRUE(modem.commands().isEmpty());
-    EXPECT_EQ(ui.panels[0], gateways.currentGateway.name + " : L214");
+    EXPECT_EQ(ui.panels[0], gateways.currentGateway().name + " : L214");
 }
 
 TEST_F(ModemConnect, ABusyDialUpLineFailsWithItsMessage)
 {
     changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkModem; });
-    gateways.useSelectedGateway = true;
-    gateways.currentGateway.phoneNumber = "42";
+    gateways.setUseSelectedGateway(true);
+    gateways.takePhoneNumber("42");
     modem.setOutcome(DialOutcome::Busy);
     EXPECT_FALSE(connect());
     EXPECT_EQ(ui.numberAsked, 0);
@@ -151,7 +150,7 @@ TEST_F(ModemConnect, IsdnModemDialsLogsInIdentifiesAndHangsUp)
     EXPECT_EQ(ui.panels[0], "unnamed : L213, TA");
     EXPECT_EQ(modem.commands(), (QList<QByteArray>{"+++", "ATE1", "AT&D2", "ATS14=0", "ATD5551234"}));
     EXPECT_TRUE(gateway.receivedCommands().contains("ATI3"));
-    EXPECT_EQ(gateways.currentGateway.phoneNumber, "5551234");
+    EXPECT_EQ(gateways.currentGateway().phoneNumber, "5551234");
     EXPECT_FALSE(ui.connectingShown);
     EXPECT_TRUE(ui.callerEnabled);
 
@@ -165,11 +164,11 @@ TEST_F(ModemConnect, AnIsdnDialWithoutConnectionForgetsTheNumber)
 {
     writeAdapterRecord();
     changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkIsdnModem; });
-    gateways.useSelectedGateway = true;
-    gateways.currentGateway.phoneNumber = "42";
+    gateways.setUseSelectedGateway(true);
+    gateways.takePhoneNumber("42");
     modem.setOutcome(DialOutcome::NoCarrier);
     EXPECT_FALSE(connect());
-    EXPECT_TRUE(gateways.currentGateway.phoneNumber.isEmpty());
+    EXPECT_TRUE(gateways.currentGateway().phoneNumber.isEmpty());
     EXPECT_FALSE(link.record().handle);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, "No response in timeout or cancelled");
@@ -180,8 +179,8 @@ TEST_F(ModemConnect, AnIsdnDialWithoutConnectionForgetsTheNumber)
 TEST_F(ModemConnect, AnIsdnModemThatIsNotListedCannotBeOpened)
 {
     changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = LinkIsdnModem; });
-    gateways.useSelectedGateway = true;
-    gateways.currentGateway.phoneNumber = "42";
+    gateways.setUseSelectedGateway(true);
+    gateways.takePhoneNumber("42");
     EXPECT_FALSE(connect());
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, "L719");

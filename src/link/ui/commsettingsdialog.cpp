@@ -237,9 +237,11 @@ void CommSettingsDialog::formActivate()
     cbComPorts_->clear();
     cbComPorts_->addItems(ports.items);
     cbComPorts_->setCurrentIndex(ports.selected);
-    portsShown_ = true;
-    shownSearchPorts_ = ports.searchPorts;
-    shownPortName_ = ports.portName;
+    // The serial search tries the ports present now, the stored one first;
+    // the port chosen changes on OK only.
+    CommSettings settings = comm_;
+    settings.searchPorts = ports.searchPorts;
+    link_.applySettings(settings);
     if (ports.items.isEmpty())
         cbCommType_->setCurrentIndex(ItemLan);
 
@@ -257,15 +259,6 @@ void CommSettingsDialog::formActivate()
         cbIsdnModems_->setCurrentIndex(comm_.isdnModemIndex < cbIsdnModems_->count() ? comm_.isdnModemIndex
                                                                                      : -1);
     cbCommTypeChange();
-}
-
-void CommSettingsDialog::setUpLink()
-{
-    formActivate();
-    CommSettings settings = comm_;
-    settings.searchPorts = shownSearchPorts_;
-    settings.portName = shownPortName_;
-    link_.applySettings(settings);
 }
 
 void CommSettingsDialog::cbCommTypeChange()
@@ -320,10 +313,6 @@ void CommSettingsDialog::sbOkClick()
         return;
     }
     CommSettings settings = comm_;
-    if (portsShown_) {
-        settings.searchPorts = shownSearchPorts_;
-        settings.portName = shownPortName_;
-    }
     switch (item) {
     case ItemSerial:
         settings.linkType = LinkSerial;
@@ -357,7 +346,7 @@ void CommSettingsDialog::sbOkClick()
     settings.logAppend = cbAppendLog_->isChecked();
     settings.logEnabled = cbSaveLog_->isChecked();
     link_.applySettings(settings);
-    CommSettingsFile(gateways_.settingsPath()).writeCommSettings(settings, gateways_.currentGateway.name);
+    CommSettingsFile(gateways_.settingsPath()).writeCommSettings(settings, gateways_.currentGateway().name);
     accept();
 }
 

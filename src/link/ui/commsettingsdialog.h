@@ -49,13 +49,13 @@ class CommSettingsDialog : public FrameDialog
     // The stored LOG options, put into the two boxes at start-up.
     void setLogOptions(bool appendLog, bool saveLog);
 
-    // Rebuilds the device lists from what is present and the link record;
-    // runs on every showing. The port order it shows reaches the link by OK
-    // only, so Cancel leaves the link as it was.
+    // Rebuilds the device lists from what is present and the link record,
+    // and the serial search order with them; runs on every showing. The port
+    // choice reaches the link by OK only, so Cancel leaves it as it was.
     void formActivate();
-    // The start-up run, without showing: the lists are built and the link
-    // takes their port order and port name before the first connect.
-    void setUpLink();
+    // The start-up run, without showing: the lists and the search order are
+    // built before the first connect.
+    void setUpLink() { formActivate(); }
     void cbCommTypeChange();
     void sbOkClick();
     void sbCancelClick();
@@ -84,10 +84,6 @@ class CommSettingsDialog : public FrameDialog
     CurrentGateway& gateways_;
     const Labels& labels_;
     bool comPortTouched_ = false;
-    // The port order and port name as the last activation built them.
-    bool portsShown_ = false;
-    QStringList shownSearchPorts_;
-    QString shownPortName_;
     std::function<QStringList()> listPorts_;
     std::function<QStringList()> listModems_;
     std::function<QStringList()> listIsdnModems_;

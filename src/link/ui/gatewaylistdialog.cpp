@@ -167,7 +167,7 @@ void GatewayListDialog::sbRemoveAllClick()
     lbGateways_->clear();
     filling_ = false;
     QFile::remove(gateways_.gatewayListPath());
-    gateways_.currentGateway = gateways_.resetToUnnamedGateway();
+    gateways_.resetToUnnamedGateway();
 }
 
 void GatewayListDialog::sbSelectClick()
@@ -175,14 +175,14 @@ void GatewayListDialog::sbSelectClick()
     const QByteArray name = selectedName();
     if (name.isEmpty())
         return;
-    gateways_.currentGateway = gateways_.selectGateway(name, gateways_.currentGateway);
+    gateways_.selectGateway(name);
     if (topicRefresh_)
         topicRefresh_();
 }
 
 void GatewayListDialog::sbConnectClick()
 {
-    gateways_.useSelectedGateway = true;
+    gateways_.setUseSelectedGateway(true);
     sbSelectClick();
     close();
     if (connectGateway_)

@@ -41,7 +41,9 @@ class FirmwareHost
     virtual QString findGatewayPort() = 0;
 
     virtual BoardUpgrade& boardUpgrade() = 0;
-    virtual Gateway& currentGateway() = 0;
+    virtual const Gateway& currentGateway() const = 0;
+    // The address and login typed for the upgrade; the current gateway keeps them.
+    virtual void takeAddressEntry(const AddressEntry& entry) = 0;
     // Set, the next connect goes to the current gateway without asking.
     virtual bool keepGatewayOnConnect() const = 0;
     virtual void setKeepGatewayOnConnect(bool keep) = 0;

@@ -317,13 +317,13 @@ void FirmwarePage::sbFirmUpgradeVClick()
 
 void FirmwarePage::firmUpgradeIp(const QString& memoryOption)
 {
-    Gateway& gateway = firmware_.currentGateway();
+    const Gateway& gateway = firmware_.currentGateway();
     if (gateway.host.isEmpty() || gateway.username.isEmpty() || gateway.password.isEmpty()) {
         const std::optional<AddressEntry> entry = firmware_.askAddress(gateway);
         if (!entry || entry->host.isEmpty() || entry->username.isEmpty() || entry->password.isEmpty())
             return;
         // As the connect takes it: each port falls back on its own.
-        takeAddressEntry(gateway, *entry);
+        firmware_.takeAddressEntry(*entry);
     }
     // The loader takes the login bytes as they are.
     const QStringList words{QString(),

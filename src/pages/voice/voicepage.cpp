@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -268,6 +269,11 @@ void VoicePage::selectVoiceRead()
     rbVoiceRead_->setChecked(true);
     voiceFileChosen_ = false;
     cbVoiceTypeChange();
+}
+
+void VoicePage::proposeVoiceFile(const QString& file)
+{
+    edVoiceFile_->setText(QDir::toNativeSeparators(file));
 }
 
 int VoicePage::voiceTypeIndex() const

@@ -61,6 +61,8 @@ class VoicePage : public QWidget
 
     // Selecting a gateway: read selected, the proposed name back.
     void selectVoiceRead();
+    // Another gateway became current: its folder's name for the message.
+    void proposeVoiceFile(const QString& file);
     // The time limits of the transfers and of the commands around them
     // (tests pass a faster clock).
     XmodemOptions transferOptions;
