@@ -110,7 +110,8 @@ struct GuardCase {
     const char* name;
     Road road;
     QString input;
-    bool taken;
+    QString shown; // after "Busy"
+    int refusals;
 };
 void PrintTo(const GuardCase& c, std::ostream* os)
 {
@@ -146,20 +147,24 @@ TEST_P(GuardCases, OnlyWhatTheCodePageHoldsGetsIn)
         break;
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.text(), c.taken ? "Busy" + c.input : QStringLiteral("Busy"));
-    EXPECT_EQ(refused, c.taken ? 0 : 1);
+    EXPECT_EQ(edit.text(), "Busy" + c.shown);
+    EXPECT_EQ(refused, c.refusals);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, GuardCases,
-    ::testing::Values(
-        GuardCase{"TypedLetterTheCodePageHas", Road::Typing, QString::fromUtf8("ø"), true},
-        GuardCase{"TypedLetterTheCodePageLacks", Road::Typing, QString::fromUtf8("ř"), false},
-        GuardCase{"TypedWordWithOneLetterLacking", Road::Typing, QString::fromUtf8("přes"), false},
-        GuardCase{"PastedTextTheCodePageHas", Road::PasteKey, QString::fromUtf8(" è ì"), true},
-        GuardCase{"PastedTextWithALetterLacking", Road::PasteKey, QString::fromUtf8(" ě č"), false},
-        GuardCase{"PastedFromTheMenuLacking", Road::PasteFromTheMenu, QString::fromUtf8("ž€ř"), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, GuardCases,
+                         ::testing::Values(GuardCase{"TypedLetterTheCodePageHas", Road::Typing,
+                                                     QString::fromUtf8("ø"), QString::fromUtf8("ø"), 0},
+                                           GuardCase{"TypedLetterTheCodePageLacks", Road::Typing,
+                                                     QString::fromUtf8("ř"), QString(), 1},
+                                           GuardCase{"TypedWordLosesOnlyTheLetterLacking", Road::Typing,
+                                                     QString::fromUtf8("přes"), "pes", 1},
+                                           GuardCase{"PastedTextTheCodePageHas", Road::PasteKey,
+                                                     QString::fromUtf8(" è ì"), QString::fromUtf8(" è ì"), 0},
+                                           GuardCase{"PastedTextWithALetterLackingIsRefusedWhole",
+                                                     Road::PasteKey, QString::fromUtf8(" ě č"), QString(), 1},
+                                           GuardCase{"PastedFromTheMenuLacking", Road::PasteFromTheMenu,
+                                                     QString::fromUtf8("ž€ř"), QString(), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The edit's own validator still decides what it takes besides.
 TEST(EightBitGuard, KeepsTheEditsOwnRule)
