@@ -38,6 +38,29 @@ const QByteArray kDialled = "601";
 // the gateway.
 enum class Road { PageSaveToGate, PageSaveToFile, Save, SaveAs, SaveToGate, CloseSave };
 
+const char* roadName(Road road)
+{
+    switch (road) {
+    case Road::PageSaveToGate:
+        return "PageSaveToGate";
+    case Road::PageSaveToFile:
+        return "PageSaveToFile";
+    case Road::Save:
+        return "Save";
+    case Road::SaveAs:
+        return "SaveAs";
+    case Road::SaveToGate:
+        return "SaveToGate";
+    case Road::CloseSave:
+        break;
+    }
+    return "CloseSave";
+}
+void PrintTo(Road road, std::ostream* os)
+{
+    *os << roadName(road);
+}
+
 bool toGateway(Road road)
 {
     return road == Road::PageSaveToGate || road == Road::SaveToGate;
@@ -201,6 +224,39 @@ const SwitchCase kSwitchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Roads, UntouchedTextAcrossASwitch, ::testing::ValuesIn(kSwitchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The other holders of a file's text keep its bytes too: a network ID and
+// a mobility extension row, loaded from a file in English, shown in Czech,
+// written back whole.
+TEST_F(LanguageBytesTest, ANetworkIdAndAnExtensionRowOfAFileKeepTheirBytes)
+{
+    const QByteArray networkId = "S\xedt\xe8"; // "Sítè" / "Sítč"
+    const QByteArray extension = "\xc8"
+                                 "en\xeck,jan,pw,601,1,0,0"; // "Èenìk" / "Čeněk"
+    Parametres file = program->params.parametres;
+    file.network[0].networkId = networkId;
+    file.extensions.rows = {extension};
+    const QString other = QDir(programFolder).filePath("other.ini");
+    GatewayIdentity identity;
+    ASSERT_TRUE(ParamFile(identity, nullptr).saveToFile(file, other, MaskAll));
+    prompts->queueFileName(other);
+    emit program->mainWindow().action("mLoadO")->triggered();
+    ASSERT_EQ(child<QLineEdit>("edNetNetid")->text(), toUi(networkId));
+    const auto changedBefore = program->params.sectionDirty;
+
+    program->mainWindow().switchLanguage(kCzech);
+    EXPECT_EQ(child<QLineEdit>("edNetNetid")->text(), toUi(networkId, CodePage::Windows1250));
+    QTreeWidget* extensions = child<QTreeWidget>("lvExt");
+    ASSERT_EQ(extensions->topLevelItemCount(), 1);
+    EXPECT_EQ(extensions->topLevelItem(0)->text(0), QString::fromUtf8("Čeněk"));
+    EXPECT_EQ(program->params.sectionDirty, changedBefore);
+
+    program->mainWindow().toolButton("tbSave")->click();
+    const std::optional<Parametres> stored = storedFile(currentFile);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->network[0].networkId, networkId);
+    EXPECT_EQ(stored->extensions.rows, QList<QByteArray>{extension});
+}
+
 // A switch there and back leaves the text as it was; what is typed after a
 // switch goes out in the code page of the language then chosen.
 TEST_F(LanguageBytesTest, TextTypedAfterTheSwitchTakesTheNewCodePage)
@@ -256,7 +312,7 @@ TEST_P(TextBeyondTheCodePage, IsRefusedBeforeAnythingIsWrittenOrSent)
     emulator.setRegister("S85", "Kept");
     emulator.clearReceived();
     sms()->setText(QString::fromUtf8("Zavolám později"));
-    ASSERT_FALSE(codePageHolds(sms()->text(), uiCodePage()));
+    ASSERT_TRUE(fromUi(sms()->text()).contains('\x1a')) << "English has no byte for ě";
 
     run(road, false);
     EXPECT_EQ(prompts->lastText(), text(1160));
@@ -269,23 +325,7 @@ TEST_P(TextBeyondTheCodePage, IsRefusedBeforeAnythingIsWrittenOrSent)
 INSTANTIATE_TEST_SUITE_P(Roads, TextBeyondTheCodePage,
                          ::testing::Values(Road::PageSaveToGate, Road::PageSaveToFile, Road::Save,
                                            Road::SaveAs, Road::SaveToGate, Road::CloseSave),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Road::PageSaveToGate:
-                                 return std::string("PageSaveToGate");
-                             case Road::PageSaveToFile:
-                                 return std::string("PageSaveToFile");
-                             case Road::Save:
-                                 return std::string("Save");
-                             case Road::SaveAs:
-                                 return std::string("SaveAs");
-                             case Road::SaveToGate:
-                                 return std::string("SaveToGate");
-                             case Road::CloseSave:
-                                 break;
-                             }
-                             return std::string("CloseSave");
-                         });
+                         [](const auto& info) { return std::string(roadName(info.param)); });
 
 // --- the whole configuration's file roads check the pages ----------------------------------------
 
@@ -301,7 +341,7 @@ TEST_F(LanguageBytesTest, SaveAndSaveAsRefuseWhatAPageRefuses)
     ASSERT_FALSE(QFile::exists(currentFile));
 
     for (const Road road : {Road::Save, Road::SaveAs}) {
-        SCOPED_TRACE(road == Road::Save ? "Save" : "Save as");
+        SCOPED_TRACE(roadName(road));
         const qsizetype promptsBefore = prompts->prompts().size();
         run(road);
         EXPECT_EQ(prompts->lastText(), refusal);
