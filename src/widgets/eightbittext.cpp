@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -30,7 +31,8 @@ class CodePageGuard : public QValidator
 {
   public:
     CodePageGuard(QLineEdit* edit, std::function<void()> refused)
-        : QValidator(edit), edit_(edit), inner_(edit->validator()), refused_(std::move(refused))
+        : QValidator(edit), edit_(edit), inner_(const_cast<QValidator*>(edit->validator())),
+          refused_(std::move(refused))
     {
     }
 
@@ -69,7 +71,7 @@ class CodePageGuard : public QValidator
     }
 
     QLineEdit* edit_;
-    const QValidator* inner_;
+    QPointer<QValidator> inner_;
     std::function<void()> refused_;
     mutable bool pending_ = false;
 };

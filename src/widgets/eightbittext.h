@@ -34,9 +34,12 @@ void holdEightBitText(QListWidget* list);
 void holdEightBitText(QTreeWidget* tree, const QList<int>& columns);
 
 // The code page went from `shownIn` to `showIn`: every marked control under
-// `root` shows the bytes it showed, read in the new page. A text that
-// `shownIn` has no byte for was never bytes and stays as it is. Nothing of it
-// counts as an edit: no change signal goes out, so no page is marked changed.
+// `root` shows the bytes it showed, read in the new page. As a listing memo
+// reads its lines back in the code page it decoded them with, a control's
+// text is read back in the page it was shown in, so its bytes are the ones
+// it came with. A text that `shownIn` has no byte for was never bytes and
+// stays as it is. Nothing of it counts as an edit: no change signal goes
+// out, so no page is marked changed.
 void reshowEightBitTexts(QWidget* root, CodePage shownIn, CodePage showIn);
 
 // The first marked edit of `root`'s own window under `root` (a dialog of it
