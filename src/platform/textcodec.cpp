@@ -57,4 +57,14 @@ QByteArray fromUi(const QString& text, CodePage page)
     return encoder.encode(text);
 }
 
+bool codePageHolds(const QString& text, CodePage page)
+{
+    QStringEncoder encoder(codecName(page));
+    if (!encoder.isValid())
+        return text == QString::fromLatin1(text.toLatin1());
+    // The encoding runs when its result is taken.
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError();
+}
+
 } // namespace rz

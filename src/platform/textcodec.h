@@ -20,5 +20,8 @@ QString toUi(const QByteArray& text);
 QString toUi(const QByteArray& text, CodePage page);
 QByteArray fromUi(const QString& text);
 QByteArray fromUi(const QString& text, CodePage page);
+// Whether `page` has a byte for every character of `text` (fromUi puts 0x1A
+// for a character it lacks).
+bool codePageHolds(const QString& text, CodePage page);
 
 } // namespace rz

@@ -13,6 +13,7 @@
 #include "shell/topictree.h"
 #include "shell/workerregistry.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "widgets/leavewatch.h"
 #include "windows/aboutbox.h"
 #include "windows/dialingwindow.h"
@@ -597,10 +598,20 @@ void MainWindow::switchLanguage(int language)
 {
     showLanguage(language);
     state_.language = language;
-    setUiCodePage(codePageOfLanguage(language));
+    useCodePageOf(language);
     state_.labels = loadLabels(state_.languageFile, language);
     setLabels(state_.labels);
     writeLanguageSetting(state_.settingsFile(), language);
+}
+
+void MainWindow::useCodePageOf(int language)
+{
+    // The gateway's and the files' texts keep their bytes: what the pages
+    // hold is shown again in the new code page before any page reads it
+    // back (the label pass re-shows some tables from their own rows).
+    const CodePage shownIn = uiCodePage();
+    setUiCodePage(codePageOfLanguage(language));
+    reshowEightBitTexts(this, shownIn, uiCodePage());
 }
 
 // --- status bar ----------------------------------------------------------------
@@ -653,7 +664,7 @@ void MainWindow::runFirstActivation()
     showLanguage(language);
     repaint();
     state_.language = language;
-    setUiCodePage(codePageOfLanguage(language));
+    useCodePageOf(language);
     state_.labels = loadLabels(state_.languageFile, language);
     setLabels(state_.labels);
     if (hooks_.selectStartGateway)

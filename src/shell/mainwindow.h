@@ -92,6 +92,9 @@ class MainWindow : public QMainWindow, public MainFrame
     void buildStatusBar();
     void runFirstActivation();
     void showLanguage(int language);
+    // The code page of the language, for what the windows show of the
+    // gateway's and the files' texts.
+    void useCodePageOf(int language);
     void runSwitchForSelection();
     void glossaryChosen();
     void selectTopicNodes(int identity);

@@ -110,10 +110,7 @@ void Radozir::installHooks()
     hooks.currentParameterFile = [this] { return filePathOf(gateways.currentGateway()); };
     hooks.anyPageChanged = [this] { return params.anyDirty(); };
     hooks.pagesReadyForFile = [this] {
-        for (ConfigPage* page : registry.inOrder(&PageOrders::fileSave))
-            if (!page->checkForFile())
-                return false;
-        return true;
+        return rz::pagesReadyForFile(registry.inOrder(&PageOrders::fileSave));
     };
     hooks.savePagesToFile = [this](const QString& file) {
         for (ConfigPage* page : registry.inOrder(&PageOrders::fileSave))

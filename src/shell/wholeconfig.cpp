@@ -159,6 +159,10 @@ void WholeConfig::loadFromGate()
 
 void WholeConfig::saveToGate()
 {
+    // Text that no gateway could take stops the run before it connects.
+    for (ConfigPage* page : program_.registry.inOrder(&PageOrders::save))
+        if (!page->textsFitCodePage())
+            return;
     if (!program_.pageHost.connectLink(0))
         return;
     runOverPages({&PageOrders::save, &WholeConfig::savePage, kSavingCaption, "Saving parametres...",
@@ -189,6 +193,8 @@ void WholeConfig::reportWritten()
 
 void WholeConfig::saveToFile()
 {
+    if (!pagesReadyForFile(program_.registry.inOrder(&PageOrders::fileSave)))
+        return;
     for (ConfigPage* page : program_.registry.inOrder(&PageOrders::fileSave))
         page->pageSaveFile();
     // The changes stay the operator's to save until the file holds them.
@@ -220,6 +226,9 @@ void WholeConfig::refuseProgramFile(const QString& file)
 
 void WholeConfig::saveAs()
 {
+    // What the pages refuse to write is refused before a name is asked for.
+    if (!pagesReadyForFile(program_.registry.inOrder(&PageOrders::saveAs)))
+        return;
     // The dialog asks nothing itself: the question comes once the extension
     // is added, for the name that is really written.
     QString file = saveFileName(&program_.mainWindow(), QString(), QString(), kFilter, false);

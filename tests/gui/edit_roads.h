@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -31,4 +32,16 @@ inline void pasteFromTheMenu(QLineEdit& edit)
         if (action->text().startsWith(QLatin1String("&Paste")))
             action->trigger();
     menu->close();
+}
+
+// Types `text` key by key as a keyboard of any layout does: QTest's key
+// clicks give only Latin-1 characters.
+inline void typeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
 }

@@ -6,6 +6,7 @@
 #include "params/basicgsmcodes.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 #include "windows/prompts.h"
 
@@ -35,6 +36,7 @@ QWidget* BasicPage::buildHolidayBox()
     auto* row = new QHBoxLayout(holidaysBox_);
     lbBasicHolidays_ = new QListWidget(holidaysBox_);
     lbBasicHolidays_->setObjectName(QStringLiteral("lbBasicHolidays"));
+    holdEightBitText(lbBasicHolidays_);
     row->addWidget(lbBasicHolidays_, 1);
     auto* buttons = new QVBoxLayout;
     auto button = [this, buttons](const char* name, void (BasicPage::*click)()) {

@@ -11,6 +11,7 @@
 #include "platform/textcodec.h"
 #include "platform/waits.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
 
@@ -137,6 +138,7 @@ void IncomingPage::layOut()
     grid->addWidget(label("lbInNumbers", QStringLiteral("List of called numbers :")), row++, 0);
     lbInCalled_ = new QListWidget(groupView);
     lbInCalled_->setObjectName(QStringLiteral("lbInCalled"));
+    holdEightBitText(lbInCalled_);
     grid->addWidget(lbInCalled_, row, 0, 3, 2);
     auto button = [&](const char* name, void (IncomingPage::*click)()) {
         auto* b = new QPushButton(groupView);

@@ -5,6 +5,7 @@
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "widgets/keyfilters.h"
 #include "widgets/spinedit.h"
 
@@ -177,6 +178,7 @@ QWidget* OutgoingPage::buildGroupArea()
     cbOutTransfer_->setText(QStringLiteral("Transfer CLIP to GSM"));
     auto* lbOutSepChar = pagecontrols::label("lbOutSepChar", clipBox_, QStringLiteral("Separating char :"));
     edOutSepChar_ = pagecontrols::edit("edOutSepChar", clipBox_, QString(), 1);
+    holdEightBitEdit(edOutSepChar_);
     clip->addWidget(lbOutHelp_, 0, 0, 1, 2);
     clip->addWidget(cbOutTransfer_, 1, 0, 1, 2);
     clip->addWidget(lbOutSepChar, 2, 0);
@@ -222,6 +224,8 @@ QWidget* OutgoingPage::buildSimSheet()
         box.to = pagecontrols::edit(to, gbOut2, QStringLiteral("24:00"));
         installHourMinuteEdit(box.from);
         installHourMinuteEdit(box.to);
+        holdEightBitEdit(box.from);
+        holdEightBitEdit(box.to);
         box.weekend = f.get<QCheckBox>(weekend);
         box.weekend->setParent(gbOut2);
         box.all = radio(all, gbOut2, QStringLiteral("Use whole weekend"));

@@ -2,8 +2,11 @@
 
 #include "link/errorlines.h"
 #include "pages/interface/pagehost.h"
+#include "pages/interface/pagemessages.h"
 #include "params/paramstate.h"
+#include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QHBoxLayout>
@@ -43,7 +46,8 @@ ConfigPage::ConfigPage(PageHost& host, PageDescription description, QWidget* par
                   const Labels& labels = host_.labels();
                   host_.msgBox(labels[pagelabel::InvalidAddress], labels[pagelabel::CaptionError],
                                mb::Ok | mb::IconError);
-              })
+              },
+              [this] { refuseBeyondCodePage(); })
 {
     buttonRow_ = new QWidget(this);
     auto* row = new QHBoxLayout(buttonRow_);
@@ -113,6 +117,24 @@ void ConfigPage::message(int textLabel, int captionLabel, int flags, const QByte
     host_.msgBox(labels[textLabel] + tail, labels[captionLabel], flags);
 }
 
+void ConfigPage::refuseBeyondCodePage()
+{
+    message(pagelabel::BeyondCodePage, pagelabel::CaptionError, mb::Ok | mb::IconError);
+}
+
+void ConfigPage::holdEightBitEdit(QLineEdit* edit)
+{
+    holdEightBitText(edit, [this] { refuseBeyondCodePage(); });
+}
+
+bool ConfigPage::textsFitCodePage()
+{
+    if (!editBeyondCodePage(this, uiCodePage()))
+        return true;
+    refuseBeyondCodePage();
+    return false;
+}
+
 bool ConfigPage::runGuarded(bool (ConfigPage::*routine)())
 {
     try {
@@ -171,7 +193,7 @@ void ConfigPage::loadFromGateClick()
 
 void ConfigPage::saveToGateClick()
 {
-    if (!checkOrRefuse(section_.checkBeforeGate, Road::Gate))
+    if (!textsFitCodePage() || !checkOrRefuse(section_.checkBeforeGate, Road::Gate))
         return;
     if (!host_.connectLink(0))
         return;
@@ -190,7 +212,7 @@ void ConfigPage::saveToGateClick()
 
 void ConfigPage::saveToFileClick()
 {
-    if (!checkOrRefuse(section_.checkBeforeFile, Road::File))
+    if (!checkForFile())
         return;
     pageSaveFile();
     if (host_.saveToFile(section_.mask)) {
@@ -208,6 +230,14 @@ void ConfigPage::defaultsClick()
     host_.loadFromFile(host_.defaultsFile(), section_.mask);
     pageLoadFile();
     markDirty();
+}
+
+bool pagesReadyForFile(const QList<ConfigPage*>& pages)
+{
+    for (ConfigPage* page : pages)
+        if (!page->checkForFile())
+            return false;
+    return true;
 }
 
 void paintRed(QWidget* field)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QWidget>
 
+class QLineEdit;
 class QPushButton;
 
 namespace rz
@@ -74,9 +75,15 @@ class ConfigPage : public QWidget
     // The topic switch enters the page.
     virtual PageEntry enterPage() { return PageEntry::Show; }
 
-    // The page's check as "Save to file" runs it (the close-save runs it
-    // too): false, with the check's message shown, when it refuses.
-    bool checkForFile() { return checkOrRefuse(section_.checkBeforeFile, Road::File); }
+    // The page's check as "Save to file" runs it (the close-save and the
+    // whole configuration's Save and Save as run it too): false, with the
+    // check's message shown, when it refuses.
+    bool checkForFile() { return textsFitCodePage() && checkOrRefuse(section_.checkBeforeFile, Road::File); }
+    // Every road that writes or sends the page's values runs this first,
+    // whatever the page checks besides: false, with its message shown, when
+    // an edit holds a character the code page of the chosen language has no
+    // byte for (only typed text can), which no file or gateway could take.
+    bool textsFitCodePage();
 
     // The four buttons.
     void loadFromGateClick();
@@ -110,6 +117,10 @@ class ConfigPage : public QWidget
     // Lines telling what a failed check found beyond the red fields (for
     // example a character that cannot be sent); shown after label 204.
     void addCheckProblem(const QByteArray& line);
+    // An edit of the page's own (not a declared field) that holds the
+    // gateway's or the file's 8-bit text: marked, and guarded as the
+    // declared edits are.
+    void holdEightBitEdit(QLineEdit* edit);
     void clearCheckProblems() { checkProblems_.clear(); }
 
     PageHost& host_;
@@ -119,6 +130,7 @@ class ConfigPage : public QWidget
     enum class Road { File, Gate };
     bool checkOrRefuse(bool wanted, Road road);
     void message(int textLabel, int captionLabel, int flags, const QByteArray& tail = QByteArray());
+    void refuseBeyondCodePage();
 
     PageDescription section_;
     PageFields fields_;
@@ -129,6 +141,11 @@ class ConfigPage : public QWidget
     QPushButton* saveFileButton_;
     QByteArray checkProblems_;
 };
+
+// Every road that writes pages into a parameter file at once checks them
+// as their own Save to file does: each page's check in the road's order, up
+// to the first that refuses (its message shown); true when none refuses.
+bool pagesReadyForFile(const QList<ConfigPage*>& pages);
 
 // Adds `line` to the lines of unsendable values (once) when a value does
 // not fit its command.

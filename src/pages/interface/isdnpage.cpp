@@ -15,6 +15,7 @@
 #include "platform/textcodec.h"
 #include "platform/waits.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QCoreApplication>
@@ -378,6 +379,7 @@ void IsdnPage::buildControls()
     causeTransferBox_ = group("gbIsdn6", content);
     auto* grid6 = new QGridLayout(causeTransferBox_);
     lbIsdnCauses_ = named<QListWidget>("lbIsdnCauses", causeTransferBox_);
+    holdEightBitText(lbIsdnCauses_);
     sbIsdnCauseAdd_ = named<QPushButton>("sbIsdnCauseAdd", causeTransferBox_);
     sbIsdnCauseRemove_ = named<QPushButton>("sbIsdnCauseRemove", causeTransferBox_);
     sbIsdnCauseRemoveAll_ = named<QPushButton>("sbIsdnCauseRemoveAll", causeTransferBox_);

@@ -8,6 +8,7 @@
 #include "pages/interface/pagemessages.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QGridLayout>
@@ -51,6 +52,10 @@ LoginPage::LoginPage(PageHost& host, QWidget* parent) : QWidget(parent), host_(h
     row("lbLoginPassVer", lbLoginPassVer_, "eLoginPassVer", eLoginPassVer_, 2);
     eLoginPass_->setEchoMode(QLineEdit::Password);
     eLoginPassVer_->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* edit : {eLoginUser_, eLoginPass_, eLoginPassVer_})
+        holdEightBitText(edit, [this] {
+            message(pagelabel::BeyondCodePage, pagelabel::CaptionError, mb::Ok | mb::IconError);
+        });
 
     sbLoginSave_ = new QPushButton(this);
     sbLoginSave_->setObjectName(QStringLiteral("sbLoginSave"));
@@ -149,6 +154,11 @@ void LoginPage::sbLoginSaveClick()
         message(kPasswordsDiffer, pagelabel::CaptionError, mb::Ok | mb::IconError);
         return;
     }
+    for (const QLineEdit* edit : {eLoginUser_, eLoginPass_})
+        if (!codePageHolds(edit->text(), uiCodePage())) {
+            message(pagelabel::BeyondCodePage, pagelabel::CaptionError, mb::Ok | mb::IconError);
+            return;
+        }
     // "/" separates the user name from the password in the command.
     for (const QByteArray& value : {user, password}) {
         const CommandTextProblem problem = commandTextProblem(value, "/");

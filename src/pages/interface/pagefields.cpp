@@ -8,6 +8,7 @@
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"
 
@@ -187,8 +188,10 @@ QString shownText(const QWidget* control)
 
 } // namespace
 
-PageFields::PageFields(std::function<void()> markChanged, std::function<void()> addressRefused)
-    : markChanged_(std::move(markChanged)), addressRefused_(std::move(addressRefused))
+PageFields::PageFields(std::function<void()> markChanged, std::function<void()> addressRefused,
+                       std::function<void()> textRefused)
+    : markChanged_(std::move(markChanged)), addressRefused_(std::move(addressRefused)),
+      textRefused_(std::move(textRefused))
 {
 }
 
@@ -224,6 +227,7 @@ void PageFields::buildOne(Entry& e, QWidget* parent)
             installKeyFilter(edit, *f.keyFilter);
         if (f.fallbackValue)
             edit->setText(toUi(*f.fallbackValue));
+        holdEightBitText(edit, textRefused_);
         e.control = edit;
         break;
     }
@@ -232,6 +236,7 @@ void PageFields::buildOne(Entry& e, QWidget* parent)
         spin->setRange(f.minimum, f.maximum);
         spin->setValue(f.initial);
         spin->setDigitsOnly(true);
+        holdEightBitText(spin);
         e.control = spin;
         break;
     }

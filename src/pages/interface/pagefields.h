@@ -208,8 +208,11 @@ class PageFields
 {
   public:
     // `markChanged` sets the page's changed flag; `addressRefused` reports an
-    // address field left with an address that is not valid.
-    PageFields(std::function<void()> markChanged, std::function<void()> addressRefused);
+    // address field left with an address that is not valid; `textRefused`
+    // reports a character typed into an edit that the code page of the
+    // chosen language has no byte for (the edit refuses it).
+    PageFields(std::function<void()> markChanged, std::function<void()> addressRefused,
+               std::function<void()> textRefused = {});
 
     void add(Field field);
     void add(const QList<Field>& fields);
@@ -277,6 +280,7 @@ class PageFields
 
     std::function<void()> markChanged_;
     std::function<void()> addressRefused_;
+    std::function<void()> textRefused_;
     QList<Entry> entries_;
     QHash<QByteArray, QLabel*> captions_;
 };

@@ -9,5 +9,7 @@ constexpr int ControlCharacter = 1071;
 constexpr int ValueSeparator = 1072;
 constexpr int InvalidDateTime = 1073;
 constexpr int TooLongForCommand = 1074;
+// A character the code page of the chosen language has no byte for.
+constexpr int BeyondCodePage = 1160;
 
 } // namespace rz::pagelabel

@@ -15,6 +15,7 @@
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QEvent>
@@ -298,6 +299,7 @@ void VoipPage::buildControls()
         edEthernetDefault_[i] = edit(portNames[i], addressesBox_, QString::fromLatin1(kDefaultPorts[i]), 5);
         edEthernetDefault_[i]->setEnabled(false);
         installKeyFilter(edEthernetDefault_[i], KeyFilter::DigitsCopyPaste);
+        holdEightBitEdit(edEthernetDefault_[i]);
     }
     sipAddressesButton_ = named<QPushButton>("BitBtn1", addressesBox_);
     sipAddressesButton_->setText(QStringLiteral("..."));

@@ -93,6 +93,7 @@ AutoDialog::AutoDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_
 
     installKeyFilter(edGsm_, KeyFilter::Phone);
     installKeyFilter(edDial_, KeyFilter::Phone);
+    holdRowText(host_, {edGsm_, edDial_});
     for (QLineEdit* edit : {edGsm_, edDial_})
         connect(edit, &QLineEdit::textChanged, this, [edit] {
             if (!edit->text().isEmpty())

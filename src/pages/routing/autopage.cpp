@@ -4,6 +4,7 @@
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "widgets/spinedit.h"
 
 #include <QLineEdit>
@@ -38,6 +39,8 @@ AutoPage::AutoPage(PageHost& host, QWidget* parent)
                    parent)
 {
     setObjectName(QStringLiteral("pAuto"));
+    // The row texts are the gateway's and the file's.
+    holdEightBitText(list(), {0, 1, 2});
     defaultsButton()->hide();
     applyLabels(host_.labels());
 }

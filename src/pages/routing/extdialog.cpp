@@ -54,6 +54,7 @@ ExtDialog::ExtDialog(PageHost& host, QWidget* parent) : QDialog(parent), host_(h
     edPass_->setEchoMode(QLineEdit::Password);
     edGsm_ = makeEdit(this, "edGsm", kClipLength);
     installKeyFilter(edGsm_, KeyFilter::Phone);
+    holdRowText(host_, {edName_, edUser_, edPass_, edGsm_});
     lbName_ = new QLabel(this);
     lbName_->setObjectName(QStringLiteral("lbName"));
     lbUser_ = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -46,6 +47,8 @@ ExtPage::ExtPage(PageHost& host, QWidget* parent)
                    parent)
 {
     setObjectName(QStringLiteral("pExt"));
+    // The row texts are the gateway's and the file's.
+    holdEightBitText(list(), {0, 1, 3});
     // The page has no Defaults.
     defaultsButton()->hide();
     applyLabels(host_.labels());

@@ -6,6 +6,7 @@
 #include "pages/interface/pagehost.h"
 #include "params/paramstate.h"
 #include "platform/textcodec.h"
+#include "widgets/eightbittext.h"
 
 #include <QPushButton>
 
@@ -39,6 +40,8 @@ LcrPage::LcrPage(PageHost& host, QWidget* parent)
                    parent)
 {
     setObjectName(QStringLiteral("pLcr"));
+    // The row texts are the gateway's and the file's.
+    holdEightBitText(list(), {0, 1, 2, 3, 4});
     defaultsButton()->setObjectName(QStringLiteral("sbLcrDefaultLcr"));
     applyLabels(host_.labels());
 }

@@ -14,6 +14,7 @@
 #include "platform/textcodec.h"
 #include "platform/waits.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"
 #include "windows/msgbox.h"
@@ -120,6 +121,8 @@ void NetworkPage::layOut()
     lbNetRep_ = findChild<QListWidget*>(QStringLiteral("lbNetRep"));
     lbNetPref_ = findChild<QListWidget*>(QStringLiteral("lbNetPref"));
     lbNetPri_ = findChild<QListWidget*>(QStringLiteral("lbNetPri"));
+    for (QListWidget* list : {lbNetRep_, lbNetPref_, lbNetPri_})
+        holdEightBitText(list);
 
     edNetNetid_ = new QLineEdit(this);
     edNetNetid_->setObjectName(QStringLiteral("edNetNetid"));
@@ -127,6 +130,7 @@ void NetworkPage::layOut()
     // The ID goes into a command of comma-separated values.
     static const QRegularExpression idChars(QStringLiteral("[^,\\x00-\\x1f\\x7f]*"));
     edNetNetid_->setValidator(new QRegularExpressionValidator(idChars, edNetNetid_));
+    holdEightBitEdit(edNetNetid_);
     seNetDefault_ = new SpinEdit(this);
     seNetDefault_->setObjectName(QStringLiteral("seNetDefault"));
     seNetDefault_->setRange(0, 20);

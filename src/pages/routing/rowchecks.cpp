@@ -6,6 +6,7 @@
 #include "pages/interface/pagemessages.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QLineEdit>
@@ -22,6 +23,11 @@ void refuseRow(PageHost& host, int label)
 bool rowFieldsSendable(PageHost& host, const QList<QLineEdit*>& fields, const QByteArray& separators)
 {
     for (QLineEdit* field : fields) {
+        if (!codePageHolds(field->text(), uiCodePage())) {
+            paintRed(field);
+            refuseRow(host, pagelabel::BeyondCodePage);
+            return false;
+        }
         const CommandTextProblem problem = commandTextProblem(fromUi(field->text()), separators);
         if (problem == CommandTextProblem::None)
             continue;
@@ -31,6 +37,12 @@ bool rowFieldsSendable(PageHost& host, const QList<QLineEdit*>& fields, const QB
         return false;
     }
     return true;
+}
+
+void holdRowText(PageHost& host, const QList<QLineEdit*>& fields)
+{
+    for (QLineEdit* field : fields)
+        holdEightBitText(field, [&host] { refuseRow(host, pagelabel::BeyondCodePage); });
 }
 
 } // namespace rz

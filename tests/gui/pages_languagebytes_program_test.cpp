@@ -1,0 +1,362 @@
+// The gateway's and the files' 8-bit texts in the whole program across a
+// language switch: an untouched value goes back by every save road with the
+// bytes it came with, and shows in the new language's code page; a character
+// the code page has no byte for is refused with its own message by every
+// road; the whole configuration's Save and Save as refuse what the pages'
+// own Save to file refuses.
+
+#include "edit_roads.h"
+#include "platform/textcodec.h"
+#include "program_fixture.h"
+#include "windows/msgbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace rz;
+
+namespace
+{
+
+constexpr int kCzech = 0;
+constexpr int kEnglish = 1;
+
+// The SMS text S85 of a gateway set up in Czech: "Hovřr později" there,
+// "Hovør pozdìji" in English (0xF8 and 0xEC are other letters in each).
+const QByteArray kSms = "\x48\x6f\x76\xf8\x72\x20\x70\x6f\x7a\x64\xec\x6a\x69";
+// An autorouting CLIP with letters that only one of the two code pages has
+// (č ř ě in Windows-1250, è ø ì in Windows-1252).
+const QByteArray kClip = "\xe8\xf8\xec"
+                         "420";
+const QByteArray kDialled = "601";
+
+// The roads that write the pages into the parameter file or send them to
+// the gateway.
+enum class Road { PageSaveToGate, PageSaveToFile, Save, SaveAs, SaveToGate, CloseSave };
+
+const char* roadName(Road road)
+{
+    switch (road) {
+    case Road::PageSaveToGate:
+        return "PageSaveToGate";
+    case Road::PageSaveToFile:
+        return "PageSaveToFile";
+    case Road::Save:
+        return "Save";
+    case Road::SaveAs:
+        return "SaveAs";
+    case Road::SaveToGate:
+        return "SaveToGate";
+    case Road::CloseSave:
+        break;
+    }
+    return "CloseSave";
+}
+void PrintTo(Road road, std::ostream* os)
+{
+    *os << roadName(road);
+}
+
+bool toGateway(Road road)
+{
+    return road == Road::PageSaveToGate || road == Road::SaveToGate;
+}
+
+class LanguageBytesTest : public ProgramTest
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        currentFile = filePathOf(program->gateways.currentGateway);
+        QFile::remove(currentFile);
+    }
+
+    void press(const char* name) { child<QPushButton>(name)->click(); }
+    QString text(int label) { return toUi(program->label(label)); }
+    QLineEdit* sms() { return child<QLineEdit>("edBasicSms"); }
+    QTreeWidgetItem* firstAutoRow()
+    {
+        QTreeWidget* rows = child<QTreeWidget>("lvAuto");
+        return rows->topLevelItemCount() > 0 ? rows->topLevelItem(0) : nullptr;
+    }
+
+    // The gateway holds the SMS text and an autorouting row; the Basic GSM
+    // and autorouting pages load them.
+    void loadFromGateway()
+    {
+        emulator.setRegister("S85", kSms);
+        emulator.setRegister("A00", kClip + "," + kDialled);
+        connectOverTelnet();
+        ASSERT_TRUE(program->link.record().connected);
+        press("sbBasicLoad");
+        press("sbAutoLoad");
+        ASSERT_EQ(sms()->text(), toUi(kSms));
+    }
+
+    QString savedAs() const { return QDir(programFolder).filePath("saved-as.ini"); }
+    QString writtenFile(Road road) const { return road == Road::SaveAs ? savedAs() : currentFile; }
+
+    // The page roads take the Basic GSM page and, `withTable`, the
+    // autorouting page after it.
+    void run(Road road, bool withTable = true)
+    {
+        switch (road) {
+        case Road::PageSaveToGate:
+            press("sbBasicSave");
+            if (withTable)
+                press("sbAutoSave");
+            break;
+        case Road::PageSaveToFile:
+            press("sbBasicSaveFile");
+            if (withTable)
+                press("sbAutoSaveFile");
+            break;
+        case Road::Save:
+            program->mainWindow().toolButton("tbSave")->click();
+            break;
+        case Road::SaveAs:
+            prompts->queueFileName(savedAs());
+            emit program->mainWindow().action("mSaveAs")->triggered();
+            break;
+        case Road::SaveToGate:
+            program->mainWindow().toolButton("tbSaveGate")->click();
+            break;
+        case Road::CloseSave:
+            prompts->queueButton(id::Yes);
+            program->mainWindow().close();
+            break;
+        }
+    }
+
+    std::optional<Parametres> storedFile(const QString& file)
+    {
+        Parametres stored;
+        GatewayIdentity identity;
+        if (!QFile::exists(file) || !ParamFile(identity, nullptr).loadFromFile(stored, file, MaskAll))
+            return std::nullopt;
+        return stored;
+    }
+    QByteArray fileBytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QByteArray reg(const QByteArray& name) { return emulator.registerValue(name).value_or("<none>"); }
+
+    QString currentFile;
+};
+
+// --- what was not typed keeps its bytes -----------------------------------------------------------
+
+struct SwitchCase {
+    const char* name;
+    Road road;
+    int loadedIn;
+    int savedIn;
+};
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UntouchedTextAcrossASwitch : public LanguageBytesTest, public ::testing::WithParamInterface<SwitchCase>
+{
+};
+
+TEST_P(UntouchedTextAcrossASwitch, GoesBackWithItsBytesAndShowsInTheNewCodePage)
+{
+    const SwitchCase& c = GetParam();
+    program->mainWindow().switchLanguage(c.loadedIn);
+    ASSERT_NO_FATAL_FAILURE(loadFromGateway());
+    const auto changedBefore = program->params.sectionDirty;
+
+    program->mainWindow().switchLanguage(c.savedIn);
+    const CodePage shownIn = codePageOfLanguage(c.savedIn);
+    EXPECT_EQ(sms()->text(), toUi(kSms, shownIn));
+    ASSERT_TRUE(firstAutoRow());
+    EXPECT_EQ(firstAutoRow()->text(0), toUi(kClip, shownIn));
+    EXPECT_EQ(firstAutoRow()->text(1), "601");
+    EXPECT_EQ(program->params.sectionDirty, changedBefore) << "the switch changed nothing";
+
+    if (toGateway(c.road)) {
+        emulator.setRegister("S85", "Other text");
+        emulator.setRegister("A00", "777,888");
+    }
+    const qsizetype promptsBefore = prompts->prompts().size();
+    run(c.road);
+    for (qsizetype i = promptsBefore; i < prompts->prompts().size(); ++i) {
+        const QString shown = prompts->prompts()[i].text;
+        EXPECT_NE(shown, text(1071)) << "untouched text is no control character";
+        EXPECT_NE(shown, text(1160)) << "untouched text is never beyond the code page";
+    }
+    if (toGateway(c.road)) {
+        EXPECT_EQ(reg("S85"), kSms);
+        EXPECT_EQ(reg("A00"), kClip + "," + kDialled);
+        return;
+    }
+    const std::optional<Parametres> stored = storedFile(writtenFile(c.road));
+    ASSERT_TRUE(stored) << "nothing written";
+    EXPECT_EQ(stored->basic.noAnswerSmsText, kSms);
+    ASSERT_FALSE(stored->autorouting.rows.isEmpty());
+    EXPECT_EQ(stored->autorouting.rows[0], kClip + "," + kDialled + ",");
+    EXPECT_FALSE(fileBytes(writtenFile(c.road)).contains('\x1a'));
+}
+
+const SwitchCase kSwitchCases[] = {
+    {"PageSaveToGateEnglishToCzech", Road::PageSaveToGate, kEnglish, kCzech},
+    {"PageSaveToGateCzechToEnglish", Road::PageSaveToGate, kCzech, kEnglish},
+    {"PageSaveToFileEnglishToCzech", Road::PageSaveToFile, kEnglish, kCzech},
+    {"PageSaveToFileCzechToEnglish", Road::PageSaveToFile, kCzech, kEnglish},
+    {"SaveEnglishToCzech", Road::Save, kEnglish, kCzech},
+    {"SaveCzechToEnglish", Road::Save, kCzech, kEnglish},
+    {"SaveAsEnglishToCzech", Road::SaveAs, kEnglish, kCzech},
+    {"SaveAsCzechToEnglish", Road::SaveAs, kCzech, kEnglish},
+    {"SaveToGateEnglishToCzech", Road::SaveToGate, kEnglish, kCzech},
+    {"SaveToGateCzechToEnglish", Road::SaveToGate, kCzech, kEnglish},
+    {"CloseSaveEnglishToCzech", Road::CloseSave, kEnglish, kCzech},
+    {"CloseSaveCzechToEnglish", Road::CloseSave, kCzech, kEnglish},
+};
+INSTANTIATE_TEST_SUITE_P(Roads, UntouchedTextAcrossASwitch, ::testing::ValuesIn(kSwitchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The other holders of a file's text keep its bytes too: a network ID and
+// a mobility extension row, loaded from a file in English, shown in Czech,
+// written back whole.
+TEST_F(LanguageBytesTest, ANetworkIdAndAnExtensionRowOfAFileKeepTheirBytes)
+{
+    const QByteArray networkId = "S\xedt\xe8"; // "Sítè" / "Sítč"
+    const QByteArray extension = "\xc8"
+                                 "en\xeck,jan,pw,601,1,0,0"; // "Èenìk" / "Čeněk"
+    Parametres file = program->params.parametres;
+    file.network[0].networkId = networkId;
+    file.extensions.rows = {extension};
+    const QString other = QDir(programFolder).filePath("other.ini");
+    GatewayIdentity identity;
+    ASSERT_TRUE(ParamFile(identity, nullptr).saveToFile(file, other, MaskAll));
+    prompts->queueFileName(other);
+    emit program->mainWindow().action("mLoadO")->triggered();
+    ASSERT_EQ(child<QLineEdit>("edNetNetid")->text(), toUi(networkId));
+    const auto changedBefore = program->params.sectionDirty;
+
+    program->mainWindow().switchLanguage(kCzech);
+    EXPECT_EQ(child<QLineEdit>("edNetNetid")->text(), toUi(networkId, CodePage::Windows1250));
+    QTreeWidget* extensions = child<QTreeWidget>("lvExt");
+    ASSERT_EQ(extensions->topLevelItemCount(), 1);
+    EXPECT_EQ(extensions->topLevelItem(0)->text(0), QString::fromUtf8("Čeněk"));
+    EXPECT_EQ(program->params.sectionDirty, changedBefore);
+
+    program->mainWindow().toolButton("tbSave")->click();
+    const std::optional<Parametres> stored = storedFile(currentFile);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->network[0].networkId, networkId);
+    EXPECT_EQ(stored->extensions.rows, QList<QByteArray>{extension});
+}
+
+// A switch there and back leaves the text as it was; what is typed after a
+// switch goes out in the code page of the language then chosen.
+TEST_F(LanguageBytesTest, TextTypedAfterTheSwitchTakesTheNewCodePage)
+{
+    ASSERT_NO_FATAL_FAILURE(loadFromGateway());
+    program->mainWindow().switchLanguage(kCzech);
+    program->mainWindow().switchLanguage(kEnglish);
+    EXPECT_EQ(sms()->text(), toUi(kSms, CodePage::Windows1252));
+    program->mainWindow().switchLanguage(kCzech);
+
+    sms()->end(false);
+    typeText(sms(), QString::fromUtf8(" š ř"));
+    QCoreApplication::processEvents();
+    press("sbBasicSave");
+    EXPECT_EQ(prompts->lastText(), text(66));
+    EXPECT_EQ(reg("S85"), kSms + " \x9a \xf8");
+}
+
+// --- what the code page cannot hold --------------------------------------------------------------
+
+// A character typed that English has no byte for never gets in, and the
+// operator is told why.
+TEST_F(LanguageBytesTest, ACharacterTheCodePageLacksIsRefusedAsItIsTyped)
+{
+    program->mainWindow().jumpToTopic(32);
+    sms()->setText("Busy");
+    sms()->end(false);
+    const qsizetype promptsBefore = prompts->prompts().size();
+
+    typeText(sms(), QString::fromUtf8("ř"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sms()->text(), "Busy");
+    ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+    EXPECT_EQ(prompts->lastText(), text(1160));
+
+    typeText(sms(), QString::fromUtf8("ø"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sms()->text(), QString::fromUtf8("Busyø"));
+    EXPECT_EQ(prompts->prompts().size(), promptsBefore + 1) << "a character the code page has goes in";
+}
+
+class TextBeyondTheCodePage : public LanguageBytesTest, public ::testing::WithParamInterface<Road>
+{
+};
+
+// However it got there, such a text is refused by every road with its own
+// message before anything is written or sent.
+TEST_P(TextBeyondTheCodePage, IsRefusedBeforeAnythingIsWrittenOrSent)
+{
+    const Road road = GetParam();
+    connectOverTelnet();
+    ASSERT_TRUE(program->link.record().connected);
+    emulator.setRegister("S85", "Kept");
+    emulator.clearReceived();
+    sms()->setText(QString::fromUtf8("Zavolám později"));
+    ASSERT_TRUE(fromUi(sms()->text()).contains('\x1a')) << "English has no byte for ě";
+
+    run(road, false);
+    EXPECT_EQ(prompts->lastText(), text(1160));
+    EXPECT_EQ(reg("S85"), "Kept");
+    for (const QByteArray& line : emulator.receivedCommands())
+        EXPECT_FALSE(line.startsWith("AT%")) << "nothing is sent: " << line.constData();
+    EXPECT_FALSE(QFile::exists(writtenFile(road))) << "nothing is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TextBeyondTheCodePage,
+                         ::testing::Values(Road::PageSaveToGate, Road::PageSaveToFile, Road::Save,
+                                           Road::SaveAs, Road::SaveToGate, Road::CloseSave),
+                         [](const auto& info) { return std::string(roadName(info.param)); });
+
+// --- the whole configuration's file roads check the pages ----------------------------------------
+
+// The System page's Save to file refuses an empty PIN; the whole
+// configuration's Save and Save as refuse it the same way and write nothing.
+TEST_F(LanguageBytesTest, SaveAndSaveAsRefuseWhatAPageRefuses)
+{
+    program->mainWindow().show();
+    child<QLineEdit>("edSystemPin")->setText("");
+    press("sbSystemSaveFile");
+    const QString refusal = prompts->lastText();
+    ASSERT_TRUE(refusal.startsWith(text(204))) << refusal.toStdString();
+    ASSERT_FALSE(QFile::exists(currentFile));
+
+    for (const Road road : {Road::Save, Road::SaveAs}) {
+        SCOPED_TRACE(roadName(road));
+        const qsizetype promptsBefore = prompts->prompts().size();
+        run(road);
+        EXPECT_EQ(prompts->lastText(), refusal);
+        EXPECT_EQ(prompts->count(PromptScript::Prompt::SaveFile), 0) << "no name asked for what is refused";
+        EXPECT_GT(prompts->prompts().size(), promptsBefore);
+        EXPECT_FALSE(QFile::exists(writtenFile(road)));
+        EXPECT_TRUE(program->params.sectionDirty[DirtySystem]);
+    }
+
+    child<QLineEdit>("edSystemPin")->setText("4321");
+    run(Road::Save);
+    EXPECT_EQ(prompts->lastText(), text(75));
+    const std::optional<Parametres> stored = storedFile(currentFile);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->system.pin, "4321");
+}
+
+} // namespace
