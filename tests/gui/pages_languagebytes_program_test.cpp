@@ -72,7 +72,7 @@ class LanguageBytesTest : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        currentFile = filePathOf(program->gateways.currentGateway);
+        currentFile = filePathOf(program->gateways.currentGateway());
         QFile::remove(currentFile);
     }
 
