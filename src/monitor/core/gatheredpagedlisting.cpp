@@ -147,7 +147,7 @@ ListingEnd readGatheredPages(Link& link, const PagedListingCommand& listing, con
         if (silent || link.transport().lost()) {
             if (!collected.isEmpty())
                 flush();
-            return ListingEnd::Silent;
+            return link.transport().lost() ? linkGoneEnd(link) : ListingEnd::Silent;
         }
     }
 }
