@@ -2,7 +2,7 @@
 
 #include "link/comm.h"
 #include "link/linkaccess.h"
-#include "link/restreadoff.h"
+#include "link/restreader.h"
 #include "link/transport.h"
 #include "platform/telnetclient.h"
 

@@ -136,8 +136,10 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
         // takes the gateway out of the listing.
         if (space >= 0 && !done) {
             paging = true;
-            if (link.commWrite(" ") < 1)
-                return endStopped(ListingEnd::WriteFailed);
+            if (link.commWrite(" ") < 1) {
+                leaveListing(link, bound, true);
+                return ListingEnd::WriteFailed;
+            }
         }
         if (hooks.cancelled())
             return endStopped(ListingEnd::Cancelled);

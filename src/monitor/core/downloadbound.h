@@ -2,7 +2,7 @@
 
 #include "link/linkaccess.h"
 #include "link/losttextwatch.h"
-#include "link/restreadoff.h"
+#include "link/restreader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "link/restreadoff.h"
+#include "link/restreader.h"
 
 #include "link/link.h"
 
