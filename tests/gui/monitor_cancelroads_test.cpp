@@ -26,9 +26,10 @@ constexpr int kPace = 5760;
 
 enum class Listing { Log, CallData, CallDataDeleted, Statistics };
 enum class Behaviour {
-    Silent,     // no answer to the listing's command
-    StopsAtKey, // one long page, stopped by the Return that leaves the listing
-    Flowing,    // records that keep coming one by one, each when acknowledged
+    Silent,           // no answer to the listing's command
+    SilentThroughout, // no answer from the first command on, the probe before the listing too
+    StopsAtKey,       // one long page, stopped by the Return that leaves the listing
+    Flowing,          // records that keep coming one by one, each when acknowledged
 };
 
 struct CancelCase {
@@ -39,6 +40,7 @@ struct CancelCase {
 
 const CancelCase kCancelCases[] = {
     {"LOG of a silent gateway", Listing::Log, Behaviour::Silent},
+    {"LOG of a gateway silent from its first command", Listing::Log, Behaviour::SilentThroughout},
     {"LOG that stops at the key", Listing::Log, Behaviour::StopsAtKey},
     {"call data of a silent gateway", Listing::CallData, Behaviour::Silent},
     {"call data that stop at the key", Listing::CallData, Behaviour::StopsAtKey},
@@ -120,6 +122,8 @@ TEST_P(CancelRoadTest, FreesTheWindowWithinASecondAndTheNextCommandGetsItsOwnAns
         records().setCallRecords(lines);
         if (c.gateway == Behaviour::Silent)
             emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact(controls.command));
+        if (c.gateway == Behaviour::SilentThroughout)
+            emulator.addFault(emu::FaultKind::Silent);
         emulator.setListingStopsAtReturn(c.gateway == Behaviour::StopsAtKey);
         pace(kPace);
         jump(controls.topic);
@@ -133,8 +137,8 @@ TEST_P(CancelRoadTest, FreesTheWindowWithinASecondAndTheNextCommandGetsItsOwnAns
         EXPECT_EQ(prompts->prompts().size(), messages) << prompts->lastText().toStdString();
         EXPECT_FALSE(listing(controls.memo)->lines().contains(lines.last()));
         const qsizetype acknowledgedAtTheEnd = acknowledged();
-        EXPECT_EQ(ati3(), own);
         emulator.clearFaults();
+        EXPECT_EQ(ati3(), own);
         emulator.setListingStopsAtReturn(false);
         pace(0);
         // Nothing deleted, reset or acknowledged once the Cancel was given.
@@ -144,7 +148,8 @@ TEST_P(CancelRoadTest, FreesTheWindowWithinASecondAndTheNextCommandGetsItsOwnAns
         for (const QByteArray& line : received)
             EXPECT_FALSE(line.toLower().startsWith("at%t")) << line.constData();
         EXPECT_TRUE(emulator.state().liveState().resets().isEmpty());
-        if (c.listing == Listing::Log || c.listing == Listing::CallData) {
+        if ((c.listing == Listing::Log || c.listing == Listing::CallData) &&
+            c.gateway != Behaviour::SilentThroughout) {
             EXPECT_TRUE(received.contains(QByteArray())) << "no Return left the listing";
         }
     }
