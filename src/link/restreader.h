@@ -20,8 +20,9 @@ struct RestReadOff {
     // At most this much is read off, for no longer than this.
     qint64 bytes = 16 << 20;
     qint64 ms = 60 * 60 * 1000;
-    // The rest of a stopped answer, noted in the LOG with what it dropped;
-    // otherwise the closing answers of a listing, logged as any read.
+    // The rest of a stopped answer, noted in the LOG with the bytes it
+    // dropped; otherwise the closing answers of a listing, whose text the
+    // LOG shows as any read's.
     bool stopped = true;
 };
 

@@ -32,9 +32,9 @@ class LinkTransport
     // The whole answer to a command, however long it is.
     virtual QByteArray readAnswer(int size) = 0;
     // What comes within `ms` real milliseconds, on every link type alike:
-    // returns as soon as text is there (at most `size` - 1 bytes), or empty
-    // when none came, a cancel ended the wait or the link is lost. Neither
-    // logged nor counted as activity: the caller decides.
+    // returns as soon as text is there (a port's at most `size` - 1 bytes),
+    // or empty when none came, a cancel ended the wait or the link is lost.
+    // Text counts as the link's activity; the caller logs it.
     virtual QByteArray readFor(int size, int ms) = 0;
     // The gateway or the port has gone: no answer can come any more.
     virtual bool lost() const = 0;
