@@ -92,6 +92,9 @@ bool Link::sendWithRetry(const QByteArray& command, QByteArray& answer, int size
         ui_->showProgress(maskSecretRegisters(line));
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // A cancelled wait tries no more.
+        if (attempt > 0 && waitCancelled())
+            break;
         if (commWrite(command, noLog) < command.size()) {
             errorList += errorText;
             return false;

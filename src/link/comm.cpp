@@ -92,16 +92,24 @@ void TelnetReceiveBuffer::clear()
         text_.clear();
         received_ = false;
         closed_ = false;
+        closedByPeer_ = false;
         wanted = std::exchange(roomWanted_, false);
     }
     roomMade(wanted);
 }
 
-void TelnetReceiveBuffer::markClosed()
+void TelnetReceiveBuffer::markClosed(bool byPeer)
 {
     QMutexLocker lock(&mutex_);
     closed_ = true;
+    closedByPeer_ = closedByPeer_ || byPeer;
     changed_.wakeAll();
+}
+
+bool TelnetReceiveBuffer::closedByPeer() const
+{
+    QMutexLocker lock(&mutex_);
+    return closedByPeer_;
 }
 
 bool TelnetReceiveBuffer::isClosed() const

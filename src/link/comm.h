@@ -51,9 +51,12 @@ class TelnetReceiveBuffer
     // Empties the buffer for a new connection (which is open again).
     void clear();
 
-    // The connection is gone: waiting readers return at once.
-    void markClosed();
+    // The connection is gone: waiting readers return at once. `byPeer`: the
+    // gateway or the network ended it, not the program; that stays known
+    // until the buffer is cleared for a new connection.
+    void markClosed(bool byPeer = false);
     bool isClosed() const;
+    bool closedByPeer() const;
 
     // Blocks the calling thread until data came, the connection closed,
     // wake() was called or `ms` passed. True when data is there.
@@ -72,6 +75,7 @@ class TelnetReceiveBuffer
     quint64 dropped_ = 0;
     bool received_ = false;
     bool closed_ = false;
+    bool closedByPeer_ = false;
     // Somebody found no room and waits to be told of it.
     bool roomWanted_ = false;
     std::function<void()> roomListener_;

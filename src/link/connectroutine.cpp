@@ -134,6 +134,9 @@ void ConnectRoutine::openCommLog()
 
 void ConnectRoutine::closeLink()
 {
+    // Nothing reads the link any more, also not the rest of an answer: a
+    // modem's hang-up talks to the port itself.
+    link_.stopReadingOff();
     switch (link_.record().linkType) {
     case LinkSerial:
         link_.closePort();

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QThread>
@@ -26,9 +27,11 @@ namespace
 // looked; the wait looks every few milliseconds unless a dialog of its own
 // runs inside it.
 constexpr int kWindowClaimMs = 500;
+// One read of a rest takes at most this much.
+constexpr int kRestReadSize = 4096;
 } // namespace
 
-Link::Link(QObject* parent) : QObject(parent)
+Link::Link(QObject* parent) : QObject(parent), restReader_(new RestReader(*this, this))
 {
     transports_[LinkNone] = std::make_unique<NoTransport>(*this);
     transports_[LinkSerial] = std::make_unique<SerialTransport>(*this);
@@ -55,6 +58,7 @@ TelnetTransport& Link::telnetTransport() const
 
 Link::~Link()
 {
+    stopReadingOff();
     attachTelnetClient(nullptr);
 }
 
@@ -152,7 +156,7 @@ void Link::attachTelnetClient(TelnetClient* client)
     });
     // A gateway that hangs up is noticed at once: waiting reads end.
     telnetConnections_ << connect(client, &TelnetClient::disconnected, this, [this] {
-        comm.telnetBuffer->markClosed();
+        comm.telnetBuffer->markClosed(true);
         // A page that streams learns of it as of an empty chunk.
         if (telnetRouter_)
             telnetRouter_({});
@@ -236,7 +240,7 @@ bool Link::tryBeginExchange(int waitDepth, bool& ownWait, Ticket ticket)
     if (ticket != 0 && inGuiThread())
         windowClaim_.setRemainingTime(kWindowClaimMs);
     if (exchangeDepth_ == 0) {
-        if (!mayTakeFreeLink(ticket))
+        if (readingOff_ || !mayTakeFreeLink(ticket))
             return false;
         exchangeOwner_ = self;
         exchangeDepth_ = 1;
@@ -290,25 +294,36 @@ bool Link::beginExchange(int waitMs)
         return false;
     const Ticket ticket = startWaiting();
     const auto waiting = qScopeGuard([this, ticket] { stopWaiting(ticket); });
-    const QDeadlineTimer deadline(qMax(0, waitMs));
+    // The rest of a stopped answer holds the link only while the gateway
+    // sends it: that time does not count against the wait.
+    const bool waitOnForRest = waitMs > 0;
     if (inGuiThread()) {
         // The holder is a worker; its Telnet data come through this thread.
         bool held = false;
-        waitFor(
-            [&] {
-                held = tryBeginExchange(waitDepth, ownWait, ticket);
-                return held || ownWait || waitCancelled();
-            },
-            waitMs);
-        return held;
+        for (;;) {
+            waitFor(
+                [&] {
+                    held = tryBeginExchange(waitDepth, ownWait, ticket);
+                    return held || ownWait || waitCancelled();
+                },
+                waitMs);
+            if (held || ownWait || waitCancelled() || !waitOnForRest || !readingOff())
+                return held;
+        }
     }
+    QDeadlineTimer deadline(qMax(0, waitMs));
     for (;;) {
         if (tryBeginExchange(waitDepth, ownWait, ticket))
             return true;
-        if (ownWait || waitCancelled() || deadline.hasExpired())
+        if (ownWait || waitCancelled())
             return false;
+        if (deadline.hasExpired()) {
+            if (!waitOnForRest || !readingOff())
+                return false;
+            deadline.setRemainingTime(waitMs);
+        }
         QMutexLocker lock(&exchangeMutex_);
-        if (exchangeDepth_ > 0 || !mayTakeFreeLink(ticket))
+        if (exchangeDepth_ > 0 || readingOff_ || !mayTakeFreeLink(ticket))
             exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(qMin<qint64>(50, deadline.remainingTime())));
     }
 }
@@ -316,15 +331,21 @@ bool Link::beginExchange(int waitMs)
 void Link::endExchange()
 {
     bool windowWaits = false;
+    std::optional<RestReadOff> rest;
     {
         QMutexLocker lock(&exchangeMutex_);
         if (--exchangeDepth_ <= 0) {
             exchangeDepth_ = 0;
             exchangeOwner_ = nullptr;
             windowWaits = waitingWindow_ > 0;
+            // The rest goes to the link's reader before anyone else.
+            rest = std::exchange(owedRest_, std::nullopt);
+            readingOff_ = rest.has_value();
         }
         exchangeFreed_.wakeAll();
     }
+    if (rest)
+        restReader_->readOff(*rest);
     // The window's wait looks again at once instead of at its next tick.
     if (windowWaits && !inGuiThread())
         QMetaObject::invokeMethod(
@@ -347,7 +368,117 @@ bool Link::hasWaiters() const
 bool Link::inExchange() const
 {
     QMutexLocker lock(&exchangeMutex_);
-    return exchangeDepth_ > 0;
+    return exchangeDepth_ > 0 || readingOff_;
+}
+
+void Link::readOffRest(const RestReadOff& rest)
+{
+    if (rest.stopped)
+        logNote("the rest of a stopped answer is read off and dropped before the next command");
+    {
+        QMutexLocker lock(&exchangeMutex_);
+        if (exchangeDepth_ > 0) {
+            const bool stopped = rest.stopped || (owedRest_ && owedRest_->stopped);
+            owedRest_ = rest;
+            owedRest_->stopped = stopped;
+            return;
+        }
+        if (readingOff_)
+            return;
+        readingOff_ = true;
+    }
+    restReader_->readOff(rest);
+}
+
+bool Link::readingOff() const
+{
+    QMutexLocker lock(&exchangeMutex_);
+    return readingOff_;
+}
+
+void Link::stopReadingOff()
+{
+    restReader_->stop();
+}
+
+void Link::drainOwedRest()
+{
+    std::optional<RestReadOff> rest;
+    {
+        QMutexLocker lock(&exchangeMutex_);
+        rest = std::exchange(owedRest_, std::nullopt);
+    }
+    if (rest)
+        drainRest(*rest);
+}
+
+void Link::drainRest(const RestReadOff& rest)
+{
+    QElapsedTimer running;
+    running.start();
+    QDeadlineTimer quiet(rest.firstTextMs);
+    qint64 bytes = 0;
+    bool bound = false;
+    bool told = false;
+    LinkTransport& from = transport();
+    for (;;) {
+        // A Disconnect or a stop ends it at once.
+        if (waitCancelled() || from.lost() || quiet.hasExpired())
+            break;
+        const qint64 left = rest.ms - running.elapsed();
+        if (bytes >= rest.bytes || left <= 0) {
+            bound = true;
+            break;
+        }
+        const QByteArray text = from.readFor(kRestReadSize, int(qMin(quiet.remainingTime(), left)));
+        if (!text.isEmpty()) {
+            bytes += text.size();
+            quiet.setRemainingTime(rest.quietMs);
+            logRead(text);
+        }
+        // Past a quiet time the gateway is evidently still at it: said.
+        if (!told && running.elapsed() > rest.quietMs) {
+            told = true;
+            tellStillSending(true);
+        }
+    }
+    if (told)
+        tellStillSending(false);
+    if (bound)
+        logNote("the gateway still sent at the bound of the read-off: " + QByteArray::number(bytes) +
+                " bytes read off and dropped");
+    else if (rest.stopped)
+        logNote(QByteArray::number(bytes) + " bytes of the stopped answer's rest read off and dropped");
+}
+
+void Link::endReadingOff()
+{
+    bool windowWaits = false;
+    {
+        QMutexLocker lock(&exchangeMutex_);
+        readingOff_ = false;
+        windowWaits = waitingWindow_ > 0;
+        exchangeFreed_.wakeAll();
+    }
+    if (windowWaits)
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
+}
+
+void Link::tellStillSending(bool sending)
+{
+    if (inGuiThread()) {
+        if (ui_)
+            ui_->showStillSending(sending);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, sending] {
+            if (ui_)
+                ui_->showStillSending(sending);
+        },
+        Qt::QueuedConnection);
 }
 
 void Link::logWrite(const QByteArray& data, bool noLog)
@@ -385,6 +516,8 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
     const Hold hold(*this);
     if (!hold)
         return 0;
+    // Nothing of an answer that was stopped may come back as this one's.
+    drainOwedRest();
     if (noLog && comm.logFile)
         comm.logFile->expectSecretEcho(upToNul(data));
     const qint32 written = through.write(data, noLog);
@@ -399,15 +532,16 @@ QByteArray Link::answerRead(const AnswerCollector& answer)
 {
     if (answer.dropped() > 0) {
         logNote(QByteArray::number(answer.dropped()) + " bytes past the answer limit discarded");
-        answerCut(answer.dropped());
+        ++answersCut_;
     }
     return answer.text();
 }
 
-void Link::answerCut(qsizetype bytes)
+void Link::answerStillComing()
 {
-    if (bytes > 0)
-        answerBytesCut_ += quint64(bytes);
+    logNote("the answer still came after " + QByteArray::number(answerLimits().seconds) + " s: cut there");
+    ++answersCut_;
+    readOffRest(RestReadOff{});
 }
 
 AnswerLimits Link::answerLimits() const

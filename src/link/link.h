@@ -2,6 +2,7 @@
 
 #include "link/comm.h"
 #include "link/linkaccess.h"
+#include "link/restreader.h"
 #include "link/transport.h"
 #include "platform/telnetclient.h"
 
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace rz
 {
@@ -31,6 +33,9 @@ class LinkUi
   public:
     virtual ~LinkUi() = default;
     virtual void showProgress(const QByteArray& line) = 0;
+    // The gateway still sends the rest of a stopped answer, which the link
+    // reads off: the next command waits for it to end.
+    virtual void showStillSending(bool sending) { (void)sending; }
 };
 
 // The one road to the gateway: the current link record `comm` and the
@@ -180,8 +185,9 @@ class Link : public QObject, public LinkAccess
     bool sendWithRetry(const QByteArray& command, QByteArray& answer, int size, QByteArray& errorList,
                        const QByteArray& errorText, bool noLog = false);
 
-    // True while an exchange runs; a timer handler that fires inside one of
-    // its waits must not start another exchange on the link.
+    // True while an exchange runs or the rest of an answer is read off; a
+    // timer handler that fires inside one of its waits must not start
+    // another exchange on the link.
     bool inExchange() const;
     // A worker between two steps lets a waiting exchange (the window's, a
     // Stop) take the link first, instead of taking it straight back; bounded.
@@ -193,17 +199,43 @@ class Link : public QObject, public LinkAccess
     void logNote(const QByteArray& note) override;
 
     QByteArray answerRead(const AnswerCollector& answer) override;
-    void answerCut(qsizetype bytes) override;
+    void answerStillComing() override;
     AnswerLimits answerLimits() const override;
     // A download reads one answer as far as its own bounds; the defaults
     // come back when it ends.
     void setAnswerLimits(const AnswerLimits& limits);
-    // Every byte of an answer cut so far: a download compares the count at
-    // its start and end to know whether an answer was read whole.
-    quint64 answerBytesCutSoFar() const { return answerBytesCut_; }
+    // How many answers were cut so far: a download compares the count at its
+    // start and end to know whether an answer was read whole.
+    quint64 answersCutSoFar() const { return answersCut_; }
     void touch() override;
 
+    // --- the rest of a stopped answer ----------------------------------------
+    // The answer in hand was stopped while the gateway may still send it (a
+    // Cancel, a download's bound, its time), or the closing answers of a
+    // listing are still to come: they are read off and dropped before the
+    // link serves anyone else, and never become another command's answer.
+    // The holder that writes again waits for them first; otherwise the
+    // link's own reader takes them as soon as the exchange ends, so the
+    // window is free at once and a command given meanwhile goes out once
+    // the gateway is quiet. Closing the link ends the reading at once.
+    void readOffRest(const RestReadOff& rest);
+    // The link's own reader is reading off a rest now.
+    bool readingOff() const;
+    // Ends the reading off (the link is about to close); bounded.
+    void stopReadingOff();
+    // The far end ended the link, not the program: the gateway or the
+    // network closed the connection, or the port's device went away.
+    bool hungUp() const { return transport().hungUp(); }
+
   private:
+    friend class RestReader;
+    // Reads off `rest` in the calling thread, which has the link.
+    void drainRest(const RestReadOff& rest);
+    // The link's reader is done: the link is free for the next in line.
+    void endReadingOff();
+    // A rest owed by the holder, read off before it writes again.
+    void drainOwedRest();
+    void tellStillSending(bool sending);
     TelnetTransport& telnetTransport() const;
     // How much the Telnet client may take from the socket now.
     qsizetype telnetReadAllowance();
@@ -234,7 +266,7 @@ class Link : public QObject, public LinkAccess
     std::function<bool()> telnetRouting_;
     mutable QMutex answerLimitsMutex_;
     AnswerLimits answerLimits_;
-    std::atomic<quint64> answerBytesCut_{0};
+    std::atomic<quint64> answersCut_{0};
     // One transport per link type, indexed by LinkType; LinkNone has none.
     std::array<std::unique_ptr<LinkTransport>, 5> transports_;
 
@@ -253,6 +285,11 @@ class Link : public QObject, public LinkAccess
     QList<Ticket> waitingWorkers_;
     int waitingWindow_ = 0;
     QDeadlineTimer windowClaim_;
+    // The rest the holder owes, read off when its exchange ends; while the
+    // link's reader reads it off, nobody else may take the link.
+    std::optional<RestReadOff> owedRest_;
+    bool readingOff_ = false;
+    RestReader* restReader_;
 };
 
 } // namespace rz

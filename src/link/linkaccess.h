@@ -47,10 +47,12 @@ class LinkAccess
     // The limits of an answer now.
     virtual AnswerLimits answerLimits() const = 0;
     // An answer read whole or as far as its limit: what was dropped of it
-    // is noted in the LOG and counted as by answerCut(). Returns its text.
+    // is noted in the LOG, and the answer counts as cut. Returns its text.
     virtual QByteArray answerRead(const AnswerCollector& answer) = 0;
-    // Bytes of an answer that were read and not handed on.
-    virtual void answerCut(qsizetype bytes) = 0;
+    // The answer was still coming when its time ran out: what came is
+    // handed on as cut (noted and counted), and the link reads off its rest
+    // before it serves the next command.
+    virtual void answerStillComing() = 0;
     // Marks the link as just used.
     virtual void touch() = 0;
 };

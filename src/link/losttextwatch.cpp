@@ -6,7 +6,7 @@ namespace rz
 {
 
 LostTextWatch::LostTextWatch(const Link& link)
-    : link_(link), buffer_(link.record().telnetBuffer), cutAtStart_(link.answerBytesCutSoFar())
+    : link_(link), buffer_(link.record().telnetBuffer), cutAtStart_(link.answersCutSoFar())
 {
     if (buffer_)
         droppedAtStart_ = buffer_->droppedSoFar();
@@ -14,7 +14,7 @@ LostTextWatch::LostTextWatch(const Link& link)
 
 bool LostTextWatch::answerCut() const
 {
-    return link_.answerBytesCutSoFar() != cutAtStart_;
+    return link_.answersCutSoFar() != cutAtStart_;
 }
 
 bool LostTextWatch::textLost() const

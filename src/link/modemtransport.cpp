@@ -1,6 +1,7 @@
 #include "link/modemtransport.h"
 
 #include "link/answercollector.h"
+#include "link/serialtransport.h"
 #include "platform/serialport.h"
 #include "platform/waits.h"
 
@@ -14,8 +15,6 @@ namespace
 // The gateway's answer through the modem has ended once no text came for
 // more than this.
 const int kAnswerSilenceSeconds = 1;
-// The longest a read waits at once, so that a cancel ends it soon.
-const int kWaitSliceMs = 200;
 } // namespace
 
 qint32 ModemTransport::write(const QByteArray& data, bool noLog)
@@ -50,10 +49,15 @@ QByteArray ModemTransport::readAnswer(int size)
         answer.add(part);
         if (!part.isEmpty())
             lastText = secondsClock();
-        if (answer.complete() || secondsClock() - lastText > kAnswerSilenceSeconds ||
-            secondsClock() - t0 > limits.seconds || link_.waitCancelled() || lost())
+        if (answer.complete() || secondsClock() - lastText > kAnswerSilenceSeconds || link_.waitCancelled() ||
+            lost())
             break;
-        part = readPortFor(port.get(), size, msUntilSecondsPassed(lastText, kAnswerSilenceSeconds));
+        // Still coming at its time: cut here, the rest is read off.
+        if (secondsClock() - t0 > limits.seconds) {
+            link_.answerStillComing();
+            break;
+        }
+        part = readFor(size, msUntilSecondsPassed(lastText, kAnswerSilenceSeconds));
     }
     const QByteArray text = link_.answerRead(answer);
     link_.touch();
@@ -61,10 +65,22 @@ QByteArray ModemTransport::readAnswer(int size)
     return text;
 }
 
+QByteArray ModemTransport::readFor(int size, int ms)
+{
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return SerialTransport::readPortFor(link_, port.get(), size, ms);
+}
+
 bool ModemTransport::lost() const
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
-    return !port || !port->isOpen() || port->hasFailed();
+    return SerialTransport::portLost(port.get());
+}
+
+bool ModemTransport::hungUp() const
+{
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return SerialTransport::portHungUp(port.get());
 }
 
 qint32 ModemTransport::writePort(SerialPort* handle, const QByteArray& data, bool noLog)
@@ -76,25 +92,7 @@ qint32 ModemTransport::writePort(SerialPort* handle, const QByteArray& data, boo
 
 QByteArray ModemTransport::readPort(SerialPort* handle, int count, double seconds)
 {
-    return readPortFor(handle, count, msUntilSecondsPassed(secondsClock(), seconds));
-}
-
-QByteArray ModemTransport::readPortFor(SerialPort* handle, int count, int ms)
-{
-    if (!handle || count <= 1)
-        return {};
-    const QDeadlineTimer deadline(qMax(0, ms));
-    // In slices: a cancel or a port that went away ends the wait at once.
-    for (;;) {
-        const int left = int(deadline.remainingTime());
-        const QByteArray text = handle->readAvailable(count - 1, qBound(0, left, kWaitSliceMs));
-        if (!text.isEmpty()) {
-            link_.touch();
-            return text;
-        }
-        if (deadline.hasExpired() || link_.waitCancelled() || !handle->isOpen() || handle->hasFailed())
-            return {};
-    }
+    return SerialTransport::readPortFor(link_, handle, count, msUntilSecondsPassed(secondsClock(), seconds));
 }
 
 } // namespace rz

@@ -18,13 +18,14 @@ class ModemTransport final : public LinkTransport
     QByteArray read(int size) override;
     QByteArray readTimeout(int size, double seconds) override;
     QByteArray readAnswer(int size) override;
+    QByteArray readFor(int size, int ms) override;
     bool lost() const override;
+    bool hungUp() const override;
 
   private:
     qint32 writePort(SerialPort* handle, const QByteArray& data, bool noLog);
     // Waits for text until more than `seconds` have passed on the seconds clock.
     QByteArray readPort(SerialPort* handle, int count, double seconds);
-    QByteArray readPortFor(SerialPort* handle, int count, int ms);
 };
 
 } // namespace rz

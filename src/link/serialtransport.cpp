@@ -13,6 +13,8 @@ namespace
 // Standard read time-outs of the gateway's port: about a quarter of a
 // second of quiet line ends a read.
 const SerialPort::ReadTimeouts kStandardTimeouts{70, 70, 160};
+// The longest a timed read waits at once, so that a cancel ends it soon.
+const int kWaitSliceMs = 200;
 } // namespace
 
 qint32 SerialTransport::write(const QByteArray& data, bool noLog)
@@ -31,21 +33,20 @@ QByteArray SerialTransport::read(int size)
 QByteArray SerialTransport::readAnswer(int)
 {
     // Read until the line goes quiet, however long the answer: a tail left
-    // in the port would be taken for the next command's answer. A line that
-    // never goes quiet gives no answer, as a gateway that does not answer.
+    // in the port would be taken for the next command's answer. An answer
+    // still coming when its time is up is cut there, and the link reads off
+    // its rest.
     const std::shared_ptr<SerialPort> port = link_.record().handle;
     const AnswerLimits limits = link_.answerLimits();
     const QDeadlineTimer deadline(qint64(limits.seconds) * 1000);
     const int chunk = 4096;
     AnswerCollector answer(limits.bytes);
     for (;;) {
-        if (link_.waitCancelled())
+        if (link_.waitCancelled() || lost())
             break;
         if (deadline.hasExpired()) {
-            link_.logNote("the line did not go quiet within " + QByteArray::number(limits.seconds) +
-                          " s: no answer");
-            link_.answerCut(answer.text().size() + answer.dropped());
-            return {};
+            link_.answerStillComing();
+            break;
         }
         if (!answer.full()) {
             const QByteArray part = comReadText(port.get(), chunk, deadline);
@@ -67,10 +68,49 @@ QByteArray SerialTransport::readAnswer(int)
     return link_.answerRead(answer);
 }
 
+QByteArray SerialTransport::readFor(int size, int ms)
+{
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return readPortFor(link_, port.get(), size, ms);
+}
+
+QByteArray SerialTransport::readPortFor(LinkAccess& link, SerialPort* port, int count, int ms)
+{
+    if (!port || count <= 1)
+        return {};
+    const QDeadlineTimer deadline(qMax(0, ms));
+    for (;;) {
+        const int left = int(deadline.remainingTime());
+        const QByteArray text = port->readAvailable(count - 1, qBound(0, left, kWaitSliceMs));
+        if (!text.isEmpty()) {
+            link.touch();
+            return text;
+        }
+        if (deadline.hasExpired() || link.waitCancelled() || !port->isOpen() || port->hasFailed())
+            return {};
+    }
+}
+
 bool SerialTransport::lost() const
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return portLost(port.get());
+}
+
+bool SerialTransport::hungUp() const
+{
+    const std::shared_ptr<SerialPort> port = link_.record().handle;
+    return portHungUp(port.get());
+}
+
+bool SerialTransport::portLost(const SerialPort* port)
+{
     return !port || !port->isOpen() || port->hasFailed();
+}
+
+bool SerialTransport::portHungUp(const SerialPort* port)
+{
+    return port && port->hasFailed();
 }
 
 qint32 SerialTransport::comWrite(SerialPort* handle, const QByteArray& data, bool noLog)

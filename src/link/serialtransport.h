@@ -20,7 +20,9 @@ class SerialTransport : public LinkTransport
     qint32 write(const QByteArray& data, bool noLog) override;
     QByteArray read(int size) override;
     QByteArray readAnswer(int size) override;
+    QByteArray readFor(int size, int ms) override;
     bool lost() const override;
+    bool hungUp() const override;
 
     // Opens a port with the standard read time-outs; empty when it cannot.
     static std::shared_ptr<SerialPort> openComPort(const QString& portName, qint32 speed);
@@ -36,6 +38,14 @@ class SerialTransport : public LinkTransport
                            QDeadlineTimer deadline = QDeadlineTimer(LinkAccess::answerTimeLimitSeconds *
                                                                     1000));
     char comReadByte(SerialPort* handle);
+
+    // What comes on `port` within `ms` (at most `count` - 1 bytes), in short
+    // slices so that a cancel or a port gone ends the wait at once; text
+    // counts as the link's activity.
+    static QByteArray readPortFor(LinkAccess& link, SerialPort* port, int count, int ms);
+    // No answer can come on `port` any more; its device went away under it.
+    static bool portLost(const SerialPort* port);
+    static bool portHungUp(const SerialPort* port);
 };
 
 // The ISDN adapter: a serial line to the adapter, which carries the call.

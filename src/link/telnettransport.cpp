@@ -108,9 +108,13 @@ QByteArray TelnetTransport::readAnswer(int)
         answer.add(buffer.take());
         // A cancel is looked at after every chunk, also in the middle of
         // one long answer.
-        if (timedOut || buffer.isClosed() || link_.waitCancelled() || answer.complete() ||
-            secondsClock() - t0 > limits.seconds)
+        if (timedOut || buffer.isClosed() || link_.waitCancelled() || answer.complete())
             break;
+        // Still coming at its time: cut here, the rest is read off.
+        if (secondsClock() - t0 > limits.seconds) {
+            link_.answerStillComing();
+            break;
+        }
     }
     const QByteArray text = link_.answerRead(answer);
     if (!text.isEmpty()) {
@@ -120,9 +124,25 @@ QByteArray TelnetTransport::readAnswer(int)
     return text;
 }
 
+QByteArray TelnetTransport::readFor(int, int ms)
+{
+    TelnetReceiveBuffer& buffer = *link_.record().telnetBuffer;
+    if (!waitForData(ms))
+        return {};
+    const QByteArray text = buffer.take();
+    if (!text.isEmpty())
+        link_.touch();
+    return text;
+}
+
 bool TelnetTransport::lost() const
 {
     return link_.record().telnetBuffer->isClosed();
+}
+
+bool TelnetTransport::hungUp() const
+{
+    return link_.record().telnetBuffer->closedByPeer();
 }
 
 } // namespace rz

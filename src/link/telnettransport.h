@@ -15,7 +15,9 @@ class TelnetTransport final : public LinkTransport
     QByteArray read(int size) override;
     QByteArray readTimeout(int size, double seconds) override;
     QByteArray readAnswer(int size) override;
+    QByteArray readFor(int size, int ms) override;
     bool lost() const override;
+    bool hungUp() const override;
 
     // One key of the terminal, not logged; no exchange hold needed. A
     // worker's text goes out whole in the client's thread, so the key never

@@ -31,8 +31,16 @@ class LinkTransport
     }
     // The whole answer to a command, however long it is.
     virtual QByteArray readAnswer(int size) = 0;
+    // What comes within `ms` real milliseconds, on every link type alike:
+    // returns as soon as text is there (a port's at most `size` - 1 bytes),
+    // or empty when none came, a cancel ended the wait or the link is lost.
+    // Text counts as the link's activity; the caller logs it.
+    virtual QByteArray readFor(int size, int ms) = 0;
     // The gateway or the port has gone: no answer can come any more.
     virtual bool lost() const = 0;
+    // The far end ended the link (the gateway or the network closed the
+    // connection, the port's device went away), not the program.
+    virtual bool hungUp() const = 0;
 
   protected:
     LinkAccess& link_;
@@ -47,7 +55,9 @@ class NoTransport final : public LinkTransport
     qint32 write(const QByteArray&, bool) override { return 0; }
     QByteArray read(int) override { return {}; }
     QByteArray readAnswer(int) override { return {}; }
+    QByteArray readFor(int, int) override { return {}; }
     bool lost() const override { return true; }
+    bool hungUp() const override { return false; }
 };
 
 } // namespace rz

@@ -5,7 +5,6 @@
 #include "monitor/listingmemo.h"
 #include "pages/interface/pagehost.h"
 #include "texts/labels.h"
-#include "windows/msgbox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -16,7 +15,8 @@ namespace rz
 const PageDescription CallRecordPage::description{.topic = 23, .labelStep = 6};
 
 CallRecordPage::CallRecordPage(PageHost& host, QWidget* parent)
-    : ListingPage(host, {"pCall", "mCall", "edCallFile", "sbCallFile", "sbCallSave"}, parent)
+    : ListingPage(host, ListingKind::CallRecords,
+                  {"pCall", "mCall", "edCallFile", "sbCallFile", "sbCallSave"}, parent)
 {
     sbCallLoad_ = addButton("sbCallLoad", QStringLiteral("Load from gate"));
     sbCallLoadDelete_ = addButton("sbCallLoadDelete", QStringLiteral("Load and delete"));
@@ -38,13 +38,13 @@ void CallRecordPage::sbCallLoadClick()
 {
     if (!host_.connectLink(0))
         return;
-    memo()->clearLines();
+    beginLoad();
     loadCallRecords(runCallRecordListing);
 }
 
 void CallRecordPage::sbCallLoadDeleteClick()
 {
-    memo()->clearLines();
+    beginLoad();
     memo()->repaint();
     // This load opens no link of its own.
     if (!host_.link().record().connected)
@@ -56,36 +56,7 @@ void CallRecordPage::loadCallRecords(ListingEnd (*load)(Link&, PagedListingHooks
 {
     showCancellableBusy([this] { cancelCallLoad(); });
     beginCallLoad();
-    const ListingEnd end = load(host_.link(), memoHooks(&callLoadRunning));
-    hideCancellableBusy();
-    if (!linkClosed())
-        reportCallLoad(end);
-}
-
-void CallRecordPage::reportCallLoad(ListingEnd end)
-{
-    switch (end) {
-    case ListingEnd::Loaded:
-        message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
-        return;
-    case ListingEnd::WriteFailed:
-        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
-        return;
-    case ListingEnd::Silent:
-    case ListingEnd::ErrorAnswer:
-        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
-        return;
-    case ListingEnd::Incomplete:
-        message(listinglabel::boundReached, listinglabel::captionError, mb::IconError);
-        return;
-    case ListingEnd::TextLost:
-        message(listinglabel::textLost, listinglabel::captionError, mb::IconError);
-        return;
-    case ListingEnd::Cancelled:
-    case ListingEnd::NotConnected:
-    case ListingEnd::Busy:
-        return;
-    }
+    endLoad(load(host_.link(), memoHooks(&callLoadRunning)));
 }
 
 } // namespace rz

@@ -25,10 +25,8 @@ class CallRecordPage : public ListingPage
     bool callLoadRunning = false;
 
   private:
-    // The busy box with Cancel around either load, then its message.
+    // The busy box with Cancel around either load, then its end.
     void loadCallRecords(ListingEnd (*load)(Link&, PagedListingHooks));
-    // The final message; a cancelled load shows none.
-    void reportCallLoad(ListingEnd end);
 
     QPushButton* sbCallLoad_;
     QPushButton* sbCallLoadDelete_;

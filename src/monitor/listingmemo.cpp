@@ -31,6 +31,7 @@ void ListingMemo::clearLines()
     asSent_.clear();
     bytes_ = 0;
     full_ = false;
+    whole_ = true;
     clear();
 }
 

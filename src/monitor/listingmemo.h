@@ -34,6 +34,11 @@ class ListingMemo : public QPlainTextEdit
     void setLimit(qsizetype bytes) { limit_ = bytes; }
     // A line was left out since the last clear.
     bool full() const { return full_; }
+    // The memo holds a whole listing (or what the operator made of one), as
+    // far as the last load knows; a cleared memo is whole until a load says
+    // otherwise.
+    void setWhole(bool whole) { whole_ = whole; }
+    bool whole() const { return whole_; }
 
   private:
     // The lines added since the last clear, the first blocks of the document.
@@ -45,6 +50,7 @@ class ListingMemo : public QPlainTextEdit
     qsizetype bytes_ = 0;
     qsizetype limit_ = MonitorMemo::defaultLimit;
     bool full_ = false;
+    bool whole_ = true;
 };
 
 } // namespace rz

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace rz
 {
 
@@ -33,8 +35,8 @@ QByteArray exportDateTime()
 }
 } // namespace
 
-ListingPage::ListingPage(PageHost& host, const ListingPageNames& names, QWidget* parent)
-    : QWidget(parent), host_(host)
+ListingPage::ListingPage(PageHost& host, ListingKind kind, const ListingPageNames& names, QWidget* parent)
+    : QWidget(parent), host_(host), kind_(kind)
 {
     setObjectName(QString::fromLatin1(names.page));
     memo_ = new ListingMemo(names.memo, !names.editableMemo, this);
@@ -87,9 +89,10 @@ void ListingPage::message(int textLabel, int captionLabel, int flags)
     host_.msgBox(labels[textLabel], labels[captionLabel], flags);
 }
 
-bool ListingPage::linkClosed() const
+void ListingPage::beginLoad()
 {
-    return !host_.link().record().connected;
+    memo_->clearLines();
+    memo_->setWhole(false);
 }
 
 DownloadHooks ListingPage::memoHooks(const bool* running)
@@ -105,19 +108,36 @@ DownloadHooks ListingPage::memoHooks(const bool* running)
 
 void ListingPage::showCancellableBusy(std::function<void()> cancel)
 {
+    busyShown_ = true;
     host_.showBusy(listinglabel::busyLoading);
     host_.offerCancel(std::move(cancel));
 }
 
-void ListingPage::hideCancellableBusy()
+ListingEnd ListingPage::endLoad(ListingEnd end, bool sayLoaded)
 {
-    host_.offerCancel({});
-    host_.hideBusy();
+    if (std::exchange(busyShown_, false)) {
+        host_.offerCancel({});
+        host_.hideBusy();
+    }
+    end = settledEnd(end, host_.link());
+    memo_->setWhole(listingWhole(end));
+    if (end == ListingEnd::Loaded && !sayLoaded)
+        return end;
+    for (const ListingMessage& said : listingEndMessages(kind_, end)) {
+        if (said.error)
+            message(said.text, listinglabel::captionError, mb::IconError);
+        else
+            message(said.text, listinglabel::captionInformation, mb::IconInformation);
+    }
+    return end;
 }
 
 void ListingPage::saveClick()
 {
-    switch (appendTextExport(fileEdit_->text(), host_.gatewayName(), exportDateTime(), memo_->lines())) {
+    QList<QByteArray> lines = memo_->lines();
+    if (!memo_->whole() && !lines.isEmpty())
+        lines.append("[" + host_.labels()[listinglabel::exportNotWhole] + "]");
+    switch (appendTextExport(fileEdit_->text(), host_.gatewayName(), exportDateTime(), lines)) {
     case ExportResult::NothingToWrite:
         return;
     case ExportResult::Written:

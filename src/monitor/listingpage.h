@@ -2,6 +2,7 @@
 
 #include "monitor/core/downloadbound.h"
 #include "monitor/core/downloadhooks.h"
+#include "monitor/core/listingendmessages.h"
 
 #include <QWidget>
 #include <functional>
@@ -12,27 +13,6 @@ class QPushButton;
 
 namespace rz
 {
-
-// The labels of the listing pages' buttons and messages, and the kind of
-// their busy box.
-namespace listinglabel
-{
-constexpr int captionError = 47;
-constexpr int captionInformation = 54;
-constexpr int failed = 56;
-constexpr int notSaved = 60;
-constexpr int loaded = 61;
-constexpr int notComplete = 62;
-// The load reached a bound of its own, not a fault of the gateway.
-constexpr int boundReached = 1140;
-// The gateway sent faster than the program read, and text was dropped.
-constexpr int textLost = 1141;
-constexpr int saved = 75;
-constexpr int loadFromGate = 128;
-constexpr int saveToFile = 156;
-constexpr int loadAndDelete = 162;
-constexpr int busyLoading = 3;
-} // namespace listinglabel
 
 class ListingMemo;
 class PageHost;
@@ -55,13 +35,14 @@ class ListingPage : public QWidget
 {
     Q_OBJECT
   public:
-    ListingPage(PageHost& host, const ListingPageNames& names, QWidget* parent = nullptr);
+    ListingPage(PageHost& host, ListingKind kind, const ListingPageNames& names, QWidget* parent = nullptr);
 
     ListingMemo* memo() const { return memo_; }
     QLineEdit* fileEdit() const { return fileEdit_; }
 
     // "Save to file": appends the memo as one block headed by the gateway's
-    // name and the date and time.
+    // name and the date and time; a listing that did not load whole says so
+    // in the block's last line.
     void saveClick();
     // "...": the export file name through the save dialog.
     void fileClick();
@@ -75,18 +56,26 @@ class ListingPage : public QWidget
     QPushButton* addButton(const char* name, const QString& text);
     QHBoxLayout* controlRow() const { return controls_; }
     void message(int textLabel, int captionLabel, int flags);
-    // The link was closed under the load (a Disconnect): the load ended
-    // with it and has nothing to say.
-    bool linkClosed() const;
+    // A load begins: the memo is emptied and holds no whole listing until
+    // the load's end says so.
+    void beginLoad();
     // Hooks that add each collected text to the memo; with `running`, the
     // load is cancelled once that flag is cleared.
     DownloadHooks memoHooks(const bool* running = nullptr);
     // The busy box with a Cancel button that only calls `cancel`.
     void showCancellableBusy(std::function<void()> cancel);
-    void hideCancellableBusy();
+    // The one end of every load of the page: the busy box goes, the memo
+    // learns whether it holds the whole listing, and the end is said as the
+    // listings' table has it. A load that ran while the link was closed
+    // under it ends by that: the far end's hang-up is said, the operator's
+    // own Disconnect is not. `sayLoaded`: a whole load is said (unless more
+    // work follows it). Returns the end as settled.
+    ListingEnd endLoad(ListingEnd end, bool sayLoaded = true);
     PageHost& host_;
 
   private:
+    ListingKind kind_;
+    bool busyShown_ = false;
     ListingMemo* memo_;
     QLineEdit* fileEdit_;
     QPushButton* fileButton_;

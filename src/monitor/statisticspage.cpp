@@ -1,7 +1,6 @@
 #include "monitor/statisticspage.h"
 
 #include "link/link.h"
-#include "monitor/core/statisticsdownload.h"
 #include "monitor/listingmemo.h"
 #include "pages/interface/pagehost.h"
 #include "texts/labels.h"
@@ -31,7 +30,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
 const PageDescription StatisticsPage::description{.topic = 24, .labelStep = 6};
 
 StatisticsPage::StatisticsPage(PageHost& host, QWidget* parent)
-    : ListingPage(host, {"pStatistics", "mStatistic", "edStatFile", "sbStatFile", "sbStatSave"}, parent)
+    : ListingPage(host, ListingKind::Statistics,
+                  {"pStatistics", "mStatistic", "edStatFile", "sbStatFile", "sbStatSave"}, parent)
 {
     sbStatLoad_ = addButton("sbStatLoad", QStringLiteral("Load from gate"));
     sbStatLoadDelete_ = addButton("sbStatLoadDelete", QStringLiteral("Load and delete"));
@@ -58,12 +58,11 @@ void StatisticsPage::applyLabels(const Labels& labels)
     applyListingLabels(labels);
 }
 
-bool StatisticsPage::loadStats(bool& completed)
+StatisticsOutcome StatisticsPage::loadStats()
 {
-    everyBlockRead_ = false;
     if (!host_.connectLink(0))
-        return false;
-    memo()->clearLines();
+        return {ListingEnd::NotConnected};
+    beginLoad();
     showCancellableBusy([this] { cancelStatsLoad(); });
     beginStatsLoad();
     const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
@@ -74,64 +73,34 @@ bool StatisticsPage::loadStats(bool& completed)
         const QByteArray text = host_.labels()[block.headerLabel];
         return text.isEmpty() ? block.headerDefault : text;
     };
-    const StatisticsOutcome outcome = runStatisticsDownload(host_.link(), selection, hooks);
-    hideCancellableBusy();
-    if (linkClosed()) {
-        completed = false;
-        return false;
-    }
-    switch (outcome.end) {
-    case ListingEnd::Loaded:
-        completed = true;
-        everyBlockRead_ = selection.all() && outcome.everyBlockWhole;
-        return outcome.success;
-    case ListingEnd::Cancelled:
-        completed = false;
-        return false;
-    case ListingEnd::Incomplete:
-        // Ran to where its bounds ended it: reported as a block cut short.
-        completed = true;
-        return false;
-    case ListingEnd::WriteFailed:
-        message(listinglabel::failed, listinglabel::captionError, mb::IconError);
-        return false;
-    case ListingEnd::TextLost:
-        // Said here; nothing read is whole enough to be cleared either.
-        message(listinglabel::textLost, listinglabel::captionError, mb::IconError);
-        completed = false;
-        return false;
-    case ListingEnd::Silent:
-    case ListingEnd::ErrorAnswer:
-    case ListingEnd::NotConnected:
-    case ListingEnd::Busy:
-        break;
-    }
-    return false;
+    StatisticsOutcome outcome = runStatisticsDownload(host_.link(), selection, hooks);
+    outcome.everyBlockWhole = outcome.everyBlockWhole && selection.all();
+    return outcome;
 }
 
 void StatisticsPage::sbStatLoadClick()
 {
-    bool completed = true;
-    const bool success = loadStats(completed);
-    if (!completed)
-        return;
-    if (success)
-        message(listinglabel::loaded, listinglabel::captionInformation, mb::IconInformation);
-    else
-        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+    const StatisticsOutcome outcome = loadStats();
+    // A block cut short by its time: the download did not load whole.
+    const bool cut = outcome.end == ListingEnd::Loaded && !outcome.success;
+    endLoad(cut ? ListingEnd::Silent : outcome.end);
 }
 
 void StatisticsPage::sbStatLoadDeleteClick()
 {
-    bool completed = true;
-    const bool success = loadStats(completed);
-    if (!host_.link().record().connected || !completed)
+    const StatisticsOutcome outcome = loadStats();
+    // Without a link there is nothing to say, nor to reset.
+    if (outcome.end == ListingEnd::NotConnected)
         return;
-    // Only what was read whole may be cleared on the gateway.
-    if (!success || !everyBlockRead_) {
-        message(listinglabel::notComplete, listinglabel::captionError, mb::IconError);
+    // Only what was read whole may be cleared on the gateway: every block
+    // there is, each to its end.
+    const bool whole = outcome.success && outcome.everyBlockWhole;
+    if (outcome.end == ListingEnd::Loaded && !whole) {
+        endLoad(ListingEnd::Silent);
         return;
     }
+    if (endLoad(outcome.end, false) != ListingEnd::Loaded)
+        return;
     host_.link().pause(kPauseBeforeResetMs);
     host_.showBusy(listinglabel::busyLoading);
     QWidget* main = host_.mainWindow();

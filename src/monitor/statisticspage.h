@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/core/statisticsdownload.h"
 #include "monitor/listingpage.h"
 #include "pages/interface/pageregistry.h"
 
@@ -17,8 +18,8 @@ class StatisticsPage : public ListingPage
     explicit StatisticsPage(PageHost& host, QWidget* parent = nullptr);
     static const PageDescription description;
 
-    // The download; `completed` becomes false when the operator cancelled.
-    bool loadStats(bool& completed);
+    // The download, with the busy box up until its end is said.
+    StatisticsOutcome loadStats();
     void sbStatLoadClick();
     void sbStatLoadDeleteClick();
     void beginStatsLoad() { statsLoadRunning = true; }
@@ -33,8 +34,6 @@ class StatisticsPage : public ListingPage
     QCheckBox* cbStatGlobal_;
     QCheckBox* cbStatMain_;
     QCheckBox* cbStatTarifs_;
-    // The last download read every block there is, each to its end.
-    bool everyBlockRead_ = false;
 };
 
 } // namespace rz

@@ -246,4 +246,10 @@ void Radozir::showProgress(const QByteArray& line)
     pageHost.showProgress(line);
 }
 
+void Radozir::showStillSending(bool sending)
+{
+    // The status bar's last panel, which nothing else uses.
+    mainWindow().setStatusPanel(2, sending ? toUi(label(1170)) : QString());
+}
+
 } // namespace rz

@@ -71,6 +71,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
 
     // LinkUi
     void showProgress(const QByteArray& line) override;
+    void showStillSending(bool sending) override;
 
     Shell shell;
 

@@ -92,6 +92,20 @@ void EmulatorWorker::push(const QByteArray& text, std::optional<Channel> only)
         serial_->session().push(text);
 }
 
+void EmulatorWorker::hangUp(Channel channel)
+{
+    if (channel == Channel::Serial) {
+        if (serial_)
+            serial_->unplug();
+        return;
+    }
+    const QList<TelnetConnection*> open = connections_;
+    for (TelnetConnection* connection : open) {
+        connection->dropUnsent();
+        connection->drop();
+    }
+}
+
 void EmulatorWorker::updateListening()
 {
     if (!server_)

@@ -34,6 +34,9 @@ class EmulatorWorker : public QObject, public GatewayControl
     bool startTransports(quint16 port);
     void stopTransports();
     void push(const QByteArray& text, std::optional<Channel> only);
+    // The gateway's end of a channel goes at once, whatever it still had to
+    // send: its Telnet connections are closed, its serial line is unplugged.
+    void hangUp(Channel channel);
 
     void restartGateway(int bootMs) override;
     void refuseConnections(bool refuse) override;

@@ -15,6 +15,7 @@ enum class FaultKind {
     StopListening, // the answer, then the Telnet session drops and connects are refused
     Endless,       // instead of the answer, `text` every pauseMs for as long as the session lasts
     EndlessPage,   // the answer's first page; the blank that asks for the next brings Endless `text`
+    Late, // the whole answer only pauseMs after the command (the echo at once); input waits meanwhile
 };
 
 // A fault that hits the commands matching `pattern` (every command by default).

@@ -280,6 +280,11 @@ void GatewayEmulator::restart(int bootMs)
     inWorker([=, this] { worker_->restartGateway(ms); });
 }
 
+void GatewayEmulator::hangUp(Channel channel)
+{
+    inWorker([=, this] { worker_->hangUp(channel); });
+}
+
 void GatewayEmulator::push(const QByteArray& text, std::optional<Channel> only)
 {
     inWorker([&, this] { worker_->push(text, only); });

@@ -172,6 +172,10 @@ class GatewayEmulator
 
     // Restarts the gateway now (bootMs < 0: the configured boot time).
     void restart(int bootMs = -1);
+    // The gateway's end of a channel goes now, with what it still had to
+    // send: Telnet connections are closed by the gateway, the serial line is
+    // unplugged (the tool's port fails; the line stays gone).
+    void hangUp(Channel channel);
     // Sends unsolicited text to every open session, or to those of one channel
     // (a login prompt on the serial line, as after a modem call came up).
     void push(const QByteArray& text, std::optional<Channel> only = std::nullopt);

@@ -129,9 +129,10 @@ void ModemLine::take(const QByteArray& bytes)
             return;
         }
         // Perhaps an escape: held back until the guard time after it passed.
+        // Only "+" begins one; a line end after a pause is text of the call.
         escape_ += bytes;
         const QByteArray plus = QByteArray(escape_).replace("\r", "").replace("\n", "");
-        if (plus.size() <= 3 && plus.count('+') == plus.size()) {
+        if (escape_.startsWith('+') && plus.size() <= 3 && plus.count('+') == plus.size()) {
             if (plus.size() == 3)
                 escapeTimer_->start(guard);
             return;

@@ -38,6 +38,9 @@ class PtyLine : public QObject, public SessionLink
     void dropUnsent() override { output_.clear(); }
     // The gateway goes into its boot loader (after the erase command).
     void enterBootLoader();
+    // The line goes as an unplugged adapter does: the tool's port fails, and
+    // the line stays gone.
+    void unplug() { close(); }
 
   private:
     void close();

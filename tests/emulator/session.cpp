@@ -336,6 +336,10 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         send(reply.text);
         endlessPage_ = *fault;
         return;
+    case FaultKind::Late:
+        reply.takesMs = fault->pauseMs;
+        finish(reply);
+        return;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "connect_fixture.h"
+#include "isdn_adapter.h"
 #include "support/linksettings.h"
 
 #include "emulator/emulatorstate.h"
@@ -16,7 +17,6 @@
 using namespace rz;
 using namespace connectgui;
 using Prompt = rz::PromptScript::Prompt;
-using C = IsdnModemRecord::Command;
 
 namespace
 {
@@ -160,16 +160,7 @@ TEST_F(ModemConnectGui, ADialUpAnswerThatFlowsForSecondsIsReadWholeAndTheNextCom
 
 TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)
 {
-    IsdnModemRecord r;
-    r.setName("TA");
-    r.setComPort(1);
-    r.setPortSettings(PortDcb::defaults());
-    const QByteArray texts[] = {"ATS14=0", "ATD", "+++", "ATH", "AT&D2", "ATE1"};
-    for (int c = 0; c < IsdnModemRecord::CommandCount; ++c) {
-        r.setCommand(C(c), texts[c]);
-        r.setOkList(C(c), c == C::Dial ? "CONNECT" : "OK");
-    }
-    ASSERT_TRUE(isdnModemAppend(isdnModemFile(appDataFolder()), r));
+    ASSERT_TRUE(isdnModemAppend(isdnModemFile(appDataFolder()), emulatedIsdnAdapter("TA")));
     modem.actAsIsdnAdapter();
     const QString adapterPath = modem.serialPath();
     commands().routine().setBranch(

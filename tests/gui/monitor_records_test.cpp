@@ -6,6 +6,7 @@
 #include "monitor/actualcallspage.h"
 #include "monitor/listingmemo.h"
 #include "platform/textcodec.h"
+#include "platform/waits.h"
 #include "program_fixture.h"
 #include "widgets/spinedit.h"
 #include "windows/busybox.h"
@@ -178,6 +179,8 @@ TEST_F(RecordPagesInProgram, StatisticsCancelAndResetsOnlyAfterAWholeDownload)
     EXPECT_TRUE(memo("mStatistic")->toPlainText().contains("group  calls\n1  17"));
     EXPECT_TRUE(live().resets().isEmpty());
     QObject::disconnect(cancelling);
+    // The window is free at once; the link reads off block 2's answer.
+    ASSERT_TRUE(rz::waitFor([&] { return !program->link.readingOff(); }, 10000));
 
     // A download of only some blocks resets nothing.
     child<QCheckBox>("cbStatMain")->setChecked(false);

@@ -1,17 +1,15 @@
 // Listings whose text flows for many seconds, over Telnet and over the
 // pseudo-terminal at the line's pace: silence is judged by the text that
-// came, and a Cancel or a Disconnect ends a load at once, whatever one
-// answer of it still holds.
+// came, and a Disconnect ends a load at once, whatever one answer of it
+// still holds. (A Cancel on every link: monitor_cancelroads_test.)
 
 #include "emulator/emulatorstate.h"
-#include "emulator/livestatestore.h"
 #include "emulator/recordstore.h"
 #include "listing_fixture.h"
 #include "monitor/listingmemo.h"
 #include "monitor/listingpage.h"
 #include "windows/busybox.h"
 
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,100 +72,6 @@ TEST_P(SlowListingTest, CallRecordsThatFlowLongerThanTheSilenceClockLoadWholeWit
     const QByteArray written = exported("edCallFile", "sbCallSave");
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected) << "the records were not exported as sent";
-    EXPECT_EQ(ati3(), own);
-}
-
-namespace
-{
-
-struct CancelCase {
-    const char* name;
-    int topic;
-    const char* load;
-    const char* memo;
-    bool log; // the LOG, else the call data records
-};
-
-const CancelCase kCancelCases[] = {
-    {"LOG", 22, "sbLogLoad", "mLog", true},
-    {"call data", 23, "sbCallLoad", "mCall", false},
-};
-
-} // namespace
-
-TEST_P(SlowListingTest, CancelEndsASlowOnePageDownloadAtOnceAndTheNextCommandGetsItsOwnAnswer)
-{
-    connectByRoad();
-    const QByteArray own = ati3();
-    ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
-    // A gateway that stops its page at the Return that leaves the listing:
-    // nothing of the page can reach the next command.
-    emulator.setListingStopsAtReturn(true);
-    const int pace = telnet() ? kTelnetPace : kSerialPace;
-    // Some forty seconds of one page.
-    const QList<QByteArray> lines = numberedLines(pace * 40 / 58);
-    records().setLinesPerPage(int(lines.size()) + 1);
-    for (const CancelCase& c : kCancelCases) {
-        SCOPED_TRACE(c.name);
-        if (c.log)
-            records().setLogLines(lines);
-        else
-            records().setCallRecords(lines);
-        jump(c.topic);
-        this->pace(pace);
-        const qsizetype messages = prompts->prompts().size();
-        const qsizetype returnsBefore = emulator.receivedCommands().count(QByteArray());
-        QElapsedTimer sinceCancel;
-        qint64 leftAfterMs = -1;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!sinceCancel.isValid()) {
-                sinceCancel.start();
-                cancelButton()->click();
-            } else if (sinceCancel.isValid() && leftAfterMs < 0 &&
-                       emulator.receivedCommands().count(QByteArray()) > returnsBefore) {
-                // The Return that leaves the listing reached the gateway.
-                leftAfterMs = sinceCancel.elapsed();
-            }
-        });
-        QTimer::singleShot(1500, &watch, [&watch] { watch.start(5); });
-        press(c.load);
-        watch.stop();
-        ASSERT_TRUE(sinceCancel.isValid());
-        EXPECT_GE(leftAfterMs, 0);
-        EXPECT_LT(leftAfterMs, 3000) << "the download went on after the Cancel";
-        EXPECT_LT(sinceCancel.elapsed(), 12000);
-        EXPECT_EQ(prompts->prompts().size(), messages);
-        EXPECT_FALSE(listing(c.memo)->lines().contains(lines.last()));
-        this->pace(0);
-        EXPECT_EQ(ati3(), own);
-    }
-}
-
-TEST_P(SlowListingTest, CancelEndsTheStatisticsOfASilentGatewayAtOnceAndResetsNothing)
-{
-    connectByRoad();
-    const QByteArray own = ati3();
-    emu::FaultRule silent;
-    silent.kind = emu::FaultKind::Silent;
-    silent.pattern = emu::CommandPattern::regex("^AT&T");
-    emulator.addFault(silent);
-    jump(24);
-    const qsizetype messages = prompts->prompts().size();
-    QElapsedTimer sinceCancel;
-    QTimer::singleShot(1500, cancelButton(), [&] {
-        sinceCancel.start();
-        cancelButton()->click();
-    });
-    const qsizetype before = emulator.receivedCommands().size();
-    press("sbStatLoadDelete");
-    ASSERT_TRUE(sinceCancel.isValid());
-    EXPECT_LT(sinceCancel.elapsed(), 2500) << "the Cancel waited for the gateway";
-    EXPECT_EQ(prompts->prompts().size(), messages);
-    EXPECT_TRUE(emulator.state().liveState().resets().isEmpty());
-    for (const QByteArray& line : emulator.receivedCommands().mid(before))
-        EXPECT_FALSE(line.toLower().startsWith("at%t")) << line.constData();
-    emulator.clearFaults();
     EXPECT_EQ(ati3(), own);
 }
 

@@ -4,6 +4,7 @@
 #include "emulator/commandtable.h"
 #include "emulator/emulatorstate.h"
 #include "emulator/recordstore.h"
+#include "platform/waits.h"
 #include "support/emulatorlink.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,11 @@ void setReply(EmulatorLink& fixture, const QByteArray& command, const rz::emu::R
                                             [reply](rz::emu::Session&, const QByteArray&) { return reply; });
 }
 
-// What the tool sent after the listing command, in order.
+// What the tool sent after the listing command, in order, once the link has
+// read off what the gateway answered to the listing's end.
 QList<QByteArray> sentAfter(const EmulatorLink& fixture, const QByteArray& command)
 {
+    rz::waitFor([&] { return !fixture.link.readingOff(); }, 5000);
     const QList<QByteArray> all = fixture.emulator.receivedCommands();
     const qsizetype at = all.lastIndexOf(command);
     return at < 0 ? QList<QByteArray>() : all.mid(at + 1);

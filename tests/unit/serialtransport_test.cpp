@@ -135,10 +135,11 @@ TEST_F(SerialTransport, AKeyNeverLandsInsideAnotherWrite)
 }
 
 // A peer that never goes quiet, flooding the line or trickling one byte at a
-// time just faster than the line's quiet time: the answer read still ends,
-// and counts as no answer, as from a gateway that does not answer. The peers
-// run side by side, so the test lasts one bound, not one per peer.
-TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsNoAnswer)
+// time just faster than the line's quiet time: the answer read still ends at
+// its bound, cut there, and the link reads off the rest while it comes, so
+// no next command gets it. The peers run side by side, so the test lasts one
+// bound, not one per peer.
+TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsCutAtItsBoundAndItsRestReadOff)
 {
     struct Peer {
         const char* name;
@@ -186,8 +187,12 @@ TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsNoAnswer)
         t.join();
     EXPECT_TRUE(ended);
     for (size_t i = 0; i < runs.size(); ++i) {
-        EXPECT_TRUE(runs[i]->error) << peers[i].name;
-        EXPECT_TRUE(runs[i]->result.isEmpty()) << peers[i].name;
-        EXPECT_TRUE(runs[i]->answer.isEmpty()) << peers[i].name;
+        const Run& r = *runs[i];
+        EXPECT_TRUE(r.error) << peers[i].name;
+        EXPECT_TRUE(r.result.isEmpty()) << peers[i].name;
+        EXPECT_TRUE(r.answer.startsWith("xxxx") && r.answer.count('x') == r.answer.size()) << peers[i].name;
+        EXPECT_GE(r.link.answersCutSoFar(), 1u) << peers[i].name;
+        // The peer quiet, the reading off ends within about a second.
+        EXPECT_TRUE(rz::waitFor([&r] { return !r.link.readingOff(); }, 5000)) << peers[i].name;
     }
 }

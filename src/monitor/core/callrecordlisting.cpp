@@ -76,17 +76,12 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
             hooks.show(collected);
         collected.clear();
     };
-    // Past its bounds the listing ends as after its last page, with what
-    // was collected shown.
-    auto endIncomplete = [&] {
+    // Past its bounds or at a Cancel the listing ends as after its last
+    // page, with what was collected shown.
+    auto endStopped = [&](ListingEnd end) {
         showCollected();
         leaveListing(link, bound, true);
-        return ListingEnd::Incomplete;
-    };
-    auto endCancelled = [&] {
-        showCollected();
-        leaveListing(link, bound, true);
-        return ListingEnd::Cancelled;
+        return end;
     };
     while (!done) {
         hooks.pump();
@@ -99,12 +94,12 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
             // A gateway that hung up says no more: nothing is asked of it.
             if (link.transport().lost()) {
                 showCollected();
-                return ListingEnd::Silent;
+                return linkGoneEnd(link);
             }
             if (bound.blockReached())
-                return endIncomplete();
+                return endStopped(ListingEnd::Incomplete);
             if (hooks.cancelled())
-                return endCancelled();
+                return endStopped(ListingEnd::Cancelled);
             if (hooks.nowSeconds() - lastText > kSilenceLimitSeconds)
                 return ListingEnd::Silent;
             continue;
@@ -135,7 +130,7 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
             collected.clear();
         }
         if (bound.blockReached())
-            return endIncomplete();
+            return endStopped(ListingEnd::Incomplete);
         hooks.pump();
         // The page read is answered, Cancel or not; the handshake then
         // takes the gateway out of the listing.
@@ -147,11 +142,11 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
             }
         }
         if (hooks.cancelled())
-            return endCancelled();
+            return endStopped(ListingEnd::Cancelled);
         if (endsWithOkLine(answer))
             done = true;
         if (done)
-            leaveListing(link, bound, true);
+            leaveListing(link, bound, false);
     }
     return ListingEnd::Loaded;
 }
@@ -161,6 +156,11 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
 {
     hooks.show(callRecordHeaderLines());
 
+    // Every end but the listing's own leaves it with the handshake.
+    auto stop = [&](ListingEnd end) {
+        leaveListing(link, bound, true);
+        return end;
+    };
     ListingEnd end = ListingEnd::Loaded;
     for (;;) {
         hooks.pump();
@@ -180,21 +180,17 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
         hooks.pump();
         // A Cancel ends the load at once, whatever the read brought: nothing
         // more is acknowledged.
-        if (hooks.cancelled()) {
-            leaveListing(link, bound, false);
-            return ListingEnd::Cancelled;
-        }
+        if (hooks.cancelled())
+            return stop(ListingEnd::Cancelled);
         // Past its bounds the load ends as for a record cut short: what was
         // not acknowledged stays on the gateway.
-        if (answer.isEmpty() && bound.blockReached()) {
-            leaveListing(link, bound, false);
-            return ListingEnd::Incomplete;
-        }
+        if (answer.isEmpty() && bound.blockReached())
+            return stop(ListingEnd::Incomplete);
         // A read that brings nothing is the gateway falling silent, not the
         // listing's end: records may still be waiting there. One that hung
         // up is asked nothing more.
         if (answer.isEmpty() && link.transport().lost())
-            return ListingEnd::Silent;
+            return linkGoneEnd(link);
         if (answer.isEmpty())
             end = ListingEnd::Silent;
         if (answer.isEmpty() || listingEnd())
@@ -205,40 +201,31 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
             record.remove(0, 7);
         if (record.contains("AT&CR"))
             record.remove(0, 5);
-        if (record.contains("ERROR")) {
-            leaveListing(link, bound, false);
-            return ListingEnd::ErrorAnswer;
-        }
+        if (record.contains("ERROR"))
+            return stop(ListingEnd::ErrorAnswer);
         const bool shown = !record.isEmpty() && record != "\r\n";
         if (shown)
             hooks.show(record);
-        if (bound.blockReached()) {
-            leaveListing(link, bound, false);
-            return ListingEnd::Incomplete;
-        }
-        if (!answer.endsWith('\n')) {
-            leaveListing(link, bound, false);
-            return ListingEnd::Silent;
-        }
-        if (hooks.cancelled()) {
-            leaveListing(link, bound, false);
-            return ListingEnd::Cancelled;
-        }
+        if (bound.blockReached())
+            return stop(ListingEnd::Incomplete);
+        if (!answer.endsWith('\n'))
+            return stop(ListingEnd::Silent);
+        if (hooks.cancelled())
+            return stop(ListingEnd::Cancelled);
         // The echo alone, or an empty line, acknowledges nothing.
         if (!shown)
             continue;
         // A record read past dropped text may be cut: it stays on the gateway.
-        if (bound.textLost()) {
-            leaveListing(link, bound, false);
-            return ListingEnd::TextLost;
-        }
+        if (bound.textLost())
+            return stop(ListingEnd::TextLost);
         if (link.commWrite("#") < 1)
             return ListingEnd::WriteFailed;
         hooks.pump();
         link.pause(40);
     }
+    // The last word, its answer let through by the link.
     link.commWrite("\r\n");
-    link.commRead(10);
+    link.readOffRest(bound.restBounds(end != ListingEnd::Loaded));
     return end;
 }
 

@@ -2,7 +2,6 @@
 
 #include "link/link.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 
@@ -58,12 +57,13 @@ void DownloadBound::beginBlock()
     blockCut_ = false;
 }
 
-void DownloadBound::beginClosing()
+RestReadOff DownloadBound::restBounds(bool stopped) const
 {
-    const QDeadlineTimer closing(qMin<qint64>(closingSeconds, limits_.blockSeconds) * 1000);
-    link_.setCancelCheck(
-        [this, closing] { return (previousCheck_ && previousCheck_()) || closing.hasExpired(); });
-    link_.setAnswerLimits(previousAnswerLimits_);
+    RestReadOff rest;
+    rest.bytes = limits_.bytes;
+    rest.ms = limits_.seconds * 1000;
+    rest.stopped = stopped;
+    return rest;
 }
 
 void DownloadBound::take(QByteArray& piece)

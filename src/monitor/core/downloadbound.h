@@ -2,6 +2,7 @@
 
 #include "link/linkaccess.h"
 #include "link/losttextwatch.h"
+#include "link/restreader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -44,12 +45,11 @@ class DownloadBound
     DownloadBound& operator=(const DownloadBound&) = delete;
 
     void beginBlock();
-    // The end handshake that takes the gateway out of the download: its
-    // reads are the link's usual ones, short again, which neither a Cancel
-    // nor the download's bounds end; `closingSeconds` (a block's time, when
-    // that is shorter) bound them together.
-    void beginClosing();
-    static constexpr int closingSeconds = AnswerLimits{}.seconds;
+    // How what the gateway still sends once the download has stopped
+    // reading is read off by the link: within a download's own bounds, as
+    // the rest of a stopped answer (`stopped`) or as the closing answers of
+    // a listing that ended by itself.
+    RestReadOff restBounds(bool stopped) const;
     // Counts a piece just read and cuts it to what the bounds still allow.
     void take(QByteArray& piece);
     // The block may read no more (nor may the download).

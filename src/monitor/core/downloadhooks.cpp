@@ -1,5 +1,6 @@
 #include "monitor/core/downloadhooks.h"
 
+#include "link/link.h"
 #include "platform/waits.h"
 
 namespace rz
@@ -10,6 +11,19 @@ ListingEnd unlessTextLost(ListingEnd end, const DownloadBound& bound)
     const bool readToAnEnd =
         end == ListingEnd::Loaded || end == ListingEnd::Silent || end == ListingEnd::Incomplete;
     return readToAnEnd && bound.textLost() ? ListingEnd::TextLost : end;
+}
+
+ListingEnd linkGoneEnd(const Link& link)
+{
+    return link.hungUp() ? ListingEnd::HungUp : ListingEnd::Disconnected;
+}
+
+ListingEnd settledEnd(ListingEnd end, const Link& link)
+{
+    const bool ran = end != ListingEnd::NotConnected && end != ListingEnd::Busy;
+    if (ran && end != ListingEnd::HungUp && !link.record().connected)
+        return linkGoneEnd(link);
+    return end;
 }
 
 void fillDownloadHooks(DownloadHooks& hooks)

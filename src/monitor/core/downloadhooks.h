@@ -9,6 +9,8 @@
 namespace rz
 {
 
+class Link;
+
 // How a listing download ended (the gathered paged listing, the call
 // records, the statistics). Only Loaded means the memo holds the whole
 // listing; a silent gateway or a cancel leaves what was shown so far.
@@ -18,10 +20,12 @@ enum class ListingEnd {
     WriteFailed, // the command or a page blank was not written
     Cancelled,
     NotConnected,
-    Busy,        // another exchange or listing holds the link
-    ErrorAnswer, // the gateway answered "ERROR"; nothing more was asked of it
-    Incomplete,  // past the download's bounds, or the memo took no more
-    TextLost,    // the gateway sent faster than the program read: the link dropped text
+    Busy,         // another exchange or listing holds the link
+    ErrorAnswer,  // the gateway answered "ERROR"; nothing more was asked of it
+    Incomplete,   // past the download's bounds, or the memo took no more
+    TextLost,     // the gateway sent faster than the program read: the link dropped text
+    HungUp,       // the gateway or the network ended the connection
+    Disconnected, // the program closed the link under the load (the operator's Disconnect)
 };
 
 // The GUI thread's hooks into a running download. The defaults use the wall
@@ -39,6 +43,15 @@ struct DownloadHooks {
 
 // A download whose link dropped text ends TextLost, however it looked.
 ListingEnd unlessTextLost(ListingEnd end, const DownloadBound& bound);
+
+// How a download ends whose link is gone: hung up by the far end, or
+// closed by the program.
+ListingEnd linkGoneEnd(const Link& link);
+
+// The end of a load that ran, as the link now is: a link that was closed
+// under it ends it, by the far end's hang-up or the operator's Disconnect,
+// whatever the reading looked like when it stopped.
+ListingEnd settledEnd(ListingEnd end, const Link& link);
 
 // Fills the hooks a caller left empty: the wall clock in whole seconds, a
 // short event-processing wait, never cancelled, nothing shown, never full.

@@ -147,9 +147,23 @@ ListingEnd readGatheredPages(Link& link, const PagedListingCommand& listing, con
         if (silent || link.transport().lost()) {
             if (!collected.isEmpty())
                 flush();
-            return ListingEnd::Silent;
+            return link.transport().lost() ? linkGoneEnd(link) : ListingEnd::Silent;
         }
     }
+}
+
+// "AT" before the listing, its result not needed (the listing command
+// tells); its waits end at a Cancel as the listing's own reads do. False:
+// the operator cancelled.
+bool probeBeforeListing(Link& link, const PagedListingHooks& hooks)
+{
+    const std::function<bool()> previous = link.cancelCheck();
+    link.setCancelCheck([&] { return (previous && previous()) || hooks.cancelled(); });
+    QByteArray answer;
+    QByteArray errors;
+    link.sendWithRetry("AT\r\n", answer, 128, errors, QByteArray());
+    link.setCancelCheck(previous);
+    return !hooks.cancelled();
 }
 
 } // namespace
@@ -168,10 +182,12 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
     if (!hold)
         return ListingEnd::Busy;
 
-    // The probe's result is not needed: the listing command tells.
-    QByteArray probeAnswer;
-    QByteArray errors;
-    link.sendWithRetry("AT\r\n", probeAnswer, 128, errors, QByteArray());
+    // A Cancel during the probe ends the listing before it is asked for;
+    // what the gateway still answers to the probe is read off by the link.
+    if (!probeBeforeListing(link, hooks)) {
+        link.readOffRest(RestReadOff{});
+        return ListingEnd::Cancelled;
+    }
 
     if (link.commWrite(listing.command) < listing.command.size())
         return ListingEnd::WriteFailed;

@@ -13,11 +13,12 @@ class Link;
 // any download.
 using PagedListingHooks = DownloadHooks;
 
-// The end handshake: "\r\n\r\n" then "\r\n", each answer read and dropped,
-// so the gateway leaves a listing it is still paging. `readWhole` reads the
-// first answer with readAnswer, else with commRead after 200 ms. Its reads
-// are short ones of their own, after a Cancel or a bound as after the last
-// page.
-void leaveListing(Link& link, DownloadBound& bound, bool readWhole);
+// The end handshake: "\r\n\r\n" then "\r\n", so the gateway leaves a
+// listing it may still be paging. What it answers, and what it still sends
+// of a listing that was stopped (`stopped`: a Cancel, a bound, a fault), is
+// read off by the link within the download's bounds while the window goes
+// on: the listing ends at once, and the next command gets only its own
+// answer.
+void leaveListing(Link& link, const DownloadBound& bound, bool stopped);
 
 } // namespace rz

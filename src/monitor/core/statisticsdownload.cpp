@@ -5,6 +5,8 @@
 #include "link/parsers.h"
 #include "monitor/core/cutbeforekey.h"
 
+#include <QElapsedTimer>
+
 namespace rz
 {
 
@@ -46,24 +48,15 @@ QList<StatisticsBlock> statisticsBlocks(const StatisticsSelection& selection)
 namespace
 {
 
-// The rest of a block cut by a Cancel is read off for as long as it keeps
-// coming, up to its end, so the next command gets only its own answer. A
-// gateway that has not begun its answer yet gets a second to do so: a
-// silent one holds the Cancel up no longer.
-constexpr double kReadOffSilenceSeconds = 1.0;
-
-void readOffRest(Link& link, DownloadBound& bound)
+// A block stopped before its end (a Cancel, its time or its bound while
+// its text still came) has its rest read off by the link, so the next
+// command gets only its own answer. A block whose answer has not begun is
+// still waited for until its own time is up: the window is free meanwhile.
+void readOffBlockRest(Link& link, const DownloadBound& bound, const QElapsedTimer& sinceCommand)
 {
-    bound.beginClosing();
-    QByteArray tail;
-    while (!link.waitCancelled()) {
-        const QByteArray part = link.commReadTimeout(kReadSize, kReadOffSilenceSeconds);
-        if (part.isEmpty())
-            return;
-        tail = (tail + part).right(16);
-        if (LinkAccess::isAnswerComplete(tail))
-            return;
-    }
+    RestReadOff rest = bound.restBounds(true);
+    rest.firstTextMs = qMax<int>(rest.quietMs, int((kBlockLimitSeconds + 1) * 1000 - sinceCommand.elapsed()));
+    link.readOffRest(rest);
 }
 
 // The selected blocks one after another, once the link is held.
@@ -81,10 +74,21 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
             outcome.end = ListingEnd::WriteFailed;
             return outcome;
         }
+        QElapsedTimer sinceCommand;
+        sinceCommand.start();
         qint64 lastText = h.nowSeconds();
         bool done = false;
         bool keySeen = false;
         bool ended = false;
+        // The last read brought text of a block that has not ended.
+        bool flowing = false;
+        // Cancel: what was shown stays; nothing more is asked.
+        auto cancel = [&] {
+            if (!done || flowing)
+                readOffBlockRest(link, bound, sinceCommand);
+            outcome.end = ListingEnd::Cancelled;
+            return outcome;
+        };
         if (block.kind >= 6)
             link.pause(200);
         QByteArray header = "[" + hooks.headerText(block);
@@ -104,20 +108,17 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
                 success = false;
                 done = true;
             }
+            flowing = false;
             if (answer.size() <= 2) {
                 // A gateway that hung up says no more: the download ends.
                 if (link.transport().lost()) {
                     h.show(collected);
-                    outcome.end = ListingEnd::Silent;
+                    outcome.end = linkGoneEnd(link);
                     return outcome;
                 }
                 // A silent gateway holds no Cancel up.
-                if (h.cancelled()) {
-                    if (!done)
-                        readOffRest(link, bound);
-                    outcome.end = ListingEnd::Cancelled;
-                    return outcome;
-                }
+                if (h.cancelled())
+                    return cancel();
                 continue;
             }
             if (block.clockPerAnswer)
@@ -127,16 +128,17 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
                 ended = holdsOkLine(answer);
                 stripOk(answer);
                 done = true;
+            } else {
+                flowing = true;
             }
             h.pump();
             collected += answer;
-            if (h.cancelled()) {
-                if (!done)
-                    readOffRest(link, bound);
-                outcome.end = ListingEnd::Cancelled;
-                return outcome;
-            }
+            if (h.cancelled())
+                return cancel();
         }
+        // Ended by its time or its bound while its text still came.
+        if (flowing)
+            readOffBlockRest(link, bound, sinceCommand);
         whole = whole && ended;
         h.show(collected);
         collected.clear();

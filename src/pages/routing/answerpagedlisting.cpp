@@ -17,11 +17,11 @@ namespace
 constexpr int kPageSize = 4096;
 
 // Ends a listing the gateway still pages: anything but a blank ends it.
+// What it still sends of the page is read off by the link.
 PagedListing abandon(Link& link, PagedListing listing, PagedListingEnd end)
 {
     link.commWrite("\r");
-    sleepProcessing(10);
-    link.readAnswer(kPageSize);
+    link.readOffRest(RestReadOff{});
     listing.end = end;
     return listing;
 }

@@ -1,0 +1,152 @@
+#pragma once
+
+// The whole program against the emulated gateway over every link type it
+// knows, at the numbers it ships: the serial line, Telnet at the shipped
+// LAN time-out, and the gateway behind an emulated dial-up modem or ISDN
+// terminal adapter. A rule about waiting reads the same on each.
+
+#include "emulator/emulatorstate.h"
+#include "emulator/hayesmodem.h"
+#include "emulator/recordstore.h"
+#include "isdn_adapter.h"
+#include "link/dialup.h"
+#include "link/isdnmodems.h"
+#include "link/ui/modemdialogs.h"
+#include "monitor/listingmemo.h"
+#include "monitor_fixture.h"
+#include "windows/busybox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+enum class LinkRoad { Serial, Telnet, DialUp, Isdn };
+
+inline const char* linkRoadText(LinkRoad road)
+{
+    switch (road) {
+    case LinkRoad::Serial:
+        return "Serial";
+    case LinkRoad::Telnet:
+        return "Telnet";
+    case LinkRoad::DialUp:
+        return "DialUp";
+    case LinkRoad::Isdn:
+        return "Isdn";
+    }
+    return "?";
+}
+
+inline void PrintTo(LinkRoad road, std::ostream* os)
+{
+    *os << linkRoadText(road);
+}
+
+inline const char* linkRoadName(const ::testing::TestParamInfo<LinkRoad>& info)
+{
+    return linkRoadText(info.param);
+}
+
+inline const auto everyLinkRoad =
+    ::testing::Values(LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn);
+
+class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<LinkRoad>
+{
+  protected:
+    static constexpr quint32 shippedLanTimeoutMs = 5000;
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        changeLinkSettings(program->link, [](rz::CommSettings& s) { s.lanTimeout = shippedLanTimeoutMs; });
+    }
+    void TearDown() override
+    {
+        // The program lets go of the modem's port before the modem goes.
+        program.reset();
+        modem.stop();
+        ProgramTest::TearDown();
+    }
+
+    void connectByRoad()
+    {
+        switch (GetParam()) {
+        case LinkRoad::Serial:
+            connectOverSerial();
+            break;
+        case LinkRoad::Telnet:
+            connectOverTelnet();
+            break;
+        case LinkRoad::DialUp:
+        case LinkRoad::Isdn:
+            callThroughModem();
+            break;
+        }
+        ASSERT_TRUE(program->link.record().connected) << linkRoadText(GetParam());
+        emulator.clearReceived();
+    }
+    bool telnet() const { return GetParam() == LinkRoad::Telnet; }
+    // The gateway's text leaves at about `bytesPerSecond` on the road.
+    void pace(int bytesPerSecond)
+    {
+        if (telnet())
+            emulator.setTelnetPacing(bytesPerSecond);
+        else
+            emulator.setSerialPacing(bytesPerSecond * 10);
+    }
+
+    void press(const char* name) { child<QAbstractButton>(name)->click(); }
+    void jump(int topic) { program->mainWindow().jumpToTopic(topic); }
+    rz::emu::RecordStore& records() { return emulator.state().records(); }
+    rz::ListingMemo* listing(const char* name) { return child<rz::ListingMemo>(name); }
+    std::string label(int n) { return program->shell.state().labels[n].toStdString(); }
+    QPushButton* cancelButton() { return program->shell.windows().busyBox->cancelButton(); }
+    // The window takes input again: no busy box holds it.
+    bool windowFree() { return program->mainWindow().isEnabled() && !program->shell.state().busyShown; }
+    // One exchange of "ATI3" on the program's link, as any page would make it.
+    QByteArray ati3()
+    {
+        QByteArray answer;
+        bool error = false;
+        program->link.sendAndReadAnswer("ATI3\r", answer, 4096, error);
+        return answer;
+    }
+
+    rz::emu::HayesModemEmulator modem{emulator};
+
+  private:
+    // Dials the gateway behind the emulated modem or terminal adapter, the
+    // number dialog answered as the operator fills it.
+    void callThroughModem()
+    {
+        const bool isdn = GetParam() == LinkRoad::Isdn;
+        emulator.setSerialLoginRequired(true);
+        if (isdn)
+            modem.actAsIsdnAdapter();
+        ASSERT_TRUE(modem.start());
+        modem.setAnswerDelay(50);
+        modem.setGuardTime(100);
+        rz::ModemDialogs& modems = program->modems;
+        modems.modem.setGuardTimeMs(100);
+        if (isdn) {
+            ASSERT_TRUE(rz::isdnModemAppend(rz::isdnModemFile(appDataFolder()), emulatedIsdnAdapter("TA")));
+            const QString adapter = modem.serialPath();
+            rz::installModemLinks(program->connect.routine(), modems.modem, modems.windows,
+                                  &program->mainWindow(),
+                                  [adapter](int n) { return n == 1 ? adapter : QString(); });
+        } else {
+            modems.modem.setModems({{modem.serialPath(), "Test modem"}});
+        }
+        changeLinkSettings(program->link, [isdn](rz::CommSettings& s) {
+            s.linkType = isdn ? rz::LinkIsdnModem : rz::LinkModem;
+            s.modemTimeout = 20;
+            s.modemName = "Test modem";
+            s.isdnModemName = "TA";
+        });
+        modems.addNumberDialog.findChild<QLineEdit*>("ed1")->setText("5551234");
+        modems.addNumberDialog.findChild<QLineEdit*>("edUser")->setText("admin");
+        modems.addNumberDialog.findChild<QLineEdit*>("edPassword")->setText("s3cret");
+        prompts->queueModalResult(1);
+        prompts->queueAnswer(false);
+        program->mainWindow().toolButton("tbConnect")->click();
+    }
+};

@@ -1,0 +1,103 @@
+// A gateway that hangs up during a download, or a serial port that goes
+// away, is said on every listing page: the listing is not complete, and its
+// export says so. (Only the operator's own Disconnect ends a load without a
+// word: monitor_slowlisting_test.)
+
+#include "emulator/livestatestore.h"
+#include "linkroads_fixture.h"
+#include "listing_fixture.h"
+#include "monitor/core/listingendmessages.h"
+
+#include <QTimer>
+
+using namespace rz;
+
+namespace
+{
+
+struct HangUpCase {
+    const char* name;
+    int topic;
+    const char* load;
+    const char* memo;
+    const char* fileEdit;
+    const char* save;
+};
+
+const HangUpCase kHangUpCases[] = {
+    {"LOG", 22, "sbLogLoad", "mLog", "edLogFile", "sbLogSave"},
+    {"call data", 23, "sbCallLoad", "mCall", "edCallFile", "sbCallSave"},
+    {"statistics", 24, "sbStatLoad", "mStatistic", "edStatFile", "sbStatSave"},
+    {"dynamic CLIP table", 704, "sbDynamicClipLoad", "mDynamicClip", "edDynamicClipFile",
+     "sbDynamicClipSaveFile"},
+};
+
+class HangUpTest : public LinkRoadTest
+{
+  protected:
+    // Every listing as one long page that flows for some twenty seconds.
+    void fillListings()
+    {
+        const QList<QByteArray> lines = numberedLines(1000);
+        records().setLinesPerPage(int(lines.size()) + 1);
+        records().setLogLines(lines);
+        records().setCallRecords(lines);
+        emu::LiveStateStore& live = emulator.state().liveState();
+        live.setStatistics("T", "group  calls\r\n" + lines.join("\r\n") + "\r\n");
+        live.setDynamicClipLines(lines);
+        live.setDynamicClipLinesPerPage(int(lines.size()) + 1);
+    }
+    // A link again after the last one went: the unplugged line is gone for
+    // good, so the gateway comes back on a new one.
+    void reconnect()
+    {
+        if (program->link.record().connected)
+            program->mainWindow().toolButton("tbDisconnect")->click();
+        if (!telnet()) {
+            emulator.stop();
+            ASSERT_TRUE(emulator.start());
+        }
+        connectByRoad();
+    }
+    // What "Save to file" wrote of the memo, less the export's header.
+    QByteArray exported(const HangUpCase& c)
+    {
+        const QString file = folderFile("hang-up export.txt");
+        QFile::remove(file);
+        child<QLineEdit>(c.fileEdit)->setText(file);
+        press(c.save);
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    }
+    QString folderFile(const char* name) const { return programFolder + QString::fromLatin1(name); }
+};
+
+} // namespace
+
+TEST_P(HangUpTest, TheListingIsSaidIncompleteAndItsExportSaysSo)
+{
+    fillListings();
+    connectByRoad();
+    for (const HangUpCase& c : kHangUpCases) {
+        SCOPED_TRACE(c.name);
+        pace(5000);
+        jump(c.topic);
+        const qsizetype messages = prompts->prompts().size();
+        QTimer::singleShot(2000, &program->mainWindow(), [this] {
+            emulator.hangUp(telnet() ? emu::Channel::Telnet : emu::Channel::Serial);
+        });
+        press(c.load);
+        EXPECT_EQ(prompts->prompts().size(), messages + 1);
+        EXPECT_EQ(prompts->lastText().toStdString(), label(listinglabel::hungUp));
+        EXPECT_FALSE(listing(c.memo)->lines().isEmpty()) << "nothing had come before the hang-up";
+        const QByteArray written = exported(c);
+        EXPECT_TRUE(
+            written.endsWith("[" + program->shell.state().labels[listinglabel::exportNotWhole] + "]\r\n"))
+            << written.right(120).constData();
+        pace(0);
+        reconnect();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HangUpTest, ::testing::Values(LinkRoad::Serial, LinkRoad::Telnet),
+                         linkRoadName);
