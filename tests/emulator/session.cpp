@@ -336,6 +336,14 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         send(reply.text);
         endlessPage_ = *fault;
         return;
+    case FaultKind::LineAfter:
+        // The gateway goes on taking commands meanwhile.
+        finish(reply);
+        QTimer::singleShot(fault->pauseMs, this, [this, text = fault->text, generation = generation_] {
+            if (generation == generation_ && !gone_)
+                send(text);
+        });
+        return;
     }
 }
 
