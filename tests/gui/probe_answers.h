@@ -41,6 +41,10 @@ inline void prepareProbeAnswer(rz::emu::GatewayEmulator& emulator, ProbeAnswer a
         rule.text = text;
         emulator.addFault(rule);
     };
+    const auto answerWith = [&](const QByteArray& text) {
+        emulator.addHandler(probe, [text](Session&, const QByteArray&) { return Reply::raw(text); });
+    };
+    const QByteArray loginPrompt = "\r\n" + kindCode(emulator.kind()) + " login: ";
     switch (answer) {
     case ProbeAnswer::Ok:
     case ProbeAnswer::LoginPrompt:
@@ -49,8 +53,7 @@ inline void prepareProbeAnswer(rz::emu::GatewayEmulator& emulator, ProbeAnswer a
         emulator.addFault(FaultKind::Error, probe, 0, 1);
         break;
     case ProbeAnswer::OtherText:
-        emulator.addHandler(probe,
-                            [](Session&, const QByteArray&) { return Reply::raw("\r\nNO CARRIER\r\n"); });
+        answerWith("\r\nNO CARRIER\r\n");
         break;
     case ProbeAnswer::Silence:
         // Not even an echo.
@@ -64,14 +67,13 @@ inline void prepareProbeAnswer(rz::emu::GatewayEmulator& emulator, ProbeAnswer a
         lineAfter("\r\nGSM 2: registered, signal 17\r\n");
         break;
     case ProbeAnswer::OkWithTrailingBlanks:
-        emulator.addHandler(probe,
-                            [](Session&, const QByteArray&) { return Reply::raw("\r\nOK\r\n\r\n  \r\n"); });
+        answerWith("\r\nOK\r\n\r\n  \r\n");
         break;
     case ProbeAnswer::OkThenLoginPrompt:
-        lineAfter("\r\n" + kindCode(emulator.kind()) + " login: ");
+        lineAfter(loginPrompt);
         break;
     case ProbeAnswer::OkThenLoginPromptLater:
-        lineAfter("\r\n" + kindCode(emulator.kind()) + " login: ", 600);
+        lineAfter(loginPrompt, 600);
         break;
     }
 }

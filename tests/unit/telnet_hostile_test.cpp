@@ -6,6 +6,7 @@
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
 #include "support/linksettings.h"
+#include "support/loopbacklistener.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,13 +15,11 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -222,15 +221,7 @@ class NegotiatingPeer
   public:
     NegotiatingPeer(qint64 limit, bool reads) : limit_(limit), reads_(reads)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 1);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = listenOnLoopback(1, port_);
         sender_ = std::thread([this] { send(); });
     }
     ~NegotiatingPeer()
