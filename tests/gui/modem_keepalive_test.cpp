@@ -18,6 +18,16 @@ namespace
 
 enum class ModemLink { DialUp, Isdn };
 
+const char* linkName(ModemLink link)
+{
+    return link == ModemLink::Isdn ? "Isdn" : "DialUp";
+}
+
+void PrintTo(ModemLink link, std::ostream* os)
+{
+    *os << linkName(link);
+}
+
 struct ModemAnswerCase {
     const char* name;
     ProbeAnswer answer;
@@ -84,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ModemKeepAliveTest,
                          ::testing::Combine(::testing::Values(ModemLink::DialUp, ModemLink::Isdn),
                                             ::testing::ValuesIn(kModemAnswers)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == ModemLink::Isdn ? "Isdn"
-                                                                                           : "DialUp") +
+                             return std::string(linkName(std::get<0>(info.param))) +
                                     std::get<1>(info.param).name;
                          });
 
