@@ -8,6 +8,7 @@
 #include "link/link.h"
 #include "link/telnetconnector.h"
 #include "platform/serialport.h"
+#include "platform/telnetclient.h"
 #include "platform/textcodec.h"
 
 #include <QDir>
@@ -94,8 +95,19 @@ void ConnectRoutine::successTail(const BranchOutcome& outcome, QObject* caller)
     ui_.showConnected();
     if (link_.record().logEnabled)
         openCommLog();
+    noteMissingKeepAlive();
     QByteArray answer;
     link_.sendCommand("AT&M0\r\n", answer, 32);
+}
+
+void ConnectRoutine::noteMissingKeepAlive()
+{
+    // The socket's keep-alive is what finds a Telnet gateway gone while the
+    // operator's line in the Terminal holds the probe back.
+    const TelnetClient* client = link_.telnetClient();
+    if (link_.record().linkType == LinkLan && client && !client->keepAliveArmed())
+        link_.logNote("the system refused the TCP keep-alive: a gateway that goes away while a line typed in "
+                      "the Terminal is unfinished is not found");
 }
 
 void ConnectRoutine::failureTail(QObject* caller)

@@ -87,6 +87,8 @@ class ConnectRoutine : public QObject
     void successTail(const BranchOutcome& outcome, QObject* caller);
     void failureTail(QObject* caller);
     void openCommLog();
+    // The LOG says when the system refused the Telnet socket its keep-alive.
+    void noteMissingKeepAlive();
 
     Link& link_;
     CurrentGateway& gateways_;

@@ -51,10 +51,11 @@ void KeepAlive::probeAnswered(quint64 generation, const QByteArray& answer)
     probe_->wait(LinkWorker::defaultStopBoundMs);
     probing_ = false;
     // Over Telnet any answer keeps the link, ERROR too. On a port the
-    // gateway's command interpreter answers OK or ERROR; a login prompt (it
-    // restarted or logged the operator out), other text or silence ends it.
+    // gateway's command interpreter answers OK or ERROR, whatever the gateway
+    // prints of its own after it; a login prompt after it (it restarted or
+    // logged the operator out), other text or silence ends it.
     const bool answered =
-        link_.record().linkType == LinkLan ? bool(link_.telnetDataSeen) : endsWithOkOrError(answer);
+        link_.record().linkType == LinkLan ? bool(link_.telnetDataSeen) : interpreterAnswered(answer);
     if (!answered && link_.record().connected && disconnect_)
         disconnect_();
 }

@@ -22,8 +22,17 @@ bool KeepAliveProbe::step()
     if (cut.answerCut())
         return false;
     if (link().pause(1000))
-        report(answer);
+        report(answer + textAfterTheAnswer());
     return false;
+}
+
+QByteArray KeepAliveProbe::textAfterTheAnswer()
+{
+    // Over Telnet any text of the second has counted already.
+    const Link::Hold hold(link(), 0);
+    if (!hold || link().record().linkType == LinkLan)
+        return {};
+    return link().portRead(128);
 }
 
 } // namespace rz

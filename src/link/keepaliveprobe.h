@@ -17,6 +17,13 @@ class KeepAliveProbe : public LinkWorker
   protected:
     // Reports what the gateway answered, OK or not; empty for nothing.
     bool step() override;
+
+  private:
+    // On a port, what came after the answer's read ended and within the
+    // probe's second: it belongs to the answer. A read may end at the OK (a
+    // modem's does) or at a short quiet moment, and a login prompt behind
+    // it must still end the link.
+    QByteArray textAfterTheAnswer();
 };
 
 } // namespace rz

@@ -154,6 +154,10 @@ void Link::attachTelnetClient(TelnetClient* client)
         comm.telnetBuffer->countDropped(bytes);
         logNote(QByteArray::number(bytes) + " bytes of an overlong subnegotiation dropped");
     });
+    telnetConnections_ << connect(client, &TelnetClient::peerStoppedReading, this, [this](qint64 unsent) {
+        logNote("the gateway stopped reading: " + QByteArray::number(unsent) +
+                " bytes unsent; the connection is ended");
+    });
     // A gateway that hangs up is noticed at once: waiting reads end.
     telnetConnections_ << connect(client, &TelnetClient::disconnected, this, [this] {
         comm.telnetBuffer->markClosed(true);

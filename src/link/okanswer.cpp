@@ -1,5 +1,7 @@
 #include "link/okanswer.h"
 
+#include "link/login.h"
+
 #include <QList>
 
 namespace rz
@@ -33,15 +35,21 @@ bool holdsResultLine(const QByteArray& text)
     return text.contains("OK\r\n") || text.contains("BUSY\r\n") || text.contains("ERROR\r\n");
 }
 
-bool endsWithOkOrError(const QByteArray& answer)
+bool interpreterAnswered(const QByteArray& answer)
 {
-    const QList<QByteArray> lines = answer.split('\n');
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        const QByteArray word = line->trimmed();
-        if (!word.isEmpty())
-            return word == "OK" || word == "ERROR";
+    // Where the text after the last OK or ERROR line begins.
+    qsizetype after = -1;
+    qsizetype lineStart = 0;
+    for (const QByteArray& line : answer.split('\n')) {
+        lineStart += line.size() + 1;
+        const QByteArray word = line.trimmed();
+        if (word == "OK" || word == "ERROR")
+            after = lineStart;
     }
-    return false;
+    if (after < 0)
+        return false;
+    const QByteArray rest = answer.mid(after);
+    return !holdsLoginPrompt(rest) && !rest.contains("Password:");
 }
 
 bool endsWithOkLine(const QByteArray& text)

@@ -24,10 +24,12 @@ bool holdsOkLine(const QByteArray& text);
 // A result word that ends a line: "OK", "BUSY" or "ERROR" before CR LF.
 bool holdsResultLine(const QByteArray& text);
 
-// The command interpreter's last word is "OK" or "ERROR": the answer's last
-// line that is not blank. A login prompt or any other text in its place is
-// not the interpreter answering.
-bool endsWithOkOrError(const QByteArray& answer);
+// The command interpreter answered: a line that is exactly "OK" or "ERROR",
+// with no login prompt after it. A line the gateway prints of its own after
+// it (RING, a status line) changes nothing; a login prompt after it means
+// the gateway restarted or logged the operator out, and a restart's
+// "Init: OK" or any other text is not the interpreter answering.
+bool interpreterAnswered(const QByteArray& answer);
 
 // The text ends with "OK" and two more characters (its line break): for a
 // listing whose last page is told by its very end.

@@ -30,6 +30,7 @@ TelnetConnector::Outcome TelnetConnector::connectClient(const QByteArray& host, 
 {
     closeClient();
     auto* client = new TelnetClient(this);
+    client->setKeepAlive(keepAlive_);
     auto attempt = std::make_shared<Attempt>();
     const auto onConnected = connect(client, &TelnetClient::connected, this, [attempt] {
         attempt->ok = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/tcpkeepalive.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -30,6 +32,8 @@ class TelnetConnector : public QObject
     // Disconnects and destroys the client of the link (errors are ignored).
     void closeClient();
     TelnetClient* client() const { return client_; }
+    // The socket's keep-alive of the clients to come.
+    void setKeepAlive(const TcpKeepAlive& numbers) { keepAlive_ = numbers; }
 
     // A cancelled attempt whose connect has not ended yet.
     bool abandonedAttemptRunning() const { return !abandoned_.isEmpty(); }
@@ -45,6 +49,7 @@ class TelnetConnector : public QObject
     Link& link_;
     QPointer<TelnetClient> client_;
     QList<TelnetClient*> abandoned_;
+    TcpKeepAlive keepAlive_ = telnetKeepAlive;
 };
 
 } // namespace rz

@@ -34,7 +34,7 @@ TelnetClient::TelnetClient(QObject* parent) : QObject(parent), socket_(new QTcpS
     socket_->setReadBufferSize(readChunk);
     connect(socket_, &QTcpSocket::connected, this, [this] {
         // A gateway that goes away without a word ends the connection.
-        armTcpKeepAlive(socket_->socketDescriptor(), telnetKeepAlive);
+        keepAliveArmed_ = armTcpKeepAlive(socket_->socketDescriptor(), keepAlive_);
         connected_ = true;
         emit connected();
     });
@@ -73,6 +73,8 @@ void TelnetClient::connectToHost(const QString& host, quint16 port)
 {
     socket_->abort();
     connected_ = false;
+    keepAliveArmed_ = false;
+    peerStoppedReading_ = false;
     resetProtocol();
     socket_->connectToHost(host, port);
 }
@@ -119,6 +121,11 @@ bool TelnetClient::sendText(const QByteArray& text)
     return !sendFailed_ && isConnected();
 }
 
+qint64 TelnetClient::unsentBytes() const
+{
+    return socket_->bytesToWrite();
+}
+
 void TelnetClient::readMore()
 {
     readSocket();
@@ -148,6 +155,24 @@ void TelnetClient::readSocket()
     }
 }
 
+bool TelnetClient::writeToSocket(const char* data, qint64 size)
+{
+    if (peerStoppedReading_)
+        return false;
+    // What the system takes now is not held against the peer.
+    if (socket_->bytesToWrite() + size > unsentBound)
+        socket_->flush();
+    const qint64 unsent = socket_->bytesToWrite();
+    if (unsent + size > unsentBound) {
+        peerStoppedReading_ = true;
+        emit peerStoppedReading(unsent);
+        // Every reader and streaming page sees the link gone, as at a hang-up.
+        socket_->abort();
+        return false;
+    }
+    return socket_->write(data, size) == size;
+}
+
 void TelnetClient::onTelnetEvent(telnet_t*, telnet_event_t* event, void* userData)
 {
     static_cast<TelnetClient*>(userData)->handleEvent(event);
@@ -173,7 +198,7 @@ void TelnetClient::handleEvent(telnet_event_t* event)
             skippingSubnegotiation_ = false;
         break;
     case TELNET_EV_SEND:
-        if (socket_->write(event->data.buffer, qint64(event->data.size)) != qint64(event->data.size))
+        if (!writeToSocket(event->data.buffer, qint64(event->data.size)))
             sendFailed_ = true;
         break;
     case TELNET_EV_TTYPE:

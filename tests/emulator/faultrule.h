@@ -16,6 +16,7 @@ enum class FaultKind {
     Endless,       // instead of the answer, `text` every pauseMs for as long as the session lasts
     EndlessPage,   // the answer's first page; the blank that asks for the next brings Endless `text`
     Late, // the whole answer only pauseMs after the command (the echo at once); input waits meanwhile
+    LineAfter, // the answer, then `text` pauseMs later, sent by the gateway of its own (RING, a status line)
 };
 
 // A fault that hits the commands matching `pattern` (every command by default).
@@ -24,7 +25,7 @@ struct FaultRule {
     CommandPattern pattern = CommandPattern::any();
     int pauseMs = 0;
     int times = -1;  // how many commands it hits; -1 for all of them
-    QByteArray text; // what an Endless peer keeps sending
+    QByteArray text; // what an Endless peer keeps sending, or the line that follows the answer
 };
 
 } // namespace rz::emu

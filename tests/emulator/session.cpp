@@ -340,6 +340,14 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         reply.takesMs = fault->pauseMs;
         finish(reply);
         return;
+    case FaultKind::LineAfter:
+        // The gateway goes on taking commands meanwhile.
+        finish(reply);
+        QTimer::singleShot(fault->pauseMs, this, [this, text = fault->text, generation = generation_] {
+            if (generation == generation_ && !gone_)
+                send(text);
+        });
+        return;
     }
 }
 

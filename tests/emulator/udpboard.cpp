@@ -123,11 +123,13 @@ struct UdpBoard::Impl {
     QList<Loss> lostRequests;
     QList<Loss> lostReplies;
     struct Delay {
-        Loss reply;
+        Loss datagram;
         int ms;
     };
     QList<Delay> delayedReplies;
-    QHash<quint64, int> queuedReplies; // by opcode and address, for delayedReplies
+    QList<Delay> delayedRequests;
+    QHash<quint64, int> arrivedRequests; // by opcode and address, for delayedRequests
+    QHash<quint64, int> queuedReplies;   // by opcode and address, for delayedReplies
     // Datagrams by opcode and address, lost ones included.
     QHash<quint64, int> sent;    // requests sent to the board
     QHash<quint64, int> replied; // replies
@@ -166,6 +168,16 @@ struct UdpBoard::Impl {
         QByteArray bytes;
     };
     QList<Pending> outgoing;
+    // Requests held back on their way to the board: each until its time has
+    // passed and a later request of its opcode and address has arrived.
+    struct Held {
+        Clock::time_point due;
+        quint64 key;
+        int overtakenBy;
+        sockaddr_in from;
+        QByteArray bytes;
+    };
+    QList<Held> incoming;
 
     enum Trick { LoseRequest, LoseReply, DuplicateReply, DelayWrok };
     QHash<quint64, int> occurrences; // of each datagram, by trick, opcode and address
@@ -228,6 +240,9 @@ struct UdpBoard::Impl {
         return dropout && at >= dropout->first && at < dropout->second;
     }
     void logLoss(std::uint8_t opcode, std::uint32_t addr, int occurrence, std::uint32_t mode);
+    // A request that arrived now; false when the network holds it back.
+    bool arrivesNow(const QByteArray& bytes, const sockaddr_in& from);
+    void take(const QByteArray& bytes, const sockaddr_in& from);
     void serve(std::atomic<bool>& stopping);
 };
 
@@ -455,7 +470,8 @@ void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
     const quint64 key = quint64(reply.opcode) << 32 | reply.addr;
     const int nth = ++queuedReplies[key];
     for (const Delay& delay : delayedReplies) {
-        if (delay.reply.opcode == reply.opcode && delay.reply.addr == reply.addr && delay.reply.nth == nth)
+        if (delay.datagram.opcode == reply.opcode && delay.datagram.addr == reply.addr &&
+            delay.datagram.nth == nth)
             due += std::chrono::milliseconds(delay.ms);
     }
     if (reply.opcode == opWrok)
@@ -471,15 +487,80 @@ void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
         outgoing.append({due, from, to, encode(reply)});
 }
 
+bool UdpBoard::Impl::arrivesNow(const QByteArray& bytes, const sockaddr_in& from)
+{
+    if (bytes.size() < kHeader)
+        return true;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const std::uint8_t opcode = p[0];
+    const std::uint32_t addr = qFromLittleEndian<quint32>(p + 4);
+    const quint64 key = quint64(opcode) << 32 | addr;
+    const int nth = ++arrivedRequests[key];
+    for (const Delay& delay : delayedRequests) {
+        if (delay.datagram.opcode == opcode && delay.datagram.addr == addr && delay.datagram.nth == nth) {
+            incoming.append({Clock::now() + std::chrono::milliseconds(delay.ms), key, nth + 1, from, bytes});
+            return false;
+        }
+    }
+    return true;
+}
+
+void UdpBoard::Impl::take(const QByteArray& bytes, const sockaddr_in& from)
+{
+    const qsizetype length = bytes.size();
+    Datagram request;
+    if (length >= kHeader) {
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+        request.opcode = p[0];
+        request.seq = p[1];
+        request.addr = qFromLittleEndian<quint32>(p + 4);
+        request.param1 = qFromLittleEndian<quint32>(p + 8);
+        request.param2 = qFromLittleEndian<quint32>(p + 12);
+        request.payload = bytes.mid(kHeader);
+    }
+    const std::uint8_t opcode = length > 0 ? std::uint8_t(bytes[0]) : 0;
+    if (lost(lostRequests, sent, opcode, request.addr) ||
+        chance(faults.dropToBoard, LoseRequest, opcode, request.addr) || inDropout(Clock::now())) {
+        logLoss(opcode, request.addr, sent.value(quint64(opcode) << 32 | request.addr),
+                opcode == opMode ? request.param2 : operation);
+        return;
+    }
+    requestLog.append(request.opcode);
+    requestAddresses[request.opcode].append(request.addr);
+    queueStrays(request, from);
+    const QList<Datagram> replies =
+        length >= kHeader ? answer(request, length) : QList<Datagram>{Datagram{opLenerr, 0, 0, 0, 0, {}}};
+    for (const Datagram& reply : replies)
+        queue(reply, from);
+    if (dropoutDue) {
+        dropoutDue = false;
+        const Clock::time_point now = Clock::now();
+        dropout = std::make_pair(now, now + std::chrono::milliseconds(faults.dropoutMs));
+    }
+}
+
 void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
 {
     char buffer[2048];
+    const auto msUntil = [](Clock::time_point due, Clock::time_point now) {
+        return int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+    };
     while (!stopping) {
         int timeout = 10;
         {
             std::lock_guard lock(mutex);
             const Clock::time_point now = Clock::now();
             repeatStuckWrok(now);
+            for (qsizetype i = 0; i < incoming.size();) {
+                const Held& held = incoming[i];
+                if (held.due <= now && arrivedRequests.value(held.key) >= held.overtakenBy) {
+                    const Held taken = incoming.takeAt(i);
+                    take(taken.bytes, taken.from);
+                } else {
+                    timeout = qMin(timeout, held.due > now ? msUntil(held.due, now) : 10);
+                    ++i;
+                }
+            }
             for (qsizetype i = 0; i < outgoing.size();) {
                 if (outgoing[i].due <= now) {
                     const Pending& p = outgoing[i];
@@ -493,9 +574,7 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
                     }
                     outgoing.removeAt(i);
                 } else {
-                    const auto left =
-                        std::chrono::duration_cast<std::chrono::milliseconds>(outgoing[i].due - now);
-                    timeout = qMin(timeout, int(left.count()) + 1);
+                    timeout = qMin(timeout, msUntil(outgoing[i].due, now));
                     ++i;
                 }
             }
@@ -510,35 +589,9 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
         if (length < 0)
             continue;
         std::lock_guard lock(mutex);
-        Datagram request;
-        if (length >= kHeader) {
-            const auto* p = reinterpret_cast<const uchar*>(buffer);
-            request.opcode = p[0];
-            request.seq = p[1];
-            request.addr = qFromLittleEndian<quint32>(p + 4);
-            request.param1 = qFromLittleEndian<quint32>(p + 8);
-            request.param2 = qFromLittleEndian<quint32>(p + 12);
-            request.payload = QByteArray(buffer + kHeader, int(length - kHeader));
-        }
-        const std::uint8_t opcode = length > 0 ? std::uint8_t(buffer[0]) : 0;
-        if (lost(lostRequests, sent, opcode, request.addr) ||
-            chance(faults.dropToBoard, LoseRequest, opcode, request.addr) || inDropout(Clock::now())) {
-            logLoss(opcode, request.addr, sent.value(quint64(opcode) << 32 | request.addr),
-                    opcode == opMode ? request.param2 : operation);
-            continue;
-        }
-        requestLog.append(request.opcode);
-        requestAddresses[request.opcode].append(request.addr);
-        queueStrays(request, from);
-        const QList<Datagram> replies =
-            length >= kHeader ? answer(request, length) : QList<Datagram>{Datagram{opLenerr, 0, 0, 0, 0, {}}};
-        for (const Datagram& reply : replies)
-            queue(reply, from);
-        if (dropoutDue) {
-            dropoutDue = false;
-            const Clock::time_point now = Clock::now();
-            dropout = std::make_pair(now, now + std::chrono::milliseconds(faults.dropoutMs));
-        }
+        const QByteArray bytes(buffer, qsizetype(length));
+        if (arrivesNow(bytes, from))
+            take(bytes, from);
     }
 }
 
@@ -596,6 +649,12 @@ void UdpBoard::dropRequest(std::uint8_t requestOpcode, std::uint32_t addr, int n
 {
     std::lock_guard lock(impl_->mutex);
     impl_->lostRequests.append({requestOpcode, addr, nth});
+}
+
+void UdpBoard::delayRequest(std::uint8_t requestOpcode, std::uint32_t addr, int ms, int nth)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->delayedRequests.append({{requestOpcode, addr, nth}, ms});
 }
 
 void UdpBoard::dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth)

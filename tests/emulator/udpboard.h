@@ -81,6 +81,10 @@ class UdpBoard
     // The nth request (from 1, as sent) with this opcode and address is lost
     // on the way to the board.
     void dropRequest(std::uint8_t requestOpcode, std::uint32_t addr, int nth = 1);
+    // The nth request (from 1, as sent) with this opcode and address reaches
+    // the board `ms` late, and not before the next request with this opcode
+    // and address has overtaken it.
+    void delayRequest(std::uint8_t requestOpcode, std::uint32_t addr, int ms, int nth = 1);
     // The nth reply (from 1) with this opcode and address is lost on the way back.
     void dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth = 1);
     // The nth reply (from 1) with this opcode and address leaves `ms` later

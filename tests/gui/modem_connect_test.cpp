@@ -1,79 +1,11 @@
-#include "connect_fixture.h"
-#include "isdn_adapter.h"
-#include "support/linksettings.h"
+#include "modem_fixture.h"
 
 #include "emulator/emulatorstate.h"
-#include "emulator/hayesmodem.h"
 #include "emulator/livestatestore.h"
-#include "link/dialup.h"
-#include "link/isdnmodems.h"
-#include "link/ui/mainconnectui.h"
-#include "link/ui/modemdialogs.h"
-#include "platform/serialport.h"
-#include "windows/dialingwindow.h"
-
-#include <QListWidget>
 
 using namespace rz;
 using namespace connectgui;
 using Prompt = rz::PromptScript::Prompt;
-
-namespace
-{
-
-// The main window with the modem links installed, against a gateway behind
-// an emulated modem.
-class ModemConnectGui : public ConnectTest
-{
-  protected:
-    void SetUp() override
-    {
-        ConnectTest::SetUp();
-        modems = std::make_unique<ModemDialogs>(link(), commands().ui(), shell->state(),
-                                                *shell->windows().dialingWindow, appDataFolder());
-        modems->install(*main, commands().routine());
-        emulator.setSerialLoginRequired(true);
-        ASSERT_TRUE(emulator.start());
-        ASSERT_TRUE(modem.start());
-        modem.setAnswerDelay(50);
-        modem.setGuardTime(100);
-        modems->modem.setGuardTimeMs(100);
-        modems->modem.setModems({{modem.serialPath(), "Test modem"}});
-        changeLinkSettings(link(), [&](rz::CommSettings& s) {
-            s.modemTimeout = 20;
-            s.modemName = "Test modem";
-        });
-    }
-    void TearDown() override
-    {
-        if (link().record().handle)
-            link().record().handle->close();
-        modems.reset();
-        modem.stop();
-        ConnectTest::TearDown();
-    }
-    // The number dialog's OK, as the operator fills it.
-    void answerNumber(const QString& number)
-    {
-        modems->addNumberDialog.findChild<QLineEdit*>("ed1")->setText(number);
-        modems->addNumberDialog.findChild<QLineEdit*>("edUser")->setText("admin");
-        modems->addNumberDialog.findChild<QLineEdit*>("edPassword")->setText("s3cret");
-        prompts->queueModalResult(1);
-    }
-    QStringList dialingLines()
-    {
-        QStringList lines;
-        QListWidget* list = shell->windows().dialingWindow->lines();
-        for (int i = 0; i < list->count(); ++i)
-            lines << list->item(i)->text();
-        return lines;
-    }
-
-    std::unique_ptr<ModemDialogs> modems;
-    emu::HayesModemEmulator modem{emulator};
-};
-
-} // namespace
 
 TEST_F(ModemConnectGui, DialUpConnectShowsTheDialLogsInAndDisconnectHangsUp)
 {
@@ -160,18 +92,7 @@ TEST_F(ModemConnectGui, ADialUpAnswerThatFlowsForSecondsIsReadWholeAndTheNextCom
 
 TEST_F(ModemConnectGui, IsdnModemFromTheListConnectsAndHangsUp)
 {
-    ASSERT_TRUE(isdnModemAppend(isdnModemFile(appDataFolder()), emulatedIsdnAdapter("TA")));
-    modem.actAsIsdnAdapter();
-    const QString adapterPath = modem.serialPath();
-    commands().routine().setBranch(
-        LinkIsdnModem, [this, adapterPath](ConnectRoutine& routine, int mode, QObject* caller) {
-            return connectIsdnModem(routine, mode, caller, modems->windows,
-                                    [adapterPath](int n) { return n == 1 ? adapterPath : QString(); });
-        });
-    changeLinkSettings(link(), [&](rz::CommSettings& s) {
-        s.linkType = LinkIsdnModem;
-        s.isdnModemName = "TA";
-    });
+    useIsdnAdapter();
     answerNumber("5551234");
     prompts->queueAnswer(false);
     clickConnect();

@@ -4,11 +4,10 @@
 // answer to the probe keeps the link; over a port only the command
 // interpreter's OK or ERROR does. Silence ends both.
 
-#include "emulator/faultrule.h"
-#include "emulator/reply.h"
 #include "link/keepalive.h"
 #include "monitor_fixture.h"
 #include "platform/waits.h"
+#include "probe_answers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,8 +131,6 @@ TEST_P(TelnetKeepAliveTest, APastedLineIsFinishedBeforeTheProbe)
     EXPECT_TRUE(program->link.record().connected);
 }
 
-enum class ProbeAnswer { Ok, Error, OtherText, LoginPrompt, Silence };
-
 struct AnswerCase {
     const char* name;
     Road road;
@@ -149,41 +146,24 @@ void PrintTo(const AnswerCase& c, std::ostream* os)
 class KeepAliveAnswerTest : public KeepAliveProgram, public ::testing::WithParamInterface<AnswerCase>
 {
   protected:
-    // The gateway made to answer the next "AT" as the case says.
     void prepareAnswer(ProbeAnswer answer)
     {
-        switch (answer) {
-        case ProbeAnswer::Ok:
-            break;
-        case ProbeAnswer::Error:
-            emulator.addFault(emu::FaultKind::Error, emu::CommandPattern::exact("AT"), 0, 1);
-            break;
-        case ProbeAnswer::OtherText:
-            emulator.addHandler(emu::CommandPattern::exact("AT"), [](emu::Session&, const QByteArray&) {
-                return emu::Reply::raw("\r\nNO CARRIER\r\n");
-            });
-            break;
-        case ProbeAnswer::LoginPrompt: {
-            // Restarted, it asks for a login on its serial line.
-            emulator.setSerialLoginRequired(true);
-            const qint64 before = emulator.serialBytesSent();
-            emulator.restart(200);
-            const qint64 greeting = QByteArray("\r\nInit: OK\r\nZQ login: ").size();
-            ASSERT_TRUE(waitUntil([&] { return emulator.serialBytesSent() >= before + greeting; }, 10000));
-            break;
-        }
-        case ProbeAnswer::Silence:
-            // Not even an echo.
-            emulator.setEcho(false, false);
-            emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT"));
-            break;
-        }
+        prepareProbeAnswer(emulator, answer);
+        if (answer != ProbeAnswer::LoginPrompt)
+            return;
+        // Restarted, it asks for a login on its serial line.
+        emulator.setSerialLoginRequired(true);
+        const qint64 before = emulator.serialBytesSent();
+        emulator.restart(200);
+        const qint64 greeting = QByteArray("\r\nInit: OK\r\nZQ login: ").size();
+        ASSERT_TRUE(waitUntil([&] { return emulator.serialBytesSent() >= before + greeting; }, 10000));
     }
 };
 
 // Over Telnet any answer keeps the link, ERROR too. Over a port the gateway's
-// command interpreter answers OK or ERROR; a login prompt (the gateway
-// restarted or logged the operator out), any other text and silence end it.
+// command interpreter answers OK or ERROR, and a line the gateway sends of
+// its own after it changes nothing; a login prompt (the gateway restarted or
+// logged the operator out), any other text and silence end it.
 TEST_P(KeepAliveAnswerTest, TheProbesAnswerDecides)
 {
     const AnswerCase& c = GetParam();
@@ -211,6 +191,13 @@ const AnswerCase kAnswerCases[] = {
     {"SerialOtherText", Road::Serial, ProbeAnswer::OtherText, false},
     {"SerialLoginPrompt", Road::Serial, ProbeAnswer::LoginPrompt, false},
     {"SerialSilence", Road::Serial, ProbeAnswer::Silence, false},
+    {"TelnetOkThenRing", Road::Telnet, ProbeAnswer::OkThenRing, true},
+    {"TelnetOkThenLoginPrompt", Road::Telnet, ProbeAnswer::OkThenLoginPrompt, true},
+    {"SerialOkThenRing", Road::Serial, ProbeAnswer::OkThenRing, true},
+    {"SerialOkThenStatusLine", Road::Serial, ProbeAnswer::OkThenStatusLine, true},
+    {"SerialOkWithTrailingBlanks", Road::Serial, ProbeAnswer::OkWithTrailingBlanks, true},
+    {"SerialOkThenLoginPrompt", Road::Serial, ProbeAnswer::OkThenLoginPrompt, false},
+    {"SerialOkThenLoginPromptLater", Road::Serial, ProbeAnswer::OkThenLoginPromptLater, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, KeepAliveAnswerTest, ::testing::ValuesIn(kAnswerCases),

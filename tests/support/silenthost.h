@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/loopbacklistener.h"
+
 #include <QtGlobal>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,15 +14,11 @@ class SilentHost
   public:
     SilentHost()
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        listener_ = listenOnLoopback(0, port_);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        address.sin_port = htons(port_);
         for (int& filler : fillers_) {
             filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);

@@ -371,6 +371,34 @@ TEST_F(ConnectRoutineTest, InitOkAfterTheLoginsOkIsStillALogin)
     disconnect();
 }
 
+// The socket's keep-alive is the one road that finds a Telnet gateway gone
+// while a Terminal line is unfinished: a system that refuses it has the LOG
+// say so. Numbers the system refuses stand in for a system without it.
+class TelnetKeepAliveNote : public ConnectRoutineTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TelnetKeepAliveNote, SaysInTheLogWhenTheSystemRefusedTheKeepAlive)
+{
+    const bool refused = GetParam();
+    emu::GatewayEmulator emulator;
+    startEmulator(emulator);
+    if (refused)
+        routine.telnet().setKeepAlive({0, 10, 3});
+    connectLan(emulator);
+    ASSERT_TRUE(link.record().connected);
+    ASSERT_TRUE(emulator.waitForCommand("AT&M0"));
+    disconnect();
+
+    const QStringList logs = logFiles(documents());
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = readFile(QDir(documents()).filePath(logs[0]));
+    EXPECT_EQ(log.contains("TCP keep-alive"), refused) << log.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(System, TelnetKeepAliveNote, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithoutIt" : "WithIt"; });
+
 TEST_F(ConnectRoutineTest, CancelDuringTheLoginEndsTheAttemptWithinASecond)
 {
     // A gateway that takes the connection and then never says a word.

@@ -16,7 +16,7 @@ struct OkCase {
     bool okLine;
     bool resultLine;
     bool endsOk;
-    bool okOrError;
+    bool interpreter;
 };
 
 void PrintTo(const OkCase& c, std::ostream* os)
@@ -36,7 +36,7 @@ TEST_P(OkRules, EachRuleJudgesTheTextItsOwnWay)
     EXPECT_EQ(rz::holdsOkLine(c.text), c.okLine);
     EXPECT_EQ(rz::holdsResultLine(c.text), c.resultLine);
     EXPECT_EQ(rz::endsWithOkLine(c.text), c.endsOk);
-    EXPECT_EQ(rz::endsWithOkOrError(c.text), c.okOrError);
+    EXPECT_EQ(rz::interpreterAnswered(c.text), c.interpreter);
 }
 
 const OkCase kOkCases[] = {
@@ -45,7 +45,7 @@ const OkCase kOkCases[] = {
     {"OkNotYetEnded", "\r\nOK", true, true, false, false, false, true},
     {"OkBeforeTwoOtherCharacters", "list\r\nOK\r\r", true, true, false, false, true, true},
     {"EchoedValueHoldingOk", "AT%S00=BOOK\r\n\r\nERROR\r\n", false, true, false, true, false, true},
-    {"OkUndoneByBusy", "\r\nOK\r\n\r\nBUSY\r\n", false, true, true, true, false, false},
+    {"OkUndoneByBusy", "\r\nOK\r\n\r\nBUSY\r\n", false, true, true, true, false, true},
     {"UnsolicitedOkWordOnly", "Init: OK\r\n", false, true, false, true, true, false},
     {"BusyAlone", "\r\nBUSY\r\n", false, false, false, true, false, false},
     {"ValuesWithoutResult", "S70=1\r\n", false, false, false, false, false, false},
@@ -56,6 +56,12 @@ const OkCase kOkCases[] = {
     {"RestartedToALoginPrompt", "\r\nInit: OK\r\nZQ login: AT\r\nPassword: ", false, true, false, true, false,
      false},
     {"OtherText", "AT\r\r\nNO CARRIER\r\n", false, false, false, false, false, false},
+    {"OkThenRing", "AT\r\r\n\r\nOK\r\n\r\nRING\r\n", true, true, true, true, false, true},
+    {"ErrorThenAStatusLine", "\r\nERROR\r\n\r\nGSM 2: registered\r\n", false, false, false, true, false,
+     true},
+    {"OkWithTrailingBlanks", "\r\nOK\r\n\r\n  \r\n", true, true, true, true, false, true},
+    {"OkThenPasswordPrompt", "\r\nOK\r\nPassword: ", true, true, true, true, false, false},
+    {"LoginPromptThenOk", "ZQ login: \r\n\r\nOK\r\n", true, true, true, true, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, OkRules, ::testing::ValuesIn(kOkCases),

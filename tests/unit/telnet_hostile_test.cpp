@@ -6,16 +6,23 @@
 #include "platform/telnetclient.h"
 #include "platform/waits.h"
 #include "support/linksettings.h"
+#include "support/loopbacklistener.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -200,5 +207,130 @@ TEST(TelnetHostilePeer, DroppedTextIsCountedAndNotedInTheLog)
             noted += logged.mid(start, at - start).toULongLong();
         }
         EXPECT_EQ(noted, dropped) << logged.right(300).constData();
+    }
+}
+
+namespace
+{
+// A peer that offers and asks for options the client refuses (WILL and DO of
+// options 100 to 149, each answered with DONT or WONT) as fast as it can,
+// until `limit` is sent or the connection ends; it reads the answers, or
+// never reads a byte.
+class NegotiatingPeer
+{
+  public:
+    NegotiatingPeer(qint64 limit, bool reads) : limit_(limit), reads_(reads)
+    {
+        listener_ = listenOnLoopback(1, port_);
+        sender_ = std::thread([this] { send(); });
+    }
+    ~NegotiatingPeer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        sender_.join();
+        if (reader_.joinable())
+            reader_.join();
+        ::close(listener_);
+        if (peer_ >= 0)
+            ::close(peer_);
+    }
+    quint16 port() const { return port_; }
+    qint64 sent() const { return sent_; }
+    qint64 answered() const { return answered_; }
+    bool done() const { return done_; }
+
+  private:
+    void send()
+    {
+        peer_ = ::accept(listener_, nullptr, nullptr);
+        if (peer_ >= 0) {
+            if (reads_)
+                reader_ = std::thread([this] { read(); });
+            QByteArray burst;
+            for (int option = 100; option < 150; ++option)
+                burst += QByteArray() + kIac + char(251) + char(option) + kIac + char(253) + char(option);
+            while (sent_ < limit_) {
+                const ssize_t n = ::send(peer_, burst.constData(), size_t(burst.size()), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent_ += n;
+            }
+        }
+        done_ = true;
+        // A reading peer hangs up once it has its answers.
+        const QDeadlineTimer deadline(20000);
+        while (reads_ && answered_ < sent_ && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (peer_ >= 0)
+            ::shutdown(peer_, SHUT_RDWR);
+    }
+    void read()
+    {
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(peer_, buffer, sizeof buffer, 0)) > 0;)
+            answered_ += n;
+    }
+
+    qint64 limit_;
+    bool reads_;
+    int listener_ = -1;
+    int peer_ = -1;
+    quint16 port_ = 0;
+    std::atomic<qint64> sent_{0};
+    std::atomic<qint64> answered_{0};
+    std::atomic<bool> done_{false};
+    std::thread sender_;
+    std::thread reader_;
+};
+} // namespace
+
+// Every refused option is answered, but what the peer leaves unread stays
+// bounded: past the bound the client answers no more and ends the
+// connection as a gateway's hang-up ends it, and the LOG says why. A peer
+// that reads its answers is answered every time and keeps the link.
+TEST(TelnetHostilePeer, APeerThatNegotiatesAndNeverReadsIsEndedWithItsUnsentDataBounded)
+{
+    for (const bool reads : {false, true}) {
+        SCOPED_TRACE(reads ? "the peer reads" : "the peer never reads");
+        QTemporaryDir dir;
+        const QString logPath = dir.filePath("log.txt");
+        auto log = std::make_shared<rz::CommLog>();
+        ASSERT_TRUE(log->open(logPath));
+        // Far more than the system's buffers on the way hold. The peer goes
+        // last: the client's end frees its send.
+        NegotiatingPeer peer(reads ? qint64(16) << 20 : qint64(256) << 20, reads);
+        rz::TelnetClient client;
+        rz::Link link;
+        link.setLogFile(log);
+        changeLinkSettings(link, [&](rz::CommSettings& s) {
+            s.linkType = rz::LinkLan;
+            s.logEnabled = true;
+        });
+        link.attachTelnetClient(&client);
+        client.connectToHost("127.0.0.1", peer.port());
+        ASSERT_TRUE(rz::waitFor([&] { return client.isConnected(); }, 3000));
+
+        qint64 mostUnsent = 0;
+        const QDeadlineTimer deadline(60000);
+        const auto answeredAll = [&] { return peer.done() && peer.answered() == peer.sent(); };
+        while (client.isConnected() && !answeredAll() && !deadline.hasExpired() &&
+               mostUnsent <= 4 * rz::TelnetClient::unsentBound) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            mostUnsent = qMax(mostUnsent, client.unsentBytes());
+        }
+
+        EXPECT_LE(mostUnsent, rz::TelnetClient::unsentBound);
+        log->close();
+        QFile file(logPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const bool noted = file.readAll().contains(" bytes unsent");
+        if (reads) {
+            EXPECT_TRUE(answeredAll()) << peer.answered() << " of " << peer.sent() << " bytes answered";
+            EXPECT_FALSE(noted);
+        } else {
+            EXPECT_FALSE(client.isConnected()) << peer.sent() << " bytes of negotiation sent";
+            EXPECT_TRUE(link.record().telnetBuffer->isClosed());
+            EXPECT_TRUE(noted) << "the LOG says why the connection ended";
+        }
     }
 }

@@ -45,6 +45,7 @@ struct Board {
     int roundTripMs = 10;
     QSet<Send> lost = {};         // WRITEs that never arrive
     QHash<Send, int> lateMs = {}; // answers that come this much later
+    QHash<Send, int> heldMs = {}; // WRITEs that reach the board this much later
     QSet<Send> failed = {};       // WRITEs answered WRERR, the block not stored
     bool refusesRepeats = false;  // a WRITE of a stored block gets WRERR
     bool inOrder = false;         // a WRITE past the first block not stored is thrown away
@@ -102,6 +103,14 @@ const Case kCases[] = {
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2},
      "\nERROR: UCMD write to (00040C00)\n\n",
      210},
+    // The block's first WRITE reaches the board 165 ms late, after its
+    // repeat, which the board stored: the refusal of that first WRITE comes
+    // at 185 ms, after the block's WROK, and fails nothing.
+    {"ARefusalOfAFirstWriteThatCameAfterItsRepeat",
+     {.blocks = 24, .roundTripMs = 20, .heldMs = {{{2}, 165}}, .refusesRepeats = true},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+     {},
+     200},
     {"ARealWrerr", {.failed = {{2}}}, {0, 1, 2, 3, 4, 5, 6, 7}, "\nERROR: UCMD write to (00040C00)\n\n", 10},
     // Nothing passes for 700 ms right after the blocks 8 to 15 went: block 8
     // goes again after 100 ms with the blocks sent with it behind it, then
@@ -139,6 +148,12 @@ class Play
                 outcome.ending = end->message;
                 break;
             }
+            if (!arrivals_.empty() && arrivals_.begin()->first <= clock_) {
+                const Arrival arrival = arrivals_.begin()->second;
+                arrivals_.erase(arrivals_.begin());
+                arrive(arrival);
+                continue;
+            }
             if (!answers_.empty() && answers_.begin()->first <= clock_) {
                 const UcmdPacket reply = answers_.begin()->second;
                 answers_.erase(answers_.begin());
@@ -158,6 +173,8 @@ class Play
             qint64 until = clock_ + std::max(1, next.waitMs);
             if (!answers_.empty())
                 until = std::min(until, answers_.begin()->first);
+            if (!arrivals_.empty())
+                until = std::min(until, arrivals_.begin()->first);
             clock_ = until;
         }
         outcome.endedAtMs = clock_;
@@ -174,11 +191,27 @@ class Play
         return gap;
     }
 
+    // A WRITE on its way to the board.
+    struct Arrival {
+        int block;
+        std::uint8_t seq;
+        Send send;
+    };
+
     void receive(int block, std::uint8_t seq)
     {
         const Send send{block, ++sends_[block]};
         if (board_.lost.contains(send) || inDropout(clock_))
             return;
+        if (const int held = board_.heldMs.value(send); held > 0)
+            arrivals_.emplace(clock_ + held, Arrival{block, seq, send});
+        else
+            arrive({block, seq, send});
+    }
+
+    void arrive(const Arrival& arrival)
+    {
+        const auto [block, seq, send] = arrival;
         UcmdPacket reply;
         reply.seq = seq;
         reply.addr = address(block);
@@ -203,6 +236,7 @@ class Play
     QList<bool> stored_;
     QHash<int, int> sends_;
     std::multimap<qint64, UcmdPacket> answers_; // by the time they arrive, in the order sent
+    std::multimap<qint64, Arrival> arrivals_;
 };
 
 class UcmdBlocksInFlightTest : public ::testing::TestWithParam<Case>

@@ -9,12 +9,32 @@
 // the board could not write.
 #include "ucmd_loader_fixture.h"
 
+#include <algorithm>
+
 using namespace rz::ucmd;
 using namespace ucmdtest;
 using rz::emu::UdpBoardFaults;
 
 namespace
 {
+
+// The WRITEs a loader that backs off sends into a dropout, at the shipped
+// timings: those of the window (8 blocks) already on their way when it
+// began; the oldest block's repeat after each of its doubling waits (100,
+// 200, 400 ms, then 500 ms each) within the dropout, and one at its end;
+// and once, the blocks sent with the oldest going back behind it. All of
+// them are lost, and each lost send raises the bound on all sends: only a
+// bound of its own sees a loader that floods a link that is down.
+int writesIntoADropout(int dropoutMs)
+{
+    const LoaderTimings shipped;
+    const int windowBlocks = 8;
+    int repeats = 0;
+    for (int wait = shipped.writeRepeatMs, at = wait; at <= dropoutMs;
+         wait = std::min(2 * wait, shipped.writeLongestBackoffMs), at += wait)
+        ++repeats;
+    return windowBlocks + repeats + 1 + (windowBlocks - 1);
+}
 
 class UcmdDropoutTest : public UcmdLoaderTest,
                         public ::testing::WithParamInterface<std::tuple<BoardKind, int>>
@@ -41,6 +61,7 @@ TEST_P(UcmdDropoutTest, CompletesWithTheExactImage)
     EXPECT_EQ(board.resets(), 1);
     EXPECT_GT(board.dropped(WRITE), 0) << "the dropout hit no WRITE";
     expectWritesBounded(board, file);
+    EXPECT_LE(board.dropped(WRITE), writesIntoADropout(dropoutMs)) << "the loader flooded the dropout";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdDropoutTest,

@@ -84,7 +84,9 @@ inline int writesSent(const rz::emu::UdpBoard& b)
 // Each block goes once, and once more for each of its sends that the board
 // never took or never answered: lost either way, or thrown away past a gap.
 // A few more may go while a window waits at a gap: a block whose WROK was
-// late, not lost, going back behind the oldest one.
+// late, not lost, going back behind the oldest one. Every lost send raises
+// this bound, so it cannot see a loader that floods a link that has dropped
+// out, whose sends are all lost: the dropout test bounds those on their own.
 inline constexpr int fewMoreWrites = 3;
 
 inline void expectWritesBounded(const rz::emu::UdpBoard& b, const QByteArray& file)

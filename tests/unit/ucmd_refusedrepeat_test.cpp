@@ -2,8 +2,9 @@
 // once per erase and answers a second WRITE of it with WRERR, with the
 // tool's own timings: a repeat that turns out needless, because the board's
 // WROK for the block's earlier send comes after all, does not fail the
-// upgrade. A WRERR to a block's first send is no refused repeat: the board
-// could not write the block, and the write ends at once.
+// upgrade, nor does a WRERR that comes after the block's WROK. A WRERR to
+// the first send of a block without its WROK is no refused repeat: the
+// board could not write the block, and the write ends at once.
 #include "ucmd_loader_fixture.h"
 
 #include <QElapsedTimer>
@@ -94,45 +95,104 @@ INSTANTIATE_TEST_SUITE_P(Boards, UcmdRefusedRepeatTest,
                                     std::get<1>(info.param).name;
                          });
 
-// The board answers the first WRITE of a block with WRERR, 1.5 s late, after
-// the block went again: the write ends as soon as that WRERR comes, with its
-// message, whether the board refused the repeat too (its WRERR came first
-// and was held) or took it. The board's WROKs come 0.2 s late, so the write
-// is far from its end and from the stall limit when the WRERR comes.
-TEST_F(UcmdLoaderTest, AWrerrToABlocksFirstSendEndsTheWriteAtOnce)
+// A WRERR to a send of a block whose WROK has come: the board holds the
+// block, and the upgrade completes. The third block's first WRITE is held
+// up on the network (165 ms, or a second) and overtaken by its repeat: a
+// board that refuses repeats stores the repeat and answers WROK, then
+// refuses the late first WRITE. Or the board could not write the block the
+// first time, says so late, and takes the repeat.
+constexpr std::uint32_t kThird = kStart + 0xC00;
+
+struct WrerrAfterTheWrok {
+    const char* name;
+    BoardKind kind;
+    UdpBoardFaults faults;
+    std::function<void(UdpBoard&)> setUp;
+};
+
+void PrintTo(const WrerrAfterTheWrok& c, std::ostream* out)
 {
-    constexpr std::uint32_t failing = kStart + 0xC00; // the third WRITE
-    const struct {
-        const char* name;
-        std::function<void(UdpBoard&)> setUp;
-    } cases[] = {
-        {"every write of the block fails", [](UdpBoard& b) { b.failWritesTo(failing); }},
-        {"its first write fails, the repeat is taken", [](UdpBoard& b) { b.addErrorReply(WRITE, WRERR, 3); }},
-    };
+    *out << c.name;
+}
+
+std::function<void(UdpBoard&)> firstWriteHeld(int ms)
+{
+    return [ms](UdpBoard& b) { b.delayRequest(WRITE, kThird, ms); };
+}
+
+const WrerrAfterTheWrok kWrerrsAfterTheWrok[] = {
+    // On a 20 ms link the write is well under way when the WRITE arrives; a
+    // window that waits at the missing block has it go again before.
+    {"PastFirstGapHeld165msOnA20msLink", kRefusingBoards[0], {.delayMs = 20}, firstWriteHeld(165)},
+    {"InOrderHeld165msOnA20msLink", kRefusingBoards[2], {.delayMs = 20}, firstWriteHeld(165)},
+    // A board whose WROKs take 0.2 s; a window that runs past the missing
+    // block has it go again only once the WROKs after it show it lost.
+    {"PastFirstGapHeld1000msOnASlowerBoard", kRefusingBoards[0], {.wrokDelayMs = 200}, firstWriteHeld(1000)},
+    {"AnyOrderHeld1000msOnASlowerBoard", kRefusingBoards[1], {.wrokDelayMs = 200}, firstWriteHeld(1000)},
+    {"InOrderHeld1000msOnASlowerBoard", kRefusingBoards[2], {.wrokDelayMs = 200}, firstWriteHeld(1000)},
+    {"FirstWriteFailedAndSaidSo1500msLate",
+     boardKinds[1],
+     {.wrokDelayMs = 200},
+     [](UdpBoard& b) {
+         b.addErrorReply(WRITE, WRERR, 3);
+         b.delayReply(WRERR, kThird, 1500);
+     }},
+};
+
+class UcmdWrerrAfterTheWrokTest : public UcmdLoaderTest,
+                                  public ::testing::WithParamInterface<WrerrAfterTheWrok>
+{
+};
+
+TEST_P(UcmdWrerrAfterTheWrokTest, FailsNothing)
+{
+    const WrerrAfterTheWrok& c = GetParam();
+    timings = shippedTimings();
+    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
+    board.setWriteWindow(c.kind.window);
+    board.setRefuseRepeatedWrites(c.kind.refusesRepeats);
+    board.setFaults(c.faults);
+    c.setUp(board);
+    const QByteArray file = rawImage(120 * 1024, 73);
+
+    const LoaderResult result = upgrade(writeFile(file));
+
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(board.flash(3), flashed(file));
+    EXPECT_EQ(board.resets(), 1);
+    EXPECT_EQ(board.addressesOf(WRITE).count(kThird), 2);
+    expectEachBlockAtMostTwice(board, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, UcmdWrerrAfterTheWrokTest, ::testing::ValuesIn(kWrerrsAfterTheWrok),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The board fails every write of the third block and answers its first
+// WRITE with WRERR 1.5 s late, after the block went again and that repeat
+// was refused too (its WRERR came first and was held): the write ends as
+// soon as the first WRERR comes, with its message. The board's WROKs come
+// 0.2 s late, so the write is far from its end and from the stall limit
+// when the WRERR comes.
+TEST_F(UcmdLoaderTest, AWrerrToTheFirstSendOfABlockWithoutItsWrokEndsTheWriteAtOnce)
+{
     timings = shippedTimings();
     const int blocks = 120;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        UdpBoard faulty;
-        setUpBoard(faulty);
-        faulty.setWriteWindow(rz::emu::UdpBoard::WriteWindow::PastFurthestBlock);
-        faulty.setFaults({.wrokDelayMs = 200});
-        c.setUp(faulty);
-        faulty.delayReply(WRERR, failing, 1500, 1);
-        ASSERT_TRUE(faulty.start());
-        QElapsedTimer clock;
-        clock.start();
+    board.setWriteWindow(rz::emu::UdpBoard::WriteWindow::PastFurthestBlock);
+    board.setFaults({.wrokDelayMs = 200});
+    board.failWritesTo(kThird);
+    board.delayReply(WRERR, kThird, 1500);
+    QElapsedTimer clock;
+    clock.start();
 
-        const LoaderResult result = runAgainst(faulty, writeFile(rawImage(blocks * 1024, 72)));
+    const LoaderResult result = upgrade(writeFile(rawImage(blocks * 1024, 72)));
 
-        EXPECT_EQ(result.error, LoaderError::ErrorReply);
-        EXPECT_EQ(result.message.toStdString(),
-                  QString::asprintf("\nERROR: UCMD write to (%08X)\n\n", failing).toStdString());
-        EXPECT_LT(clock.elapsed(), timings.writeStallMs) << "the write waited for the stall limit";
-        EXPECT_GE(faulty.addressesOf(WRITE).count(failing), 2) << "no repeat went before the WRERR";
-        EXPECT_LT(faulty.addressesOf(WRITE).size(), blocks) << "the write went on after the WRERR";
-        EXPECT_EQ(faulty.resets(), 0);
-    }
+    EXPECT_EQ(result.error, LoaderError::ErrorReply);
+    EXPECT_EQ(result.message.toStdString(),
+              QString::asprintf("\nERROR: UCMD write to (%08X)\n\n", kThird).toStdString());
+    EXPECT_LT(clock.elapsed(), timings.writeStallMs) << "the write waited for the stall limit";
+    EXPECT_GE(board.addressesOf(WRITE).count(kThird), 2) << "no repeat went before the WRERR";
+    EXPECT_LT(board.addressesOf(WRITE).size(), blocks) << "the write went on after the WRERR";
+    EXPECT_EQ(board.resets(), 0);
 }
 
 } // namespace

@@ -84,6 +84,12 @@ std::optional<LoaderResult> BlocksInFlight::answered(const UcmdPacket& reply)
     block.answered = true;
     boardAnswered_ = true;
     if (const auto error = ucmdCheckReply(reply)) {
+        // The board holds a block whose WROK came: a WRITE of it that the
+        // network delayed past its repeat is refused as a repeat.
+        if (reply.opcode == WRERR && block.acked) {
+            onTheWay_.erase(match);
+            return std::nullopt;
+        }
         // Only a repeat can be refused as one: every other error is the board's.
         if (reply.opcode != WRERR || write.firstOfBlock)
             return LoaderResult::failure(LoaderError::ErrorReply, *error);

@@ -41,9 +41,11 @@ namespace rz::ucmd
 // WRERR, while its WROK for the block's earlier send is still on its way or
 // has come: a WRERR that answers a repeat is held, the block goes no more,
 // and the error ends the write only when the block's WROK has not come
-// within the stall limit. A WRERR that answers a block's first send, and
-// every other error reply, ends the write at once. The write also ends when
-// no block gets its WROK within the stall limit.
+// within the stall limit. A WRERR for a block whose WROK has come is no
+// failure either: the network delayed a send of it past its repeat, which
+// the board took. A WRERR that answers the first send of a block without its
+// WROK, and every other error reply, ends the write at once. The write also
+// ends when no block gets its WROK within the stall limit.
 class BlocksInFlight
 {
   public:
