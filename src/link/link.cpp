@@ -575,6 +575,12 @@ QByteArray Link::portRead(int size)
 
 Link::KeySent Link::sendTerminalKey(char c)
 {
+    // The operator takes the line by hand: what the gateway sends from now
+    // on is the Terminal's to show, the echo of this key included.
+    if (readingOff()) {
+        logNote("a key typed in the Terminal ends the read-off of the rest");
+        stopReadingOff();
+    }
     KeySent sent;
     if (comm.linkType == LinkLan) {
         sent = telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;

@@ -164,7 +164,8 @@ class Link : public QObject, public LinkAccess
     // exchange (a reader, the keep-alive, the window's own wait), so keys
     // leave in the order typed. It never lands inside another write: a
     // port writes whole, and a worker's Telnet text is sent whole in this
-    // thread. Over Telnet it is not logged. ConnectionGone: the Telnet
+    // thread. Over Telnet it is not logged. A read-off of a rest ends with
+    // it, so that the Terminal shows what comes. ConnectionGone: the Telnet
     // client is no longer connected; NotSent: the port took nothing.
     enum class KeySent { Sent, NotSent, ConnectionGone };
     KeySent sendTerminalKey(char c);

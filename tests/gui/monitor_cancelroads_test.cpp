@@ -8,6 +8,8 @@
 #include "linkroads_fixture.h"
 #include "listing_fixture.h"
 #include "monitor/core/listingendmessages.h"
+#include "monitor/terminalpage.h"
+#include "shell/topics.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -184,6 +186,49 @@ TEST_P(CancelRoadTest, ALateStatisticsAnswerIsReadOffAndEachNextCommandGetsItsOw
         EXPECT_EQ(ati3(), own);
         emulator.clearFaults();
     }
+}
+
+// A key typed in the Terminal while the link still reads off the rest of a
+// cancelled answer: the operator has taken the line by hand, so the Terminal
+// shows the echo and the answer of what was typed, as on any link.
+TEST_P(CancelRoadTest, KeysTypedInTheTerminalDuringAReadOffShowTheirAnswer)
+{
+    connectByRoad();
+    const QByteArray own = ati3();
+    jump(24);
+    emu::FaultRule late;
+    late.kind = emu::FaultKind::Late;
+    late.pattern = emu::CommandPattern::exact("AT&T");
+    late.pauseMs = 1500;
+    emulator.addFault(late);
+    QElapsedTimer sinceCommand;
+    const qint64 freeAfterMs = loadAndCancel("sbStatLoad", [&] {
+        if (!sinceCommand.isValid() && emulator.receivedCommands().contains("AT&T"))
+            sinceCommand.start();
+        return sinceCommand.isValid() && sinceCommand.elapsed() >= 240;
+    });
+    ASSERT_GE(freeAfterMs, 0);
+    ASSERT_TRUE(program->link.readingOff());
+
+    jump(topicTerminal);
+    TerminalPage& terminal = *program->monitor.terminal;
+    ASSERT_FALSE(terminal.isHidden());
+    QTest::keyClicks(&terminal, QStringLiteral("ATI3"));
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    // The identification's own text, the line the gateway sends between the
+    // echo and the OK.
+    const QByteArray identification = own.split('\n').value(1).trimmed();
+    ASSERT_FALSE(identification.isEmpty()) << own.constData();
+    const auto shows = [&](const QByteArray& text) { return terminal.lines().join('\n').contains(text); };
+    EXPECT_TRUE(waitUntil([&] { return shows("ATI3") && shows(identification); }, 8000))
+        << terminal.lines().join("|").constData();
+    emulator.clearFaults();
+
+    // Leaving the Terminal ends the gateway's line with a line end, whose
+    // echo may come first; nothing else reaches the next command.
+    jump(24);
+    EXPECT_TRUE(waitUntil([&] { return !program->link.inExchange(); }, 8000));
+    EXPECT_EQ(ati3().trimmed(), own.trimmed());
 }
 
 // A gateway that sends its one page on after the key: the window is free at
