@@ -100,6 +100,22 @@ class CancelRoadTest : public LinkRoadTest
         running.start();
         return loadAndCancel(load, [&] { return running.elapsed() >= ms; });
     }
+    // A statistics block that answers `lateMs` after its command, loaded
+    // and cancelled 0.24 s after the command; returns as loadAndCancel.
+    qint64 cancelALateStatisticsBlock(int lateMs)
+    {
+        emu::FaultRule late;
+        late.kind = emu::FaultKind::Late;
+        late.pattern = emu::CommandPattern::exact("AT&T");
+        late.pauseMs = lateMs;
+        emulator.addFault(late);
+        QElapsedTimer sinceCommand;
+        return loadAndCancel("sbStatLoad", [&] {
+            if (!sinceCommand.isValid() && emulator.receivedCommands().contains("AT&T"))
+                sinceCommand.start();
+            return sinceCommand.isValid() && sinceCommand.elapsed() >= 240;
+        });
+    }
     // The records acknowledged so far, once what is on its way has come.
     qsizetype acknowledged()
     {
@@ -167,18 +183,8 @@ TEST_P(CancelRoadTest, ALateStatisticsAnswerIsReadOffAndEachNextCommandGetsItsOw
     for (const int lateMs : {700, 1500}) {
         SCOPED_TRACE(lateMs);
         emulator.clearReceived();
-        emu::FaultRule late;
-        late.kind = emu::FaultKind::Late;
-        late.pattern = emu::CommandPattern::exact("AT&T");
-        late.pauseMs = lateMs;
-        emulator.addFault(late);
         const qsizetype messages = prompts->prompts().size();
-        QElapsedTimer sinceCommand;
-        const qint64 freeAfterMs = loadAndCancel("sbStatLoad", [&] {
-            if (!sinceCommand.isValid() && emulator.receivedCommands().contains("AT&T"))
-                sinceCommand.start();
-            return sinceCommand.isValid() && sinceCommand.elapsed() >= 240;
-        });
+        const qint64 freeAfterMs = cancelALateStatisticsBlock(lateMs);
         ASSERT_GE(freeAfterMs, 0);
         EXPECT_LT(freeAfterMs, kFreeWithinMs);
         EXPECT_EQ(prompts->prompts().size(), messages) << prompts->lastText().toStdString();
@@ -196,17 +202,7 @@ TEST_P(CancelRoadTest, KeysTypedInTheTerminalDuringAReadOffShowTheirAnswer)
     connectByRoad();
     const QByteArray own = ati3();
     jump(24);
-    emu::FaultRule late;
-    late.kind = emu::FaultKind::Late;
-    late.pattern = emu::CommandPattern::exact("AT&T");
-    late.pauseMs = 1500;
-    emulator.addFault(late);
-    QElapsedTimer sinceCommand;
-    const qint64 freeAfterMs = loadAndCancel("sbStatLoad", [&] {
-        if (!sinceCommand.isValid() && emulator.receivedCommands().contains("AT&T"))
-            sinceCommand.start();
-        return sinceCommand.isValid() && sinceCommand.elapsed() >= 240;
-    });
+    const qint64 freeAfterMs = cancelALateStatisticsBlock(1500);
     ASSERT_GE(freeAfterMs, 0);
     ASSERT_TRUE(program->link.readingOff());
 
