@@ -125,10 +125,14 @@ struct UdpBoard::Impl {
     struct Delay {
         Loss datagram;
         int ms;
+        // A reply held until the board took the next request of its
+        // address, leaving `ms` after that.
+        bool pastRepeat = false;
     };
     QList<Delay> delayedReplies;
     QList<Delay> delayedRequests;
     QHash<quint64, int> arrivedRequests; // by opcode and address, for delayedRequests
+    QHash<quint64, int> takenRequests;   // by opcode and address, for replies held past a repeat
     QHash<quint64, int> queuedReplies;   // by opcode and address, for delayedReplies
     // Datagrams by opcode and address, lost ones included.
     QHash<quint64, int> sent;    // requests sent to the board
@@ -157,6 +161,13 @@ struct UdpBoard::Impl {
     QList<bool> written;           // kilobytes written in this write mode
     std::uint32_t furthestEnd = 0; // offset past the furthest block written in this write mode
 
+    SteppedClock* clock = nullptr; // the test's, or none: the machine's
+    int party = -1;
+    Clock::time_point now() const
+    {
+        return clock ? Clock::time_point(std::chrono::milliseconds(clock->now())) : Clock::now();
+    }
+
     int sock = -1;
     int otherPortSock = -1;    // the board's address, another port
     int otherAddressSock = -1; // another address
@@ -166,6 +177,11 @@ struct UdpBoard::Impl {
         int fd;
         sockaddr_in to;
         QByteArray bytes;
+        // Held until the board has taken this many requests of this opcode
+        // and address, then leaving this long after the last of them.
+        quint64 repeatKey = 0;
+        int repeatCount = 0;
+        int afterRepeatMs = 0;
     };
     QList<Pending> outgoing;
     // Requests held back on their way to the board: each until its time has
@@ -231,7 +247,8 @@ struct UdpBoard::Impl {
     std::optional<Datagram> writeAnswer(const Datagram& request);
     Clock::time_point replyDue(const Datagram& reply, Clock::time_point now);
     void queueStrays(const Datagram& request, const sockaddr_in& to);
-    void queue(const Datagram& reply, const sockaddr_in& to);
+    // `request`: the opcode and address of the request it answers.
+    void queue(const Datagram& reply, const sockaddr_in& to, quint64 request = 0);
     static bool lost(const QList<Loss>& losses, QHash<quint64, int>& counts, std::uint8_t opcode,
                      std::uint32_t addr);
     void repeatStuckWrok(Clock::time_point now);
@@ -244,6 +261,9 @@ struct UdpBoard::Impl {
     bool arrivesNow(const QByteArray& bytes, const sockaddr_in& from);
     void take(const QByteArray& bytes, const sockaddr_in& from);
     void serve(std::atomic<bool>& stopping);
+    // Waits up to `ms` for a request to arrive.
+    void waitForRequest(int ms);
+    void send(const Pending& datagram);
 };
 
 QList<Datagram> UdpBoard::Impl::answer(const Datagram& request, qsizetype length)
@@ -392,7 +412,7 @@ std::optional<Datagram> UdpBoard::Impl::writeAnswer(const Datagram& request)
     d.opcode = opWrok;
     d.param1 = windowLimit();
     lastWrok = d;
-    nextWrokRepeat = Clock::now() + std::chrono::milliseconds(stuckRepeatMs);
+    nextWrokRepeat = now() + std::chrono::milliseconds(stuckRepeatMs);
     return d;
 }
 
@@ -417,7 +437,7 @@ void UdpBoard::Impl::repeatStuckWrok(Clock::time_point now)
 
 void UdpBoard::Impl::queueStrays(const Datagram& request, const sockaddr_in& to)
 {
-    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(faults.delayMs);
+    const Clock::time_point due = now() + std::chrono::milliseconds(faults.delayMs);
     const auto errorWith = [&](std::uint8_t seq) {
         Datagram e = request;
         e.seq = seq;
@@ -464,15 +484,23 @@ void UdpBoard::Impl::logLoss(std::uint8_t opcode, std::uint32_t addr, int occurr
     lostLog.append({opcode, addr, occurrence, mode});
 }
 
-void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
+void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to, quint64 request)
 {
-    Clock::time_point due = replyDue(reply, Clock::now());
+    Clock::time_point due = replyDue(reply, now());
     const quint64 key = quint64(reply.opcode) << 32 | reply.addr;
     const int nth = ++queuedReplies[key];
+    int repeatCount = 0;
+    int afterRepeatMs = 0;
     for (const Delay& delay : delayedReplies) {
-        if (delay.datagram.opcode == reply.opcode && delay.datagram.addr == reply.addr &&
-            delay.datagram.nth == nth)
+        if (delay.datagram.opcode != reply.opcode || delay.datagram.addr != reply.addr ||
+            delay.datagram.nth != nth)
+            continue;
+        if (delay.pastRepeat && request != 0) {
+            repeatCount = takenRequests.value(request) + 1;
+            afterRepeatMs = delay.ms;
+        } else {
             due += std::chrono::milliseconds(delay.ms);
+        }
     }
     if (reply.opcode == opWrok)
         lastWrokTo = to;
@@ -482,9 +510,11 @@ void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to)
         return;
     }
     const int from = faults.answerFromOtherPort ? otherPortSock : sock;
-    outgoing.append({due, from, to, encode(reply)});
+    const Pending pending{due,         from,         to, encode(reply), repeatCount > 0 ? request : 0,
+                          repeatCount, afterRepeatMs};
+    outgoing.append(pending);
     if (chance(faults.duplicate, DuplicateReply, reply.opcode, reply.addr))
-        outgoing.append({due, from, to, encode(reply)});
+        outgoing.append(pending);
 }
 
 bool UdpBoard::Impl::arrivesNow(const QByteArray& bytes, const sockaddr_in& from)
@@ -498,7 +528,7 @@ bool UdpBoard::Impl::arrivesNow(const QByteArray& bytes, const sockaddr_in& from
     const int nth = ++arrivedRequests[key];
     for (const Delay& delay : delayedRequests) {
         if (delay.datagram.opcode == opcode && delay.datagram.addr == addr && delay.datagram.nth == nth) {
-            incoming.append({Clock::now() + std::chrono::milliseconds(delay.ms), key, nth + 1, from, bytes});
+            incoming.append({now() + std::chrono::milliseconds(delay.ms), key, nth + 1, from, bytes});
             return false;
         }
     }
@@ -520,21 +550,29 @@ void UdpBoard::Impl::take(const QByteArray& bytes, const sockaddr_in& from)
     }
     const std::uint8_t opcode = length > 0 ? std::uint8_t(bytes[0]) : 0;
     if (lost(lostRequests, sent, opcode, request.addr) ||
-        chance(faults.dropToBoard, LoseRequest, opcode, request.addr) || inDropout(Clock::now())) {
+        chance(faults.dropToBoard, LoseRequest, opcode, request.addr) || inDropout(now())) {
         logLoss(opcode, request.addr, sent.value(quint64(opcode) << 32 | request.addr),
                 opcode == opMode ? request.param2 : operation);
         return;
     }
     requestLog.append(request.opcode);
     requestAddresses[request.opcode].append(request.addr);
+    const quint64 key = quint64(opcode) << 32 | request.addr;
+    const int taken = ++takenRequests[key];
+    for (Pending& held : outgoing) {
+        if (held.repeatCount > 0 && held.repeatKey == key && held.repeatCount <= taken) {
+            held.due = qMax(held.due, now() + std::chrono::milliseconds(held.afterRepeatMs));
+            held.repeatCount = 0;
+        }
+    }
     queueStrays(request, from);
     const QList<Datagram> replies =
         length >= kHeader ? answer(request, length) : QList<Datagram>{Datagram{opLenerr, 0, 0, 0, 0, {}}};
     for (const Datagram& reply : replies)
-        queue(reply, from);
+        queue(reply, from, key);
     if (dropoutDue) {
         dropoutDue = false;
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = this->now();
         dropout = std::make_pair(now, now + std::chrono::milliseconds(faults.dropoutMs));
     }
 }
@@ -543,13 +581,13 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
 {
     char buffer[2048];
     const auto msUntil = [](Clock::time_point due, Clock::time_point now) {
-        return int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+        return int(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
     };
     while (!stopping) {
         int timeout = 10;
         {
             std::lock_guard lock(mutex);
-            const Clock::time_point now = Clock::now();
+            const Clock::time_point now = this->now();
             repeatStuckWrok(now);
             for (qsizetype i = 0; i < incoming.size();) {
                 const Held& held = incoming[i];
@@ -562,32 +600,28 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
                 }
             }
             for (qsizetype i = 0; i < outgoing.size();) {
-                if (outgoing[i].due <= now) {
-                    const Pending& p = outgoing[i];
-                    if (!inDropout(p.due)) {
-                        ::sendto(p.fd, p.bytes.constData(), size_t(p.bytes.size()), 0,
-                                 reinterpret_cast<const sockaddr*>(&p.to), sizeof p.to);
-                    } else if (p.bytes.size() >= kHeader) {
-                        const auto* b = reinterpret_cast<const uchar*>(p.bytes.constData());
-                        const std::uint32_t addr = qFromLittleEndian<quint32>(b + 4);
-                        logLoss(b[0], addr, replied.value(quint64(b[0]) << 32 | addr), operation);
-                    }
+                const Pending& p = outgoing[i];
+                if (p.repeatCount > 0) {
+                    // Held for a request still to come.
+                    ++i;
+                } else if (p.due <= now) {
+                    send(p);
                     outgoing.removeAt(i);
                 } else {
-                    timeout = qMin(timeout, msUntil(outgoing[i].due, now));
+                    timeout = qMin(timeout, msUntil(p.due, now));
                     ++i;
                 }
             }
         }
-        pollfd fd{sock, POLLIN, 0};
-        if (::poll(&fd, 1, timeout) <= 0)
-            continue;
+        waitForRequest(timeout);
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t length =
             ::recvfrom(sock, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (length < 0)
             continue;
+        if (clock)
+            clock->taken(party);
         std::lock_guard lock(mutex);
         const QByteArray bytes(buffer, qsizetype(length));
         if (arrivesNow(bytes, from))
@@ -595,11 +629,53 @@ void UdpBoard::Impl::serve(std::atomic<bool>& stopping)
     }
 }
 
+void UdpBoard::Impl::waitForRequest(int ms)
+{
+    if (clock) {
+        clock->waitReadable(party, sock, ms);
+        return;
+    }
+    pollfd fd{sock, POLLIN, 0};
+    ::poll(&fd, 1, ms);
+}
+
+void UdpBoard::Impl::send(const Pending& p)
+{
+    if (inDropout(p.due)) {
+        if (p.bytes.size() >= kHeader) {
+            const auto* b = reinterpret_cast<const uchar*>(p.bytes.constData());
+            const std::uint32_t addr = qFromLittleEndian<quint32>(b + 4);
+            logLoss(b[0], addr, replied.value(quint64(b[0]) << 32 | addr), operation);
+        }
+        return;
+    }
+    const ssize_t sent = ::sendto(p.fd, p.bytes.constData(), size_t(p.bytes.size()), 0,
+                                  reinterpret_cast<const sockaddr*>(&p.to), sizeof p.to);
+    if (clock && sent >= 0)
+        clock->sent(ntohs(p.to.sin_port));
+}
+
 UdpBoard::UdpBoard() : impl_(std::make_unique<Impl>()) {}
 
 UdpBoard::~UdpBoard()
 {
     stop();
+}
+
+void UdpBoard::setClock(SteppedClock* clock)
+{
+    impl_->clock = clock;
+}
+
+SteppedClock* UdpBoard::clock() const
+{
+    return impl_->clock;
+}
+
+void UdpBoard::delayReplyPastRepeat(std::uint8_t replyOpcode, std::uint32_t addr, int ms, int nth)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->delayedReplies.append({{replyOpcode, addr, nth}, ms, true});
 }
 
 void UdpBoard::setCredentials(const QByteArray& user, const QByteArray& password)
@@ -713,6 +789,8 @@ bool UdpBoard::start(quint16 port)
         return false;
     }
     port_ = boundPort(impl_->sock);
+    if (impl_->clock)
+        impl_->party = impl_->clock->join(SteppedClock::Side::Board, port_);
     stopping_ = false;
     thread_ = std::thread([this] { impl_->serve(stopping_); });
     return true;
@@ -721,8 +799,13 @@ bool UdpBoard::start(quint16 port)
 void UdpBoard::stop()
 {
     stopping_ = true;
+    if (impl_->clock)
+        impl_->clock->wake();
     if (thread_.joinable())
         thread_.join();
+    if (impl_->clock && impl_->party >= 0)
+        impl_->clock->leave(impl_->party);
+    impl_->party = -1;
     for (int* fd : {&impl_->sock, &impl_->otherPortSock, &impl_->otherAddressSock}) {
         if (*fd >= 0)
             ::close(*fd);

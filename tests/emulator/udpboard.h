@@ -1,5 +1,6 @@
 #pragma once
 
+#include "emulator/steppedclock.h"
 #include "emulator/udpboardfaults.h"
 
 #include <QByteArray>
@@ -67,6 +68,9 @@ class UdpBoard
     UdpBoard& operator=(const UdpBoard&) = delete;
 
     // Configure before start().
+    // The board goes by this clock (a test's) instead of the machine's.
+    void setClock(SteppedClock* clock);
+    SteppedClock* clock() const;
     void setCredentials(const QByteArray& user, const QByteArray& password);
     void setArea(std::uint32_t start, std::uint32_t size, std::uint32_t sectorSize = 0x10000,
                  std::uint32_t windowBytes = 0x2000);
@@ -90,6 +94,12 @@ class UdpBoard
     // The nth reply (from 1) with this opcode and address leaves `ms` later
     // than it would.
     void delayReply(std::uint8_t replyOpcode, std::uint32_t addr, int ms, int nth = 1);
+    // The nth reply (from 1) with this opcode and address is held on the way
+    // back until the board has taken the next request of the address it
+    // answers (its repeat), and leaves `ms` after that, not before it would
+    // have left: it comes after the repeat went, next to the repeat's own
+    // answer.
+    void delayReplyPastRepeat(std::uint8_t replyOpcode, std::uint32_t addr, int ms, int nth = 1);
     void setWriteWindow(WriteWindow rule);
     // A WRITE that repeats a block already stored since the MODE gets WRERR.
     void setRefuseRepeatedWrites(bool on);

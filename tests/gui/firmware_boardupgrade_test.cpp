@@ -8,6 +8,7 @@
 #include "program_fixture.h"
 #include "support/distinctbytes.h"
 #include "support/linksettings.h"
+#include "support/steppedloaderclock.h"
 #include "windows/dialingwindow.h"
 
 #include <QLineEdit>
@@ -60,6 +61,7 @@ class BoardUpgradeTest : public ProgramTest
     {
         ProgramTest::SetUp();
         ASSERT_TRUE(folder.isValid());
+        board.setClock(&clock);
         board.setCredentials("admin", "s3cret");
         board.setArea(kAreaStart, kAreaSize, 0x10000, 0x2000);
         upgrade().restartWaitMs = 0;
@@ -79,10 +81,13 @@ class BoardUpgradeTest : public ProgramTest
     bool connected() const { return program->link.record().connected; }
     QString text(int n) { return toUi(program->shell.state().labels[n]); }
 
-    // Connects over Telnet with the board's UDP port as the firmware port.
+    // Connects over Telnet with the board's UDP port as the firmware port;
+    // the loader then goes by the board's clock.
     void connectWithFirmwarePort()
     {
         ASSERT_TRUE(board.start());
+        loaderClock.emplace(clock, board.port());
+        upgrade().loaderClock = &*loaderClock;
         changeLinkSettings(program->link, [&](rz::CommSettings& s) { s.linkType = LinkLan; });
         answerAddressDialog(board.port());
         program->mainWindow().toolButton("tbConnect")->click();
@@ -135,6 +140,10 @@ class BoardUpgradeTest : public ProgramTest
         return -1;
     }
 
+    // The board and the loader go by a clock the test moves: a run goes the
+    // same way however busy the machine is.
+    emu::SteppedClock clock;
+    std::optional<SteppedLoaderClock> loaderClock;
     emu::UdpBoard board;
     QTemporaryDir folder;
 };

@@ -43,6 +43,7 @@ size_t qHash(const Send& send, size_t seed = 0)
 struct Board {
     int blocks = 12;
     int roundTripMs = 10;
+    int wrokLateMs = 0;           // every WROK comes this much later
     QSet<Send> lost = {};         // WRITEs that never arrive
     QHash<Send, int> lateMs = {}; // answers that come this much later
     QHash<Send, int> heldMs = {}; // WRITEs that reach the board this much later
@@ -111,6 +112,36 @@ const Case kCases[] = {
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
      {},
      200},
+    // The board's WROKs come 200 ms after each WRITE; the block's first WRITE
+    // reaches the board 300 ms late, after its repeat, which the board
+    // stored: the refusal of the first WRITE comes before the repeat's WROK,
+    // is held, and the WROK makes the block written.
+    {"ARefusalOfAFirstWriteThatCameBeforeTheRepeatsWrok",
+     {.blocks = 24, .wrokLateMs = 200, .heldMs = {{{2}, 300}}, .refusesRepeats = true},
+     {},
+     {},
+     0},
+    // The board could not write the block the first time and says so late,
+    // after the repeat went and before its WROK: the repeat's WROK decides.
+    {"ALateWrerrToAFirstWriteThatCameBeforeTheRepeatsWrok",
+     {.blocks = 24, .wrokLateMs = 200, .lateMs = {{{2}, 600}}, .failed = {{2}}},
+     {},
+     {},
+     0},
+    // As before, and the board refuses the repeat too, later: that refusal
+    // ends the write.
+    {"ALateWrerrToAFirstWriteAndTheRepeatsWrerr",
+     {.blocks = 24, .wrokLateMs = 200, .lateMs = {{{2}, 600}, {{2, 2}, 200}}, .failed = {{2}, {2, 2}}},
+     {},
+     "\nERROR: UCMD write to (00040C00)\n\n",
+     0},
+    // As before, and the repeat never reaches the board: the held refusal
+    // ends the write at the stall limit, counted from when it came.
+    {"ALateWrerrToAFirstWriteWhoseRepeatIsLost",
+     {.blocks = 24, .wrokLateMs = 200, .lost = {{2, 2}}, .lateMs = {{{2}, 600}}, .failed = {{2}}},
+     {},
+     "\nERROR: UCMD write to (00040C00)\n\n",
+     0},
     {"ARealWrerr", {.failed = {{2}}}, {0, 1, 2, 3, 4, 5, 6, 7}, "\nERROR: UCMD write to (00040C00)\n\n", 10},
     // Nothing passes for 700 ms right after the blocks 8 to 15 went: block 8
     // goes again after 100 ms with the blocks sent with it behind it, then
@@ -224,7 +255,9 @@ class Play
             reply.opcode = WROK;
             reply.param1 = address(firstGap() + kWindowBlocks);
         }
-        const qint64 due = clock_ + board_.roundTripMs + board_.lateMs.value(send);
+        qint64 due = clock_ + board_.roundTripMs + board_.lateMs.value(send);
+        if (reply.opcode == WROK)
+            due += board_.wrokLateMs;
         if (!inDropout(due))
             answers_.emplace(due, reply);
     }
@@ -252,6 +285,10 @@ TEST_P(UcmdBlocksInFlightTest, SendsWhatTheBoardNeedsAndEndsAsItAnswers)
     EXPECT_EQ(outcome.sends, c.sends);
     EXPECT_EQ(outcome.ending.toStdString(), c.ending.toStdString());
     EXPECT_EQ(outcome.endedAtMs, c.endsAtMs);
+    std::cout << c.name << " sends";
+    for (int b : outcome.sends)
+        std::cout << " " << b;
+    std::cout << " end " << outcome.endedAtMs << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UcmdBlocksInFlightTest, ::testing::ValuesIn(kCases),

@@ -1,3 +1,4 @@
+#include "firmware/ucmd/loaderclock.h"
 #include "firmware/ucmd/ucmdlink.h"
 #include "firmware/ucmd/ucmdlog.h"
 #include "platform/userfolders.h"
@@ -111,7 +112,8 @@ class UcmdLinkTest : public ::testing::Test
     QTemporaryDir dir;
     RecordingLoaderView view;
     UcmdLog log;
-    UcmdLink link{log, view};
+    LoaderClock clock;
+    UcmdLink link{log, view, clock};
     Peer board;
 };
 

@@ -3,12 +3,15 @@
 #include "emulator/udpboard.h"
 #include "firmware/ucmd/boardloader.h"
 #include "platform/userfolders.h"
+#include "support/steppedloaderclock.h"
 #include "ucmd_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace ucmdtest
 {
@@ -98,7 +101,9 @@ inline void expectWritesBounded(const rz::emu::UdpBoard& b, const QByteArray& fi
 }
 
 // A temporary documents folder for the loader log, the emulated board and
-// the dialling list window of one test.
+// the dialling list window of one test. The boards the fixture sets up and
+// the loader run against them go by a clock the test moves: every run goes
+// the same way, however busy the machine is.
 class UcmdLoaderTest : public ::testing::Test
 {
   protected:
@@ -107,9 +112,10 @@ class UcmdLoaderTest : public ::testing::Test
         rz::setUserFolderRootsForTest(dir.path() + "/docs", dir.path() + "/data");
         setUpBoard(board);
     }
-    // The fixture's login and memory area, also for a case's own board.
-    static void setUpBoard(rz::emu::UdpBoard& b, bool login = true)
+    // The fixture's login, memory area and clock, also for a case's own board.
+    void setUpBoard(rz::emu::UdpBoard& b, bool login = true)
     {
+        b.setClock(&clock);
         if (login)
             b.setCredentials("admin", "pa55word");
         b.setArea(kStart, kAreaSize, 0x8000, 0x2000);
@@ -138,11 +144,15 @@ class UcmdLoaderTest : public ::testing::Test
         return runAgainst(board, file, memory, login);
     }
 
-    // One upgrade as the firmware page runs it, against this board.
+    // One upgrade as the firmware page runs it, against this board, on the
+    // board's clock.
     rz::ucmd::LoaderResult runAgainst(const rz::emu::UdpBoard& target, const QString& file,
                                       const char* memory = "/kelp", const QString& login = "admin:pa55word")
     {
-        rz::ucmd::BoardLoader loader(view, timings);
+        std::optional<SteppedLoaderClock> stepped;
+        if (target.clock())
+            stepped.emplace(*target.clock(), target.port());
+        rz::ucmd::BoardLoader loader(view, timings, stepped ? &*stepped : nullptr);
         loader.ldrResetState();
         rz::ucmd::LoaderResult result = loader.ldrParseArgs(
             {"", "/write", memory, QStringLiteral("127.0.0.1:%1").arg(target.port()), login, file});
@@ -175,6 +185,7 @@ class UcmdLoaderTest : public ::testing::Test
     }
 
     QTemporaryDir dir;
+    rz::emu::SteppedClock clock; // outlives every board
     rz::emu::UdpBoard board;
     RecordingLoaderView view;
     rz::ucmd::LoaderTimings timings = fastTimings();

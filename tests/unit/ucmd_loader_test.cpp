@@ -149,6 +149,7 @@ TEST_F(UcmdLoaderTest, ErrorRepliesEndTheRunWithTheirMessage)
         SCOPED_TRACE(c.message.toStdString());
         board.stop();
         UdpBoard errorBoard;
+        errorBoard.setClock(&clock);
         errorBoard.setCredentials("admin", "pa55word");
         errorBoard.setArea(kStart, kAreaSize, 0x8000, 0x2000);
         errorBoard.addErrorReply(c.request, c.error, c.nth);
@@ -208,6 +209,7 @@ TEST_F(UcmdLoaderTest, StalledExchangesEndWithTheirOwnError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UdpBoard stalled;
+        stalled.setClock(&clock);
         stalled.setArea(kStart, kAreaSize, 0x8000, 0x2000);
         c.setUp(stalled);
         ASSERT_TRUE(stalled.start());
@@ -329,6 +331,8 @@ TEST_F(UcmdLoaderTest, WaitingForAnAnswerSleepsInsteadOfSpinning)
         SCOPED_TRACE(c.name);
         UdpBoard silent;
         setUpBoard(silent);
+        // The machine's clock: the run must sleep through its real waits.
+        silent.setClock(nullptr);
         silent.setSilentTo(c.silentTo);
         ASSERT_TRUE(silent.start());
         rusage before{};

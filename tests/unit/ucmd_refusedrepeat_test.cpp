@@ -7,7 +7,6 @@
 // board could not write the block, and the write ends at once.
 #include "ucmd_loader_fixture.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <functional>
@@ -167,6 +166,83 @@ TEST_P(UcmdWrerrAfterTheWrokTest, FailsNothing)
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdWrerrAfterTheWrokTest, ::testing::ValuesIn(kWrerrsAfterTheWrok),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The orders in which a refusal of a send of the third block reaches the
+// loader before the answer that decides, on a board whose WROKs leave 0.2 s
+// after each WRITE: the block went again, and the WROK of the send the
+// board stored makes it written.
+struct RefusalFirst {
+    const char* name;
+    std::function<void(UdpBoard&)> setUp;
+};
+
+void PrintTo(const RefusalFirst& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const RefusalFirst kRefusalsFirst[] = {
+    // The network holds the first WRITE this long, and until its repeat has
+    // overtaken it: the board stores the repeat, then refuses the first
+    // WRITE at once, before the repeat's WROK leaves.
+    {"FirstWriteHeld100ms", firstWriteHeld(100)},
+    {"FirstWriteHeld300ms", firstWriteHeld(300)},
+    {"FirstWriteHeld500ms", firstWriteHeld(500)},
+    {"FirstWriteHeld800ms", firstWriteHeld(800)},
+    // The replies reordered: the board could not write the block the first
+    // time, and the network holds that WRERR until the repeat has reached
+    // the board, so it comes before the repeat's WROK.
+    {"WrerrToTheFirstWriteHeldPastTheRepeat",
+     [](UdpBoard& b) {
+         b.addErrorReply(WRITE, WRERR, 3);
+         b.delayReplyPastRepeat(WRERR, kThird, 0);
+     }},
+    // The board stored the first WRITE and refuses the repeat; the network
+    // holds the first WROK until 0.1 s after the repeat reached the board.
+    {"WrokToTheFirstWriteHeldPastTheRepeatsRefusal",
+     [](UdpBoard& b) { b.delayReplyPastRepeat(WROK, kThird, 100); }},
+};
+
+class UcmdRefusalFirstTest : public UcmdLoaderTest,
+                             public ::testing::WithParamInterface<std::tuple<BoardKind, RefusalFirst>>
+{
+};
+
+TEST_P(UcmdRefusalFirstTest, TheAnswerThatDecidesMakesTheBlockWritten)
+{
+    const auto& [kind, c] = GetParam();
+    timings = shippedTimings();
+    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
+    board.setWriteWindow(kind.window);
+    board.setRefuseRepeatedWrites(kind.refusesRepeats);
+    board.setFaults({.wrokDelayMs = 200});
+    c.setUp(board);
+    const int blocks = 120;
+    const QByteArray file = rawImage(blocks * 1024, 74);
+
+    const LoaderResult result = upgrade(writeFile(file));
+
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(board.flash(3), flashed(file));
+    EXPECT_EQ(board.resets(), 1);
+    EXPECT_EQ(board.addressesOf(WRITE).count(kThird), 2) << "the first send and its repeat";
+    for (int block = 0; block < blocks; ++block) {
+        const std::uint32_t addr = kStart + std::uint32_t(block) * 1024;
+        EXPECT_EQ(board.writesAt(addr), 1) << "block " << std::hex << addr;
+    }
+    const QByteArray log = logText();
+    EXPECT_TRUE(log.contains(
+        QString::asprintf("WRERR to (%08X) ignored: the block has its WROK\r\n", kThird).toLatin1()))
+        << log.right(3000).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, UcmdRefusalFirstTest,
+                         ::testing::Combine(::testing::ValuesIn(kRefusingBoards),
+                                            ::testing::ValuesIn(kRefusalsFirst)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
 // The board fails every write of the third block and answers its first
 // WRITE with WRERR 1.5 s late, after the block went again and that repeat
 // was refused too (its WRERR came first and was held): the write ends as
@@ -181,15 +257,14 @@ TEST_F(UcmdLoaderTest, AWrerrToTheFirstSendOfABlockWithoutItsWrokEndsTheWriteAtO
     board.setFaults({.wrokDelayMs = 200});
     board.failWritesTo(kThird);
     board.delayReply(WRERR, kThird, 1500);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = clock.now();
 
     const LoaderResult result = upgrade(writeFile(rawImage(blocks * 1024, 72)));
 
     EXPECT_EQ(result.error, LoaderError::ErrorReply);
     EXPECT_EQ(result.message.toStdString(),
               QString::asprintf("\nERROR: UCMD write to (%08X)\n\n", kThird).toStdString());
-    EXPECT_LT(clock.elapsed(), timings.writeStallMs) << "the write waited for the stall limit";
+    EXPECT_LT(clock.now() - start, timings.writeStallMs) << "the write waited for the stall limit";
     EXPECT_GE(board.addressesOf(WRITE).count(kThird), 2) << "no repeat went before the WRERR";
     EXPECT_LT(board.addressesOf(WRITE).size(), blocks) << "the write went on after the WRERR";
     EXPECT_EQ(board.resets(), 0);

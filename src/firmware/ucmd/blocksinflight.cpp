@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace rz::ucmd
 {
@@ -60,6 +61,9 @@ void BlocksInFlight::sent(const Next& next, std::uint8_t seq)
     if (next.reason == Reason::SentWithOldest)
         goBackFrom_ = next.block + 1;
     ++block.sends;
+    // A WRITE whose sequence number comes round again before its answer is
+    // no longer matched, and stays unanswered.
+    ++block.unanswered;
     if (next.reason == Reason::Overdue && block.timeouts++ == 0)
         startGoBack(next.block);
     block.lastOrder = ++sendOrder_;
@@ -68,7 +72,6 @@ void BlocksInFlight::sent(const Next& next, std::uint8_t seq)
     write.block = next.block;
     write.order = block.lastOrder;
     write.sentAt = block.lastSentAt;
-    write.firstOfBlock = block.sends == 1;
     onTheWay_.insert(seq, write);
 }
 
@@ -84,22 +87,31 @@ std::optional<LoaderResult> BlocksInFlight::answered(const UcmdPacket& reply)
     block.answered = true;
     boardAnswered_ = true;
     if (const auto error = ucmdCheckReply(reply)) {
-        // The board holds a block whose WROK came: a WRITE of it that the
-        // network delayed past its repeat is refused as a repeat.
-        if (reply.opcode == WRERR && block.acked) {
-            onTheWay_.erase(match);
-            return std::nullopt;
-        }
-        // Only a repeat can be refused as one: every other error is the board's.
-        if (reply.opcode != WRERR || write.firstOfBlock)
+        if (reply.opcode != WRERR)
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
         onTheWay_.erase(match);
-        hold(write.block, *error);
-        return std::nullopt;
+        --block.unanswered;
+        // The board holds a block whose WROK came: a WRITE of it that the
+        // network delayed past its repeat is refused as a repeat.
+        if (block.acked) {
+            notes_.append(QString::asprintf("WRERR to (%08X) ignored: the block has its WROK\n", block.addr));
+            return std::nullopt;
+        }
+        // The refusal may answer a send that came after another one the
+        // board stored: that one's answer decides.
+        if (block.unanswered > 0) {
+            if (!isHeld(write.block))
+                notes_.append(QString::asprintf(
+                    "WRERR to (%08X) held: another send of the block is still unanswered\n", block.addr));
+            hold(write.block, *error);
+            return std::nullopt;
+        }
+        return LoaderResult::failure(LoaderError::ErrorReply, *error);
     }
     if (reply.opcode != WROK || reply.addr != block.addr)
         return std::nullopt;
     onTheWay_.erase(match);
+    --block.unanswered;
     // A late reply must not take back a window the board has already opened.
     window_ = std::max<std::uint64_t>(window_, reply.param1);
     if (write.promisedAt >= 0)
@@ -186,6 +198,11 @@ void BlocksInFlight::hold(std::size_t index, const QString& refusal)
     held_.push_back(index);
 }
 
+QStringList BlocksInFlight::takeNotes()
+{
+    return std::exchange(notes_, {});
+}
+
 std::optional<LoaderResult> BlocksInFlight::heldRefusalDue() const
 {
     for (const std::size_t i : held_) {
@@ -199,6 +216,8 @@ void BlocksInFlight::acknowledged(std::size_t index, const Write& write, qint64 
 {
     Block& block = blocks_[index];
     block.acked = true;
+    if (isHeld(index))
+        notes_.append(QString::asprintf("WRERR to (%08X) ignored: the block has its WROK\n", block.addr));
     block.heldSince = -1;
     std::erase(held_, index);
     if (!roundTrips_.spreadKnown())

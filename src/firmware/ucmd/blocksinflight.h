@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -38,14 +39,16 @@ namespace rz::ucmd
 // went after the oldest block's repeat already.
 //
 // A board that writes a block only once answers a needless repeat with
-// WRERR, while its WROK for the block's earlier send is still on its way or
-// has come: a WRERR that answers a repeat is held, the block goes no more,
-// and the error ends the write only when the block's WROK has not come
-// within the stall limit. A WRERR for a block whose WROK has come is no
-// failure either: the network delayed a send of it past its repeat, which
-// the board took. A WRERR that answers the first send of a block without its
-// WROK, and every other error reply, ends the write at once. The write also
-// ends when no block gets its WROK within the stall limit.
+// WRERR, and the network may hold a send back past its repeat, so that the
+// board stores the repeat and refuses the send it gets last, or a reply back
+// past the other send's: a WRERR for a block that has another send still
+// unanswered decides nothing. It is held and the block goes no more; that
+// send's WROK makes the block written and the refusal is ignored, its WRERR
+// ends the write, and so does the stall limit when neither comes. A WRERR
+// for a block whose WROK has come is ignored too. A WRERR to a block's only
+// send, with nothing else of it on its way, and every other error reply end
+// the write at once. The write also ends when no block gets its WROK within
+// the stall limit. What was held or ignored is noted for the log.
 class BlocksInFlight
 {
   public:
@@ -80,6 +83,8 @@ class BlocksInFlight
     // within the stall limit, or a held refusal was not taken back by the
     // block's WROK within it.
     std::optional<LoaderResult> stalled() const;
+    // The log lines of refusals held or ignored since the last call.
+    QStringList takeNotes();
 
     bool allAcknowledged() const { return open_ == blocks_.size(); }
     std::uint32_t address(std::size_t block) const { return blocks_[block].addr; }
@@ -93,12 +98,13 @@ class BlocksInFlight
     struct Block {
         std::uint32_t addr = 0;
         int sends = 0;         // every WRITE of it
+        int unanswered = 0;    // its WRITEs without an answer yet
         int timeouts = 0;      // its waits for a WROK that ran out while it was the oldest without one
         quint64 lastOrder = 0; // order of its latest WRITE in the loop; 0 while unsent
         qint64 lastSentAt = 0;
         bool acked = false;    // its own WROK came: the board has it
         bool answered = false; // the board answered one of its WRITEs, with anything
-        qint64 heldSince = -1; // a WRERR to a repeat, while another send may still bring its WROK
+        qint64 heldSince = -1; // a WRERR, while another send of it may still bring its WROK
         QString refusal;
     };
     // One WRITE on the way, until answered.
@@ -106,7 +112,6 @@ class BlocksInFlight
         std::size_t block = 0;
         quint64 order = 0;
         qint64 sentAt = 0;
-        bool firstOfBlock = false;
         // Once WRITEs sent after it were answered first: the earliest time the
         // round trip of one of them promised this one's WROK.
         qint64 promisedAt = -1;
@@ -142,6 +147,7 @@ class BlocksInFlight
     std::uint64_t window_ = 0;
     QHash<std::uint8_t, Write> onTheWay_; // by sequence number
     std::vector<std::size_t> held_;
+    QStringList notes_;
     quint64 sendOrder_ = 0;
     // The latest WRITE a WROK has answered, and its round trip.
     quint64 answeredOrder_ = 0;

@@ -4,7 +4,6 @@
 #include "firmware/ucmd/loaderview.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
@@ -13,19 +12,8 @@
 namespace rz::ucmd
 {
 
-namespace
-{
-
-// Milliseconds left of `limitMs` on `timer`, at least 0.
-int remaining(const QElapsedTimer& timer, int limitMs)
-{
-    return int(qMax<qint64>(0, limitMs - timer.elapsed()));
-}
-
-} // namespace
-
-BoardLoader::BoardLoader(LoaderView& view, const LoaderTimings& timings)
-    : view_(view), timings_(timings), link_(log_, view)
+BoardLoader::BoardLoader(LoaderView& view, const LoaderTimings& timings, LoaderClock* clock)
+    : view_(view), timings_(timings), clock_(clock ? *clock : ownClock_), link_(log_, view, clock_)
 {
 }
 
@@ -274,19 +262,23 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
 
 void BoardLoader::drainResetReplies()
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = clock_.now();
     int replies = 0;
-    while (timer.elapsed() < timings_.resetDrainMs && replies < timings_.resetDrainReplies) {
+    while (clock_.now() - start < timings_.resetDrainMs && replies < timings_.resetDrainReplies) {
         const UcmdLink::Received received = link_.ucmdRecv();
         if (received.kind != UcmdLink::Received::Datagram) {
-            link_.waitReadable(qMin(timings_.waitSliceMs, remaining(timer, timings_.resetDrainMs)));
+            link_.waitReadable(qMin(timings_.waitSliceMs, remaining(start, timings_.resetDrainMs)));
             continue;
         }
         link_.ucmdProgress(0, 0, 0);
         if (received.packet.opcode == MODOK)
             ++replies;
     }
+}
+
+int BoardLoader::remaining(qint64 since, int limitMs) const
+{
+    return int(qMax<qint64>(0, since + limitMs - clock_.now()));
 }
 
 LoaderResult BoardLoader::checkImageFits() const
@@ -312,25 +304,24 @@ LoaderResult BoardLoader::ucmdEraseLoop()
 {
     std::uint64_t current = state_.flashStart;
     QHash<std::uint8_t, qint64> sentAt; // the ERASE requests for the current address, by sequence
-    QElapsedTimer sendTimer;
-    QElapsedTimer progressClock;
-    progressClock.start();
+    qint64 lastSentAt = 0;
+    qint64 progressAt = clock_.now();
     bool sendNow = true;
     while (current < state_.flashEnd) {
         const auto address = std::uint32_t(current);
         if (!view_.isOpen())
             return escaped();
-        if (progressClock.elapsed() > timings_.eraseStallMs)
+        if (clock_.now() - progressAt > timings_.eraseStallMs)
             return LoaderResult::failure(
                 LoaderError::EraseStalled,
                 QString::asprintf("\nERROR: erase at (%08X) made no progress for %i s\n\n", address,
                                   timings_.eraseStallMs / 1000));
-        if (sendNow || sendTimer.elapsed() >= timings_.eraseRepeatMs) {
+        if (sendNow || clock_.now() - lastSentAt >= timings_.eraseRepeatMs) {
             const LoaderResult sent = link_.ucmdSend(ERASE, address, 0, 0);
             if (!sent.ok())
                 return sent;
-            sentAt.insert(link_.txSeq(), roundTrips_.now());
-            sendTimer.start();
+            lastSentAt = clock_.now();
+            sentAt.insert(link_.txSeq(), lastSentAt);
             sendNow = false;
             link_.ucmdProgress(address, address, state_.flashEnd);
         }
@@ -338,8 +329,8 @@ LoaderResult BoardLoader::ucmdEraseLoop()
         if (received.kind == UcmdLink::Received::Failed)
             return received.failure;
         if (received.kind == UcmdLink::Received::Nothing) {
-            link_.waitReadable(std::min({timings_.waitSliceMs, remaining(sendTimer, timings_.eraseRepeatMs),
-                                         remaining(progressClock, timings_.eraseStallMs + 1)}));
+            link_.waitReadable(std::min({timings_.waitSliceMs, remaining(lastSentAt, timings_.eraseRepeatMs),
+                                         remaining(progressAt, timings_.eraseStallMs + 1)}));
             continue;
         }
         const UcmdPacket& reply = received.packet;
@@ -364,7 +355,7 @@ LoaderResult BoardLoader::ucmdEraseLoop()
                 current += reply.param1;
                 sentAt.clear();
                 sendNow = true;
-                progressClock.start();
+                progressAt = clock_.now();
             }
         }
         link_.ucmdProgress(std::uint32_t(current), std::uint32_t(current), state_.flashEnd);

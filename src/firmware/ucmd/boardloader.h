@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/ucmd/loaderargs.h"
+#include "firmware/ucmd/loaderclock.h"
 #include "firmware/ucmd/loaderresult.h"
 #include "firmware/ucmd/loadertimings.h"
 #include "firmware/ucmd/roundtrips.h"
@@ -65,7 +66,8 @@ struct LoaderState : LoaderArgs {
 class BoardLoader
 {
   public:
-    explicit BoardLoader(LoaderView& view, const LoaderTimings& timings = {});
+    // `clock`: the time the run goes by, when not the machine's (a test's).
+    explicit BoardLoader(LoaderView& view, const LoaderTimings& timings = {}, LoaderClock* clock = nullptr);
 
     void ldrResetState();
     LoaderResult ldrParseArgs(const QStringList& words);
@@ -92,6 +94,8 @@ class BoardLoader
     LoaderResult checkImageFits() const;
     LoaderResult checkEraseArea() const;
     void drainResetReplies();
+    // Milliseconds left of `limitMs` counted from `since` (clock time), at least 0.
+    int remaining(qint64 since, int limitMs) const;
     void beginStep(const QString& logTitle, const QString& listTitle);
     void endStep(const QString& logTitle);
     LoaderResult escaped();
@@ -99,7 +103,9 @@ class BoardLoader
 
     LoaderView& view_;
     LoaderTimings timings_;
-    RoundTrips roundTrips_{timings_};
+    LoaderClock ownClock_;
+    LoaderClock& clock_;
+    RoundTrips roundTrips_{timings_, [this] { return clock_.now(); }};
     LoaderState state_;
     UcmdLog log_;
     UcmdLink link_;

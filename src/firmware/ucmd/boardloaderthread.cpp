@@ -3,8 +3,8 @@
 namespace rz::ucmd
 {
 
-BoardLoaderThread::BoardLoaderThread(quint64 generation, const LoaderTimings& timings)
-    : generation_(generation), loader_(*this, timings)
+BoardLoaderThread::BoardLoaderThread(quint64 generation, const LoaderTimings& timings, LoaderClock* clock)
+    : generation_(generation), loader_(*this, timings, clock)
 {
 }
 

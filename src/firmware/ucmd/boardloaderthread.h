@@ -18,7 +18,8 @@ class BoardLoaderThread : public QThread, private LoaderView
 {
     Q_OBJECT
   public:
-    BoardLoaderThread(quint64 generation, const LoaderTimings& timings);
+    // `clock`: as BoardLoader's.
+    BoardLoaderThread(quint64 generation, const LoaderTimings& timings, LoaderClock* clock = nullptr);
     ~BoardLoaderThread() override;
 
     BoardLoader& loader() { return loader_; }

@@ -60,7 +60,10 @@ LoaderResult BoardLoader::ucmdWriteLoop(std::uint64_t next, std::uint64_t limit,
             return received.failure;
         if (received.kind == UcmdLink::Received::Datagram) {
             progress();
-            if (const auto end = blocks.answered(received.packet))
+            const auto end = blocks.answered(received.packet);
+            for (const QString& note : blocks.takeNotes())
+                log_.write(note);
+            if (end)
                 return *end;
             continue;
         }

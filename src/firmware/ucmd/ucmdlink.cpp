@@ -1,5 +1,6 @@
 #include "firmware/ucmd/ucmdlink.h"
 
+#include "firmware/ucmd/loaderclock.h"
 #include "firmware/ucmd/loaderview.h"
 #include "firmware/ucmd/ucmdlog.h"
 
@@ -82,6 +83,7 @@ LoaderResult UcmdLink::ucmdSend(std::uint8_t opcode, std::uint32_t addr, std::ui
                                      QStringLiteral("\nERROR: send udp (%1)\n\n").arg(error));
     }
     ++txCount_;
+    clock_.datagramSent();
     log_.sent(packet, datagram.size());
     return LoaderResult::success();
 }
@@ -107,6 +109,7 @@ UcmdLink::Received UcmdLink::ucmdRecv()
                                                QStringLiteral("\nERROR: recv udp (%1)\n\n").arg(errno));
         return result;
     }
+    clock_.datagramTaken();
     // Only the board's address counts; a board may answer from another port
     // of it. Which request a reply belongs to is the exchanges' business.
     if (sourceLength < sizeof source || source.sin_family != AF_INET ||
@@ -127,10 +130,8 @@ UcmdLink::Received UcmdLink::ucmdRecv()
 
 void UcmdLink::waitReadable(int ms)
 {
-    if (sock_ < 0 || ms <= 0)
-        return;
-    pollfd fd{sock_, POLLIN, 0};
-    ::poll(&fd, 1, ms);
+    if (sock_ >= 0)
+        clock_.waitReadable(sock_, qMax(0, ms));
 }
 
 void UcmdLink::ucmdProgress(std::uint32_t a, std::uint32_t b, std::uint32_t c)

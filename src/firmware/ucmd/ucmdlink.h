@@ -12,6 +12,7 @@
 namespace rz::ucmd
 {
 
+class LoaderClock;
 class LoaderView;
 class UcmdLog;
 
@@ -21,7 +22,7 @@ class UcmdLog;
 class UcmdLink
 {
   public:
-    UcmdLink(UcmdLog& log, LoaderView& view) : log_(log), view_(view) {}
+    UcmdLink(UcmdLog& log, LoaderView& view, LoaderClock& clock) : log_(log), view_(view), clock_(clock) {}
     ~UcmdLink() { ldrCloseSocket(); }
     UcmdLink(const UcmdLink&) = delete;
     UcmdLink& operator=(const UcmdLink&) = delete;
@@ -47,7 +48,8 @@ class UcmdLink
     // One look at the socket, never waiting. Only datagrams from the board's
     // address (any port of it), of a length the protocol uses, are handed on.
     Received ucmdRecv();
-    // Waits at most `ms` for a datagram to arrive, sleeping in the kernel.
+    // Waits at most `ms` for a datagram to arrive, sleeping in the kernel
+    // (or on the clock a test moves).
     void waitReadable(int ms);
 
     // Rewrites the progress line and lets the view process its events.
@@ -63,6 +65,7 @@ class UcmdLink
   private:
     UcmdLog& log_;
     LoaderView& view_;
+    LoaderClock& clock_;
     int sock_ = -1;
     sockaddr_in target_{};
     std::uint8_t txSeq_ = 0;

@@ -121,7 +121,7 @@ bool BoardUpgrade::start(const QStringList& words)
 {
     if (running_)
         return false;
-    auto thread = std::make_unique<ucmd::BoardLoaderThread>(++generation_, timings);
+    auto thread = std::make_unique<ucmd::BoardLoaderThread>(++generation_, timings, loaderClock);
     ucmd::BoardLoader& loader = thread->loader();
     loader.ldrResetState();
     const ucmd::LoaderResult parsed = loader.ldrParseArgs(words);

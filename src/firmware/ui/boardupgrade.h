@@ -19,7 +19,8 @@ class Labels;
 namespace ucmd
 {
 class BoardLoaderThread;
-}
+class LoaderClock;
+} // namespace ucmd
 
 // One network upgrade of a board at a time, followed in the dialling list
 // window: the board loader runs on a worker thread, its lines reach the list
@@ -36,9 +37,11 @@ class BoardUpgrade : public QObject
 
     // Called after a success, once the operator has confirmed the message.
     std::function<void()> reconnect;
-    // Tests shorten the loader's intervals and the wait for the board's restart.
+    // Tests shorten the loader's intervals and the wait for the board's
+    // restart, and may give the loader a clock they move.
     ucmd::LoaderTimings timings;
     int restartWaitMs = 10000;
+    ucmd::LoaderClock* loaderClock = nullptr;
 
     // Parses the loader's argument vector and starts the run. False when the
     // vector is refused; the operator has then been told why.
