@@ -641,7 +641,8 @@ void UdpBoard::Impl::waitForRequest(int ms)
 
 void UdpBoard::Impl::send(const Pending& p)
 {
-    if (inDropout(p.due)) {
+    // A reply due the moment the dropout began left just before it.
+    if (inDropout(p.due) && p.due > dropout->first) {
         if (p.bytes.size() >= kHeader) {
             const auto* b = reinterpret_cast<const uchar*>(p.bytes.constData());
             const std::uint32_t addr = qFromLittleEndian<quint32>(b + 4);

@@ -112,36 +112,38 @@ const Case kCases[] = {
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
      {},
      200},
-    // The board's WROKs come 200 ms after each WRITE; the block's first WRITE
-    // reaches the board 300 ms late, after its repeat, which the board
-    // stored: the refusal of the first WRITE comes before the repeat's WROK,
-    // is held, and the WROK makes the block written.
+    // The board's WROKs come 200 ms after each WRITE. The block's first WRITE
+    // reaches the board 800 ms late, after its repeat (at 710 ms), which the
+    // board stored: the refusal of the first WRITE comes at 810 ms, before
+    // the repeat's WROK at 920 ms, is held, and the WROK makes the block
+    // written.
     {"ARefusalOfAFirstWriteThatCameBeforeTheRepeatsWrok",
-     {.blocks = 24, .wrokLateMs = 200, .heldMs = {{{2}, 300}}, .refusesRepeats = true},
+     {.blocks = 24, .wrokLateMs = 200, .heldMs = {{{2}, 800}}, .refusesRepeats = true},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
      {},
-     {},
-     0},
-    // The board could not write the block the first time and says so late,
-    // after the repeat went and before its WROK: the repeat's WROK decides.
+     1340},
+    // The board could not write the block the first time and says so 800 ms
+    // late, after the repeat went and before its WROK: the WROK decides.
     {"ALateWrerrToAFirstWriteThatCameBeforeTheRepeatsWrok",
-     {.blocks = 24, .wrokLateMs = 200, .lateMs = {{{2}, 600}}, .failed = {{2}}},
+     {.blocks = 24, .wrokLateMs = 200, .lateMs = {{{2}, 800}}, .failed = {{2}}},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
      {},
-     {},
-     0},
-    // As before, and the board refuses the repeat too, later: that refusal
-    // ends the write.
+     1340},
+    // As before, and the board refuses the repeat too: that refusal, at
+    // 920 ms, ends the write.
     {"ALateWrerrToAFirstWriteAndTheRepeatsWrerr",
-     {.blocks = 24, .wrokLateMs = 200, .lateMs = {{{2}, 600}, {{2, 2}, 200}}, .failed = {{2}, {2, 2}}},
-     {},
+     {.blocks = 24, .wrokLateMs = 200, .lateMs = {{{2}, 800}, {{2, 2}, 200}}, .failed = {{2}, {2, 2}}},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2},
      "\nERROR: UCMD write to (00040C00)\n\n",
-     0},
-    // As before, and the repeat never reaches the board: the held refusal
-    // ends the write at the stall limit, counted from when it came.
+     920},
+    // As before, and the repeat never reaches the board: the block goes no
+    // more, and the held refusal ends the write at the stall limit after the
+    // latest WROK (at 420 ms).
     {"ALateWrerrToAFirstWriteWhoseRepeatIsLost",
-     {.blocks = 24, .wrokLateMs = 200, .lost = {{2, 2}}, .lateMs = {{{2}, 600}}, .failed = {{2}}},
-     {},
+     {.blocks = 24, .wrokLateMs = 200, .lost = {{2, 2}}, .lateMs = {{{2}, 800}}, .failed = {{2}}},
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2},
      "\nERROR: UCMD write to (00040C00)\n\n",
-     0},
+     420 + 3001},
     {"ARealWrerr", {.failed = {{2}}}, {0, 1, 2, 3, 4, 5, 6, 7}, "\nERROR: UCMD write to (00040C00)\n\n", 10},
     // Nothing passes for 700 ms right after the blocks 8 to 15 went: block 8
     // goes again after 100 ms with the blocks sent with it behind it, then
