@@ -47,11 +47,7 @@ class UcmdDropoutTest : public UcmdLoaderTest,
 TEST_P(UcmdDropoutTest, CompletesWithTheExactImage)
 {
     const auto& [kind, dropoutMs] = GetParam();
-    timings = shippedTimings();
-    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
-    board.setWriteWindow(kind.window);
-    board.setRefuseRepeatedWrites(kind.refusesRepeats);
-    board.setFaults({.dropoutAfterBlocks = 10, .dropoutMs = dropoutMs});
+    setUpOneSectorBoard(kind, {.dropoutAfterBlocks = 10, .dropoutMs = dropoutMs});
     const QByteArray file = rawImage(24 * 1024 + 300, dropoutMs + 3);
 
     const LoaderResult result = upgrade(writeFile(file));

@@ -39,13 +39,7 @@ class UcmdLateWrokTest : public UcmdLoaderTest,
 TEST_P(UcmdLateWrokTest, EveryBlockGoesOnceAndTheImageIsInFlash)
 {
     const auto& [kind, lateness] = GetParam();
-    timings = LoaderTimings{};
-    timings.resetDrainMs = 100;
-    // One sector: a single ERASE.
-    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
-    board.setWriteWindow(kind.window);
-    board.setRefuseRepeatedWrites(kind.refusesRepeats);
-    board.setFaults(lateness.faults);
+    setUpOneSectorBoard(kind, lateness.faults);
     const QByteArray file = rawImage(lateness.imageSize, 31);
 
     const LoaderResult result = upgrade(writeFile(file));

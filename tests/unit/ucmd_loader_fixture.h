@@ -120,6 +120,16 @@ class UcmdLoaderTest : public ::testing::Test
             b.setCredentials("admin", "pa55word");
         b.setArea(kStart, kAreaSize, 0x8000, 0x2000);
     }
+    // The fixture's board as one sector (a single ERASE) of this kind, with
+    // these faults, against the tool's own timings.
+    void setUpOneSectorBoard(const BoardKind& kind, const rz::emu::UdpBoardFaults& faults)
+    {
+        timings = shippedTimings();
+        board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
+        board.setWriteWindow(kind.window);
+        board.setRefuseRepeatedWrites(kind.refusesRepeats);
+        board.setFaults(faults);
+    }
     void TearDown() override
     {
         board.stop();

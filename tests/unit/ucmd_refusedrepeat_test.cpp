@@ -68,11 +68,7 @@ class UcmdRefusedRepeatTest : public UcmdLoaderTest,
 TEST_P(UcmdRefusedRepeatTest, CompletesWithTheExactImage)
 {
     const auto& [kind, lateness] = GetParam();
-    timings = shippedTimings();
-    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
-    board.setWriteWindow(kind.window);
-    board.setRefuseRepeatedWrites(kind.refusesRepeats);
-    board.setFaults(lateness.faults);
+    setUpOneSectorBoard(kind, lateness.faults);
     if (lateness.lateMs > 0)
         board.delayReply(WROK, kStart + lateness.lateBlock, lateness.lateMs);
     // The body's 11 blocks and the head.
@@ -146,11 +142,7 @@ class UcmdWrerrAfterTheWrokTest : public UcmdLoaderTest,
 TEST_P(UcmdWrerrAfterTheWrokTest, FailsNothing)
 {
     const WrerrAfterTheWrok& c = GetParam();
-    timings = shippedTimings();
-    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
-    board.setWriteWindow(c.kind.window);
-    board.setRefuseRepeatedWrites(c.kind.refusesRepeats);
-    board.setFaults(c.faults);
+    setUpOneSectorBoard(c.kind, c.faults);
     c.setUp(board);
     const QByteArray file = rawImage(120 * 1024, 73);
 
@@ -210,11 +202,7 @@ class UcmdRefusalFirstTest : public UcmdLoaderTest,
 TEST_P(UcmdRefusalFirstTest, TheAnswerThatDecidesMakesTheBlockWritten)
 {
     const auto& [kind, c] = GetParam();
-    timings = shippedTimings();
-    board.setArea(kStart, kAreaSize, kAreaSize, 0x2000);
-    board.setWriteWindow(kind.window);
-    board.setRefuseRepeatedWrites(kind.refusesRepeats);
-    board.setFaults({.wrokDelayMs = 200});
+    setUpOneSectorBoard(kind, {.wrokDelayMs = 200});
     c.setUp(board);
     const int blocks = 120;
     const QByteArray file = rawImage(blocks * 1024, 74);
