@@ -44,16 +44,17 @@ namespace rz::ucmd
 class RoundTrips
 {
   public:
-    // `clock`, when given, stands for the run clock: a clock a test moves.
+    // `clock`, when given, is the run clock (the loader's, or one a test
+    // moves); otherwise the machine's, started by restart().
     explicit RoundTrips(const LoaderTimings& timings, std::function<qint64()> clock = {})
-        : timings_(timings), testClock_(std::move(clock))
+        : timings_(timings), runClock_(std::move(clock))
     {
     }
 
     // A new run: nothing measured yet, the run clock starts.
     void restart();
-    // Milliseconds since the run started.
-    qint64 now() const { return testClock_ ? testClock_() : clock_.elapsed(); }
+    // Milliseconds of the run clock, never negative.
+    qint64 now() const { return runClock_ ? runClock_() : clock_.elapsed(); }
     // A MODE or ERASE request sent at `sentAt` (run time) was answered now.
     void exchangeAnswered(qint64 sentAt);
     // A WRITE sent at `sentAt` brought its block's first WROK now.
@@ -98,7 +99,7 @@ class RoundTrips
     int longestWaitMs() const;
 
     const LoaderTimings& timings_;
-    std::function<qint64()> testClock_;
+    std::function<qint64()> runClock_;
     QElapsedTimer clock_;
     qint64 slowestExchange_ = 0;
     double smoothed_ = -1; // -1 while no block has had its WROK
