@@ -20,8 +20,7 @@ class NoHost final : public GatewayHost
 {
   public:
     QByteArray label(int) const override { return {}; }
-    QByteArray labelOrDefault(int, const QByteArray& fallback) const override { return fallback; }
-    int voiceTypeIndex() const override { return 0; }
+    QString voiceFileName() const override { return {}; }
     void setGatewayStatus(const QByteArray&) override {}
     void setMainCaption(const QString&) override {}
     void proposeFileNames(const ProposedFileNames&) override {}
@@ -29,7 +28,7 @@ class NoHost final : public GatewayHost
     void loadUnnamedDefaults() override {}
     void loadParameterFile(const Gateway&) override {}
     void loadAllDefaults() override {}
-    void offerToSaveChanges(const QString&) override {}
+    bool offerToSaveChanges(const QString&) override { return true; }
     void forgetChanges() override {}
 };
 
@@ -38,15 +37,6 @@ GatewayHost& hostOrNone(GatewayHost* host)
     static NoHost none;
     return host ? *host : none;
 }
-
-struct VoiceLabel {
-    int label;
-    const char* fallback;
-};
-constexpr VoiceLabel kVoiceLabels[] = {
-    {185, "Disa"},        {186, "Hello"},        {187, "Mobility extension"},
-    {176, "Dial number"}, {189, "Text message"}, {190, "Activated"},
-    {191, "Deactivated"}, {192, "Hold"},         {193, "Back"}};
 
 QString join(const QString& folder, const QString& file)
 {
@@ -128,13 +118,11 @@ Gateway CurrentGateway::unnamedGateway() const
     return gateway;
 }
 
-QByteArray CurrentGateway::voiceName() const
+QString CurrentGateway::voiceFileIn(const QString& folder) const
 {
-    const GatewayHost& host = hostOrNone(host_);
-    const int item = host.voiceTypeIndex();
-    if (item < 0 || item >= int(std::size(kVoiceLabels)))
-        return {};
-    return host.labelOrDefault(kVoiceLabels[item].label, kVoiceLabels[item].fallback);
+    // Named as the voice page names it when its message type changes, so
+    // that every road proposes the same file for the same message.
+    return join(folder, hostOrNone(host_).voiceFileName() + ".wav");
 }
 
 ProposedFileNames CurrentGateway::unnamedFileNames() const
@@ -145,7 +133,7 @@ ProposedFileNames CurrentGateway::unnamedFileNames() const
     names.statFile = join(documentsFolder_, "Statistics.txt");
     names.tracFile = join(documentsFolder_, "Tracing.txt");
     names.dynamicClipFile = join(documentsFolder_, "ClipRouting.txt");
-    names.voiceFile = join(documentsFolder_, toUi(voiceName()) + ".wav");
+    names.voiceFile = voiceFileIn(documentsFolder_);
     return names;
 }
 
@@ -211,7 +199,7 @@ ProposedFileNames CurrentGateway::fileNamesIn(const QString& folder) const
     names.tracFile = join(folder, "Tracing.txt");
     names.testCallFile = join(folder, "Test calls.txt");
     names.dynamicClipFile = join(folder, "ClipRouting.txt");
-    names.voiceFile = join(folder, toUi(voiceName()) + ".wav");
+    names.voiceFile = voiceFileIn(folder);
     return names;
 }
 
@@ -244,15 +232,23 @@ void CurrentGateway::followList(const QByteArray& oldName, const QByteArray& new
         return;
     }
     const Gateway listed = listedGateway(list, newName);
-    if (saved)
-        saved_ = listed;
+    Gateway next = listed;
+    bool load = false;
     if (current) {
         const QString file = filePathOf(listed);
-        const bool anotherFile = !samePath(filePathOf(current_), file) && QFileInfo::exists(file);
-        if (anotherFile)
-            hostOrNone(host_).offerToSaveChanges(filePathOf(current_));
-        makeCurrent(listed, true);
-        if (anotherFile)
+        load = !samePath(filePathOf(current_), file) && QFileInfo::exists(file);
+        // Changes that could not be saved stay with the file they came from,
+        // to be corrected and saved there.
+        if (load && !hostOrNone(host_).offerToSaveChanges(filePathOf(current_))) {
+            next.file = current_.file;
+            load = false;
+        }
+    }
+    if (saved)
+        saved_ = next;
+    if (current) {
+        makeCurrent(next, true);
+        if (load)
             loadPagesOf(listed);
     }
     CommSettingsFile(settingsPath()).writeGatewayName(listed.name);
@@ -306,13 +302,19 @@ void CurrentGateway::takePhoneNumber(const QByteArray& number)
     current_.phoneNumber = number;
 }
 
+bool CurrentGateway::returnLoadsAnotherFile() const
+{
+    return !sameGateway(current_.name, saved_.name) || !samePath(filePathOf(current_), filePathOf(saved_));
+}
+
 void CurrentGateway::comeBackAfterDisconnect()
 {
     // The pages hold the configuration of the file the window names.
-    const bool another =
-        !sameGateway(current_.name, saved_.name) || !samePath(filePathOf(current_), filePathOf(saved_));
-    if (another)
-        hostOrNone(host_).offerToSaveChanges(filePathOf(current_));
+    const bool another = returnLoadsAnotherFile();
+    // Changes that could not be saved keep the gateway they came from
+    // current, so that the operator can correct them and save them there.
+    if (another && !hostOrNone(host_).offerToSaveChanges(filePathOf(current_)))
+        return;
     makeCurrent(saved_, false);
     if (another)
         loadPagesOf(current_);

@@ -81,8 +81,10 @@ class CurrentGateway
     // do the window and settings.ini. A current gateway the list lost gives
     // way to "unnamed"; a lost one a Disconnect would bring back gives way to
     // "unnamed" there only. A current gateway whose file became another one
-    // that exists takes it into the pages; otherwise the pages keep what they
-    // hold and the next save writes the new file.
+    // that exists takes it into the pages, unless the changes they held could
+    // not be saved first: the current gateway then keeps its old file;
+    // otherwise the pages keep what they hold and the next save writes the
+    // new file.
     void followList(const QByteArray& oldName, const QByteArray& newName);
     // The current configuration was saved as `file` (Save as): it becomes
     // the current gateway's file, in the list too for a named gateway or as
@@ -103,14 +105,17 @@ class CurrentGateway
     // The Disconnect's return: the gateway a Disconnect comes back to is
     // current again. When it is not the one the link was opened with, the
     // pages take its file (its defaults while it has none) as a selection
-    // does, after the close's question for the file they held.
+    // does, after the close's question for the file they held; changes
+    // that question could not save keep that gateway current instead.
     void comeBackAfterDisconnect();
+    // The return would bring back another gateway or parameter file (after
+    // a connection as "unnamed" that followed a selection).
+    bool returnLoadsAnotherFile() const;
 
     // The "unnamed" gateway record, and the export names proposed for it;
     // also used by a connect that starts from "unnamed".
     Gateway unnamedGateway() const;
     ProposedFileNames unnamedFileNames() const;
-    QByteArray voiceName() const;
 
   private:
     // A gateway record current as it stands, with neither the list read nor
@@ -125,6 +130,7 @@ class CurrentGateway
     // The section as the gateway is made current, its parameter file a usable one.
     Gateway listedGateway(GatewayListFile& list, const QByteArray& name);
     ProposedFileNames fileNamesIn(const QString& folder) const;
+    QString voiceFileIn(const QString& folder) const;
 
     QString documentsFolder_;
     QString appDataFolder_;

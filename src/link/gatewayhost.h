@@ -28,9 +28,9 @@ class GatewayHost
     virtual ~GatewayHost() = default;
 
     virtual QByteArray label(int number) const = 0;
-    virtual QByteArray labelOrDefault(int number, const QByteArray& fallback) const = 0;
-    // The selected item of the voice page's type box (cbVoiceType).
-    virtual int voiceTypeIndex() const = 0;
+    // The name the voice page proposes for the message its type box
+    // (cbVoiceType) shows, without folder and ".wav".
+    virtual QString voiceFileName() const = 0;
 
     virtual void setGatewayStatus(const QByteArray& text) = 0; // status bar panel 0
     virtual void setMainCaption(const QString& text) = 0;
@@ -48,8 +48,10 @@ class GatewayHost
 
     // The pages are about to take another file's configuration: when they
     // hold changes not yet saved, the close's question, and Yes writes them
-    // to `file`, the one they came from.
-    virtual void offerToSaveChanges(const QString& file) = 0;
+    // to `file`, the one they came from. False when Yes could not save them
+    // (a page refused a value, the file could not be written; the operator
+    // was told why): the pages keep them, with `file` as theirs.
+    virtual bool offerToSaveChanges(const QString& file) = 0;
     // The pages hold what their file holds: nothing is left to save.
     virtual void forgetChanges() = 0;
 };

@@ -81,6 +81,8 @@ class SavedStreamPage : public StreamPage
 
     // Routed Telnet text, written while "Save to file" is checked.
     void writeRouted(const QByteArray& text) { writeSaved(text); }
+    // The file named in the edit; a run already writing keeps its own.
+    QLineEdit* fileEdit() const { return fileEdit_; }
 
   protected:
     void writeSaved(const QByteArray& text);

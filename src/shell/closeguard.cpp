@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace rz
 {
@@ -32,6 +33,16 @@ ChangesOutcome askToSaveChanges(const Labels& labels, ShellHooks& hooks, const Q
     }
 }
 
+namespace
+{
+// A failed write goes on closing (label 60 said so); Cancel and a page's
+// refusal keep the window.
+bool closeMayGoOn(ChangesOutcome outcome)
+{
+    return outcome != ChangesOutcome::Cancelled && outcome != ChangesOutcome::Refused;
+}
+} // namespace
+
 bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QAction* disconnect)
 {
     const Labels& labels = state.labels;
@@ -40,23 +51,35 @@ bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QA
         return false;
     }
 
+    // Taken before the link closes: closing it puts the saved gateway back.
+    const QString file = hooks.currentParameterFile ? hooks.currentParameterFile() : QString();
+    const auto connected = [&hooks] { return hooks.isConnected && hooks.isConnected(); };
+
+    // When the Disconnect would bring back another gateway's file, its
+    // return would ask without Cancel and load that file: the close asks
+    // first, for the connection's file, and holds the return meanwhile, so
+    // that Cancel keeps the link, its readers and every change.
+    const bool askFirst =
+        connected() && hooks.disconnectLoadsAnotherFile && hooks.disconnectLoadsAnotherFile();
+    const bool hold = askFirst && hooks.holdDisconnectReturn;
+    if (hold)
+        hooks.holdDisconnectReturn(true);
+    const auto release = qScopeGuard([&] {
+        if (hold)
+            hooks.holdDisconnectReturn(false);
+    });
+    if (askFirst && !closeMayGoOn(askToSaveChanges(labels, hooks, file, mb::YesNoCancel)))
+        return false;
+
     if (hooks.beforeStopWorkers)
         hooks.beforeStopWorkers();
     workers.stopAll();
 
-    // Taken before the link closes: closing it puts the saved gateway back.
-    const QString file = hooks.currentParameterFile ? hooks.currentParameterFile() : QString();
     // The command's handler runs whatever state its menu item shows.
-    if (hooks.isConnected && hooks.isConnected() && disconnect)
+    if (connected() && disconnect)
         emit disconnect->triggered();
 
-    switch (askToSaveChanges(labels, hooks, file, mb::YesNoCancel)) {
-    case ChangesOutcome::Cancelled:
-    case ChangesOutcome::Refused:
-        return false;
-    default:
-        return true;
-    }
+    return askFirst || closeMayGoOn(askToSaveChanges(labels, hooks, file, mb::YesNoCancel));
 }
 
 } // namespace rz

@@ -20,7 +20,9 @@ inline constexpr int closeRefusalSeconds = 45;
 // FormClose: whether the main window may close. Refuses shortly after a
 // cancelled Telnet connect; otherwise stops the workers (waiting for them
 // within a bound), closes an open link through `disconnect`, and asks to
-// save when a page has changed: Cancel keeps the window open.
+// save when a page has changed: Cancel keeps the window open. A link whose
+// Disconnect would bring back another gateway's file is asked about first,
+// and Cancel then keeps it open too.
 bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QAction* disconnect);
 
 // What became of the changes the pages held when they were offered for saving.

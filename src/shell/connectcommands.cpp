@@ -20,7 +20,7 @@
 #include "windows/questiondialog.h"
 
 #include <QAction>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace rz
@@ -99,6 +99,8 @@ void ConnectCommands::install()
     // What the window shows of the link, and what it asks at close.
     ShellHooks& hooks = shell_.hooks();
     hooks.isConnected = [this] { return link_.record().connected; };
+    hooks.disconnectLoadsAnotherFile = [this] { return gateways_.returnLoadsAnotherFile(); };
+    hooks.holdDisconnectReturn = [this](bool hold) { holdReturn(hold); };
     hooks.restoreSerialTimeouts = [this] { link_.useStandardTimeouts(); };
     hooks.linkStatus = [this] {
         LinkStatus status;
@@ -195,7 +197,7 @@ void ConnectCommands::showDisconnected()
     state.ati4Reply = "0";
     // The gateway a connect as "unnamed" stood in for comes back, and the
     // window names it: a save goes to its file.
-    if (!keepingGateway_)
+    if (returnHolds_ == 0)
         gateways_.comeBackAfterDisconnect();
     if (!state.quietDisconnect) {
         main.setStatusPanel(
@@ -208,7 +210,8 @@ void ConnectCommands::showDisconnected()
 
 void ConnectCommands::disconnectKeepingGateway()
 {
-    const QScopedValueRollback keep(keepingGateway_, true);
+    holdReturn(true);
+    const auto release = qScopeGuard([this] { holdReturn(false); });
     // The command runs whatever state its menu item shows.
     emit shell_.mainWindow().action("mDisconnect")->triggered();
 }

@@ -48,6 +48,8 @@ class ConnectCommands : public QObject
     bool connectLink(int mode);
     // Closes the link as Disconnect does but keeps the current gateway.
     void disconnectKeepingGateway();
+    // While held, every Disconnect keeps the current gateway.
+    void holdReturn(bool hold) { returnHolds_ += hold ? 1 : -1; }
     // Opens the link again to the current gateway without asking for its
     // address or login (after a restart); true when connected.
     bool reconnectToSameGateway();
@@ -81,7 +83,7 @@ class ConnectCommands : public QObject
     std::function<bool()> terminalMode_;
     std::function<void()> clearTerminal_;
     int keepAliveHolds_ = 0;
-    bool keepingGateway_ = false; // the Disconnect leaves the current gateway current
+    int returnHolds_ = 0; // while above 0, a Disconnect leaves the current gateway current
 };
 
 } // namespace rz

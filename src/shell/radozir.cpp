@@ -9,6 +9,8 @@
 #include "monitor/core/downloadbound.h"
 #include "monitor/core/gatheredpagedlisting.h"
 #include "monitor/diagnosticspage.h"
+#include "monitor/testcallspage.h"
+#include "monitor/tracingpage.h"
 #include "pages/firmware/firmwarepage.h"
 #include "pages/interface/configpage.h"
 #include "pages/service/bufferpage.h"
@@ -84,6 +86,10 @@ Radozir::Radozir(const QString& programFolder)
 void Radozir::proposeFileNames(const ProposedFileNames& names)
 {
     recordPages.proposeFileNames(names);
+    if (monitor.tracing)
+        monitor.tracing->fileEdit()->setText(names.tracFile);
+    if (monitor.testCalls && names.testCallFile)
+        monitor.testCalls->fileEdit()->setText(*names.testCallFile);
     voicePage->proposeVoiceFile(names.voiceFile);
 }
 
@@ -145,14 +151,9 @@ QByteArray Radozir::label(int number) const
     return labels_->operator[](number);
 }
 
-QByteArray Radozir::labelOrDefault(int number, const QByteArray& fallback) const
+QString Radozir::voiceFileName() const
 {
-    return rz::labelOrDefault(label(number), fallback);
-}
-
-int Radozir::voiceTypeIndex() const
-{
-    return voicePage->voiceTypeIndex();
+    return voicePage->proposedFileName();
 }
 
 void Radozir::selectVoiceRead()
@@ -224,11 +225,15 @@ void Radozir::loadAllDefaults()
         params.parametres.autorouting.rows.clear();
 }
 
-void Radozir::offerToSaveChanges(const QString& file)
+bool Radozir::offerToSaveChanges(const QString& file)
 {
-    // The road goes on whatever the answer: changes a page refuses to write are said to be lost.
-    if (askToSaveChanges(shell.state().labels, shell.hooks(), file, mb::YesNo) == ChangesOutcome::Refused)
-        msgBox(label(60), label(47), mb::Ok | mb::IconError);
+    switch (askToSaveChanges(shell.state().labels, shell.hooks(), file, mb::YesNo)) {
+    case ChangesOutcome::Refused:
+    case ChangesOutcome::NotSaved:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void Radozir::forgetChanges()

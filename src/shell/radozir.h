@@ -54,8 +54,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
 
     // GatewayHost
     QByteArray label(int number) const override;
-    QByteArray labelOrDefault(int number, const QByteArray& fallback) const override;
-    int voiceTypeIndex() const override;
+    QString voiceFileName() const override;
     void setGatewayStatus(const QByteArray& text) override;
     void setMainCaption(const QString& text) override;
     void proposeFileNames(const ProposedFileNames& names) override;
@@ -63,7 +62,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     void loadUnnamedDefaults() override;
     void loadParameterFile(const Gateway& gateway) override;
     void loadAllDefaults() override;
-    void offerToSaveChanges(const QString& file) override;
+    bool offerToSaveChanges(const QString& file) override;
     void forgetChanges() override;
 
     // ParamMessages

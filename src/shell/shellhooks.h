@@ -43,6 +43,12 @@ struct ShellHooks {
     std::function<void()> restoreSerialTimeouts;
     // Before the workers are stopped at close (the voice page's Stop).
     std::function<void()> beforeStopWorkers;
+    // The Disconnect would bring back another gateway's parameter file (a
+    // connection as "unnamed" after a selection), and asks about changes.
+    std::function<bool()> disconnectLoadsAnotherFile;
+    // While held, a Disconnect leaves the current gateway current: neither
+    // its question nor another file's load.
+    std::function<void(bool hold)> holdDisconnectReturn;
 };
 
 } // namespace rz

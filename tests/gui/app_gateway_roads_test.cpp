@@ -7,212 +7,18 @@
 // that brings back another gateway and an Edit onto a file that exists load
 // it, after offering to save what the pages changed to the file they came from.
 
-#include "link/gatewaylistfile.h"
+#include "gateway_roads_fixture.h"
 #include "link/ui/commsettingsdialog.h"
-#include "link/ui/gatewaylistdialog.h"
-#include "link/ui/newgatewaydialog.h"
-#include "platform/inifile.h"
-#include "platform/textcodec.h"
-#include "program_fixture.h"
-#include "shell/radozir.h"
-#include "windows/msgbox.h"
-#include "windows/prompts.h"
+#include "monitor/testcallspage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTest>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <functional>
-#include <optional>
 
 using namespace rz;
+using namespace gatewayroads;
 
 namespace
 {
-
-QString clean(const QString& path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-class GatewayRoadsTest : public ProgramTest
-{
-  public:
-    QString documents() const { return program->gateways.documentsFolder(); }
-    QString docPath(const QString& relative) const { return clean(QDir(documents()).filePath(relative)); }
-    QString brnoFile() const { return docPath("Brno/Brno.ini"); }
-    GatewayListDialog& list() { return program->linkDialogs.gatewayListDialog; }
-    NewGatewayDialog& gatewayDialog() { return program->linkDialogs.newGatewayDialog; }
-
-    void writeBrno(const QByteArray& port, const QByteArray& user, const QByteArray& password)
-    {
-        writeGateway({"Brno", "127.0.0.1", port, "2222", user, password, QFile::encodeName(brnoFile()), ""});
-    }
-    void writeGateway(const GatewayEntry& entry)
-    {
-        ASSERT_EQ(GatewayListFile(program->gateways.gatewayListPath(), program->secrets).writeEntry(entry),
-                  GatewayListFile::WriteResult::Written);
-    }
-
-    // The list opened with entry `row` selected (none when -1); `button` clicked.
-    void clickInList(const char* button, int row = 0)
-    {
-        program->mainWindow().toolButton("tbList")->click();
-        list().findChild<QListWidget*>("lbGateways")->setCurrentRow(row);
-        list().findChild<QPushButton*>(button)->click();
-    }
-    void connectFromList()
-    {
-        prompts->queueAnswer(false);
-        clickInList("sbConnect");
-        ASSERT_TRUE(program->link.record().connected);
-    }
-    void disconnect()
-    {
-        program->mainWindow().toolButton("tbDisconnect")->click();
-        ASSERT_FALSE(program->link.record().connected);
-    }
-
-    // "Brno" connected from the list, its LCR table loaded from the gateway
-    // and saved to Brno's file by the page, then disconnected.
-    void brnoWithItsTableSaved()
-    {
-        emulator.setRegister("R00", "3,07:00/19:00,31,0");
-        emulator.setRegister("R01", "5,20:00/06:00,52,1");
-        writeBrno(QByteArray::number(emulator.telnetPort()), "admin", "s3cret");
-        changeLinkSettings(program->link, [](CommSettings& s) { s.linkType = LinkLan; });
-        connectFromList();
-        program->mainWindow().jumpToTopic(37);
-        child<QPushButton>("sbLcrLoad")->click();
-        ASSERT_EQ(child<QTreeWidget>("lvLcr")->topLevelItemCount(), 2);
-        saveLcrToFile();
-        ASSERT_EQ(lcrRowsIn(brnoFile()), 2);
-        disconnect();
-    }
-
-    void saveLcrToFile()
-    {
-        program->mainWindow().jumpToTopic(37);
-        child<QPushButton>("sbLcrSaveFile")->click();
-    }
-    qsizetype lcrRowsIn(const QString& file)
-    {
-        const std::optional<Parametres> stored = recordIn(file);
-        return stored ? stored->lcr.rows.size() : -1;
-    }
-    static std::optional<Parametres> recordIn(const QString& file)
-    {
-        Parametres stored;
-        GatewayIdentity storedIdentity;
-        if (!QFile::exists(file) || !ParamFile(storedIdentity, nullptr).loadFromFile(stored, file, MaskAll))
-            return std::nullopt;
-        return stored;
-    }
-    static QList<QByteArray> lcrRowsOf(const QString& file)
-    {
-        const std::optional<Parametres> stored = recordIn(file);
-        return stored ? stored->lcr.rows : QList<QByteArray>{"<missing>"};
-    }
-    qsizetype lcrRowsShown() { return child<QTreeWidget>("lvLcr")->topLevelItemCount(); }
-    QString unnamedFile() const { return docPath("unnamed.ini"); }
-
-    // The table another gateway holds: three rows, none of them Brno's.
-    void otherGatewaysTable()
-    {
-        emulator.setRegister("R00", "7,01:00/02:00,11,0");
-        emulator.setRegister("R01", "8,02:00/03:00,12,1");
-        emulator.setRegister("R02", "9,03:00/04:00,13,0");
-    }
-    void loadLcrFromGateway(qsizetype rows)
-    {
-        program->mainWindow().jumpToTopic(37);
-        child<QPushButton>("sbLcrLoad")->click();
-        ASSERT_EQ(lcrRowsShown(), rows);
-    }
-    // The close's question, "save the changes?", as often as it was asked.
-    qsizetype saveQuestions()
-    {
-        const QString question = toUi(program->label(456));
-        qsizetype asked = 0;
-        for (const PromptScript::Prompt& prompt : prompts->prompts())
-            asked += prompt.text == question ? 1 : 0;
-        return asked;
-    }
-    QString statusPanel() { return program->mainWindow().statusPanel(0); }
-    QString statusOf(const char* gateway)
-    {
-        return QString::fromLatin1(gateway) + " : " + toUi(program->label(214));
-    }
-    bool captionNames(const QString& file)
-    {
-        const QString caption = program->mainWindow().windowTitle();
-        return caption.endsWith(" " + file) || caption.endsWith(" " + QDir::toNativeSeparators(file));
-    }
-    // The folder the voice page proposes its file in.
-    QString voiceFolder() { return clean(QFileInfo(child<QLineEdit>("edVoiceFile")->text()).absolutePath()); }
-
-    // The menu's Connect; its address dialog answered with `answer`.
-    void menuConnect(std::function<void(InsertIpDialog*)> answer)
-    {
-        changeLinkSettings(program->link, [](CommSettings& s) { s.linkType = LinkLan; });
-        InsertIpDialog* dialog = &program->connect.fInsertIp();
-        connectgui::whenShown(dialog, [dialog, answer] { answer(dialog); });
-        prompts->queueAnswer(false);
-        program->mainWindow().toolButton("tbConnect")->click();
-    }
-    void menuConnectGivenUp()
-    {
-        menuConnect([](InsertIpDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        ASSERT_FALSE(program->link.record().connected);
-    }
-    void menuConnectTyped(quint16 port)
-    {
-        menuConnect([port](InsertIpDialog* dialog) {
-            dialog->edit(1)->setText("127.0.0.1");
-            dialog->edit(2)->setText("admin");
-            dialog->edit(3)->setText("s3cret");
-            dialog->edit(5)->setText(QString::number(port));
-            dialog->okButton()->click();
-        });
-    }
-
-    // Edit of the list's first gateway: `change` fills the dialog, then OK.
-    void editBrno(std::function<void(NewGatewayDialog&)> change)
-    {
-        clickInList("sbEdit");
-        ASSERT_TRUE(gatewayDialog().isVisible());
-        change(gatewayDialog());
-        gatewayDialog().findChild<QPushButton*>("sbOk")->click();
-        ASSERT_TRUE(gatewayDialog().newGatewayAccepted);
-        list().findChild<QPushButton*>("sbQuit")->click();
-    }
-    static void setField(NewGatewayDialog& dialog, const char* name, const QString& text)
-    {
-        dialog.findChild<QLineEdit*>(name)->setText(text);
-    }
-
-    QByteArray settingsGateway() const
-    {
-        return IniFile(program->gateways.settingsPath()).readString("main", "Gateway", "<none>");
-    }
-};
 
 struct Road;
 
@@ -300,6 +106,9 @@ struct Road {
     // gateway whose file a Disconnect finds missing, or nothing after a
     // reset to "unnamed".
     enum Table { Brnos, Defaults, Emptied } table;
+    // The test-call file proposed: in the folder of the gateway selected
+    // last, as a reset to "unnamed" leaves it.
+    const char* testCalls = nullptr;
 };
 void PrintTo(const Road& road, std::ostream* os)
 {
@@ -307,53 +116,84 @@ void PrintTo(const Road& road, std::ostream* os)
 }
 
 const Road kRoads[] = {
-    {"ConnectGivenUp", &GatewayRoads::givenUp, "Brno", "Brno/Brno.ini", {"Brno"}, Road::Brnos},
-    {"ConnectFailed", &GatewayRoads::failed, "Brno", "Brno/Brno.ini", {"Brno"}, Road::Brnos},
+    {"ConnectGivenUp",
+     &GatewayRoads::givenUp,
+     "Brno",
+     "Brno/Brno.ini",
+     {"Brno"},
+     Road::Brnos,
+     "Brno/Test calls.txt"},
+    {"ConnectFailed",
+     &GatewayRoads::failed,
+     "Brno",
+     "Brno/Brno.ini",
+     {"Brno"},
+     Road::Brnos,
+     "Brno/Test calls.txt"},
     {"ConnectAsUnnamedThenDisconnect",
      &GatewayRoads::asUnnamed,
      "Brno",
      "Brno/Brno.ini",
      {"Brno"},
-     Road::Brnos},
+     Road::Brnos,
+     "Brno/Test calls.txt"},
     {"RemoveAfterConnectGivenUp",
      &GatewayRoads::removeAfterGivenUp,
      "unnamed",
      "unnamed.ini",
      {},
-     Road::Emptied},
+     Road::Emptied,
+     "Brno/Test calls.txt"},
     {"RemoveAllAfterConnectGivenUp",
      &GatewayRoads::removeAllAfterGivenUp,
      "unnamed",
      "unnamed.ini",
      {},
-     Road::Emptied},
-    {"Rename", &GatewayRoads::rename, "Praha", "Praha/Praha.ini", {"Praha"}, Road::Brnos},
+     Road::Emptied,
+     "Brno/Test calls.txt"},
+    {"Rename",
+     &GatewayRoads::rename,
+     "Praha",
+     "Praha/Praha.ini",
+     {"Praha"},
+     Road::Brnos,
+     "Praha/Test calls.txt"},
     // The Disconnect finds the renamed gateway's file missing: its defaults.
     {"RenameAfterConnectGivenUp",
      &GatewayRoads::renameAfterGivenUp,
      "Praha",
      "Praha/Praha.ini",
      {"Praha"},
-     Road::Defaults},
-    {"FileMoved", &GatewayRoads::fileMoved, "Brno", "Moved/Brno2.ini", {"Brno"}, Road::Brnos},
+     Road::Defaults,
+     "Praha/Test calls.txt"},
+    {"FileMoved",
+     &GatewayRoads::fileMoved,
+     "Brno",
+     "Moved/Brno2.ini",
+     {"Brno"},
+     Road::Brnos,
+     "Moved/Test calls.txt"},
     {"FileMovedAfterConnectGivenUp",
      &GatewayRoads::fileMovedAfterGivenUp,
      "Brno",
      "Moved/Brno2.ini",
      {"Brno"},
-     Road::Defaults},
+     Road::Defaults,
+     "Moved/Test calls.txt"},
     {"SaveAsWhileConnected",
      &GatewayRoads::saveAsConnected,
      "Brno",
      "Other/other.ini",
      {"Brno"},
-     Road::Brnos},
+     Road::Brnos,
+     "Other/Test calls.txt"},
     {"SaveAsWhileConnectedAsUnnamed",
      &GatewayRoads::saveAsConnectedAsUnnamed,
      "Brno",
      "Brno/Brno.ini",
      {"Brno"},
-     Road::Brnos},
+     Road::Brnos,
+     "Brno/Test calls.txt"},
 };
 
 TEST_P(GatewayRoads, ASaveToFileWritesTheFileTheListNames)
@@ -391,6 +231,10 @@ TEST_P(GatewayRoads, ASaveToFileWritesTheFileTheListNames)
     EXPECT_EQ(clean(QFileInfo(logFile).absolutePath()).toStdString(),
               clean(QFileInfo(target).absolutePath()).toStdString());
     EXPECT_EQ(voiceFolder().toStdString(), clean(QFileInfo(target).absolutePath()).toStdString());
+    EXPECT_EQ(clean(child<QLineEdit>("edTracFile")->text()).toStdString(),
+              clean(QFileInfo(target).absolutePath() + "/Tracing.txt").toStdString());
+    EXPECT_EQ(clean(program->monitor.testCalls->fileEdit()->text()).toStdString(),
+              docPath(road.testCalls).toStdString());
     EXPECT_EQ(settingsGateway().toStdString(), road.gateway);
     GatewayListFile listed(program->gateways.gatewayListPath(), program->secrets);
     EXPECT_EQ(listed.names().join(' ').toStdString(), QByteArrayList(road.listed).join(' ').toStdString());
@@ -510,7 +354,6 @@ TEST_P(DisconnectReturn, LoadsTheFileOfTheGatewayItBringsBack)
     ASSERT_TRUE(program->link.record().connected);
     loadLcrFromGateway(3);
     ASSERT_FALSE(HasFatalFailure());
-    const QList<QByteArray> otherRows = {"7,01:00/02:00,11,0,", "8,02:00/03:00,12,1,", "9,03:00/04:00,13,0,"};
 
     const qsizetype asked = saveQuestions();
     prompts->queueButton(road.answer);
@@ -548,10 +391,28 @@ struct ReturnRoadName {
 INSTANTIATE_TEST_SUITE_P(Roads, DisconnectReturn, ::testing::ValuesIn(kReturnRoads), ReturnRoadName());
 
 // The window closed while connected as "unnamed": the one question is for
-// the connection's file, and Brno's file, which the Disconnect brings back,
-// is left alone.
-TEST_F(GatewayRoadsTest, TheCloseWhileConnectedAsUnnamedSavesToTheConnectionsFileOnly)
+// the connection's file, with Cancel; Brno's file, which the Disconnect
+// would bring back, is left alone. Cancel and Escape keep the window, the
+// link and the changes, which a page's save then writes to the connection's file.
+struct CloseAnswer {
+    const char* name;
+    std::optional<int> button; // none: the box closed with Escape
+    bool closes;
+    qsizetype unnamedRows; // of unnamed.ini once the window closed or the page saved; -1 none
+};
+void PrintTo(const CloseAnswer& answer, std::ostream* os)
 {
+    *os << answer.name;
+}
+
+class CloseWhileConnectedAsUnnamed : public GatewayRoadsTest,
+                                     public ::testing::WithParamInterface<CloseAnswer>
+{
+};
+
+TEST_P(CloseWhileConnectedAsUnnamed, AsksOnceForTheConnectionsFileWithCancel)
+{
+    const CloseAnswer& answer = GetParam();
     brnoWithItsTableSaved();
     ASSERT_FALSE(HasFatalFailure());
     const QByteArray brnoBefore = bytesOf(brnoFile());
@@ -561,13 +422,39 @@ TEST_F(GatewayRoadsTest, TheCloseWhileConnectedAsUnnamedSavesToTheConnectionsFil
     loadLcrFromGateway(3);
     ASSERT_FALSE(HasFatalFailure());
 
-    const qsizetype asked = saveQuestions();
-    prompts->queueButton(id::Yes);
-    EXPECT_TRUE(program->mainWindow().close());
-    EXPECT_EQ(saveQuestions(), asked + 1);
-    EXPECT_EQ(lcrRowsIn(unnamedFile()), 3);
+    const QList<int> askedBefore = saveQuestionButtons();
+    if (answer.button)
+        prompts->queueButton(*answer.button);
+    EXPECT_EQ(program->mainWindow().close(), answer.closes);
+    EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNoCancel});
+    if (!answer.closes) {
+        EXPECT_TRUE(program->link.record().connected);
+        EXPECT_TRUE(program->mainWindow().isVisible());
+        EXPECT_EQ(lcrRowsShown(), 3);
+        EXPECT_TRUE(program->params.anyDirty());
+        EXPECT_EQ(program->gateways.currentGateway().name, "unnamed");
+        EXPECT_TRUE(captionNames(unnamedFile())) << program->mainWindow().windowTitle().toStdString();
+        EXPECT_FALSE(QFile::exists(unnamedFile()));
+        saveLcrToFile();
+    }
+    EXPECT_EQ(lcrRowsIn(unnamedFile()), answer.unnamedRows);
     EXPECT_EQ(bytesOf(brnoFile()), brnoBefore);
 }
+
+const CloseAnswer kCloseAnswers[] = {
+    {"Yes", id::Yes, true, 3},
+    {"No", id::No, true, -1},
+    {"Cancel", id::Cancel, false, 3},
+    {"Escape", std::nullopt, false, 3},
+};
+struct CloseAnswerName {
+    std::string operator()(const ::testing::TestParamInfo<CloseAnswer>& info) const
+    {
+        return info.param.name;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileConnectedAsUnnamed, ::testing::ValuesIn(kCloseAnswers),
+                         CloseAnswerName());
 
 // An Edit that points the current gateway at a parameter file that exists
 // loads that file; what the pages changed may first go to the old file.
@@ -584,23 +471,6 @@ void PrintTo(const FileEdit& edit, std::ostream* os)
 
 class EditOntoAFile : public GatewayRoadsTest, public ::testing::WithParamInterface<FileEdit>
 {
-  public:
-    QString otherFile() const { return docPath("Other/Other.ini"); }
-    const QList<QByteArray> otherRows{"7,01:00/02:00,11,0,", "8,02:00/03:00,12,1,", "9,03:00/04:00,13,0,"};
-
-    // Another gateway's configuration: the shipped defaults with its own PIN and LCR table.
-    void writeOtherFile()
-    {
-        Parametres other;
-        GatewayIdentity identity;
-        ParamFile io(identity, nullptr);
-        io.loadFromFile(other, program->pageHost.defaultsFile(), MaskAll);
-        other.system.pin = "1111";
-        other.lcr.rows = otherRows;
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(otherFile()).absolutePath()));
-        ASSERT_TRUE(io.saveToFile(other, otherFile(), MaskAll));
-    }
-    QByteArray pinShown() { return child<QLineEdit>("edSystemPin")->text().toLatin1(); }
 };
 
 TEST_P(EditOntoAFile, LoadsThatFile)

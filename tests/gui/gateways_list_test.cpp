@@ -27,8 +27,7 @@ class CountingHost : public rz::GatewayHost
 {
   public:
     QByteArray label(int) const override { return {}; }
-    QByteArray labelOrDefault(int, const QByteArray& fallback) const override { return fallback; }
-    int voiceTypeIndex() const override { return 0; }
+    QString voiceFileName() const override { return QStringLiteral("Disa message"); }
     void setGatewayStatus(const QByteArray& text) override { status = text; }
     void setMainCaption(const QString&) override {}
     void proposeFileNames(const rz::ProposedFileNames&) override {}
@@ -36,7 +35,7 @@ class CountingHost : public rz::GatewayHost
     void loadUnnamedDefaults() override { ++unnamedDefaults; }
     void loadParameterFile(const rz::Gateway&) override {}
     void loadAllDefaults() override {}
-    void offerToSaveChanges(const QString&) override {}
+    bool offerToSaveChanges(const QString&) override { return true; }
     void forgetChanges() override {}
 
     QByteArray status;

@@ -20,11 +20,7 @@ class FakeHost : public rz::GatewayHost
 {
   public:
     QByteArray label(int number) const override { return "L" + QByteArray::number(number); }
-    QByteArray labelOrDefault(int number, const QByteArray& fallback) const override
-    {
-        return number == 186 ? QByteArray("Ahoj") : fallback;
-    }
-    int voiceTypeIndex() const override { return voiceType; }
+    QString voiceFileName() const override { return voiceName; }
     void setGatewayStatus(const QByteArray& text) override { status = text; }
     void setMainCaption(const QString& text) override { caption = text; }
     void proposeFileNames(const rz::ProposedFileNames& names) override { proposed = names; }
@@ -32,10 +28,15 @@ class FakeHost : public rz::GatewayHost
     void loadUnnamedDefaults() override { calls << "unnamedDefaults"; }
     void loadParameterFile(const rz::Gateway& gateway) override { calls << "load:" + gateway.file; }
     void loadAllDefaults() override { calls << "allDefaults"; }
-    void offerToSaveChanges(const QString& file) override { calls << "offer:" + QFile::encodeName(file); }
+    bool offerToSaveChanges(const QString& file) override
+    {
+        calls << "offer:" + QFile::encodeName(file);
+        return saveWorks;
+    }
     void forgetChanges() override { calls << "forget"; }
 
-    int voiceType = 0;
+    QString voiceName = QStringLiteral("Disa message");
+    bool saveWorks = true;
     QByteArray status;
     QString caption;
     rz::ProposedFileNames proposed;
@@ -82,7 +83,7 @@ TEST_F(CurrentGatewayTest, ResetMakesUnnamedCurrentWithPageDefaults)
     addGateway({"Old", "1.2.3.4", "99", "7", "u", "p", "/x.ini", "555"});
     state.selectGateway("Old");
     host.calls.clear();
-    host.voiceType = 1;
+    host.voiceName = QString::fromUtf8("Odchozí hovor (skupina 1)");
     const rz::Gateway result = state.resetToUnnamedGateway();
 
     EXPECT_EQ(result.name, "unnamed");
@@ -97,8 +98,9 @@ TEST_F(CurrentGatewayTest, ResetMakesUnnamedCurrentWithPageDefaults)
     EXPECT_EQ(host.status, "unnamed : L214");
     EXPECT_EQ(host.caption, "L418 " + state.defaultParamFile());
     EXPECT_EQ(host.proposed.logFile, docPath("LOG file.txt"));
+    EXPECT_EQ(host.proposed.tracFile, docPath("Tracing.txt"));
     EXPECT_EQ(host.proposed.dynamicClipFile, docPath("ClipRouting.txt"));
-    EXPECT_EQ(host.proposed.voiceFile, docPath("Ahoj.wav"));
+    EXPECT_EQ(host.proposed.voiceFile, docPath(QString::fromUtf8("Odchozí hovor (skupina 1).wav")));
     EXPECT_FALSE(host.proposed.testCallFile.has_value());
     EXPECT_EQ(host.calls, QList<QByteArray>{"unnamedDefaults"});
     EXPECT_EQ(storedGatewayName(), "unnamed");
@@ -174,8 +176,9 @@ TEST_F(CurrentGatewayTest, SelectingAGatewayReadsItAndProposesNamesInItsFolder)
     EXPECT_EQ(host.status, "brno : L214");
     EXPECT_EQ(host.caption, "L418 " + file);
     EXPECT_EQ(host.proposed.logFile, docPath("Brno/Log file.txt"));
+    EXPECT_EQ(host.proposed.tracFile, docPath("Brno/Tracing.txt"));
     EXPECT_EQ(host.proposed.testCallFile.value_or(""), docPath("Brno/Test calls.txt"));
-    EXPECT_EQ(host.proposed.voiceFile, docPath("Brno/Disa.wav"));
+    EXPECT_EQ(host.proposed.voiceFile, docPath("Brno/Disa message.wav"));
     EXPECT_EQ(host.calls, (QList<QByteArray>{"voiceRead", "allDefaults"}));
     EXPECT_EQ(storedGatewayName(), "brno");
     EXPECT_EQ(state.currentGateway().host, result.host);
@@ -272,7 +275,7 @@ TEST_F(CurrentGatewayTest, TheGatewayADisconnectComesBackToFollowsTheList)
     EXPECT_EQ(state.currentGateway().name, "Praha");
     EXPECT_EQ(host.caption, "L418 " + praha);
     EXPECT_EQ(host.proposed.logFile, docPath("Praha/Log file.txt"));
-    EXPECT_EQ(host.proposed.voiceFile, docPath("Praha/Disa.wav"));
+    EXPECT_EQ(host.proposed.voiceFile, docPath("Praha/Disa message.wav"));
     EXPECT_EQ(host.calls, (QList<QByteArray>{"offer:" + QFile::encodeName(state.defaultParamFile()),
                                              "allDefaults", "forget"}));
 
@@ -293,6 +296,49 @@ TEST_F(CurrentGatewayTest, TheGatewayADisconnectComesBackToFollowsTheList)
     host.calls.clear();
     state.comeBackAfterDisconnect();
     EXPECT_TRUE(host.calls.isEmpty()) << "the pages stay with the connection's file";
+}
+
+// Changes the question could not save (a page refused a value, the file
+// could not be written) stay current with the file they came from: the
+// Disconnect's return keeps the connection's gateway, an Edit the old file.
+TEST_F(CurrentGatewayTest, ChangesTheQuestionCouldNotSaveKeepTheirFileCurrent)
+{
+    const QString brno = docPath("Brno/Brno.ini");
+    addGateway({"Brno", "10.0.0.1", "23", "2222", "u", "p", QFile::encodeName(brno), ""});
+    state.selectGateway("Brno");
+    state.beginUnnamedConnection();
+    state.takeAddressEntry(rz::AddressEntry{"10.9.9.9", "admin", "pw", "", ""});
+    state.endUnnamedConnection(true);
+    EXPECT_TRUE(state.returnLoadsAnotherFile());
+    host.saveWorks = false;
+    host.calls.clear();
+    state.comeBackAfterDisconnect();
+    EXPECT_EQ(host.calls, QList<QByteArray>{"offer:" + QFile::encodeName(state.defaultParamFile())});
+    EXPECT_EQ(state.currentGateway().name, "unnamed");
+    EXPECT_EQ(state.currentGateway().host, "10.9.9.9");
+    EXPECT_EQ(host.caption, "L418 " + state.defaultParamFile());
+    EXPECT_EQ(state.savedGateway().name, "Brno");
+
+    // Brno current again, its file moved by an Edit to one that exists.
+    host.saveWorks = true;
+    state.selectGateway("Brno");
+    const QString other = docPath("Other.ini");
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    otherFile.close();
+    ASSERT_EQ(
+        rz::GatewayListFile(state.gatewayListPath(), secrets)
+            .writeEntry({"Brno", "10.0.0.3", "23", "2222", "u", "p", QFile::encodeName(other), ""}, "Brno"),
+        Written);
+    host.saveWorks = false;
+    host.calls.clear();
+    state.followList("Brno", "Brno");
+    EXPECT_EQ(host.calls, QList<QByteArray>{"offer:" + QFile::encodeName(brno)});
+    EXPECT_EQ(rz::filePathOf(state.currentGateway()), brno);
+    EXPECT_EQ(rz::filePathOf(state.savedGateway()), brno);
+    EXPECT_EQ(state.currentGateway().host, "10.0.0.3") << "the rest of the Edit is taken";
+    EXPECT_EQ(host.caption, "L418 " + brno);
+    EXPECT_FALSE(state.returnLoadsAnotherFile());
 }
 
 // A connect as "unnamed" that did not come about puts back the gateway it

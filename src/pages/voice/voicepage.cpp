@@ -224,8 +224,6 @@ void VoicePage::applyLabels(const Labels& labels)
         rbVoiceRead_->isChecked() ? uiLabel(labels, 170, QStringLiteral("Received packet :"))
                                   : uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
     lbVoiceTimeRem_->setText(uiLabel(labels, 174, QStringLiteral("Remaining time [s] : ")));
-    // Labels 176 and 185 to 187 also name the files proposed when a gateway
-    // is selected; the language file's texts serve both uses.
     sbVoiceDial_->setText(uiLabel(labels, 176, QStringLiteral("Dial")));
     sbVoiceStop_->setText(uiLabel(labels, 177, QStringLiteral("Hang")));
     const int typeIndex = cbVoiceType_->currentIndex();
@@ -273,19 +271,19 @@ void VoicePage::selectVoiceRead()
 
 void VoicePage::proposeVoiceFile(const QString& file)
 {
-    edVoiceFile_->setText(QDir::toNativeSeparators(file));
+    if (!commandHoldsFile_)
+        edVoiceFile_->setText(QDir::toNativeSeparators(file));
 }
 
-int VoicePage::voiceTypeIndex() const
+QString VoicePage::proposedFileName() const
 {
-    return cbVoiceType_->currentIndex();
+    return proposedVoiceName(host_.labels(), cbVoiceType_->currentIndex());
 }
 
 void VoicePage::cbVoiceTypeChange()
 {
-    const QString name = proposedVoiceName(host_.labels(), cbVoiceType_->currentIndex());
-    if (!voiceFileChosen_)
-        edVoiceFile_->setText(voice_.gatewayFolder() + name + QStringLiteral(".wav"));
+    if (!voiceFileChosen_ && !commandHoldsFile_)
+        edVoiceFile_->setText(voice_.gatewayFolder() + proposedFileName() + QStringLiteral(".wav"));
 }
 
 void VoicePage::sbVoiceFileClick()
@@ -394,7 +392,12 @@ QString VoicePage::itemText() const
 
 void VoicePage::sbVoiceReadWriteClick()
 {
+    // Taken before the port preparation's Disconnect, which may bring back
+    // another gateway.
     const int number = voiceMessageNumber(cbVoiceType_->currentIndex());
+    const QString path = edVoiceFile_->text();
+    const bool reading = rbVoiceRead_->isChecked();
+    const QScopedValueRollback holdFile(commandHoldsFile_, true);
     if (number < 0 || !preparePort())
         return;
     const Link::Hold hold(host_.link());
@@ -402,20 +405,19 @@ void VoicePage::sbVoiceReadWriteClick()
     host_.link().sendCommand("AT\r\n", answer, kAnswerSize);
     mVoice_->clear();
     voice_.transferWindow().pbStatus()->setValue(0);
-    if (rbVoiceRead_->isChecked())
-        readMessage(number);
+    if (reading)
+        readMessage(number, path);
     else
-        writeMessage(number);
+        writeMessage(number, path);
     closePort();
 }
 
-void VoicePage::readMessage(int number)
+void VoicePage::readMessage(int number, const QString& path)
 {
     const Labels& labels = host_.labels();
     TransferProgress& window = voice_.transferWindow();
     window.setWindowTitle(uiLabel(labels, 428, QStringLiteral("Reading voice message ... ")));
     window.lbFirmStatus()->setText(uiLabel(labels, 170, QStringLiteral("Received packet :")));
-    const QString path = edVoiceFile_->text();
     if (QFileInfo::exists(path)) {
         if (host_.msgBox(labels[kOverwriteFile], labels[kCaptionInformation], mb::IconQuestion | mb::YesNo) !=
             id::Yes)
@@ -456,12 +458,11 @@ void VoicePage::readMessage(int number)
     readAnswerFor5s();
 }
 
-void VoicePage::writeMessage(int number)
+void VoicePage::writeMessage(int number, const QString& path)
 {
     const Labels& labels = host_.labels();
     TransferProgress& window = voice_.transferWindow();
     window.setWindowTitle(uiLabel(labels, 427, QStringLiteral("Writing voice message ... ")));
-    const QString path = edVoiceFile_->text();
     if (!QFileInfo::exists(path)) {
         host_.msgBox(labels[kNoFile], labels[kCaptionInformation], mb::IconError);
         return;
@@ -571,11 +572,11 @@ XmodemResult VoicePage::runTransfer(bool receiving, const QString& path, const Q
 void VoicePage::sbVoiceDeleteClick()
 {
     const int number = voiceMessageNumber(cbVoiceType_->currentIndex());
+    const QByteArray item = fromUi(itemText());
     if (number < 0 || !preparePort())
         return;
     const Link::Hold hold(host_.link());
     const Labels& labels = host_.labels();
-    const QByteArray item = fromUi(itemText());
     auto line = [&](int label) { memoLine(toUi(fillPattern(labels[label], item))); };
     mVoice_->clear();
     [&] {

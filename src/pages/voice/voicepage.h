@@ -62,7 +62,11 @@ class VoicePage : public QWidget
     // Selecting a gateway: read selected, the proposed name back.
     void selectVoiceRead();
     // Another gateway became current: its folder's name for the message.
+    // A read, write or delete under way keeps the file it took.
     void proposeVoiceFile(const QString& file);
+    // The name proposed for the message cbVoiceType shows, without folder
+    // and ".wav".
+    QString proposedFileName() const;
     // The time limits of the transfers and of the commands around them
     // (tests pass a faster clock).
     XmodemOptions transferOptions;
@@ -72,11 +76,10 @@ class VoicePage : public QWidget
     QTimer& tVoice() { return tVoice_; }
     // A recording or its erase wait uses the link: the keep-alive keeps quiet.
     bool recording() const;
-    int voiceTypeIndex() const;
 
   private:
-    void readMessage(int number);
-    void writeMessage(int number);
+    void readMessage(int number, const QString& path);
+    void writeMessage(int number, const QString& path);
     // Port preparation; false when the command cannot go on.
     bool preparePort();
     void closePort();
@@ -104,6 +107,10 @@ class VoicePage : public QWidget
     VoiceHost& voice_;
     VoiceTransferWorker* worker_;
     bool voiceFileChosen_ = false;
+    // A command runs with the file, message and direction the page showed
+    // when it was pressed: its own Disconnect may bring back another
+    // gateway, whose names are not proposed over them meanwhile.
+    bool commandHoldsFile_ = false;
     int voiceRecordSeconds_ = 0;
     qint64 voiceRecordStart_ = 0;
     QTimer tVoice_;
