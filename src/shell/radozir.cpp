@@ -24,6 +24,8 @@
 #include "windows/loadprogress.h"
 #include "windows/msgbox.h"
 
+#include <QLineEdit>
+
 namespace rz
 {
 
@@ -149,6 +151,11 @@ int Radozir::sectionsWithoutPage(int masks) const
 QByteArray Radozir::label(int number) const
 {
     return labels_->operator[](number);
+}
+
+QByteArray Radozir::labelOrDefault(int number, const QByteArray& fallback) const
+{
+    return rz::labelOrDefault(label(number), fallback);
 }
 
 QString Radozir::voiceFileName() const

@@ -66,6 +66,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     void forgetChanges() override;
 
     // ParamMessages
+    QByteArray labelOrDefault(int number, const QByteArray& fallback) const override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
 
     // LinkUi

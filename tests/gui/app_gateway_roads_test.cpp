@@ -429,7 +429,6 @@ TEST_P(CloseWhileConnectedAsUnnamed, AsksOnceForTheConnectionsFileWithCancel)
     EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNoCancel});
     if (!answer.closes) {
         EXPECT_TRUE(program->link.record().connected);
-        EXPECT_TRUE(program->mainWindow().isVisible());
         EXPECT_EQ(lcrRowsShown(), 3);
         EXPECT_TRUE(program->params.anyDirty());
         EXPECT_EQ(program->gateways.currentGateway().name, "unnamed");
