@@ -97,9 +97,10 @@ TEST_P(VoiceActAfterAReturn, UsesTheFileMessageAndDirectionShownWhenPressed)
     child<QPushButton>("sbVoiceReadWrite")->click();
 
     EXPECT_EQ(statusPanel().toStdString(), statusOf("Brno").toStdString()) << "the Disconnect came back";
-    EXPECT_EQ(prompts->lastText(), toUi(program->label(act.read ? 70 : 72)));
+    EXPECT_EQ(prompts->lastText().toStdString(), toUi(program->label(act.read ? 70 : 72)).toStdString());
     EXPECT_EQ(bytesOf(brnoCopy), brnoBytes) << "Brno's recording was touched";
-    EXPECT_EQ(voiceFile(), used) << "the page shows another file than the one the command used";
+    EXPECT_EQ(voiceFile().toStdString(), used.toStdString())
+        << "the page shows another file than the one the command used";
     EXPECT_EQ(bytesOf(used), act.read ? gateways : ours);
     EXPECT_EQ(emulator.voice().message(3).value_or("<empty>"), act.read ? gateways : ours);
     EXPECT_EQ(emulator.voice().message(0).value_or("<empty>"), slotZero);
@@ -230,7 +231,7 @@ TEST_P(RefusedSaveAtTheQuestion, KeepsTheChangesWithTheFileTheyCameFrom)
 
     EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNo});
     if (!save.emptyPin) {
-        EXPECT_EQ(prompts->lastText(), toUi(program->label(60)));
+        EXPECT_EQ(prompts->lastText().toStdString(), toUi(program->label(60)).toStdString());
     }
     EXPECT_EQ(bytesOf(ownFile), ownBefore);
     EXPECT_EQ(bytesOf(otherOne), otherBefore) << "the other file was written";
