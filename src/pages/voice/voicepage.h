@@ -62,7 +62,7 @@ class VoicePage : public QWidget
     // Selecting a gateway: read selected, the proposed name back.
     void selectVoiceRead();
     // Another gateway became current: its folder's name for the message.
-    // A read, write or delete under way keeps the file it took.
+    // A read or write under way keeps the file it took.
     void proposeVoiceFile(const QString& file);
     // The name proposed for the message cbVoiceType shows, without folder
     // and ".wav".
