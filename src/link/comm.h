@@ -95,7 +95,9 @@ struct CommSettings {
     qint32 isdnModemIndex = 0;
     qint32 modemIndex = 0;
     QString modemName;
-    QString isdnModemName;
+    // The ISDN modem's name as ISDNModems.dat and settings.ini hold it: the
+    // record is found by these bytes, whatever code page shows them.
+    QByteArray isdnModemName;
     bool logAppend = false;
     bool logEnabled = false;
 };

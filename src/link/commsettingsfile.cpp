@@ -35,7 +35,7 @@ StoredSettings CommSettingsFile::read(CommSettings& comm) const
     comm.modemTimeout = notNegativeOr(ini.readInteger(kMainSection, "TapiTimeout", 60), 60);
     comm.isdnTimeout = notNegativeOr(ini.readInteger(kMainSection, "IsdnTimeout", 20), 20);
     comm.isdnModemIndex = ini.readInteger(kMainSection, "isdnModem", -1);
-    comm.isdnModemName = toUi(ini.readString(kMainSection, "isdnModemName"));
+    comm.isdnModemName = ini.readString(kMainSection, "isdnModemName");
     comm.modemIndex = ini.readInteger(kMainSection, "modem", 0);
     comm.modemName = toUi(ini.readString(kMainSection, "modemName"));
     comm.portName = storedPortDevice(QFile::decodeName(ini.readString(kMainSection, "Comport")));
@@ -58,7 +58,7 @@ bool CommSettingsFile::writeCommSettings(const CommSettings& comm, const QByteAr
     case LinkIsdnModem:
         ini.writeInteger(kMainSection, "IsdnModem", comm.isdnModemIndex);
         ini.writeInteger(kMainSection, "IsdnTimeout", comm.isdnTimeout);
-        ini.writeString(kMainSection, "IsdnModemName", fromUi(comm.isdnModemName));
+        ini.writeString(kMainSection, "IsdnModemName", comm.isdnModemName);
         break;
     default:
         break;

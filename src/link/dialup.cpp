@@ -77,8 +77,8 @@ void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& wind
     routine.setCloser(LinkModem, [&modem](ConnectRoutine&) { modem.hangUp(); });
     routine.setCloser(LinkIsdnModem, [mainWindow](ConnectRoutine& r) {
         Link& link = r.link();
-        hangUpIsdnModem(link, isdnModemFile(r.gateways().appDataFolder()),
-                        link.record().isdnModemName.toLocal8Bit(), r.ui(), mainWindow);
+        hangUpIsdnModem(link, isdnModemFile(r.gateways().appDataFolder()), link.record().isdnModemName,
+                        r.ui(), mainWindow);
     });
 }
 

@@ -53,7 +53,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
     link.setConnected(false);
 
     const QString file = isdnModemFile(r.gateways().appDataFolder());
-    const QByteArray name = link.record().isdnModemName.toLocal8Bit();
+    const QByteArray name = link.record().isdnModemName;
     link.usePort(openIsdnModem(file, name, resolve), 0);
     if (!link.record().handle) {
         ui.msgBox(ui.label(719), ui.label(47), kErrorIcon);

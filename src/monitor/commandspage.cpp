@@ -27,6 +27,7 @@ CommandsPage::CommandsPage(MonitorHost& host, QWidget* parent)
     memo_->setFont(font);
     lbCommand_ = control<QLabel>("lbCommand", this, QStringLiteral("Command :"));
     edCommand_ = control<QLineEdit>("edCommand", this);
+    holdGatewayText(edCommand_);
     lbCmdModule_ = control<QLabel>("lbCmdModule", this, QStringLiteral("Module no. :"));
     seModule_ = control<SpinEdit>("seModule", this);
     seModule_->setRange(0, 31);
@@ -66,6 +67,9 @@ void CommandsPage::setStopCaption(bool stop)
 
 void CommandsPage::sbCommandsStartClick()
 {
+    // A command the gateway could not be given is refused before anything is sent.
+    if (!stopCaption_ && !gatewayTextsFit({edCommand_}))
+        return;
     if (!host_.connectLink())
         return;
     if (!stopCaption_) {

@@ -2,7 +2,11 @@
 
 #include "monitor/core/textexport.h"
 #include "platform/textcodec.h"
+#include "widgets/eightbittext.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 
 namespace rz
@@ -14,6 +18,7 @@ ListingMemo::ListingMemo(const char* objectName, bool readOnly, QWidget* parent)
     setReadOnly(readOnly);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setMemoFont("Lucida Console", 13);
+    keepOwnBytes(this);
 }
 
 void ListingMemo::setMemoFont(const char* family, int pixelSize)
@@ -82,9 +87,48 @@ QList<QByteArray> ListingMemo::lines() const
     QList<QByteArray> edited;
     if (document()->isEmpty())
         return edited;
+    const CodePage page = codePage();
     for (const QString& line : toPlainText().split(QLatin1Char('\n')))
-        edited.append(fromUi(line));
+        edited.append(fromUi(line, page));
     return edited;
+}
+
+CodePage ListingMemo::codePage() const
+{
+    return lineCount_ > 0 ? page_ : uiCodePage();
+}
+
+bool ListingMemo::takes(const QString& text)
+{
+    if (isReadOnly() || codePageHolds(text, codePage()))
+        return true;
+    emit textRefused();
+    return false;
+}
+
+void ListingMemo::keyPressEvent(QKeyEvent* event)
+{
+    if (!takes(event->text())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ListingMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!takes(event->commitString())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void ListingMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasText() && !takes(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 } // namespace rz

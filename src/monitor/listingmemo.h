@@ -13,7 +13,9 @@ namespace rz
 
 // A memo of gateway text: each added text gives one line per line it holds
 // (an empty text one empty line); the lines keep the gateway's bytes for the
-// export. The shown document is the one copy of a listing, however long:
+// export: they are read back in the code page they were shown in, whatever
+// language is chosen later. An editable memo takes no character that code
+// page has no byte for. The shown document is the one copy of a listing, however long:
 // the bytes of a line are kept beside it only where the document would not
 // give them back as they came. The text is always plain, never markup. It holds whole lines up to
 // a limit in bytes (the stream memos' one unless set): a listing keeps its
@@ -39,8 +41,24 @@ class ListingMemo : public QPlainTextEdit
     // otherwise.
     void setWhole(bool whole) { whole_ = whole; }
     bool whole() const { return whole_; }
+    // The code page the memo shows its text in: the one its lines were
+    // added in, the chosen language's while it holds none.
+    CodePage codePage() const;
+
+  signals:
+    // The operator put in a character the memo's code page has no byte
+    // for; nothing of it went in.
+    void textRefused();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
   private:
+    // False, and the operator told, when `text` cannot go in.
+    bool takes(const QString& text);
+
     // The lines added since the last clear, the first blocks of the document.
     int lineCount_ = 0;
     // Line number -> the gateway's bytes, where the shown text does not give

@@ -42,6 +42,10 @@ ListingPage::ListingPage(PageHost& host, ListingKind kind, const ListingPageName
     memo_ = new ListingMemo(names.memo, !names.editableMemo, this);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(memo_, &ListingMemo::textRefused, this, [this] {
+        const Labels& labels = host_.labels();
+        host_.msgBox(labels[beyondCodePageLabel], labels[47], mb::Ok | mb::IconError);
+    });
     fileEdit_ = new QLineEdit(this);
     fileEdit_->setObjectName(QString::fromLatin1(names.fileEdit));
     fileButton_ = new QPushButton(QStringLiteral("..."), this);

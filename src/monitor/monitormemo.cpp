@@ -2,6 +2,7 @@
 
 #include "monitor/displayrule.h"
 #include "platform/textcodec.h"
+#include "widgets/eightbittext.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,6 +26,7 @@ MonitorMemo::MonitorMemo(const char* name, QWidget* parent) : QPlainTextEdit(par
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
+    keepOwnBytes(this);
 }
 
 QByteArray MonitorMemo::text() const

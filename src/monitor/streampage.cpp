@@ -5,6 +5,7 @@
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
@@ -40,6 +41,22 @@ bool StreamPage::written(const QByteArray& data)
 void StreamPage::communicationFailed()
 {
     host_.msgBox(label(56), label(47), mb::Ok | mb::IconError);
+}
+
+void StreamPage::holdGatewayText(QLineEdit* edit)
+{
+    holdEightBitText(edit,
+                     [this] { host_.msgBox(label(beyondCodePageLabel), label(47), mb::Ok | mb::IconError); });
+}
+
+bool StreamPage::gatewayTextsFit(const QList<const QLineEdit*>& edits)
+{
+    for (const QLineEdit* edit : edits)
+        if (!codePageHolds(edit->text(), uiCodePage())) {
+            host_.msgBox(label(beyondCodePageLabel), label(47), mb::Ok | mb::IconError);
+            return false;
+        }
+    return true;
 }
 
 bool StreamPage::overTelnet() const

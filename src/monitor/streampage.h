@@ -56,6 +56,12 @@ class StreamPage : public QWidget
     bool written(const QByteArray& data);
     // Label 56 under the caption of label 47, with the error icon.
     void communicationFailed();
+    // An edit whose text goes to the gateway: a character the chosen
+    // language's code page has no byte for is refused as it is typed.
+    void holdGatewayText(QLineEdit* edit);
+    // The edits' texts can go to the gateway; otherwise label 1160 says why
+    // and false.
+    bool gatewayTextsFit(const QList<const QLineEdit*>& edits);
     bool overTelnet() const;
 
     MonitorHost& host_;

@@ -2,7 +2,10 @@
 
 #include "link/link.h"
 #include "monitor/displayrule.h"
+#include "platform/textcodec.h"
 #include "platform/waits.h"
+#include "texts/labels.h"
+#include "windows/msgbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -111,16 +114,16 @@ namespace
 // The character a key sends; none for keys that only move in the memo.
 // Ctrl and a letter is that letter's control character (Ctrl+C 3, Ctrl+V
 // 22), whatever text the platform gives with it.
-std::optional<char> keyCharacter(const QKeyEvent* event)
+std::optional<QChar> keyCharacter(const QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Backspace)
-        return '\b';
+        return QChar(u'\b');
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (held == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return char(key - Qt::Key_A + 1);
+        return QChar(char16_t(key - Qt::Key_A + 1));
     if (!event->text().isEmpty())
-        return event->text().at(0).toLatin1();
+        return event->text().at(0);
     return std::nullopt;
 }
 } // namespace
@@ -135,7 +138,7 @@ void TerminalPage::keyPressEvent(QKeyEvent* event)
         pasteToGateway(QApplication::clipboard()->text());
         return;
     }
-    const std::optional<char> c = keyCharacter(event);
+    const std::optional<QChar> c = keyCharacter(event);
     if (!c) {
         MonitorMemo::keyPressEvent(event);
         return;
@@ -181,12 +184,22 @@ QByteArray withReturnLineEnds(const QByteArray& text)
 }
 } // namespace
 
+std::optional<QByteArray> TerminalPage::gatewayBytes(const QString& text)
+{
+    std::optional<QByteArray> bytes = codePageBytes(text, uiCodePage());
+    if (!bytes)
+        host_.msgBox(host_.labels()[beyondCodePageLabel], host_.labels()[47], mb::Ok | mb::IconError);
+    return bytes;
+}
+
 void TerminalPage::sendPasted(const QString& text)
 {
-    const QByteArray pasted = text.toLocal8Bit().left(pasteLimit);
-    if (pasted.isEmpty() || pasted == "Clipbrd")
+    const QString pasted = text.left(pasteLimit);
+    if (pasted.isEmpty() || pasted == QLatin1String("Clipbrd"))
         return;
-    sendText(withReturnLineEnds(pasted));
+    // Nothing of a text goes out when one of its characters cannot.
+    if (const std::optional<QByteArray> bytes = gatewayBytes(pasted))
+        sendText(withReturnLineEnds(*bytes));
 }
 
 void TerminalPage::pasteToGateway(const QString& text)
@@ -202,18 +215,23 @@ void TerminalPage::sendText(const QByteArray& text)
             return;
 }
 
-void TerminalPage::mTerminalKeyPress(QKeyEvent* event, char c)
+void TerminalPage::mTerminalKeyPress(QKeyEvent* event, QChar key)
 {
     if (!readyForKeys())
         return;
-    if (c == 3) { // Ctrl+C copies
+    if (key == QChar(3)) { // Ctrl+C copies
         MonitorMemo::keyPressEvent(event);
         return;
     }
-    if (c == 22) { // Ctrl+V sends the clipboard's text
+    if (key == QChar(22)) { // Ctrl+V sends the clipboard's text
         sendPasted(QApplication::clipboard()->text());
         return;
     }
+    // The key's byte is the one the chosen language's code page gives it.
+    const std::optional<QByteArray> byte = gatewayBytes(QString(key));
+    if (!byte)
+        return;
+    const char c = byte->at(0);
     if (!sendKey(c))
         return;
     // Over Telnet the gateway's erase echo is dropped, so a backspace
@@ -228,8 +246,10 @@ void TerminalPage::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
     event->accept();
-    if (!commit.isEmpty() && readyForKeys())
-        sendText(commit.toLocal8Bit());
+    if (commit.isEmpty() || !readyForKeys())
+        return;
+    if (const std::optional<QByteArray> bytes = gatewayBytes(commit))
+        sendText(*bytes);
 }
 
 // The middle button pastes the selection where the platform has one.

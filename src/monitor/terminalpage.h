@@ -5,6 +5,8 @@
 #include "monitor/monitormemo.h"
 #include "monitor/monitorworkers.h"
 
+#include <optional>
+
 namespace rz
 {
 
@@ -48,7 +50,7 @@ class TerminalPage : public MonitorMemo
     bool focusNextPrevChild(bool) override { return false; }
 
   private:
-    void mTerminalKeyPress(QKeyEvent* event, char c);
+    void mTerminalKeyPress(QKeyEvent* event, QChar key);
     // The link ready for the operator's keys (the terminal opened on the
     // first key); false when nothing may be sent.
     bool readyForKeys();
@@ -58,6 +60,10 @@ class TerminalPage : public MonitorMemo
     // A paste by any road but Ctrl+V: the link made ready, then sendPasted.
     void pasteToGateway(const QString& text);
     void sendText(const QByteArray& text);
+    // The bytes of `text` in the chosen language's code page; none, and the
+    // operator told why, when the code page has no byte for one of its
+    // characters.
+    std::optional<QByteArray> gatewayBytes(const QString& text);
     // False when the key did not go out.
     bool sendKey(char c);
     void terminalReadStep(quint64 generation, const QByteArray& text);

@@ -77,6 +77,8 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     zeroIsOffLabel_ = control<QLabel>("Label16", dialBox_, QStringLiteral("(0=off)"));
     calledNumberEdit_ = control<QLineEdit>("edNumber1", dialBox_);
     secondCalledNumberEdit_ = control<QLineEdit>("edNumber2", dialBox_);
+    holdGatewayText(calledNumberEdit_);
+    holdGatewayText(secondCalledNumberEdit_);
     calledNumberEdit_->setMaxLength(int(maxCalledNumber));
     secondCalledNumberEdit_->setMaxLength(int(maxCalledNumber));
     seLimit_ = spin("seLimit", dialBox_, 0, 99, 0);
@@ -176,7 +178,10 @@ void TestCallsPage::sbDialClick()
         choice = TestCallChoice::Connect;
     else if (rbToGsm_->isChecked())
         choice = TestCallChoice::ToGsm;
-    startCall(request(choice));
+    QList<const QLineEdit*> numbers{calledNumberEdit_};
+    if (choice == TestCallChoice::Connect)
+        numbers.append(secondCalledNumberEdit_);
+    startCall(request(choice), numbers);
 }
 
 void TestCallsPage::sbConnectClick()
@@ -191,9 +196,11 @@ void TestCallsPage::sbConnectClick()
     startCall(request(choice));
 }
 
-void TestCallsPage::startCall(const TestCallRequest& r)
+void TestCallsPage::startCall(const TestCallRequest& r, const QList<const QLineEdit*>& numbers)
 {
     if (running() && host_.msgBox(label(689), label(54), mb::YesNo | mb::IconQuestion) != id::Yes)
+        return;
+    if (!gatewayTextsFit(numbers))
         return;
     const std::optional<QByteArray> command = testCallCommand(r);
     if (!command) {

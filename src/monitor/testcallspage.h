@@ -56,7 +56,8 @@ class TestCallsPage : public SavedStreamPage
     MonitorFile& testCallFile = file_;
 
   private:
-    void startCall(const TestCallRequest& request);
+    // `numbers`: the edits whose texts the command carries.
+    void startCall(const TestCallRequest& request, const QList<const QLineEdit*>& numbers = {});
     TestCallRequest request(TestCallChoice choice) const;
     void testCallRead(quint64 generation, const QByteArray& text);
     void stepApart(SpinEdit* moved, SpinEdit* other, int& last);

@@ -59,12 +59,21 @@ QByteArray fromUi(const QString& text, CodePage page)
 
 bool codePageHolds(const QString& text, CodePage page)
 {
+    return codePageBytes(text, page).has_value();
+}
+
+std::optional<QByteArray> codePageBytes(const QString& text, CodePage page)
+{
     QStringEncoder encoder(codecName(page));
-    if (!encoder.isValid())
-        return text == QString::fromLatin1(text.toLatin1());
+    if (!encoder.isValid()) {
+        const QByteArray latin1 = text.toLatin1();
+        return text == QString::fromLatin1(latin1) ? std::optional(latin1) : std::nullopt;
+    }
     // The encoding runs when its result is taken.
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError();
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace rz

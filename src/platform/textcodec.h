@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace rz
 {
@@ -23,5 +24,8 @@ QByteArray fromUi(const QString& text, CodePage page);
 // Whether `page` has a byte for every character of `text` (fromUi puts 0x1A
 // for a character it lacks).
 bool codePageHolds(const QString& text, CodePage page);
+// The bytes of `text` in `page`; none when `page` has no byte for one of its
+// characters (what is refused rather than sent or stored as 0x1A).
+std::optional<QByteArray> codePageBytes(const QString& text, CodePage page);
 
 } // namespace rz

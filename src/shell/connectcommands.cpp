@@ -109,7 +109,7 @@ void ConnectCommands::install()
         status.portName = link_.record().portName.toLocal8Bit();
         status.host = gateways_.currentGateway().host;
         status.modemName = fromUi(link_.record().modemName);
-        status.isdnModemName = fromUi(link_.record().isdnModemName);
+        status.isdnModemName = link_.record().isdnModemName;
         status.gatewayName = gateways_.currentGateway().name;
         status.parameterFile = filePathOf(gateways_.currentGateway());
         return status;

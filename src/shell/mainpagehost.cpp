@@ -75,6 +75,12 @@ int MainPageHost::currentTopic() const
     return shell_.state().currentTopic;
 }
 
+void MainPageHost::showPage(int topic)
+{
+    if (topic > 0 && currentTopic() != topic)
+        shell_.mainWindow().jumpToTopic(topic);
+}
+
 void MainPageHost::hideBusy()
 {
     shell_.windows().busyBox->hideBusy(mainWindow());

@@ -27,6 +27,10 @@ class Labels
     std::vector<QByteArray> texts_;
 };
 
+// The message of a text holding a character the code page of the chosen
+// language has no byte for: it is neither sent nor stored.
+constexpr int beyondCodePageLabel = 1160;
+
 // The label's text when it is not empty, else the built-in text.
 QByteArray labelOrDefault(const QByteArray& labelText, const QByteArray& builtIn);
 

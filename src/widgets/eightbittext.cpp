@@ -2,9 +2,11 @@
 
 #include "widgets/spinedit.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -19,6 +21,7 @@ namespace
 
 const char* const kMark = "eightBitText";
 const char* const kColumns = "eightBitColumns";
+const char* const kOwnBytes = "eightBitOwnBytes";
 
 bool marked(const QObject* control)
 {
@@ -88,6 +91,119 @@ std::optional<QString> shownAgain(const QString& text, CodePage shownIn, CodePag
     return again;
 }
 
+using Again = std::function<std::optional<QString>(const QString&)>;
+
+// Where the operator is in an edit: the caret, the selection (its anchor
+// and the caret at its ends) and whether the text was edited.
+struct Place {
+    int cursor = 0;
+    int selectionStart = -1;
+    int selectionLength = 0;
+    bool modified = false;
+};
+
+Place placeOf(const QLineEdit* edit)
+{
+    return {edit->cursorPosition(), edit->selectionStart(), int(edit->selectionLength()), edit->isModified()};
+}
+
+// A code page gives each character one byte, so a text shown anew is as
+// long as it was and every position stays valid.
+void restorePlace(QLineEdit* edit, const Place& place)
+{
+    if (place.selectionLength > 0 && place.cursor == place.selectionStart)
+        edit->setSelection(place.selectionStart + place.selectionLength, -place.selectionLength);
+    else if (place.selectionLength > 0)
+        edit->setSelection(place.selectionStart, place.selectionLength);
+    else
+        edit->setCursorPosition(place.cursor);
+    edit->setModified(place.modified);
+}
+
+// The texts of the edit's undo steps, the first the oldest, with the index
+// of the one shown; the edit ends on its newest text.
+QStringList undoSteps(QLineEdit* edit, int& current)
+{
+    // A bound against an edit that never runs out of steps.
+    constexpr int maxSteps = 10000;
+    QStringList steps{edit->text()};
+    for (int n = 0; n < maxSteps && edit->isUndoAvailable(); ++n) {
+        edit->undo();
+        steps.prepend(edit->text());
+    }
+    current = int(steps.size()) - 1;
+    for (int n = 0; n < current && edit->isRedoAvailable(); ++n)
+        edit->redo();
+    for (int n = 0; n < maxSteps && edit->isRedoAvailable(); ++n) {
+        edit->redo();
+        steps.append(edit->text());
+    }
+    return steps;
+}
+
+// Makes `from` into `to` as one undo step of the edit.
+bool replayStep(QLineEdit* edit, const QString& from, const QString& to)
+{
+    qsizetype head = 0;
+    while (head < from.size() && head < to.size() && from[head] == to[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < from.size() - head && tail < to.size() - head &&
+           from[from.size() - 1 - tail] == to[to.size() - 1 - tail])
+        ++tail;
+    // A move of the caret parts this step from the one before, as the
+    // operator's own moves do.
+    edit->setCursorPosition(head == 0 ? int(from.size()) : 0);
+    edit->setCursorPosition(int(head));
+    if (const qsizetype removed = from.size() - head - tail; removed > 0)
+        edit->setSelection(int(head), int(removed));
+    edit->insert(to.mid(head, to.size() - head - tail));
+    return edit->text() == to;
+}
+
+// The edit's undo steps built again from `steps`, the one at `current`
+// shown; false when the edit would not take them as they are.
+bool rebuildSteps(QLineEdit* edit, const QStringList& steps, int current)
+{
+    // The texts were the edit's own: its rules for what is typed take no part.
+    QPointer<const QValidator> validator = edit->validator();
+    edit->setValidator(nullptr);
+    auto restoreValidator = qScopeGuard([edit, validator] { edit->setValidator(validator); });
+    edit->setText(steps.first());
+    for (qsizetype i = 1; i < steps.size(); ++i)
+        if (!replayStep(edit, steps[i - 1], steps[i]))
+            return false;
+    for (qsizetype i = steps.size() - 1; i > current && edit->isUndoAvailable(); --i)
+        edit->undo();
+    return edit->text() == steps[current] && edit->isUndoAvailable() == (current > 0);
+}
+
+// Shows the edit's text, and the texts its undo and redo steps give, in the
+// new code page, leaving the caret, the selection and the undo steps where
+// they were.
+void reshowInPlace(QLineEdit* edit, const Again& again)
+{
+    const Place place = placeOf(edit);
+    // A password edit's undo only clears it.
+    const bool history =
+        edit->echoMode() == QLineEdit::Normal && (edit->isUndoAvailable() || edit->isRedoAvailable());
+    int current = 0;
+    const QStringList steps = history ? undoSteps(edit, current) : QStringList{edit->text()};
+    QStringList shown;
+    bool changed = false;
+    for (const QString& step : steps) {
+        const std::optional<QString> text = again(step);
+        changed = changed || text.has_value();
+        shown.append(text.value_or(step));
+    }
+    if (changed && (!history || !rebuildSteps(edit, shown, current)))
+        edit->setText(shown[current]);
+    else if (!changed)
+        for (qsizetype i = steps.size() - 1; i > current && edit->isUndoAvailable(); --i)
+            edit->undo();
+    restorePlace(edit, place);
+}
+
 } // namespace
 
 void holdEightBitText(QLineEdit* edit, const std::function<void()>& refused)
@@ -115,6 +231,22 @@ void holdEightBitText(QTreeWidget* tree, const QList<int>& columns)
     tree->setProperty(kColumns, kept);
 }
 
+void holdEightBitText(QComboBox* list)
+{
+    list->setProperty(kMark, true);
+}
+
+void keepOwnBytes(QWidget* control)
+{
+    control->setProperty(kOwnBytes, true);
+}
+
+bool holdsEightBitText(const QWidget* control)
+{
+    return marked(control) || control->property(kOwnBytes).toBool() ||
+           !control->property(kColumns).toList().isEmpty();
+}
+
 void reshowEightBitTexts(QWidget* root, CodePage shownIn, CodePage showIn)
 {
     if (shownIn == showIn)
@@ -124,16 +256,14 @@ void reshowEightBitTexts(QWidget* root, CodePage shownIn, CodePage showIn)
         if (!marked(edit))
             continue;
         const QSignalBlocker quiet(edit);
-        if (const std::optional<QString> text = again(edit->text()))
-            edit->setText(*text);
+        reshowInPlace(edit, again);
     }
     for (SpinEdit* spin : root->findChildren<SpinEdit*>()) {
         if (!marked(spin))
             continue;
         const QSignalBlocker quiet(spin);
         const QSignalBlocker quietEdit(spin->lineEdit());
-        if (const std::optional<QString> text = again(spin->text()))
-            spin->setText(*text);
+        reshowInPlace(spin->lineEdit(), again);
     }
     for (QListWidget* list : root->findChildren<QListWidget*>()) {
         if (!marked(list))
@@ -142,6 +272,14 @@ void reshowEightBitTexts(QWidget* root, CodePage shownIn, CodePage showIn)
         for (int i = 0; i < list->count(); ++i)
             if (const std::optional<QString> text = again(list->item(i)->text()))
                 list->item(i)->setText(*text);
+    }
+    for (QComboBox* list : root->findChildren<QComboBox*>()) {
+        if (!marked(list))
+            continue;
+        const QSignalBlocker quiet(list);
+        for (int i = 0; i < list->count(); ++i)
+            if (const std::optional<QString> text = again(list->itemText(i)))
+                list->setItemText(i, *text);
     }
     for (QTreeWidget* tree : root->findChildren<QTreeWidget*>()) {
         const QVariantList columns = tree->property(kColumns).toList();

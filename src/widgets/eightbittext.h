@@ -5,6 +5,7 @@
 #include <QList>
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;
@@ -32,6 +33,15 @@ void holdEightBitText(SpinEdit* spin);
 void holdEightBitText(QListWidget* list);
 // A list view whose `columns` the program fills with 8-bit text.
 void holdEightBitText(QTreeWidget* tree, const QList<int>& columns);
+// A drop-down list whose items the program fills with 8-bit text (each item
+// keeps its bytes as its data where they are its key).
+void holdEightBitText(QComboBox* list);
+// A control that keeps the bytes of its text itself beside what it shows (a
+// memo of gateway lines, read back in the code page it showed them in): a
+// change of the code page leaves it as it is.
+void keepOwnBytes(QWidget* control);
+// Whether `control` holds 8-bit text by one of the rules above.
+bool holdsEightBitText(const QWidget* control);
 
 // The code page went from `shownIn` to `showIn`: every marked control under
 // `root` shows the bytes it showed, read in the new page. As a listing memo

@@ -73,7 +73,7 @@ class CommSettingsDialogTest : public ::testing::Test
     rz::CommSettingsDialog dialog{link, state, labels};
     QStringList ports = kThreePorts;
     QStringList modems;
-    QStringList isdnModems;
+    QList<QByteArray> isdnModems;
     rz::ScriptedPrompts prompts;
 };
 
@@ -142,7 +142,7 @@ TEST_F(CommSettingsDialogTest, ATypedDevicePathIsKeptAcrossRestarts)
     rz::CommSettingsDialog again{restartedLink, state, labels};
     again.setPortLister([] { return kThreePorts; });
     again.setModemLister([] { return QStringList(); });
-    again.setIsdnModemLister([] { return QStringList(); });
+    again.setIsdnModemLister([] { return QList<QByteArray>(); });
     again.setUpLink();
     EXPECT_EQ(again.findChild<QComboBox*>("cbComPorts")->currentText(), "/dev/pts/7");
     EXPECT_EQ(restarted.portName, "/dev/pts/7");

@@ -3,7 +3,8 @@
 // and login, the ISDN modem's commands) refuse a pasted line end or another
 // control character at OK, as the pages' fields do: the dialog stays open
 // and stores nothing, and the gateway never gets a line the operator did not
-// end.
+// end. A letter the chosen language's code page has no byte for is refused
+// with its own message (label 1160), as it is pasted and at OK.
 
 #include "label_table.h"
 #include "program_fixture.h"
@@ -15,6 +16,7 @@
 #include "link/ui/insertipdialog.h"
 #include "link/ui/isdnconfigdialog.h"
 #include "link/ui/newgatewaydialog.h"
+#include "platform/textcodec.h"
 #include "windows/prompts.h"
 
 #include <QClipboard>
@@ -23,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,6 +37,9 @@ namespace
 // Label 1071 as the dialogs show it when the language file lacks it.
 const char kControlCharacter[] =
     "A field holds a line break or another control character, which cannot be sent to the gateway.";
+// Label 1160 likewise.
+const char kBeyondCodePage[] = "A character that the code page of the chosen language has no byte for can be "
+                               "neither saved to a file nor sent to the gateway.";
 
 // The operator pastes `text` over what the field holds, by Ctrl+V.
 void pasteOver(QLineEdit* edit, const QString& text)
@@ -63,7 +69,8 @@ void PrintTo(const FieldCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class OneLineField : public ::testing::TestWithParam<FieldCase>
+// The link's dialogs, each opened with every field valid.
+class LinkDialogs : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -154,6 +161,10 @@ class OneLineField : public ::testing::TestWithParam<FieldCase>
     rz::ScriptedPrompts prompts;
 };
 
+class OneLineField : public LinkDialogs, public ::testing::WithParamInterface<FieldCase>
+{
+};
+
 TEST_P(OneLineField, RefusesAPastedControlCharacterAtOk)
 {
     const FieldCase& c = GetParam();
@@ -228,5 +239,81 @@ TEST_F(AddressAtConnect, APastedLineEndNeverReachesTheLogin)
     EXPECT_TRUE(program->link.record().connected);
     EXPECT_FALSE(emulator.receivedCommands().contains("ATZ"));
 }
+
+// --- the chosen language's code page -------------------------------------------------------------
+
+struct CodePageFieldCase {
+    const char* name;
+    Dialog dialog;
+    const char* field;
+    int language;   // 0 Czech (Windows-1250), 1 English (Windows-1252)
+    QString beyond; // holds a letter that language's code page lacks
+    QString clean;
+};
+void PrintTo(const CodePageFieldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CodePageField : public LinkDialogs, public ::testing::WithParamInterface<CodePageFieldCase>
+{
+};
+
+// Pasted, the letter never gets in; put in by any other road, OK refuses
+// it: with label 1160's words, not the control-character or name message,
+// the dialog open and nothing stored.
+TEST_P(CodePageField, RefusesALetterTheCodePageLacks)
+{
+    const CodePageFieldCase& c = GetParam();
+    const auto english = qScopeGuard([] { rz::setUiCodePage(rz::CodePage::Windows1252); });
+    rz::setUiCodePage(rz::codePageOfLanguage(c.language));
+    QDialog* dialog = open(c.dialog);
+    QLineEdit* field = edit(*dialog, c.field);
+    field->setText(c.clean);
+    pasteOver(field, c.beyond);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), c.clean) << "the paste is refused whole";
+    EXPECT_EQ(messages(), std::vector<std::string>{kBeyondCodePage});
+    const QByteArray before = stored(c.dialog);
+
+    field->setText(c.beyond);
+    okOf(*dialog)->click();
+    EXPECT_EQ(messages(), (std::vector<std::string>{kBeyondCodePage, kBeyondCodePage}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(stored(c.dialog), before);
+
+    field->setText(c.clean);
+    okOf(*dialog)->click();
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(stored(c.dialog).contains('\x1a'));
+}
+
+const CodePageFieldCase kCodePageFieldCases[] = {
+    {"GatewayNameInEnglish", Dialog::Gateway, "edName", 1, QString::fromUtf8("Brána ř"),
+     QString::fromUtf8("Brána")},
+    {"GatewayNameInCzech", Dialog::Gateway, "edName", 0, QString::fromUtf8("Porte ø"),
+     QString::fromUtf8("Brána ř")},
+    {"GatewayUserInEnglish", Dialog::Gateway, "edUser", 1, QString::fromUtf8("správce"), "admin"},
+    {"GatewayPasswordInCzech", Dialog::Gateway, "edPassword", 0, QString::fromUtf8("heslø"),
+     QString::fromUtf8("heslo ř")},
+    {"GatewayNumberInEnglish", Dialog::Gateway, "edNumber", 1, QString::fromUtf8("420ř"), "420555"},
+    {"AddressUserInEnglish", Dialog::Address, "Edit2", 1, QString::fromUtf8("uživatel ř"),
+     QString::fromUtf8("uživatel")},
+    {"AddressPasswordInCzech", Dialog::Address, "Edit3", 0, QString::fromUtf8("s3cret ø"),
+     QString::fromUtf8("s3cret ř")},
+    {"DialUpNumberInEnglish", Dialog::Number, "ed1", 1, QString::fromUtf8("555ě"), "5551234"},
+    {"DialUpUserInCzech", Dialog::Number, "edUser", 0, QString::fromUtf8("admin ø"),
+     QString::fromUtf8("správce")},
+    {"DialUpPasswordInEnglish", Dialog::Number, "edPassword", 1, QString::fromUtf8("heslo ě"), "heslo"},
+    {"IsdnNameInEnglish", Dialog::IsdnModem, "edName", 1, QString::fromUtf8("TA č"),
+     QString::fromUtf8("TA è")},
+    {"IsdnOkListInCzech", Dialog::IsdnModem, "edOk1", 0, QString::fromUtf8("OK;ø"),
+     QString::fromUtf8("OK;č")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CodePageField, ::testing::ValuesIn(kCodePageFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

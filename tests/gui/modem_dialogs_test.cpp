@@ -1,8 +1,10 @@
+#include "edit_roads.h"
 #include "link/isdnmodems.h"
 #include "link/ui/addnumberdialog.h"
 #include "link/ui/isdnconfigdialog.h"
 #include "link/ui/isdnmodemsdialog.h"
 #include "link/ui/portsetupdialog.h"
+#include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "windows/prompts.h"
 
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -319,6 +322,74 @@ TEST_F(IsdnModemDialogs, ANewModemIsAppendedWithTheTemplateSettings)
     EXPECT_EQ(stored.comPort(), 1);
     EXPECT_EQ(stored.portSettings(), PortDcb::defaults());
     EXPECT_EQ(storedNames(), (QList<QByteArray>{"A", "ISDN Modem 1"}));
+}
+
+// Texts go into ISDNModems.dat in the bytes of the chosen language's code
+// page: a name "TA č" is 54 41 20 e8 in Czech. A letter the code page lacks
+// (č in English, ø in Czech) is refused with label 1160, typed or however
+// it got in, and OK writes nothing: never a 0x1A for it.
+TEST_F(IsdnModemDialogs, TextsAreStoredInTheCodePagesBytesOrRefused)
+{
+    const auto english = qScopeGuard([] { setUiCodePage(CodePage::Windows1252); });
+    const QString beyond = QString::fromLatin1(
+        "A character that the code page of the chosen language has no byte for can be neither saved to a "
+        "file nor sent to the gateway.");
+    struct Case {
+        const char* what;
+        CodePage page;
+        const char* edit;
+        QString text;
+        QByteArray stored; // empty: refused
+    };
+    const Case cases[] = {
+        {"CzechName", CodePage::Windows1250, "edName", QString::fromUtf8("TA č"), "TA \xe8"},
+        {"EnglishName", CodePage::Windows1252, "edName", QString::fromUtf8("TA ø"), "TA \xf8"},
+        {"NameLackingInEnglish", CodePage::Windows1252, "edName", QString::fromUtf8("TA č"), {}},
+        {"NameLackingInCzech", CodePage::Windows1250, "edName", QString::fromUtf8("TA ø"), {}},
+        {"OkListLackingInEnglish",
+         CodePage::Windows1252,
+         "edOk2",
+         QString::fromUtf8("CONNECT;SPOJENO ř"),
+         {}},
+        {"ErrorListLackingInCzech", CodePage::Windows1250, "edError2", QString::fromUtf8("NO CARRIER;ø"), {}},
+        {"CommandLackingInEnglish", CodePage::Windows1252, "edDial", QString::fromUtf8("ATDř"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        writeList({"A"});
+        const QByteArray before = fileBytes(file);
+        setUiCodePage(c.page);
+        editInConfig("A");
+        auto* edit = child<QLineEdit>(config, c.edit);
+        const QString was = edit->text();
+        const qsizetype promptsBefore = prompts->prompts().size();
+
+        // Typed, a letter the code page lacks never gets in.
+        edit->setFocus();
+        edit->end(false);
+        typeText(edit, c.text.right(1));
+        QCoreApplication::processEvents();
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(edit->text(), was);
+            ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+            EXPECT_EQ(prompts->lastText(), beyond);
+        }
+
+        // However it got in, OK refuses it and writes nothing.
+        edit->setText(c.text);
+        config.sbOkClick();
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(prompts->lastText(), beyond);
+            EXPECT_EQ(fileBytes(file), before);
+            continue;
+        }
+        EXPECT_EQ(prompts->prompts().size(), promptsBefore) << prompts->lastText().toStdString();
+        IsdnModemRecord stored;
+        ASSERT_TRUE(isdnModemFind(file, c.stored, stored));
+        EXPECT_EQ(stored.name(), c.stored);
+        EXPECT_FALSE(fileBytes(file).contains('\x1a'));
+    }
 }
 
 TEST(PortSetupDialog, GivesTheChoicesBackInTheSettingsBlock)

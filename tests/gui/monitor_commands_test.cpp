@@ -2,6 +2,7 @@
 // answers, Stop over Telnet and over the port, and what the page refuses.
 
 #include "monitor_fixture.h"
+#include "platform/textcodec.h"
 #include "widgets/spinedit.h"
 
 #include <QLineEdit>
@@ -131,6 +132,46 @@ TEST_P(CommandsTest, DisconnectPutsTheConsoleBackToItsStartState)
     ASSERT_TRUE(until([&] { return memo("m1")->text().contains("MC35i"); }));
     ASSERT_TRUE(until([&] { return !page().running(); }));
     EXPECT_EQ(start()->text(), "Start");
+}
+
+// A command goes in the bytes of the chosen language's code page ("ø" is
+// 0xF8 in English, "ř" in Czech); one holding a letter that code page lacks
+// is refused with label 1160 before anything is sent.
+TEST_P(CommandsTest, ALetterGoesAsTheLanguagesByteOrTheCommandIsRefused)
+{
+    connectByRoad();
+    struct Step {
+        int language;
+        QString command;
+        QByteArray sent; // empty: refused
+    };
+    const Step steps[] = {
+        {1, QString::fromUtf8("AT+X=ř"), {}},
+        {1, QString::fromUtf8("AT+X=ø"), "at&g4=AT+X=\xf8"},
+        {0, QString::fromUtf8("AT+Y=ø"), {}},
+        {0, QString::fromUtf8("AT+Y=ř"), "at&g4=AT+Y=\xf8"},
+    };
+    jump(CommandsPage::topic);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command.toStdString());
+        program->mainWindow().switchLanguage(step.language);
+        emulator.clearReceived();
+        const qsizetype promptsBefore = prompts->prompts().size();
+        child<QLineEdit>("edCommand")->setText(step.command);
+        child<SpinEdit>("seModule")->setValue(4);
+        press("sbCommandsStart");
+        if (step.sent.isEmpty()) {
+            ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+            EXPECT_EQ(prompts->lastText(), toUi(program->label(1160)));
+            EXPECT_FALSE(page().running());
+            EXPECT_EQ(start()->text(), "Start");
+            EXPECT_EQ(emulator.receivedBytes(), QByteArray()) << "nothing is sent";
+            continue;
+        }
+        EXPECT_TRUE(sent(step.sent)) << emulator.receivedBytes().toHex(' ').constData();
+        ASSERT_TRUE(until([&] { return !page().running(); }));
+        EXPECT_EQ(prompts->prompts().size(), promptsBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CommandsTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);

@@ -1,6 +1,7 @@
 // The LOG, call data, statistics and dynamic CLIP pages and the live-state
 // pages in the whole program, against the emulated gateway.
 
+#include "edit_roads.h"
 #include "emulator/commandtable.h"
 #include "emulator/emulatorstate.h"
 #include "monitor/actualcallspage.h"
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace rz;
@@ -235,6 +238,61 @@ TEST_F(RecordPagesInProgram, DynamicClipTableLoadedAndEmptiedWhenThePageIsShownA
     program->mainWindow().jumpToTopic(22);
     program->mainWindow().jumpToTopic(704);
     EXPECT_TRUE(memo("mDynamicClip")->toPlainText().isEmpty());
+}
+
+// The dynamic CLIP table's memo can be edited, and its Save to file writes
+// the bytes it loaded (0xF8 and 0xEC are "ř" and "ě" in Czech, "ø" and "ì"
+// in English) whichever language is chosen by then. A letter typed into it
+// that its code page lacks is refused with label 1160; one it has goes in
+// as that code page's byte.
+TEST_F(RecordPagesInProgram, DynamicClipTableExportsTheBytesItLoaded)
+{
+    const QByteArray line = "1  420111222  3  Hov\xf8r pozd\xecji";
+    struct Case {
+        const char* what;
+        int loadedIn;
+        int savedIn;
+        QString lacking;
+        QString typed; // 0xF8 in the loading language
+    };
+    const Case cases[] = {
+        {"EnglishToCzech", 1, 0, QString::fromUtf8("ř"), QString::fromUtf8("ø")},
+        {"CzechToEnglish", 0, 1, QString::fromUtf8("ø"), QString::fromUtf8("ř")},
+    };
+    const QString file = programFolder + "clip.txt";
+    live().setDynamicClipLines({line});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program->mainWindow().switchLanguage(c.loadedIn);
+        program->mainWindow().jumpToTopic(22);
+        program->mainWindow().jumpToTopic(704);
+        press("sbDynamicClipLoad");
+        ListingMemo* clip = memo("mDynamicClip");
+        ASSERT_TRUE(clip->toPlainText().contains(toUi(line)));
+        ASSERT_FALSE(clip->isReadOnly());
+
+        const qsizetype promptsBefore = prompts->prompts().size();
+        // The caret at the end of the record's line.
+        QTextCursor atLine = clip->document()->find(toUi(line));
+        ASSERT_FALSE(atLine.isNull());
+        atLine.clearSelection();
+        clip->setTextCursor(atLine);
+        const QString before = clip->toPlainText();
+        typeText(clip, c.lacking);
+        EXPECT_EQ(clip->toPlainText(), before);
+        ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+        EXPECT_EQ(lastMessage(), toUi(program->label(1160)));
+        typeText(clip, c.typed);
+        EXPECT_TRUE(clip->toPlainText().contains(toUi(line) + c.typed));
+
+        program->mainWindow().switchLanguage(c.savedIn);
+        QFile::remove(file);
+        child<QLineEdit>("edDynamicClipFile")->setText(file);
+        press("sbDynamicClipSaveFile");
+        const QByteArray written = readFile(file);
+        EXPECT_TRUE(written.contains(line + "\xf8")) << written.toHex(' ').constData();
+        EXPECT_FALSE(written.contains('\x1a')) << written.toHex(' ').constData();
+    }
 }
 
 TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLeft)

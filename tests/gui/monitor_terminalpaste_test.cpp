@@ -2,9 +2,12 @@
 // menu's Paste, Shift+Insert, an input method, the middle button) goes to
 // the gateway as typed keys do, in order; the screen shows only what the
 // gateway echoes, so the screen and the gateway agree. A pasted line ends
-// at the gateway as a typed one does, with the CR of the Return key.
+// at the gateway as a typed one does, with the CR of the Return key. A
+// letter, typed or put in, goes as the byte of the chosen language's code
+// page, or not at all with label 1160 when that code page has none.
 
 #include "edit_roads.h"
+#include "platform/textcodec.h"
 #include "terminal_fixture.h"
 
 #include <QApplication>
@@ -20,7 +23,7 @@ using namespace rz;
 namespace
 {
 
-enum class Insertion { Drop, MenuPaste, ShiftInsert, InputMethod, MiddleButton, CtrlV };
+enum class Insertion { Drop, MenuPaste, ShiftInsert, InputMethod, MiddleButton, CtrlV, Key };
 
 struct PasteCase {
     const char* name;
@@ -84,6 +87,7 @@ class TerminalInsertion : public ShownTerminalTest
             break;
         case Insertion::InputMethod:
         case Insertion::MiddleButton:
+        case Insertion::Key:
             FAIL() << "not a road of the clipboard or a drop";
         }
     }
@@ -112,6 +116,8 @@ TEST_P(TerminalPaste, GoesToTheGatewayAsTypedKeys)
         QCoreApplication::sendEvent(&terminal(), &commit);
         break;
     }
+    case Insertion::Key:
+        FAIL() << "keys have tests of their own";
     case Insertion::MiddleButton:
         // Without a selection on this platform the button pastes nothing,
         // and nothing changes anywhere.
@@ -193,6 +199,99 @@ const LineEndCase kLineEndCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, TerminalPastedLines, ::testing::ValuesIn(kLineEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the chosen language's code page -------------------------------------------------------------
+
+struct CodePageCase {
+    const char* name;
+    Road road;
+    Insertion insertion;
+};
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TerminalCodePage : public TerminalInsertion, public ::testing::WithParamInterface<CodePageCase>
+{
+  protected:
+    void put(const QString& text)
+    {
+        switch (GetParam().insertion) {
+        case Insertion::Key:
+            typeText(&terminal(), text);
+            break;
+        case Insertion::InputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(&terminal(), &commit);
+            break;
+        }
+        default:
+            paste(GetParam().insertion, text);
+            break;
+        }
+    }
+};
+
+// "ř" is 0xF8 in Czech (Windows-1250) and has no byte in English
+// (Windows-1252); "ø" is 0xF8 in English and has none in Czech. What a
+// code page lacks is not sent, the operator is told why, and the text put
+// in next goes out right after what went before.
+TEST_P(TerminalCodePage, SendsTheLanguagesByteOrNothingWithItsMessage)
+{
+    openTerminalOver(GetParam().road);
+    struct Step {
+        int language;
+        QString text;
+        QByteArray sent; // empty: refused
+    };
+    const Step steps[] = {
+        {0, QString::fromUtf8("Ahoj ř"), "Ahoj \xf8"},
+        {0, QString::fromUtf8("ø"), {}},
+        {1, QString::fromUtf8("Hej ø è"), "Hej \xf8 \xe8"},
+        {1, QString::fromUtf8("ř"), {}},
+        {0, QString::fromUtf8("č"), "\xe8"},
+    };
+    QByteArray expected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text.toStdString());
+        program->mainWindow().switchLanguage(step.language);
+        const qsizetype promptsBefore = prompts->prompts().size();
+        put(step.text);
+        QCoreApplication::processEvents();
+        if (step.sent.isEmpty()) {
+            ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+            EXPECT_EQ(prompts->lastText(), toUi(program->label(1160)));
+            // Whatever comes next follows what went before directly.
+            put(QStringLiteral("Q"));
+            expected += "Q";
+        } else {
+            EXPECT_EQ(prompts->prompts().size(), promptsBefore);
+            expected += step.sent;
+        }
+        ASSERT_TRUE(emulator.waitForBytes(expected)) << emulator.receivedBytes().toHex(' ').constData();
+        EXPECT_EQ(emulator.receivedBytes(), expected) << emulator.receivedBytes().toHex(' ').constData();
+    }
+}
+
+const CodePageCase kCodePageCases[] = {
+    {"TelnetKeys", Road::Telnet, Insertion::Key},
+    {"TelnetCtrlV", Road::Telnet, Insertion::CtrlV},
+    {"TelnetShiftInsert", Road::Telnet, Insertion::ShiftInsert},
+    {"TelnetMenuPaste", Road::Telnet, Insertion::MenuPaste},
+    {"TelnetDrop", Road::Telnet, Insertion::Drop},
+    {"TelnetInputMethod", Road::Telnet, Insertion::InputMethod},
+    {"SerialKeys", Road::Serial, Insertion::Key},
+    {"SerialCtrlV", Road::Serial, Insertion::CtrlV},
+    {"SerialShiftInsert", Road::Serial, Insertion::ShiftInsert},
+    {"SerialMenuPaste", Road::Serial, Insertion::MenuPaste},
+    {"SerialDrop", Road::Serial, Insertion::Drop},
+    {"SerialInputMethod", Road::Serial, Insertion::InputMethod},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, TerminalCodePage, ::testing::ValuesIn(kCodePageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class TerminalMenu : public ProgramTest

@@ -5,6 +5,7 @@
 #include "emulator/reply.h"
 #include "emulator/session.h"
 #include "monitor_fixture.h"
+#include "platform/textcodec.h"
 #include "support/linksettings.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
@@ -250,6 +251,52 @@ TEST_P(TestCallsTest, DisconnectStopsTheReaderAndKeepsTheFile)
     EXPECT_FALSE(page().testCallThread.isSet());
     EXPECT_FALSE(page().testCallThread.worker()->isRunning());
     EXPECT_TRUE(page().testCallFile.isOpen());
+}
+
+// The called numbers go in the bytes of the chosen language's code page;
+// a number the call carries that holds a letter the code page lacks is
+// refused with label 1160 before anything is sent.
+TEST_P(TestCallsTest, ANumberGoesAsTheLanguagesBytesOrTheCallIsRefused)
+{
+    connectByRoad();
+    openPage();
+    child<QCheckBox>("cbSave")->setChecked(false);
+    struct Step {
+        int language;
+        const char* radio;
+        QString number1;
+        QString number2;
+        QByteArray sent; // empty: refused
+    };
+    const Step steps[] = {
+        {1, "rbRotating", QString::fromUtf8("60ř"), "", {}},
+        {1, "rbConnect", "601", QString::fromUtf8("č2"), {}},
+        {1, "rbRotating", QString::fromUtf8("60ø"), "", "AT!SP32=60\xf8"},
+        {0, "rbViaGsm", QString::fromUtf8("60ø"), "", {}},
+        {0, "rbConnect", "603", QString::fromUtf8("č4"),
+         "AT!ST0,1=603,\xe8"
+         "4"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.radio);
+        program->mainWindow().switchLanguage(step.language);
+        emulator.clearReceived();
+        const qsizetype promptsBefore = prompts->prompts().size();
+        child<QRadioButton>(step.radio)->setChecked(true);
+        child<QLineEdit>("edNumber1")->setText(step.number1);
+        child<QLineEdit>("edNumber2")->setText(step.number2);
+        press("sbDial");
+        if (step.sent.isEmpty()) {
+            ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+            EXPECT_EQ(prompts->lastText(), toUi(program->label(1160)));
+            EXPECT_FALSE(page().running());
+            EXPECT_EQ(emulator.receivedBytes(), QByteArray()) << "nothing is sent";
+            continue;
+        }
+        EXPECT_TRUE(sent(step.sent)) << emulator.receivedBytes().toHex(' ').constData();
+        EXPECT_EQ(prompts->prompts().size(), promptsBefore);
+        ASSERT_TRUE(until([&] { return !page().running(); }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TestCallsTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);

@@ -1,3 +1,4 @@
+#include "edit_roads.h"
 #include "pages_fixture.h"
 
 #include "pages/routing/answerpagedlisting.h"
@@ -8,9 +9,12 @@
 #include "widgets/spinedit.h"
 #include "widgets/typinglimit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -309,6 +313,72 @@ TEST_F(AutoPageTest, ModifyChangesTheSelectedRowAndAddStopsAtAFullTable)
     press("sbAutoNew");
     EXPECT_EQ(host.lastMessage(), L(77));
     EXPECT_EQ(host.dialogsShown, 1);
+}
+
+// A row's numbers go in the bytes of the chosen language's code page. A
+// pasted text with a letter the code page lacks is refused whole with label
+// 1160; put in otherwise, OK refuses it with the same message, its field
+// painted red, and adds no row.
+TEST_F(AutoPageTest, ALetterTheCodePageLacksIsRefusedWithItsMessage)
+{
+    const auto english = qScopeGuard([] { setUiCodePage(CodePage::Windows1252); });
+    struct Case {
+        const char* what;
+        CodePage page;
+        const char* field;
+        QString lacking;
+        QString fits;
+        AutoRow expected;
+    };
+    const Case cases[] = {
+        {"ClipInEnglish",
+         CodePage::Windows1252,
+         "edGsm",
+         QString::fromUtf8("60ř"),
+         QString::fromUtf8("60ø"),
+         {"60\xf8", 'A', "5551", ""}},
+        {"DialInCzech",
+         CodePage::Windows1250,
+         "edDial",
+         QString::fromUtf8("55ø"),
+         QString::fromUtf8("55ř"),
+         {"601", 'A', "55\xf8", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUiCodePage(c.page);
+        page.setRows({});
+        host.messages.clear();
+        QString pasted;
+        bool redAtOk = false;
+        host.dialogAnswers.push_back([&](QDialog& d) {
+            auto& dialog = static_cast<AutoDialog&>(d);
+            dialog.findChild<QRadioButton*>(QStringLiteral("rbAutodial"))->setChecked(true);
+            dialog.edGsm()->setText("601");
+            dialog.edDial()->setText("5551");
+            auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            QApplication::clipboard()->setText(c.lacking);
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            pasted = field->text();
+            field->setText(c.lacking);
+            dialog.sbOkClick();
+            redAtOk = isPaintedRed(field);
+            if (dialog.result() != QDialog::Accepted) {
+                field->setText(c.fits);
+                dialog.sbOkClick();
+            }
+            return dialog.result();
+        });
+        press("sbAutoNew");
+        EXPECT_NE(pasted, c.lacking) << "the paste is refused whole";
+        EXPECT_TRUE(redAtOk);
+        EXPECT_EQ(host.messages.size(), 2);
+        for (const auto& message : host.messages)
+            EXPECT_EQ(message.text, L(1160));
+        EXPECT_EQ(page.rows(), QList<AutoRow>{c.expected});
+    }
 }
 
 TEST_F(AutoPageTest, KeyFiltersLetOnlyNumberCharactersIn)

@@ -1,3 +1,4 @@
+#include "edit_roads.h"
 #include "pages_fixture.h"
 
 #include "pages/routing/extdialog.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -192,6 +194,59 @@ INSTANTIATE_TEST_SUITE_P(
         ExtDialogCase{"SlashInName", 0, 2, 2, "602", "a/b", 1072, {true, false, false, false}},
         ExtDialogCase{"LineBreakInName", 0, 2, 2, "602", "a\r\nAT", 1071, {true, false, false, false}}),
     CaseName());
+
+// A row's texts go in the bytes of the chosen language's code page ("ř" is
+// 0xF8 in Czech, "ø" in English). A letter the code page lacks is refused
+// with label 1160 as it is typed; put in otherwise, OK refuses it with the
+// same message, its field painted red, and adds no row.
+TEST_F(ExtPageTest, ALetterTheCodePageLacksIsRefusedWithItsMessage)
+{
+    const auto english = qScopeGuard([] { setUiCodePage(CodePage::Windows1252); });
+    struct Case {
+        const char* what;
+        CodePage page;
+        QString lacking;
+        QString fits;
+    };
+    const Case cases[] = {
+        {"English", CodePage::Windows1252, QString::fromUtf8("Jiř"), QString::fromUtf8("Jiø")},
+        {"Czech", CodePage::Windows1250, QString::fromUtf8("Jiø"), QString::fromUtf8("Jiř")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUiCodePage(c.page);
+        page.setRows({});
+        host.messages.clear();
+        QString typed;
+        bool redAtOk = false;
+        host.dialogAnswers.push_back([&](QDialog& d) {
+            auto& dialog = static_cast<ExtDialog&>(d);
+            dialog.edName()->clear();
+            typeText(dialog.edName(), c.lacking);
+            QCoreApplication::processEvents();
+            typed = dialog.edName()->text();
+            dialog.edUser()->setText("u");
+            dialog.edPass()->setText("p");
+            dialog.edGsm()->setText("602");
+            dialog.edName()->setText(c.lacking);
+            dialog.sbOkClick();
+            redAtOk = isPaintedRed(dialog.edName());
+            if (dialog.result() != QDialog::Accepted) {
+                dialog.edName()->setText(c.fits);
+                dialog.sbOkClick();
+            }
+            return dialog.result();
+        });
+        press("sbExtNew");
+        EXPECT_EQ(typed, "Ji") << "the letter never got in";
+        EXPECT_TRUE(redAtOk);
+        EXPECT_EQ(host.messages.size(), 2);
+        for (const auto& message : host.messages)
+            EXPECT_EQ(message.text, L(1160));
+        ASSERT_EQ(page.rows().size(), 1);
+        EXPECT_EQ(page.rows()[0].name, "Ji\xf8");
+    }
+}
 
 TEST_F(ExtPageTest, ModifyKeepsTheRegistrationAndAddStopsAtAFullTable)
 {

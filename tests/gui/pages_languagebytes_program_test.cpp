@@ -6,6 +6,7 @@
 // own Save to file refuses.
 
 #include "edit_roads.h"
+#include "pages/interface/configpage.h"
 #include "platform/textcodec.h"
 #include "program_fixture.h"
 #include "windows/msgbox.h"
@@ -275,6 +276,42 @@ TEST_F(LanguageBytesTest, TextTypedAfterTheSwitchTakesTheNewCodePage)
     EXPECT_EQ(reg("S85"), kSms + " \x9a \xf8");
 }
 
+// A switch while the operator types leaves the caret where it was: the next
+// letter lands there, and undo takes back the operator's own steps.
+TEST_F(LanguageBytesTest, ASwitchWhileTypingLeavesTheCaretAndUndoWhereTheyWere)
+{
+    struct Case {
+        const char* what;
+        int from;
+        int to;
+        QString letter; // 0xF8 in the language switched to
+    };
+    const Case cases[] = {
+        {"EnglishToCzech", kEnglish, kCzech, QString::fromUtf8("ř")},
+        {"CzechToEnglish", kCzech, kEnglish, QString::fromUtf8("ø")},
+    };
+    ASSERT_NO_FATAL_FAILURE(loadFromGateway());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program->mainWindow().switchLanguage(c.from);
+        sms()->setText(toUi(kSms));
+        sms()->setCursorPosition(3);
+        typeText(sms(), QStringLiteral("x"));
+        program->mainWindow().switchLanguage(c.to);
+        EXPECT_EQ(sms()->cursorPosition(), 4);
+        typeText(sms(), c.letter);
+        EXPECT_EQ(fromUi(sms()->text()), kSms.left(3) + "x\xf8" + kSms.mid(3));
+        // The letters typed on either side of the switch are one step, as
+        // they would be without it.
+        sms()->undo();
+        EXPECT_EQ(fromUi(sms()->text()), kSms);
+        EXPECT_FALSE(sms()->isUndoAvailable());
+        sms()->redo();
+    }
+    press("sbBasicSave");
+    EXPECT_EQ(reg("S85"), kSms.left(3) + "x\xf8" + kSms.mid(3));
+}
+
 // --- what the code page cannot hold --------------------------------------------------------------
 
 // A character typed that English has no byte for never gets in, and the
@@ -358,5 +395,69 @@ TEST_F(LanguageBytesTest, SaveAndSaveAsRefuseWhatAPageRefuses)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->system.pin, "4321");
 }
+
+// --- a refusal shows where the fault is ----------------------------------------------------------
+
+enum class Fault { EmptyPin, BeyondCodePage };
+
+struct RefusalCase {
+    const char* name;
+    Road road;
+    Fault fault;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusalOnTheWholeConfiguration : public LanguageBytesTest,
+                                       public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+// With the LCR page on show, a road of the whole configuration that a
+// hidden page refuses shows that page, its field painted red, and says why;
+// the field goes back to the window colour once it is mended.
+TEST_P(RefusalOnTheWholeConfiguration, ShowsThePageThatRefusedWithItsFieldMarked)
+{
+    const RefusalCase& c = GetParam();
+    const bool pin = c.fault == Fault::EmptyPin;
+    const int topic = pin ? 30 : 32;
+    QLineEdit* field = child<QLineEdit>(pin ? "edSystemPin" : "edBasicSms");
+    program->mainWindow().show();
+    program->mainWindow().jumpToTopic(37);
+    ASSERT_EQ(program->shell.state().currentTopic, 37);
+    field->setText(pin ? QString() : QString::fromUtf8("Zavolám později"));
+    ASSERT_FALSE(isPaintedRed(field));
+
+    run(c.road, false);
+    if (pin)
+        EXPECT_TRUE(prompts->lastText().startsWith(text(204))) << prompts->lastText().toStdString();
+    else
+        EXPECT_EQ(prompts->lastText(), text(1160));
+    EXPECT_EQ(program->shell.state().currentTopic, topic);
+    EXPECT_TRUE(program->mainWindow().page(topic)->isVisible());
+    EXPECT_TRUE(program->mainWindow().page(37)->isHidden());
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(isPaintedRed(field));
+    EXPECT_FALSE(QFile::exists(writtenFile(c.road)));
+
+    if (!pin) {
+        field->setText(QStringLiteral("Busy"));
+        EXPECT_FALSE(isPaintedRed(field));
+    }
+}
+
+const RefusalCase kRefusalCases[] = {
+    {"SaveEmptyPin", Road::Save, Fault::EmptyPin},
+    {"SaveAsEmptyPin", Road::SaveAs, Fault::EmptyPin},
+    {"CloseSaveEmptyPin", Road::CloseSave, Fault::EmptyPin},
+    {"SaveBeyondCodePage", Road::Save, Fault::BeyondCodePage},
+    {"SaveAsBeyondCodePage", Road::SaveAs, Fault::BeyondCodePage},
+    {"SaveToGateBeyondCodePage", Road::SaveToGate, Fault::BeyondCodePage},
+    {"CloseSaveBeyondCodePage", Road::CloseSave, Fault::BeyondCodePage},
+};
+INSTANTIATE_TEST_SUITE_P(Roads, RefusalOnTheWholeConfiguration, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,12 +1,15 @@
+#include "edit_roads.h"
 #include "pages_fixture.h"
 #include "support/linksettings.h"
 
 #include "pages/interface/loginpage.h"
+#include "platform/textcodec.h"
 #include "platform/waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -44,6 +47,53 @@ TEST_F(LoginPageTest, SetsTheAccountOverTheSerialLine)
     EXPECT_EQ(host.gateway.emulator.config().user, "abcdefg");
     EXPECT_EQ(host.gateway.emulator.config().password, "1234567");
     EXPECT_EQ(edit("eLoginUser")->text(), "abcdefg") << "the edits keep their texts";
+}
+
+// The account goes to the gateway in the bytes of the chosen language's
+// code page ("ř" is 0xF8 in Czech, "ø" in English). A letter the code page
+// lacks is refused with label 1160 as it is typed, and Save refuses a text
+// holding one however it got in, sending nothing.
+TEST_F(LoginPageTest, ALetterTheCodePageLacksIsRefusedWithItsMessage)
+{
+    const auto english = qScopeGuard([] { setUiCodePage(CodePage::Windows1252); });
+    ASSERT_TRUE(host.connectSerial());
+    struct Case {
+        const char* what;
+        CodePage page;
+        const char* typedInto;
+        QString lacking;                      // a letter the code page lacks
+        QString userLacking, passwordLacking; // an account holding it
+        QString user, password;               // one the code page holds
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"UserInEnglish", CodePage::Windows1252, "eLoginUser", QString::fromUtf8("ř"),
+         QString::fromUtf8("jiř"), "pass", QString::fromUtf8("jiø"), "pass", "AT%X80=ji\xf8/pass"},
+        {"PasswordInCzech", CodePage::Windows1250, "eLoginPass", QString::fromUtf8("ø"), "user",
+         QString::fromUtf8("pasø"), "user", QString::fromUtf8("pasř"), "AT%X80=user/pas\xf8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUiCodePage(c.page);
+        QLineEdit* typed = edit(c.typedInto);
+        typed->clear();
+        const qsizetype messagesBefore = host.messages.size();
+        typeText(typed, c.lacking);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(typed->text(), QString()) << "the letter never got in";
+        ASSERT_EQ(host.messages.size(), messagesBefore + 1);
+        EXPECT_EQ(host.messages.back().text, L(1160));
+
+        fill(c.userLacking, c.passwordLacking, c.passwordLacking);
+        button("sbLoginSave")->click();
+        EXPECT_EQ(host.messages.back().text, L(1160));
+        EXPECT_TRUE(accountCommands().isEmpty());
+
+        fill(c.user, c.password, c.password);
+        button("sbLoginSave")->click();
+        EXPECT_EQ(host.messages.back().text, L(66));
+        EXPECT_EQ(accountCommands().value(accountCommands().size() - 1), c.sent);
+    }
 }
 
 struct RefusalCase {

@@ -96,6 +96,59 @@ TEST_P(ReshowCases, MarkedControlsShowTheSameBytesInTheNewPageWithoutAnEdit)
         EXPECT_EQ(fromUi(text), kBytes);
 }
 
+// A switch while the operator types: the caret and the selection stay
+// where they were, the next letter lands at the caret, and each undo and
+// redo step gives the text it gave, shown in the new page.
+TEST_P(ReshowCases, LeavesTheCaretTheSelectionAndUndoWhereTheyWere)
+{
+    const PagePair& c = GetParam();
+    CodePageScope scope(c.from);
+    QWidget window;
+    auto* edit = new QLineEdit(toUi(kBytes, c.from), &window);
+    holdEightBitText(edit, [] {});
+    auto* spin = new SpinEdit(&window);
+    spin->setText(toUi(kBytes, c.from));
+    holdEightBitText(spin);
+    // Two steps typed ("x" after "Hov" and its letter, "!" at the end), then
+    // a selection made backwards over "ov".
+    const QByteArray typedOnce = "\x48\x6f\x76\xf8x\x72\x20\x70\x6f\x7a\x64\xec\x6a\x69";
+    const QByteArray typedTwice = typedOnce + "!";
+    for (QLineEdit* target : {edit, spin->lineEdit()}) {
+        target->setCursorPosition(4);
+        typeText(target, QStringLiteral("x"));
+        target->end(false);
+        typeText(target, QStringLiteral("!"));
+        ASSERT_EQ(fromUi(target->text(), c.from), typedTwice);
+        target->setSelection(3, -2);
+    }
+
+    setUiCodePage(c.to);
+    reshowEightBitTexts(&window, c.from, c.to);
+
+    for (QLineEdit* target : {edit, spin->lineEdit()}) {
+        SCOPED_TRACE(target == edit ? "edit" : "spin edit");
+        EXPECT_EQ(target->text(), toUi(typedTwice, c.to));
+        EXPECT_EQ(target->selectionStart(), 1);
+        EXPECT_EQ(target->selectedText(), "ov");
+        EXPECT_EQ(target->cursorPosition(), 1) << "the caret stays at the selection's start";
+        EXPECT_TRUE(target->isModified());
+
+        target->undo();
+        EXPECT_EQ(target->text(), toUi(typedOnce, c.to));
+        target->undo();
+        EXPECT_EQ(target->text(), toUi(kBytes, c.to));
+        EXPECT_FALSE(target->isUndoAvailable());
+        target->redo();
+        EXPECT_EQ(target->text(), toUi(typedOnce, c.to));
+        target->redo();
+        EXPECT_EQ(target->text(), toUi(typedTwice, c.to));
+
+        target->setCursorPosition(2);
+        typeText(target, QStringLiteral("y"));
+        EXPECT_EQ(fromUi(target->text(), c.to), "Hoy" + typedTwice.mid(2)) << "the letter lands at the caret";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Switches, ReshowCases,
     ::testing::Values(PagePair{"EnglishToCzech", CodePage::Windows1252, CodePage::Windows1250},

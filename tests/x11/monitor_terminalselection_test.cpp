@@ -4,6 +4,7 @@
 // CR of the Return key.
 
 #include "gui/terminal_fixture.h"
+#include "platform/textcodec.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,6 +51,30 @@ TEST_P(TerminalSelection, EachSelectedLineEndsAsReturnEndsIt)
     ASSERT_TRUE(emulator.waitForCommandCount(3)) << emulator.receivedBytes().constData();
     EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"ATI", "ATI3", "AT"}));
     EXPECT_EQ(emulator.receivedBytes(), "ATI\rATI3\rAT\r");
+}
+
+// A selected letter goes as the byte of the chosen language's code page
+// ("ř" is 0xF8 in Czech); one the code page lacks is not sent, and label
+// 1160 says why.
+TEST_P(TerminalSelection, ALetterGoesAsTheLanguagesByteOrNotAtAll)
+{
+    openTerminalOver(GetParam());
+    auto middleClick = [this](const QString& text) {
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(terminal().viewport(), Qt::MiddleButton, {}, QPoint(10, 10));
+    };
+    program->mainWindow().switchLanguage(0);
+    middleClick(QString::fromUtf8("ř"));
+    ASSERT_TRUE(emulator.waitForBytes("\xf8")) << emulator.receivedBytes().toHex(' ').constData();
+
+    program->mainWindow().switchLanguage(1);
+    const qsizetype promptsBefore = prompts->prompts().size();
+    middleClick(QString::fromUtf8("ř"));
+    ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+    EXPECT_EQ(prompts->lastText(), toUi(program->label(1160)));
+    middleClick(QStringLiteral("Q"));
+    ASSERT_TRUE(emulator.waitForBytes("\xf8Q")) << emulator.receivedBytes().toHex(' ').constData();
+    EXPECT_EQ(emulator.receivedBytes(), "\xf8Q");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TerminalSelection, ::testing::Values(Road::Telnet, Road::Serial), roadName);

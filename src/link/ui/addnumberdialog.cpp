@@ -5,6 +5,7 @@
 #include "link/ui/onelinefields.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 #include "windows/prompts.h"
 
@@ -21,6 +22,7 @@ namespace rz
 
 AddNumberDialog::AddNumberDialog(QWidget* parent)
     : QDialog(parent), controlCharacterText_(QString::fromLatin1(msgControlCharacter.builtIn)),
+      beyondCodePageText_(QString::fromLatin1(msgBeyondCodePage.builtIn)),
       errorCaption_(QStringLiteral("Error"))
 {
     setObjectName("fAddNumber");
@@ -44,6 +46,11 @@ AddNumberDialog::AddNumberDialog(QWidget* parent)
     edPassword_ = makeEdit("edPassword");
     edPassword_->setEchoMode(QLineEdit::Password);
     KeyPressFilter::install(numberEdit_, KeyPressFilter::digits());
+    // The number goes to the modem and the login to the gateway in the code
+    // page's bytes.
+    for (QLineEdit* edit : {numberEdit_, edUser_, edPassword_})
+        holdEightBitText(edit,
+                         [this] { msgBox(beyondCodePageText_, errorCaption_, mb::Ok | mb::IconError); });
     sbOk_ = new QPushButton("OK", this);
     sbOk_->setObjectName("sbOk");
     sbOk_->setDefault(true);
@@ -101,6 +108,11 @@ void AddNumberDialog::editChanged()
 
 void AddNumberDialog::sbOkClick()
 {
+    if (QLineEdit* field = fieldBeyondCodePage({numberEdit_, edUser_, edPassword_})) {
+        msgBox(beyondCodePageText_, errorCaption_, mb::Ok | mb::IconError);
+        field->setFocus();
+        return;
+    }
     // The number goes to the modem and the login to the gateway as lines.
     if (QLineEdit* field = fieldWithControlCharacter({numberEdit_, edUser_, edPassword_})) {
         msgBox(controlCharacterText_, errorCaption_, mb::Ok | mb::IconError);
@@ -134,6 +146,7 @@ void AddNumberDialog::applyLabels(const Labels& labels)
     sbOk_->setText(uiLabel(labels, 89, "OK"));
     sbCancel_->setText(uiLabel(labels, 90, "Cancel"));
     controlCharacterText_ = uiLabel(labels, msgControlCharacter.label, msgControlCharacter.builtIn);
+    beyondCodePageText_ = uiLabel(labels, msgBeyondCodePage.label, msgBeyondCodePage.builtIn);
     errorCaption_ = uiLabel(labels, 47, "Error");
 }
 

@@ -55,6 +55,7 @@ class AddNumberDialog : public QDialog
     std::optional<ModemUi::NumberEntry> accepted_;
     // The refusal of a control character, in the language of the labels.
     QString controlCharacterText_;
+    QString beyondCodePageText_;
     QString errorCaption_;
 };
 

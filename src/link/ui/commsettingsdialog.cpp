@@ -11,6 +11,7 @@
 #include "link/ui/linkmessages.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ namespace
 {
 enum TypeItem { ItemSerial = 0, ItemLan = 1, ItemModem = 2, ItemIsdnModem = 3 };
 
-QStringList isdnModemsIn(const QString& folder, const Labels& labels)
+QList<QByteArray> isdnModemsIn(const QString& folder, const Labels& labels)
 {
     const QString path = isdnModemFile(folder);
     const int count = isdnModemCount(path);
@@ -45,10 +46,7 @@ QStringList isdnModemsIn(const QString& folder, const Labels& labels)
     QList<QByteArray> names;
     if (count == 0 || !isdnModemNames(path, names))
         return {};
-    QStringList items;
-    for (const QByteArray& name : names)
-        items << toUi(name);
-    return items;
+    return names;
 }
 
 // A time-out is a whole decimal number of at least 1.
@@ -107,6 +105,7 @@ void CommSettingsDialog::buildControls()
     cbModems_->setObjectName("cbModems");
     cbIsdnModems_ = new QComboBox(gSett_);
     cbIsdnModems_->setObjectName("cbIsdnModems");
+    holdEightBitText(cbIsdnModems_);
     timeoutLabel_ = new QLabel(gSett_);
     timeoutLabel_->setObjectName("lbSettings2");
     eTimeResponse_ = new QLineEdit("5000", gSett_);
@@ -245,11 +244,13 @@ void CommSettingsDialog::formActivate()
     if (ports.items.isEmpty())
         cbCommType_->setCurrentIndex(ItemLan);
 
+    // Each item keeps the name's bytes, by which the modem's record is found.
     cbIsdnModems_->clear();
-    cbIsdnModems_->addItems(listIsdnModems_());
+    for (const QByteArray& name : listIsdnModems_())
+        cbIsdnModems_->addItem(toUi(name), name);
     cbIsdnModems_->setCurrentIndex(cbIsdnModems_->count() > 0 ? 0 : -1);
     for (int i = 0; i < cbIsdnModems_->count(); ++i) {
-        if (cbIsdnModems_->itemText(i) == comm_.isdnModemName)
+        if (cbIsdnModems_->itemData(i).toByteArray() == comm_.isdnModemName)
             cbIsdnModems_->setCurrentIndex(i);
     }
 
@@ -338,7 +339,7 @@ void CommSettingsDialog::sbOkClick()
         settings.linkType = LinkIsdnModem;
         settings.isdnModemIndex = cbIsdnModems_->currentIndex();
         settings.isdnTimeout = timeout;
-        settings.isdnModemName = cbIsdnModems_->currentText();
+        settings.isdnModemName = cbIsdnModems_->currentData().toByteArray();
         break;
     default:
         break;

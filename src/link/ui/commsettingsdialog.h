@@ -32,7 +32,10 @@ class CommSettingsDialog : public FrameDialog
     // service put their own in.
     void setPortLister(std::function<QStringList()> lister) { listPorts_ = std::move(lister); }
     void setModemLister(std::function<QStringList()> lister) { listModems_ = std::move(lister); }
-    void setIsdnModemLister(std::function<QStringList()> lister) { listIsdnModems_ = std::move(lister); }
+    void setIsdnModemLister(std::function<QList<QByteArray>()> lister)
+    {
+        listIsdnModems_ = std::move(lister);
+    }
     // Probes the modem at a list position (writes to that one port only) and
     // gives its new list text; `port` names the device for the progress line.
     void setModemProber(std::function<QString(int index)> prober, std::function<QString(int index)> port)
@@ -86,7 +89,7 @@ class CommSettingsDialog : public FrameDialog
     bool comPortTouched_ = false;
     std::function<QStringList()> listPorts_;
     std::function<QStringList()> listModems_;
-    std::function<QStringList()> listIsdnModems_;
+    std::function<QList<QByteArray>()> listIsdnModems_;
     std::function<QString(int)> probeModem_;
     std::function<QString(int)> modemPort_;
 

@@ -5,6 +5,7 @@
 #include "link/ui/newgatewaydialog.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QDir>
@@ -35,6 +36,7 @@ GatewayListDialog::GatewayListDialog(CurrentGateway& gateways, NewGatewayDialog&
 void GatewayListDialog::buildControls()
 {
     lbGateways_ = new QListWidget(this);
+    holdEightBitText(lbGateways_);
     lbGateways_->setObjectName("lbGateways");
     lbGateways_->viewport()->installEventFilter(this);
     auto makeButton = [this](const char* name) {

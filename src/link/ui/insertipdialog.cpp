@@ -6,6 +6,7 @@
 #include "link/ui/onelinefields.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 
 #include <QGridLayout>
@@ -51,6 +52,9 @@ InsertIpDialog::InsertIpDialog(const Labels& labels, QWidget* parent) : QDialog(
     KeyPressFilter::install(edits_[0], KeyPressFilter::digits() + ".", true);
     KeyPressFilter::install(edits_[3], KeyPressFilter::digits());
     KeyPressFilter::install(edits_[4], KeyPressFilter::digits());
+    // The login goes to the gateway in the code page's bytes.
+    for (QLineEdit* edit : {edits_[1], edits_[2]})
+        holdEightBitText(edit, [this] { refuseBeyondCodePage(); });
 
     okButton_ = new QPushButton("OK", this);
     okButton_->setObjectName("BitBtn1");
@@ -98,6 +102,11 @@ void InsertIpDialog::bitBtn1Click()
         edits_[0]->setFocus();
         return;
     }
+    if (QLineEdit* field = fieldBeyondCodePage({edits_[1], edits_[2]})) {
+        refuseBeyondCodePage();
+        field->setFocus();
+        return;
+    }
     // The login goes to the gateway as lines.
     if (QLineEdit* field = fieldWithControlCharacter({edits_[1], edits_[2]})) {
         msgBox(labelOrDefault(labels_[msgControlCharacter.label], msgControlCharacter.builtIn),
@@ -106,6 +115,12 @@ void InsertIpDialog::bitBtn1Click()
         return;
     }
     accept();
+}
+
+void InsertIpDialog::refuseBeyondCodePage()
+{
+    msgBox(labelOrDefault(labels_[msgBeyondCodePage.label], msgBeyondCodePage.builtIn),
+           labelOrDefault(labels_[47], "Error"), mb::Ok | mb::IconError);
 }
 
 void InsertIpDialog::showEvent(QShowEvent* event)

@@ -36,6 +36,8 @@ class InsertIpDialog : public QDialog
 
   private:
     void edit1Change();
+    // Label 1160: a character the code page has no byte for.
+    void refuseBeyondCodePage();
 
     const Labels& labels_;
     QLineEdit* edits_[5];

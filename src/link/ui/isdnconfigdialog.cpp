@@ -7,6 +7,7 @@
 #include "link/ui/portsetupdialog.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 #include "windows/prompts.h"
 
@@ -112,6 +113,9 @@ void IsdnConfigDialog::buildControls()
     }
     for (int column : {1, 3, 5})
         grid->setColumnStretch(column, 1);
+    for (QLineEdit* edit : textEdits())
+        holdEightBitText(
+            edit, [this] { refuse(uiLabel(labels_, msgBeyondCodePage.label, msgBeyondCodePage.builtIn)); });
     lbHelp_ = makeLabel("lbHelp", "Help :");
     responsesHelp_ =
         makeLabel("lbHelp1", "Responses format: \"RESPONSE1;RESPONSE2;...\"; Responses are case sensitive!");
@@ -208,6 +212,14 @@ void IsdnConfigDialog::controlsToRecord()
     }
 }
 
+QList<QLineEdit*> IsdnConfigDialog::textEdits() const
+{
+    QList<QLineEdit*> edits{edName_};
+    for (const Row& row : rows_)
+        edits << row.commandEdit << row.okEdit << row.errorEdit;
+    return edits;
+}
+
 int IsdnConfigDialog::selectedComPort() const
 {
     static const QRegularExpression pattern("^COM(\\d+)");
@@ -241,6 +253,13 @@ void IsdnConfigDialog::sbOkClick()
     }
     if (selectedComPort() < 0) {
         refuse("Choose the COM port of the modem.");
+        return;
+    }
+    // Every text is stored in the code page's bytes; one it has no byte for
+    // would be stored as 0x1A.
+    if (QLineEdit* field = fieldBeyondCodePage(textEdits())) {
+        refuse(uiLabel(labels_, msgBeyondCodePage.label, msgBeyondCodePage.builtIn));
+        field->setFocus();
         return;
     }
     // Each command goes to the modem as one line.

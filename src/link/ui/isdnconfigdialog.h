@@ -66,6 +66,8 @@ class IsdnConfigDialog : public QDialog
     };
     void buildControls();
     bool refuse(const QString& text);
+    // The name, command and answer-list edits.
+    QList<QLineEdit*> textEdits() const;
     void selectComPort(int number);
 
     const Labels& labels_;

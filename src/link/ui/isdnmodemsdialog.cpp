@@ -5,6 +5,7 @@
 #include "link/ui/isdnconfigdialog.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "windows/msgbox.h"
 #include "windows/prompts.h"
 
@@ -25,6 +26,7 @@ IsdnModemsDialog::IsdnModemsDialog(IsdnConfigDialog& config, const Labels& label
     setWindowTitle("ISDN modems");
     lstISDNModems_ = new QListWidget(this);
     lstISDNModems_->setObjectName("lstISDNModems");
+    holdEightBitText(lstISDNModems_);
     auto makeButton = [this](const char* name, const char* text) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
@@ -74,15 +76,17 @@ void IsdnModemsDialog::refreshList()
     QList<QByteArray> names;
     if (!isdnModemNames(isdnModemFile, names))
         return;
-    for (const QByteArray& name : names)
-        lstISDNModems_->addItem(toUi(name));
+    // Each entry keeps the name's bytes, the key of its record.
+    for (const QByteArray& name : names) {
+        auto* item = new QListWidgetItem(toUi(name), lstISDNModems_);
+        item->setData(Qt::UserRole, name);
+    }
 }
 
 bool IsdnModemsDialog::nameInList(const QByteArray& name) const
 {
-    const QString text = toUi(name);
     for (int i = 0; i < lstISDNModems_->count(); ++i)
-        if (lstISDNModems_->item(i)->text() == text)
+        if (lstISDNModems_->item(i)->data(Qt::UserRole).toByteArray() == name)
             return true;
     return false;
 }
@@ -121,7 +125,7 @@ void IsdnModemsDialog::sbConfigClick()
     const QListWidgetItem* item = lstISDNModems_->currentItem();
     if (!item || !item->isSelected())
         return;
-    configure(fromUi(item->text()), true);
+    configure(item->data(Qt::UserRole).toByteArray(), true);
 }
 
 void IsdnModemsDialog::lstISDNModemsDblClick()
@@ -135,7 +139,7 @@ void IsdnModemsDialog::sbRemoveClick()
     if (!item || !item->isSelected())
         return;
     const int at = lstISDNModems_->row(item);
-    if (!isdnModemDelete(isdnModemFile, fromUi(item->text())))
+    if (!isdnModemDelete(isdnModemFile, item->data(Qt::UserRole).toByteArray()))
         msgBox(QString("The list of ISDN modems could not be written."), uiLabel(labels_, 47, "Error"),
                mb::IconError);
     refreshList();

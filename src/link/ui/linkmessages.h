@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/labels.h"
+
 namespace rz
 {
 
@@ -22,6 +24,10 @@ inline constexpr LinkMessage msgGatewayNameTooLong{964,
                                                    "The gateway name must not be longer than 64 characters."};
 inline constexpr LinkMessage msgControlCharacter{
     1071, "A field holds a line break or another control character, which cannot be sent to the gateway."};
+inline constexpr LinkMessage msgBeyondCodePage{
+    beyondCodePageLabel,
+    "A character that the code page of the chosen language has no byte for can be neither "
+    "saved to a file nor sent to the gateway."};
 inline constexpr LinkMessage msgNoGatewayFolder{
     965, "The folder of the parameter file cannot be created. Choose another parameter file."};
 

@@ -10,6 +10,7 @@
 #include "link/ui/onelinefields.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
+#include "widgets/eightbittext.h"
 #include "widgets/leavewatch.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
@@ -106,6 +107,10 @@ void NewGatewayDialog::buildControls()
     for (QLineEdit* edit : {edIp_, edPort_, edFport_})
         edit->installEventFilter(this);
     watchLeaving(edIp_, [this] { return edIpExit(); });
+    // gtws.ini keeps these in the code page's bytes, and the login and the
+    // number go to the gateway and the modem.
+    for (QLineEdit* edit : {edName_, edUser_, edPassword_, edNumber_})
+        holdEightBitText(edit, [this] { refuseBeyondCodePage(); });
     leavesWithoutRule(sbCancel_);
 
     auto* grid = new QGridLayout;
@@ -284,8 +289,18 @@ void NewGatewayDialog::showError(const QByteArray& text)
     msgBox(text, labels_[47], mb::IconError);
 }
 
+void NewGatewayDialog::refuseBeyondCodePage()
+{
+    showError(labelOrDefault(labels_[msgBeyondCodePage.label], msgBeyondCodePage.builtIn));
+}
+
 bool NewGatewayDialog::check()
 {
+    if (QLineEdit* field = fieldBeyondCodePage({edName_, edUser_, edPassword_, edNumber_})) {
+        refuseBeyondCodePage();
+        field->setFocus();
+        return false;
+    }
     const QByteArray name = gatewayName();
     const GatewayNameProblem problem = gatewayNameProblem(name);
     if (problem == GatewayNameProblem::Empty) {

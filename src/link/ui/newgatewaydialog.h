@@ -70,6 +70,8 @@ class NewGatewayDialog : public QDialog
     bool edIpExit();
     bool check();
     void showError(const QByteArray& text);
+    // Label 1160: a character the code page has no byte for.
+    void refuseBeyondCodePage();
 
     CurrentGateway& gateways_;
     const Labels& labels_;

@@ -1,6 +1,5 @@
 #include "link/ui/onelinefields.h"
 
-#include "link/commandtext.h"
 #include "platform/textcodec.h"
 
 #include <QLineEdit>
@@ -10,8 +9,19 @@ namespace rz
 
 QLineEdit* fieldWithControlCharacter(const QList<QLineEdit*>& fields)
 {
+    // A character the code page lacks is no control character, whatever
+    // byte stands in for it.
     for (QLineEdit* field : fields)
-        if (commandTextProblem(fromUi(field->text()), {}) == CommandTextProblem::ControlCharacter)
+        for (const QChar c : field->text())
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return field;
+    return nullptr;
+}
+
+QLineEdit* fieldBeyondCodePage(const QList<QLineEdit*>& fields)
+{
+    for (QLineEdit* field : fields)
+        if (!codePageHolds(field->text(), uiCodePage()))
             return field;
     return nullptr;
 }

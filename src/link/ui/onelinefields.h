@@ -12,4 +12,8 @@ namespace rz
 // gateway or its modem; null when none does.
 QLineEdit* fieldWithControlCharacter(const QList<QLineEdit*>& fields);
 
+// The first of the fields whose text holds a character the chosen language's
+// code page has no byte for; null when none does.
+QLineEdit* fieldBeyondCodePage(const QList<QLineEdit*>& fields);
+
 } // namespace rz

@@ -129,10 +129,25 @@ void ConfigPage::holdEightBitEdit(QLineEdit* edit)
 
 bool ConfigPage::textsFitCodePage()
 {
-    if (!editBeyondCodePage(this, uiCodePage()))
+    unmarkFittingField();
+    QLineEdit* edit = editBeyondCodePage(this, uiCodePage());
+    if (!edit)
         return true;
+    // The refusal shows where the fault is, also when another page was on show.
+    host_.showPage(section_.topic);
+    paintRed(edit);
+    beyondField_ = edit;
+    connect(edit, &QLineEdit::textChanged, this, &ConfigPage::unmarkFittingField, Qt::UniqueConnection);
     refuseBeyondCodePage();
     return false;
+}
+
+void ConfigPage::unmarkFittingField()
+{
+    if (!beyondField_ || !codePageHolds(beyondField_->text(), uiCodePage()))
+        return;
+    paintWindowColour(beyondField_);
+    beyondField_ = nullptr;
 }
 
 bool ConfigPage::runGuarded(bool (ConfigPage::*routine)())
@@ -166,6 +181,8 @@ bool ConfigPage::checkOrRefuse(bool wanted, Road road)
         valid = gateValid() && valid;
     if (valid)
         return true;
+    // The fields painted red are on show, whichever page the road began on.
+    host_.showPage(section_.topic);
     QByteArray tail;
     if (!checkProblems_.isEmpty())
         tail = "\n" + checkProblems_;

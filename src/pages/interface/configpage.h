@@ -5,7 +5,9 @@
 #include "pages/interface/pageregistry.h"
 
 #include <QByteArray>
+#include <QLineEdit>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -83,6 +85,7 @@ class ConfigPage : public QWidget
     // whatever the page checks besides: false, with its message shown, when
     // an edit holds a character the code page of the chosen language has no
     // byte for (only typed text can), which no file or gateway could take.
+    // The page is shown with that edit painted red, until its text fits.
     bool textsFitCodePage();
 
     // The four buttons.
@@ -131,8 +134,12 @@ class ConfigPage : public QWidget
     bool checkOrRefuse(bool wanted, Road road);
     void message(int textLabel, int captionLabel, int flags, const QByteArray& tail = QByteArray());
     void refuseBeyondCodePage();
+    // The field a refusal of the code page painted red goes back to the
+    // window colour once its text fits.
+    void unmarkFittingField();
 
     PageDescription section_;
+    QPointer<QLineEdit> beyondField_;
     PageFields fields_;
     QWidget* buttonRow_;
     QPushButton* saveButton_;

@@ -51,6 +51,9 @@ class PageHost
     // The title label of the page on show (the topic switch sets it); -1
     // when none.
     virtual int currentTopic() const { return -1; }
+    // Shows the page of `topic` (a topic's label number) unless it is on
+    // show: a page that refuses a road shows its fields at fault.
+    virtual void showPage(int topic) { (void)topic; }
     // The name of the current gateway, "unnamed" when none is selected.
     virtual QByteArray gatewayName() const { return "unnamed"; }
     // A long exchange lets the operator stop it: the busy box that shows

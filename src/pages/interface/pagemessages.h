@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/labels.h"
+
 namespace rz::pagelabel
 {
 
@@ -10,6 +12,6 @@ constexpr int ValueSeparator = 1072;
 constexpr int InvalidDateTime = 1073;
 constexpr int TooLongForCommand = 1074;
 // A character the code page of the chosen language has no byte for.
-constexpr int BeyondCodePage = 1160;
+constexpr int BeyondCodePage = beyondCodePageLabel;
 
 } // namespace rz::pagelabel
