@@ -44,7 +44,11 @@ class CodePageGuard : public QValidator
         const State inner = inner_ ? inner_->validate(input, pos) : Acceptable;
         if (inner == Invalid || codePageHolds(input, uiCodePage()))
             return inner;
-        tellLater();
+        // The operator's change is on the edit's undo list; a text the
+        // program sets clears that list first, and is not the operator's to
+        // be told about.
+        if (edit_->isUndoAvailable())
+            tellLater();
         return Invalid;
     }
     void fixup(QString& input) const override
@@ -66,7 +70,9 @@ class CodePageGuard : public QValidator
             self,
             [self] {
                 self->pending_ = false;
-                // A text the program put in is not the operator's to be told about.
+                // Undone, the edit holds what it held; a change the edit
+                // kept (it held a text beyond the code page already) was
+                // not refused.
                 if (codePageHolds(self->edit_->text(), uiCodePage()))
                     self->refused_();
             },

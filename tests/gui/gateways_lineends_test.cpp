@@ -295,7 +295,7 @@ const CodePageFieldCase kCodePageFieldCases[] = {
      QString::fromUtf8("Brána")},
     {"GatewayNameInCzech", Dialog::Gateway, "edName", 0, QString::fromUtf8("Porte ø"),
      QString::fromUtf8("Brána ř")},
-    {"GatewayUserInEnglish", Dialog::Gateway, "edUser", 1, QString::fromUtf8("správce"), "admin"},
+    {"GatewayUserInEnglish", Dialog::Gateway, "edUser", 1, QString::fromUtf8("řidič"), "admin"},
     {"GatewayPasswordInCzech", Dialog::Gateway, "edPassword", 0, QString::fromUtf8("heslø"),
      QString::fromUtf8("heslo ř")},
     {"GatewayNumberInEnglish", Dialog::Gateway, "edNumber", 1, QString::fromUtf8("420ř"), "420555"},

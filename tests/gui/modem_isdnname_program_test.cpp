@@ -13,6 +13,7 @@
 #include "link/ui/commsettingsdialog.h"
 #include "link/ui/modemdialogs.h"
 #include "platform/inifile.h"
+#include "platform/serialport.h"
 #include "platform/textcodec.h"
 
 #include <QAction>

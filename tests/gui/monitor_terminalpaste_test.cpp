@@ -271,7 +271,8 @@ TEST_P(TerminalCodePage, SendsTheLanguagesByteOrNothingWithItsMessage)
             EXPECT_EQ(prompts->prompts().size(), promptsBefore);
             expected += step.sent;
         }
-        ASSERT_TRUE(emulator.waitForBytes(expected)) << emulator.receivedBytes().toHex(' ').constData();
+        ASSERT_TRUE(waitUntil([&] { return emulator.receivedBytes().size() >= expected.size(); }))
+            << emulator.receivedBytes().toHex(' ').constData();
         EXPECT_EQ(emulator.receivedBytes(), expected) << emulator.receivedBytes().toHex(' ').constData();
     }
 }

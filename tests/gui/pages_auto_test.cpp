@@ -353,6 +353,7 @@ TEST_F(AutoPageTest, ALetterTheCodePageLacksIsRefusedWithItsMessage)
         bool redAtOk = false;
         host.dialogAnswers.push_back([&](QDialog& d) {
             auto& dialog = static_cast<AutoDialog&>(d);
+            dialog.setResult(QDialog::Rejected); // as a modal run starts
             dialog.findChild<QRadioButton*>(QStringLiteral("rbAutodial"))->setChecked(true);
             dialog.edGsm()->setText("601");
             dialog.edDial()->setText("5551");

@@ -221,6 +221,7 @@ TEST_F(ExtPageTest, ALetterTheCodePageLacksIsRefusedWithItsMessage)
         bool redAtOk = false;
         host.dialogAnswers.push_back([&](QDialog& d) {
             auto& dialog = static_cast<ExtDialog&>(d);
+            dialog.setResult(QDialog::Rejected); // as a modal run starts
             dialog.edName()->clear();
             typeText(dialog.edName(), c.lacking);
             QCoreApplication::processEvents();

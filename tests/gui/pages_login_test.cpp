@@ -84,10 +84,11 @@ TEST_F(LoginPageTest, ALetterTheCodePageLacksIsRefusedWithItsMessage)
         ASSERT_EQ(host.messages.size(), messagesBefore + 1);
         EXPECT_EQ(host.messages.back().text, L(1160));
 
+        const qsizetype sentBefore = accountCommands().size();
         fill(c.userLacking, c.passwordLacking, c.passwordLacking);
         button("sbLoginSave")->click();
         EXPECT_EQ(host.messages.back().text, L(1160));
-        EXPECT_TRUE(accountCommands().isEmpty());
+        EXPECT_EQ(accountCommands().size(), sentBefore) << "nothing is sent";
 
         fill(c.user, c.password, c.password);
         button("sbLoginSave")->click();

@@ -233,6 +233,25 @@ TEST(EightBitGuard, KeepsTheEditsOwnRule)
     EXPECT_EQ(refused, 1);
 }
 
+// A text the program sets is not the operator's to be told about, also when
+// the program sets another before the message would show; what the operator
+// then types is.
+TEST(EightBitGuard, TellsNothingOfTheProgramsOwnTexts)
+{
+    CodePageScope scope(CodePage::Windows1252);
+    QLineEdit edit;
+    int refused = 0;
+    holdEightBitText(&edit, [&refused] { ++refused; });
+    edit.setText(QString::fromUtf8("Zavolám později"));
+    edit.setText(QString::fromUtf8("Hovør"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refused, 0);
+    typeText(&edit, QString::fromUtf8("ř"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QString::fromUtf8("Hovør"));
+    EXPECT_EQ(refused, 1);
+}
+
 // The save roads' check looks at the marked edits of the page's own window,
 // not at a dialog's or at an edit of other text.
 TEST(EightBitCheck, FindsTheMarkedEditOfTheWindowThatTheCodePageCannotHold)

@@ -73,7 +73,8 @@ TEST_P(TerminalSelection, ALetterGoesAsTheLanguagesByteOrNotAtAll)
     ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
     EXPECT_EQ(prompts->lastText(), toUi(program->label(1160)));
     middleClick(QStringLiteral("Q"));
-    ASSERT_TRUE(emulator.waitForBytes("\xf8Q")) << emulator.receivedBytes().toHex(' ').constData();
+    ASSERT_TRUE(waitUntil([&] { return emulator.receivedBytes().size() >= 2; }))
+        << emulator.receivedBytes().toHex(' ').constData();
     EXPECT_EQ(emulator.receivedBytes(), "\xf8Q");
 }
 
