@@ -66,10 +66,19 @@ class TerminalInsertion : public ShownTerminalTest
         menu->close();
         EXPECT_TRUE(pasted) << "the menu offers Paste";
     }
-    // Puts `text` in by a road that takes the clipboard or a drop.
+    // Puts `text` in by keys, an input method, the clipboard or a drop.
     void paste(Insertion insertion, const QString& text)
     {
         switch (insertion) {
+        case Insertion::Key:
+            typeText(&terminal(), text);
+            break;
+        case Insertion::InputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(&terminal(), &commit);
+            break;
+        }
         case Insertion::Drop:
             drop(text);
             break;
@@ -85,10 +94,8 @@ class TerminalInsertion : public ShownTerminalTest
             QGuiApplication::clipboard()->setText(text);
             QTest::keyClick(&terminal(), Qt::Key_V, Qt::ControlModifier);
             break;
-        case Insertion::InputMethod:
         case Insertion::MiddleButton:
-        case Insertion::Key:
-            FAIL() << "not a road of the clipboard or a drop";
+            FAIL() << "the selection has tests of its own";
         }
     }
 };
@@ -108,16 +115,10 @@ TEST_P(TerminalPaste, GoesToTheGatewayAsTypedKeys)
     case Insertion::MenuPaste:
     case Insertion::ShiftInsert:
     case Insertion::CtrlV:
+    case Insertion::InputMethod:
+    case Insertion::Key:
         paste(c.insertion, text);
         break;
-    case Insertion::InputMethod: {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QCoreApplication::sendEvent(&terminal(), &commit);
-        break;
-    }
-    case Insertion::Key:
-        FAIL() << "keys have tests of their own";
     case Insertion::MiddleButton:
         // Without a selection on this platform the button pastes nothing,
         // and nothing changes anywhere.
@@ -216,23 +217,7 @@ void PrintTo(const CodePageCase& c, std::ostream* os)
 class TerminalCodePage : public TerminalInsertion, public ::testing::WithParamInterface<CodePageCase>
 {
   protected:
-    void put(const QString& text)
-    {
-        switch (GetParam().insertion) {
-        case Insertion::Key:
-            typeText(&terminal(), text);
-            break;
-        case Insertion::InputMethod: {
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(&terminal(), &commit);
-            break;
-        }
-        default:
-            paste(GetParam().insertion, text);
-            break;
-        }
-    }
+    void put(const QString& text) { paste(GetParam().insertion, text); }
 };
 
 // "ř" is 0xF8 in Czech (Windows-1250) and has no byte in English
