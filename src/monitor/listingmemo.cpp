@@ -65,7 +65,8 @@ void ListingMemo::addText(const QByteArray& text)
     if (taken == 0)
         return;
     const int first = lineCount_;
-    appendPlainText(toUi(joined));
+    // Lines added after a switch of language read in the page of the first.
+    appendPlainText(toUi(joined, page_));
     joined.clear();
     QTextBlock block = document()->findBlockByNumber(first);
     for (int i = 0; i < taken && block.isValid(); ++i, block = block.next())

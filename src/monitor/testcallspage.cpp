@@ -198,9 +198,11 @@ void TestCallsPage::sbConnectClick()
 
 void TestCallsPage::startCall(const TestCallRequest& r, const QList<const QLineEdit*>& numbers)
 {
-    if (running() && host_.msgBox(label(689), label(54), mb::YesNo | mb::IconQuestion) != id::Yes)
-        return;
+    // A number the gateway could not be given is refused before a running
+    // call is asked about.
     if (!gatewayTextsFit(numbers))
+        return;
+    if (running() && host_.msgBox(label(689), label(54), mb::YesNo | mb::IconQuestion) != id::Yes)
         return;
     const std::optional<QByteArray> command = testCallCommand(r);
     if (!command) {
