@@ -139,6 +139,34 @@ TEST(ListingMemo, GivesBackEveryLineAsSentAcrossALanguageSwitch)
     setUiCodePage(CodePage::Windows1252);
 }
 
+// Lines that come after a switch of language are shown in the code page of
+// the lines before them, so the memo reads as one text (0xF8 is "ø" in
+// English, "ř" in Czech).
+TEST(ListingMemo, ShowsLinesAddedAfterASwitchInTheCodePageOfTheFirst)
+{
+    struct Case {
+        const char* what;
+        CodePage first;
+        CodePage later;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"EnglishThenCzech", CodePage::Windows1252, CodePage::Windows1250, QString::fromUtf8("ø")},
+        {"CzechThenEnglish", CodePage::Windows1250, CodePage::Windows1252, QString::fromUtf8("ř")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUiCodePage(c.first);
+        ListingMemo memo("mTest", false);
+        memo.addText("a\xf8\r\n");
+        setUiCodePage(c.later);
+        memo.addText("b\xf8");
+        EXPECT_EQ(memo.toPlainText(), "a" + c.shown + "\nb" + c.shown);
+        EXPECT_EQ(memo.lines(), (QList<QByteArray>{"a\xf8", "b\xf8"}));
+    }
+    setUiCodePage(CodePage::Windows1252);
+}
+
 TEST(TestCallCommand, EveryChoiceAndTheNumbersItTakes)
 {
     TestCallRequest r;

@@ -299,6 +299,30 @@ TEST_P(TestCallsTest, ANumberGoesAsTheLanguagesBytesOrTheCallIsRefused)
     }
 }
 
+// A number the code page lacks is refused before a running call is asked
+// about: the waiting call goes on and nothing is sent.
+TEST_P(TestCallsTest, ARefusedNumberLeavesARunningCallUnasked)
+{
+    connectByRoad();
+    openPage();
+    press("sbConnect");
+    ASSERT_TRUE(until([&] { return memo("mmTest")->text().contains("WAITING"); }));
+    program->mainWindow().switchLanguage(1);
+    emulator.clearReceived();
+    const qsizetype promptsBefore = prompts->prompts().size();
+    child<QLineEdit>("edNumber1")->setText(QString::fromUtf8("60ř"));
+    press("sbDial");
+    ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+    EXPECT_EQ(prompts->lastText(), toUi(program->label(1160)));
+    EXPECT_TRUE(page().running());
+    EXPECT_EQ(emulator.receivedBytes(), QByteArray()) << "nothing is sent";
+
+    prompts->queueButton(id::Yes);
+    dial("555");
+    EXPECT_TRUE(sent("AT!SP32=555"));
+    ASSERT_TRUE(until([&] { return !page().running(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, TestCallsTest, ::testing::Values(Road::Telnet, Road::Serial), roadName);
 
 class TestCallsForm : public ProgramTest
