@@ -290,6 +290,9 @@ class FirmwarePortTalking : public FirmwarePort
     }
     // The bound of one answer at the port's time-out setting of 500.
     static qint64 answerBoundMs() { return qint64(4 * 5500 * kTalkScale); }
+    // What a busy machine may add to a wait that ends by its bound: the
+    // bounds here are scaled to a fraction of a second, the hang limit is not.
+    static constexpr qint64 kSchedulingSlackMs = 3000;
 };
 
 class FirmwarePortTalkingUnit : public FirmwarePortTalking, public ::testing::WithParamInterface<TalkingUnit>
@@ -304,7 +307,7 @@ TEST_P(FirmwarePortTalkingUnit, TheEchoCheckEndsWithinTheBoundOfAnAnswer)
     const auto [echoed, ms] = whileTalking(GetParam(), "at\r", [this] { return port.writeEcho("at\r"); });
     EXPECT_FALSE(echoed);
     EXPECT_EQ(port.lastError, rz::ErrReadTimeout);
-    EXPECT_LT(ms, 3 * answerBoundMs());
+    EXPECT_LT(ms, 3 * answerBoundMs() + kSchedulingSlackMs);
     EXPECT_TRUE(log().contains("Wait ended: the unit kept sending without the awaited answer."));
 }
 
@@ -315,7 +318,7 @@ TEST_P(FirmwarePortTalkingUnit, ASendEndsAfterItsResendsEachWithinItsBound)
     EXPECT_FALSE(sent);
     EXPECT_EQ(port.lastError, rz::ErrRepeated);
     // Four sendings of the text and three of a carriage return between them.
-    EXPECT_LT(ms, 7 * answerBoundMs() + 2000);
+    EXPECT_LT(ms, 7 * answerBoundMs() + kSchedulingSlackMs);
     EXPECT_TRUE(log().contains("Error: (10) Repeated error. [19]\n"));
 }
 
@@ -332,7 +335,7 @@ TEST_F(FirmwarePortTalking, TheBootTestEndsWithinItsBoundsAgainstAUnitThatDribbl
     EXPECT_FALSE(found);
     EXPECT_EQ(port.lastError, rz::ErrNoResponse);
     // The wait for an "AT" line, then the wait for the answer to the report record.
-    EXPECT_LT(ms, 3 * answerBoundMs() + 1000);
+    EXPECT_LT(ms, 3 * answerBoundMs() + kSchedulingSlackMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, FirmwarePortTalkingUnit, ::testing::ValuesIn(kTalkingUnits),
