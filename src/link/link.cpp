@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QThread>
+#include <limits>
 #include <utility>
 
 namespace rz
@@ -27,11 +28,11 @@ namespace
 // looked; the wait looks every few milliseconds unless a dialog of its own
 // runs inside it.
 constexpr int kWindowClaimMs = 500;
-// One read of a rest takes at most this much.
-constexpr int kRestReadSize = 4096;
+// A command waits for the rest of a stopped answer as long as for an answer.
+constexpr int kRestWaitMs = LinkAccess::answerTimeLimitSeconds * 1000;
 } // namespace
 
-Link::Link(QObject* parent) : QObject(parent), restReader_(new RestReader(*this, this))
+Link::Link(QObject* parent) : QObject(parent), restReader_(std::make_unique<RestReader>(*this))
 {
     transports_[LinkNone] = std::make_unique<NoTransport>(*this);
     transports_[LinkSerial] = std::make_unique<SerialTransport>(*this);
@@ -58,8 +59,16 @@ TelnetTransport& Link::telnetTransport() const
 
 Link::~Link()
 {
-    stopReadingOff();
+    // The reader reads through the link: it goes first.
+    restReader_.reset();
     attachTelnetClient(nullptr);
+}
+
+Link::CancelScope::CancelScope(Link& link, const std::function<bool()>& cancelled)
+    : link_(link), previous_(link.cancelCheck())
+{
+    link_.setCancelCheck(
+        [previous = previous_, cancelled] { return (previous && previous()) || (cancelled && cancelled()); });
 }
 
 void Link::applySettings(const CommSettings& settings)
@@ -287,69 +296,115 @@ void Link::stopWaiting(Ticket ticket)
     exchangeFreed_.wakeAll();
 }
 
-bool Link::beginExchange(int waitMs)
+Link::HoldOutcome Link::beginExchange(int waitMs)
 {
     // The depth of the caller, not of the wait below that may take the link.
     const int waitDepth = eventWaitDepth();
     bool ownWait = false;
     if (tryBeginExchange(waitDepth, ownWait))
-        return true;
+        return HoldOutcome::Held;
     if (ownWait)
-        return false;
+        return HoldOutcome::InOwnWait;
+    if (waitMs <= 0)
+        return readingOff() ? HoldOutcome::RestStillComing : HoldOutcome::TimedOut;
+    // A run that gave up on this rest once does not wait for it again.
+    if (inGuiThread() && commandRunDepth_ > 0 && commandRunGaveUp_ && readingOff()) {
+        gaveUpOnRest();
+        return HoldOutcome::RestStillComing;
+    }
     const Ticket ticket = startWaiting();
     const auto waiting = qScopeGuard([this, ticket] { stopWaiting(ticket); });
-    // The rest of a stopped answer holds the link only while the gateway
-    // sends it: that time does not count against the wait.
-    const bool waitOnForRest = waitMs > 0;
-    if (inGuiThread()) {
-        // The holder is a worker; its Telnet data come through this thread.
-        bool held = false;
-        for (;;) {
-            waitFor(
-                [&] {
-                    held = tryBeginExchange(waitDepth, ownWait, ticket);
-                    return held || ownWait || waitCancelled();
-                },
-                waitMs);
-            if (held || ownWait || waitCancelled() || !waitOnForRest || !readingOff())
-                return held;
-        }
-    }
-    QDeadlineTimer deadline(qMax(0, waitMs));
-    for (;;) {
+    // The time the rest of a stopped answer holds the link counts on a clock
+    // of its own, bounded as the wait for an answer is: the rest holds the
+    // link only while the gateway sends it, however long the wait allowed.
+    const qint64 restWaitMs = qMin(waitMs, kRestWaitMs);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 looked = 0;
+    qint64 heldWaited = 0;
+    qint64 restWaited = 0;
+    HoldOutcome outcome = HoldOutcome::TimedOut;
+    const auto settled = [&] {
         if (tryBeginExchange(waitDepth, ownWait, ticket))
-            return true;
-        if (ownWait || waitCancelled())
-            return false;
-        if (deadline.hasExpired()) {
-            if (!waitOnForRest || !readingOff())
+            outcome = HoldOutcome::Held;
+        else if (ownWait)
+            outcome = HoldOutcome::InOwnWait;
+        else if (waitCancelled())
+            outcome = HoldOutcome::Cancelled;
+        else {
+            const qint64 now = clock.elapsed();
+            (readingOff() ? restWaited : heldWaited) += now - looked;
+            looked = now;
+            if (restWaited >= restWaitMs)
+                outcome = HoldOutcome::RestStillComing;
+            else if (heldWaited >= waitMs)
+                outcome = HoldOutcome::TimedOut;
+            else
                 return false;
-            deadline.setRemainingTime(waitMs);
         }
-        QMutexLocker lock(&exchangeMutex_);
-        if (exchangeDepth_ > 0 || readingOff_ || !mayTakeFreeLink(ticket))
-            exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(qMin<qint64>(50, deadline.remainingTime())));
+        return true;
+    };
+    if (inGuiThread()) {
+        // The holder is a worker or the rest reader; its Telnet data come
+        // through this thread. The condition ends the wait.
+        waitFor(settled, int(qMin<qint64>(std::numeric_limits<int>::max(), waitMs + restWaitMs + 1000)));
+    } else {
+        while (!settled()) {
+            QMutexLocker lock(&exchangeMutex_);
+            if (exchangeDepth_ > 0 || readingOff_ || !mayTakeFreeLink(ticket))
+                exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(50));
+        }
     }
+    if (outcome == HoldOutcome::RestStillComing)
+        gaveUpOnRest();
+    return outcome;
+}
+
+void Link::gaveUpOnRest()
+{
+    if (inGuiThread() && commandRunDepth_ > 0)
+        commandRunGaveUp_ = true;
+    logNote("the rest of a stopped answer still came: a command is not sent");
+    // Why the command failed, said while the rest comes; a read-off that
+    // ended meanwhile has nothing to say.
+    restKeepsComing();
+    if (!readingOff())
+        endStillSending();
+}
+
+void Link::beginCommandRun()
+{
+    if (commandRunDepth_++ == 0)
+        commandRunGaveUp_ = false;
+}
+
+void Link::endCommandRun()
+{
+    if (--commandRunDepth_ == 0)
+        commandRunGaveUp_ = false;
 }
 
 void Link::endExchange()
 {
     bool windowWaits = false;
-    std::optional<RestReadOff> rest;
+    bool readOff = false;
     {
         QMutexLocker lock(&exchangeMutex_);
         if (--exchangeDepth_ <= 0) {
             exchangeDepth_ = 0;
             exchangeOwner_ = nullptr;
             windowWaits = waitingWindow_ > 0;
-            // The rest goes to the link's reader before anyone else.
-            rest = std::exchange(owedRest_, std::nullopt);
-            readingOff_ = rest.has_value();
+            // The rests go to the link's reader before anyone else.
+            if (!owedRests_.isEmpty()) {
+                pendingRests_ += std::exchange(owedRests_, {});
+                readOff = !readingOff_;
+                readingOff_ = true;
+            }
         }
         exchangeFreed_.wakeAll();
     }
-    if (rest)
-        restReader_->readOff(*rest);
+    if (readOff)
+        restReader_->begin();
     // The window's wait looks again at once instead of at its next tick.
     if (windowWaits && !inGuiThread())
         QMetaObject::invokeMethod(
@@ -382,16 +437,15 @@ void Link::readOffRest(const RestReadOff& rest)
     {
         QMutexLocker lock(&exchangeMutex_);
         if (exchangeDepth_ > 0) {
-            const bool stopped = rest.stopped || (owedRest_ && owedRest_->stopped);
-            owedRest_ = rest;
-            owedRest_->stopped = stopped;
+            owedRests_.append(rest);
             return;
         }
+        pendingRests_.append(rest);
         if (readingOff_)
             return;
         readingOff_ = true;
     }
-    restReader_->readOff(rest);
+    restReader_->begin();
 }
 
 bool Link::readingOff() const
@@ -405,68 +459,51 @@ void Link::stopReadingOff()
     restReader_->stop();
 }
 
-void Link::drainOwedRest()
-{
-    std::optional<RestReadOff> rest;
-    {
-        QMutexLocker lock(&exchangeMutex_);
-        rest = std::exchange(owedRest_, std::nullopt);
-    }
-    if (rest)
-        drainRest(*rest);
-}
-
-void Link::drainRest(const RestReadOff& rest)
-{
-    QElapsedTimer running;
-    running.start();
-    QDeadlineTimer quiet(rest.firstTextMs);
-    qint64 bytes = 0;
-    bool bound = false;
-    bool told = false;
-    LinkTransport& from = transport();
-    for (;;) {
-        // A Disconnect or a stop ends it at once.
-        if (waitCancelled() || from.lost() || quiet.hasExpired())
-            break;
-        const qint64 left = rest.ms - running.elapsed();
-        if (bytes >= rest.bytes || left <= 0) {
-            bound = true;
-            break;
-        }
-        const QByteArray text = from.readFor(kRestReadSize, int(qMin(quiet.remainingTime(), left)));
-        if (!text.isEmpty()) {
-            bytes += text.size();
-            quiet.setRemainingTime(rest.quietMs);
-            logRead(text);
-        }
-        // Past a quiet time the gateway is evidently still at it: said.
-        if (!told && running.elapsed() > rest.quietMs) {
-            told = true;
-            tellStillSending(true);
-        }
-    }
-    if (told)
-        tellStillSending(false);
-    if (bound)
-        logNote("the gateway still sent at the bound of the read-off: " + QByteArray::number(bytes) +
-                " bytes read off and dropped");
-    else if (rest.stopped)
-        logNote(QByteArray::number(bytes) + " bytes of the stopped answer's rest read off and dropped");
-}
-
-void Link::endReadingOff()
+std::optional<RestReadOff> Link::nextRest(bool stopping)
 {
     bool windowWaits = false;
     {
         QMutexLocker lock(&exchangeMutex_);
+        if (stopping)
+            pendingRests_.clear();
+        if (!pendingRests_.isEmpty())
+            return pendingRests_.takeFirst();
+        // The link is free for the next in line.
         readingOff_ = false;
         windowWaits = waitingWindow_ > 0;
         exchangeFreed_.wakeAll();
     }
+    endStillSending();
     if (windowWaits)
         QMetaObject::invokeMethod(
             this, [] {}, Qt::QueuedConnection);
+    return std::nullopt;
+}
+
+void Link::readOffOwedRests()
+{
+    QList<RestReadOff> rests;
+    {
+        QMutexLocker lock(&exchangeMutex_);
+        rests = std::exchange(owedRests_, {});
+    }
+    if (rests.isEmpty())
+        return;
+    for (const RestReadOff& rest : std::as_const(rests))
+        readOffHere(*this, rest);
+    endStillSending();
+}
+
+void Link::restKeepsComing()
+{
+    if (!stillSendingShown_.exchange(true))
+        tellStillSending(true);
+}
+
+void Link::endStillSending()
+{
+    if (stillSendingShown_.exchange(false))
+        tellStillSending(false);
 }
 
 void Link::tellStillSending(bool sending)
@@ -521,7 +558,7 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
     if (!hold)
         return 0;
     // Nothing of an answer that was stopped may come back as this one's.
-    drainOwedRest();
+    readOffOwedRests();
     if (noLog && comm.logFile)
         comm.logFile->expectSecretEcho(upToNul(data));
     const qint32 written = through.write(data, noLog);
@@ -545,6 +582,10 @@ void Link::answerStillComing()
 {
     logNote("the answer still came after " + QByteArray::number(answerLimits().seconds) + " s: cut there");
     ++answersCut_;
+    // The command waited its whole time for text: the rest of its run does
+    // not wait for this text again.
+    if (inGuiThread() && commandRunDepth_ > 0)
+        commandRunGaveUp_ = true;
     readOffRest(RestReadOff{});
 }
 

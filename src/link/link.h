@@ -34,7 +34,7 @@ class LinkUi
     virtual ~LinkUi() = default;
     virtual void showProgress(const QByteArray& line) = 0;
     // The gateway still sends the rest of a stopped answer, which the link
-    // reads off: the next command waits for it to end.
+    // reads off: a command waits for it to end, for a while.
     virtual void showStillSending(bool sending) { (void)sending; }
 };
 
@@ -52,7 +52,7 @@ class LinkUi
 // hold: it waits for no answer (sendTerminalKey). A freed link goes to the
 // window's waiting exchange first, then to the workers in the order they
 // asked, so a worker that lets the link go cannot take it straight back.
-class Link : public QObject, public LinkAccess
+class Link : public QObject, public RestReaderLink
 {
     Q_OBJECT
   public:
@@ -62,23 +62,69 @@ class Link : public QObject, public LinkAccess
     explicit Link(QObject* parent = nullptr);
     ~Link() override;
 
+    // How a wait for the link ended.
+    enum class HoldOutcome {
+        Held,
+        InOwnWait,       // a handler inside the holder's own wait
+        Cancelled,       // the wait's cancel check
+        TimedOut,        // another exchange held the link all the while
+        RestStillComing, // the rest of a stopped answer outlasted the wait
+    };
+
     // Holds the link for one exchange. Holds nest within one call chain.
     class Hold
     {
       public:
-        explicit Hold(Link& link, int waitMs = holdWaitMs) : link_(link), held_(link.beginExchange(waitMs)) {}
+        explicit Hold(Link& link, int waitMs = holdWaitMs) : link_(link), outcome_(link.beginExchange(waitMs))
+        {
+        }
         ~Hold()
         {
-            if (held_)
+            if (outcome_ == HoldOutcome::Held)
                 link_.endExchange();
         }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
-        explicit operator bool() const { return held_; }
+        explicit operator bool() const { return outcome_ == HoldOutcome::Held; }
+        // Not held: the gateway still sent the rest of a stopped answer.
+        bool restStillComing() const { return outcome_ == HoldOutcome::RestStillComing; }
 
       private:
         Link& link_;
-        bool held_;
+        HoldOutcome outcome_;
+    };
+
+    // One act of the operator that sends several commands in the window's
+    // thread: a page's Load or Save, the whole configuration's. Once one of
+    // them has waited its whole time for the rest of a stopped answer (or
+    // had its own answer cut at its time), those after it that find the
+    // rest still coming fail at once, so that the act ends with its own
+    // message within about one such wait. Runs nest; the outermost counts.
+    class CommandRun
+    {
+      public:
+        explicit CommandRun(Link& link) : link_(link) { link_.beginCommandRun(); }
+        ~CommandRun() { link_.endCommandRun(); }
+        CommandRun(const CommandRun&) = delete;
+        CommandRun& operator=(const CommandRun&) = delete;
+
+      private:
+        Link& link_;
+    };
+
+    // While it lives, `cancelled` also ends the link's waits in the window's
+    // thread (a busy box's Cancel), beside the check that was there.
+    class CancelScope
+    {
+      public:
+        CancelScope(Link& link, const std::function<bool()>& cancelled);
+        ~CancelScope() { link_.setCancelCheck(previous_); }
+        CancelScope(const CancelScope&) = delete;
+        CancelScope& operator=(const CancelScope&) = delete;
+
+      private:
+        Link& link_;
+        std::function<bool()> previous_;
     };
 
     // The connecting window's Cancel or a download's time bound: while it
@@ -88,7 +134,7 @@ class Link : public QObject, public LinkAccess
     const std::function<bool()>& cancelCheck() const { return cancelCheck_; }
     bool waitCancelled() const override;
     // Wakes every wait of the link in every thread (a worker asked to stop).
-    void wakeWaiters();
+    void wakeWaiters() override;
     // Sleeps `ms` as the link's waits do; false when it ended by a cancel.
     bool pause(int ms) override;
 
@@ -145,7 +191,7 @@ class Link : public QObject, public LinkAccess
     }
 
     // The transport of the current link type.
-    LinkTransport& transport() const;
+    LinkTransport& transport() const override;
     // The serial line's transport, for a port of its own (a port search's
     // probe, the voice port) whatever the link type.
     SerialTransport& serialTransport() const;
@@ -212,13 +258,17 @@ class Link : public QObject, public LinkAccess
 
     // --- the rest of a stopped answer ----------------------------------------
     // The answer in hand was stopped while the gateway may still send it (a
-    // Cancel, a download's bound, its time), or the closing answers of a
-    // listing are still to come: they are read off and dropped before the
-    // link serves anyone else, and never become another command's answer.
-    // The holder that writes again waits for them first; otherwise the
-    // link's own reader takes them as soon as the exchange ends, so the
-    // window is free at once and a command given meanwhile goes out once
-    // the gateway is quiet. Closing the link ends the reading at once.
+    // Cancel, a download's bound, its time, the Terminal left), or the
+    // closing answers of a listing are still to come, with its end
+    // handshake to write: they are read off and dropped before the link
+    // serves anyone else, and never become another command's answer. The
+    // holder that writes again reads them off first; otherwise the link's
+    // own reader takes them as soon as the exchange ends, one rest after the
+    // other, so the window is free at once. A command given meanwhile goes
+    // out once the gateway is quiet, or fails when the rest outlasts the
+    // wait of an answer (LinkAccess::answerTimeLimitSeconds); the status bar
+    // says so while text of the rest keeps coming. Closing the link, or a
+    // key typed in the Terminal, ends the reading at once.
     void readOffRest(const RestReadOff& rest);
     // The link's own reader is reading off a rest now.
     bool readingOff() const;
@@ -229,14 +279,17 @@ class Link : public QObject, public LinkAccess
     bool hungUp() const { return transport().hungUp(); }
 
   private:
-    friend class RestReader;
-    // Reads off `rest` in the calling thread, which has the link.
-    void drainRest(const RestReadOff& rest);
-    // The link's reader is done: the link is free for the next in line.
-    void endReadingOff();
-    // A rest owed by the holder, read off before it writes again.
-    void drainOwedRest();
+    std::optional<RestReadOff> nextRest(bool stopping) override;
+    void restKeepsComing() override;
+    // The rests owed by the holder, read off before it writes again.
+    void readOffOwedRests();
     void tellStillSending(bool sending);
+    // The still-sending text goes once the read-off is over.
+    void endStillSending();
+    // A wait for the link ran out while the rest still came.
+    void gaveUpOnRest();
+    void beginCommandRun();
+    void endCommandRun();
     TelnetTransport& telnetTransport() const;
     // How much the Telnet client may take from the socket now.
     qsizetype telnetReadAllowance();
@@ -249,7 +302,7 @@ class Link : public QObject, public LinkAccess
     // A consumer's place in the queue for the link; 0 before it waits.
     using Ticket = quint64;
 
-    bool beginExchange(int waitMs);
+    HoldOutcome beginExchange(int waitMs);
     bool tryBeginExchange(int waitDepth, bool& ownWait, Ticket ticket = 0);
     bool mayTakeFreeLink(Ticket ticket) const;
     bool hasWaiters() const;
@@ -286,11 +339,17 @@ class Link : public QObject, public LinkAccess
     QList<Ticket> waitingWorkers_;
     int waitingWindow_ = 0;
     QDeadlineTimer windowClaim_;
-    // The rest the holder owes, read off when its exchange ends; while the
-    // link's reader reads it off, nobody else may take the link.
-    std::optional<RestReadOff> owedRest_;
+    // The rests the holder owes, read off when its exchange ends; while the
+    // link's reader reads off, nobody else may take the link.
+    QList<RestReadOff> owedRests_;
+    QList<RestReadOff> pendingRests_;
     bool readingOff_ = false;
-    RestReader* restReader_;
+    std::atomic<bool> stillSendingShown_{false};
+    // The window's command runs, and whether one of their commands gave up
+    // on a rest.
+    std::atomic<int> commandRunDepth_{0};
+    std::atomic<bool> commandRunGaveUp_{false};
+    std::unique_ptr<RestReader> restReader_;
 };
 
 } // namespace rz

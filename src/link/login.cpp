@@ -25,11 +25,6 @@ bool write(Link& link, const QByteArray& line, bool secret = false)
 }
 } // namespace
 
-bool holdsLoginPrompt(const QByteArray& text)
-{
-    return text.contains("ZQ login:") || text.contains("ZW login:") || text.contains("ZX login:");
-}
-
 bool readUntilInitDone(Link& link, QByteArray& received, int ms)
 {
     const QDeadlineTimer deadline(ms);

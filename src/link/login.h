@@ -19,9 +19,6 @@ enum class LoginResult {
     Cancelled, // the operator cancelled the credentials dialog
 };
 
-// True when the text holds one of the login prompts "ZQ login:", "ZW login:", "ZX login:".
-bool holdsLoginPrompt(const QByteArray& text);
-
 // Serial, dial-up and ISDN-modem links: logs in when the gateway shows its
 // prompt. A login counts only when the password prompt came and the
 // gateway closed with its "OK" line.

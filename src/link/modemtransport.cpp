@@ -15,6 +15,8 @@ namespace
 // The gateway's answer through the modem has ended once no text came for
 // more than this.
 const int kAnswerSilenceSeconds = 1;
+// How long one read waits for text.
+const int kReadSeconds = 10;
 } // namespace
 
 qint32 ModemTransport::write(const QByteArray& data, bool noLog)
@@ -26,7 +28,7 @@ qint32 ModemTransport::write(const QByteArray& data, bool noLog)
 QByteArray ModemTransport::read(int size)
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
-    return readPort(port.get(), size, 10);
+    return readPort(port.get(), size, kReadSeconds);
 }
 
 QByteArray ModemTransport::readTimeout(int size, double seconds)
@@ -69,6 +71,12 @@ QByteArray ModemTransport::readFor(int size, int ms)
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
     return SerialTransport::readPortFor(link_, port.get(), size, ms);
+}
+
+int ModemTransport::firstTextWaitMs() const
+{
+    // A read waits 10 s on the seconds clock.
+    return (kReadSeconds + 1) * 1000;
 }
 
 bool ModemTransport::lost() const

@@ -19,6 +19,7 @@ class ModemTransport final : public LinkTransport
     QByteArray readTimeout(int size, double seconds) override;
     QByteArray readAnswer(int size) override;
     QByteArray readFor(int size, int ms) override;
+    int firstTextWaitMs() const override;
     bool lost() const override;
     bool hungUp() const override;
 

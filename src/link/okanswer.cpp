@@ -1,7 +1,5 @@
 #include "link/okanswer.h"
 
-#include "link/login.h"
-
 #include <QList>
 
 namespace rz
@@ -33,6 +31,11 @@ bool holdsOkLine(const QByteArray& text)
 bool holdsResultLine(const QByteArray& text)
 {
     return text.contains("OK\r\n") || text.contains("BUSY\r\n") || text.contains("ERROR\r\n");
+}
+
+bool holdsLoginPrompt(const QByteArray& text)
+{
+    return text.contains("ZQ login:") || text.contains("ZW login:") || text.contains("ZX login:");
 }
 
 bool interpreterAnswered(const QByteArray& answer)

@@ -24,6 +24,10 @@ bool holdsOkLine(const QByteArray& text);
 // A result word that ends a line: "OK", "BUSY" or "ERROR" before CR LF.
 bool holdsResultLine(const QByteArray& text);
 
+// True when the text holds one of the login prompts "ZQ login:", "ZW login:",
+// "ZX login:".
+bool holdsLoginPrompt(const QByteArray& text);
+
 // The command interpreter answered: a line that is exactly "OK" or "ERROR",
 // with no login prompt after it. A line the gateway prints of its own after
 // it (RING, a status line) changes nothing; a login prompt after it means

@@ -1,46 +1,177 @@
 #include "link/restreader.h"
 
-#include "link/link.h"
+#include "link/transport.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 namespace rz
 {
 
 namespace
 {
-// How long a stop waits for a read in progress; every read of the link ends
-// at a stop request within a slice of its wait.
-constexpr int kStopBoundMs = 3000;
+
+// One read of a rest takes at most this much.
+constexpr int kReadSize = 4096;
+// The answer to a write of the handshake has ended once the line was quiet
+// this long after its text, as a read of the serial line ends.
+constexpr int kAnswerQuietMs = 250;
+
+// Reads off one rest in the reader's thread, which has the link.
+class RestRead
+{
+  public:
+    RestRead(RestReaderLink& link, const RestReadOff& rest)
+        : link_(link), rest_(rest), from_(link.transport()), firstText_(rest.firstTextMs)
+    {
+        running_.start();
+    }
+
+    void run()
+    {
+        for (qsizetype i = 0; i < rest_.steps.size() && !over(); ++i) {
+            const RestStep& step = rest_.steps[i];
+            if (from_.write(step.write, false) < step.write.size())
+                return;
+            if (step.pauseMs > 0 && !link_.pause(step.pauseMs))
+                return;
+            // The last write's answer is the rest read off below.
+            if (i + 1 < rest_.steps.size())
+                readAnswer();
+        }
+        readUntilQuiet();
+    }
+
+    void note() const
+    {
+        if (bound_)
+            link_.logNote("the gateway still sent at the bound of the read-off: " +
+                          QByteArray::number(bytes_) + " bytes read off and dropped");
+        else if (rest_.stopped)
+            link_.logNote(QByteArray::number(bytes_) +
+                          " bytes of the stopped answer's rest read off and dropped");
+    }
+
+  private:
+    // A Disconnect or a stop ends it at once, and so do its bounds.
+    bool over()
+    {
+        if (link_.waitCancelled() || from_.lost())
+            return true;
+        if (bytes_ >= rest_.bytes || running_.elapsed() >= rest_.ms)
+            bound_ = true;
+        return bound_;
+    }
+
+    // Until the first text the rest's own wait holds, then `quietMs` after
+    // the last text.
+    QDeadlineTimer quietFrom(int quietMs) const
+    {
+        if (!firstTextAt_.isValid() && firstText_.remainingTime() > quietMs)
+            return firstText_;
+        return QDeadlineTimer(quietMs);
+    }
+
+    // What one read brings within `until`.
+    QByteArray readWithin(const QDeadlineTimer& until)
+    {
+        const qint64 left = rest_.ms - running_.elapsed();
+        const QByteArray text =
+            from_.readFor(kReadSize, int(qMax<qint64>(0, qMin(until.remainingTime(), left))));
+        if (text.isEmpty())
+            return text;
+        bytes_ += text.size();
+        link_.logRead(text);
+        // Text that still comes past a quiet time: the gateway is evidently
+        // still at it, which is said.
+        if (!firstTextAt_.isValid())
+            firstTextAt_.start();
+        else if (!told_ && firstTextAt_.elapsed() > rest_.quietMs) {
+            told_ = true;
+            link_.restKeepsComing();
+        }
+        return text;
+    }
+
+    // The answer to a write of the handshake, until it is complete or the
+    // line is quiet after it.
+    void readAnswer()
+    {
+        QByteArray answer;
+        QDeadlineTimer quiet = quietFrom(kAnswerQuietMs);
+        const QDeadlineTimer answerTime(qint64(LinkAccess::answerTimeLimitSeconds) * 1000);
+        while (!over() && !quiet.hasExpired() && !answerTime.hasExpired()) {
+            const QByteArray text = readWithin(quiet);
+            if (text.isEmpty())
+                continue;
+            answer += text;
+            if (LinkAccess::isAnswerComplete(answer))
+                return;
+            quiet = QDeadlineTimer(kAnswerQuietMs);
+        }
+    }
+
+    void readUntilQuiet()
+    {
+        QDeadlineTimer quiet = quietFrom(rest_.quietMs);
+        while (!over() && !quiet.hasExpired())
+            if (!readWithin(quiet).isEmpty())
+                quiet = QDeadlineTimer(rest_.quietMs);
+    }
+
+    RestReaderLink& link_;
+    const RestReadOff& rest_;
+    LinkTransport& from_;
+    const QDeadlineTimer firstText_;
+    QElapsedTimer running_;
+    QElapsedTimer firstTextAt_;
+    qint64 bytes_ = 0;
+    bool bound_ = false;
+    bool told_ = false;
+};
+
 } // namespace
 
-RestReader::RestReader(Link& link, QObject* parent) : QThread(parent), link_(link) {}
+void readOffHere(RestReaderLink& link, const RestReadOff& rest)
+{
+    RestRead read(link, rest);
+    read.run();
+    read.note();
+}
+
+RestReader::RestReader(RestReaderLink& link) : link_(link) {}
 
 RestReader::~RestReader()
 {
-    stop();
+    if (!stop())
+        wait(); // every read of the link is bounded
 }
 
-void RestReader::readOff(const RestReadOff& rest)
+void RestReader::begin()
 {
     // A run that has just handed the link back is about to return.
-    if (isRunning())
-        wait(kStopBoundMs);
-    rest_ = rest;
+    if (isRunning() && !wait(QDeadlineTimer(defaultStopBoundMs)))
+        wait();
     start();
 }
 
-void RestReader::stop()
+bool RestReader::stop(int boundMs)
 {
     if (!isRunning())
-        return;
+        return true;
     requestInterruption();
     link_.wakeWaiters();
-    wait(kStopBoundMs);
+    return wait(QDeadlineTimer(boundMs));
 }
 
 void RestReader::run()
 {
-    link_.drainRest(rest_);
-    link_.endReadingOff();
+    for (;;) {
+        const std::optional<RestReadOff> rest = link_.nextRest(isInterruptionRequested());
+        if (!rest)
+            return;
+        readOffHere(link_, *rest);
+    }
 }
 
 } // namespace rz

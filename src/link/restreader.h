@@ -1,12 +1,26 @@
 #pragma once
 
+#include "link/linkaccess.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QThread>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace rz
 {
 
-class Link;
+class LinkTransport;
+
+// One write of a listing's end handshake, carried out by the read-off: the
+// text goes out, and before the next write one answer to it is read (after
+// `pauseMs`) and dropped.
+struct RestStep {
+    QByteArray write;
+    int pauseMs = 0;
+};
 
 // How the rest of an answer is read off and dropped: an answer that was
 // stopped (a Cancel, a download's bound, an answer still flowing when its
@@ -15,7 +29,8 @@ class Link;
 // What comes is dropped until the gateway has been quiet for `quietMs`.
 struct RestReadOff {
     int quietMs = 1000;
-    // How long an answer that has not begun is waited for.
+    // How long, from the start of the read-off, the first text is waited for:
+    // as long as whoever asked the gateway for it would have waited.
     int firstTextMs = 1000;
     // At most this much is read off, for no longer than this.
     qint64 bytes = 16 << 20;
@@ -24,28 +39,55 @@ struct RestReadOff {
     // dropped; otherwise the closing answers of a listing, whose text the
     // LOG shows as any read's.
     bool stopped = true;
+    // Written first, in order, each answered before the next goes out.
+    QList<RestStep> steps;
 };
 
+// What the rest reader uses of its link, besides what a transport uses.
+class RestReaderLink : public LinkAccess
+{
+  public:
+    // The transport of the current link type.
+    virtual LinkTransport& transport() const = 0;
+    // Wakes every wait of the link, so that a read in progress sees a stop.
+    virtual void wakeWaiters() = 0;
+    // The next rest to read off; none when no rest is left (or `stopping`:
+    // the rests left are dropped), and the link is free from then on.
+    virtual std::optional<RestReadOff> nextRest(bool stopping) = 0;
+    // Text of the rest keeps coming: the operator is told.
+    virtual void restKeepsComing() = 0;
+};
+
+// Reads off `rest` in the calling thread, which holds the link: the holder
+// that writes again reads off what it owes first.
+void readOffHere(RestReaderLink& link, const RestReadOff& rest);
+
 // The link's own reader of a rest, on a thread of its own: while it reads,
-// the link is its alone and the window goes on; a command given meanwhile
-// goes out once the gateway is quiet.
+// the link is its alone and the window goes on. It writes the end handshake
+// of a listing that was left, reads what the gateway still sends until it
+// has been quiet for a while, and drops it, within the rest's bounds of
+// time and bytes; a stop ends it within a slice of its wait.
 class RestReader : public QThread
 {
     Q_OBJECT
   public:
-    RestReader(Link& link, QObject* parent);
+    static constexpr int defaultStopBoundMs = 3000;
+
+    explicit RestReader(RestReaderLink& link);
+    // Stops the reader; it never outlives its run.
     ~RestReader() override;
 
-    // Starts reading off `rest`; the link is already marked as held by it.
-    void readOff(const RestReadOff& rest);
-    // Ends a read-off in progress (the link is about to close); bounded.
-    void stop();
+    // Reads off the link's rests one after the other until none is left;
+    // the link has marked itself held by the reader.
+    void begin();
+    // Ends a read-off in progress (the link is about to close, or the
+    // operator took the line); true when the reader has finished.
+    bool stop(int boundMs = defaultStopBoundMs);
 
   private:
     void run() override;
 
-    Link& link_;
-    RestReadOff rest_;
+    RestReaderLink& link_;
 };
 
 } // namespace rz

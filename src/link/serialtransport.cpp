@@ -91,6 +91,12 @@ QByteArray SerialTransport::readPortFor(LinkAccess& link, SerialPort* port, int 
     }
 }
 
+int SerialTransport::firstTextWaitMs() const
+{
+    // One byte's wait of the standard time-outs.
+    return kStandardTimeouts.totalConstantMs + kStandardTimeouts.totalMultiplierMs;
+}
+
 bool SerialTransport::lost() const
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;

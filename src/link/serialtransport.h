@@ -21,6 +21,7 @@ class SerialTransport : public LinkTransport
     QByteArray read(int size) override;
     QByteArray readAnswer(int size) override;
     QByteArray readFor(int size, int ms) override;
+    int firstTextWaitMs() const override;
     bool lost() const override;
     bool hungUp() const override;
 

@@ -135,6 +135,12 @@ QByteArray TelnetTransport::readFor(int, int ms)
     return text;
 }
 
+int TelnetTransport::firstTextWaitMs() const
+{
+    // The LAN time-out on the seconds clock, a part of a second counted whole.
+    return int((qint64(link_.record().lanTimeout) + 999) / 1000 + 1) * 1000;
+}
+
 bool TelnetTransport::lost() const
 {
     return link_.record().telnetBuffer->isClosed();

@@ -36,6 +36,10 @@ class LinkTransport
     // or empty when none came, a cancel ended the wait or the link is lost.
     // Text counts as the link's activity; the caller logs it.
     virtual QByteArray readFor(int size, int ms) = 0;
+    // The longest one read of this link waits for the first text of an
+    // answer, its clock of whole seconds included: what a caller that asked
+    // the gateway for text waits for it before it gives up.
+    virtual int firstTextWaitMs() const = 0;
     // The gateway or the port has gone: no answer can come any more.
     virtual bool lost() const = 0;
     // The far end ended the link (the gateway or the network closed the
@@ -56,6 +60,7 @@ class NoTransport final : public LinkTransport
     QByteArray read(int) override { return {}; }
     QByteArray readAnswer(int) override { return {}; }
     QByteArray readFor(int, int) override { return {}; }
+    int firstTextWaitMs() const override { return 0; }
     bool lost() const override { return true; }
     bool hungUp() const override { return false; }
 };

@@ -81,13 +81,17 @@ void TerminalPage::terminalReadStep(quint64 generation, const QByteArray& text)
 
 void TerminalPage::leave()
 {
-    Link& link = host_.link();
-    if (terminalMode) {
-        link.commWrite("\r\n");
-        terminalMode = false;
-    } else if (terminalThread.isSet()) {
-        link.commWrite("\r\n");
-        terminalThread.stop();
+    const bool open = terminalMode || terminalThread.isSet();
+    // What comes from now on is no longer the Terminal's to show.
+    terminalMode = false;
+    terminalThread.stop();
+    if (open) {
+        // The line end leaves the operator's line, and what the gateway still
+        // sends (a listing typed in, an answer) is read off by the link as
+        // any rest: no command gets it, and no topic waits for it.
+        RestReadOff rest;
+        rest.steps = {{"\r\n", 0}};
+        host_.link().readOffRest(rest);
     }
     host_.setLoadSaveEnabled(true, true);
     hide();

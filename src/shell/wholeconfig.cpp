@@ -2,6 +2,7 @@
 
 #include "link/currentgateway.h"
 #include "link/errorlines.h"
+#include "link/link.h"
 #include "pages/interface/configpage.h"
 #include "params/paramfile.h"
 #include "params/paramstate.h"
@@ -111,6 +112,9 @@ void WholeConfig::runOverPages(const GateRun& run)
         state.busyShown = false;
         params.clearAnswerCaches();
     });
+    // The progress window has no Cancel: the pages' commands are one run of
+    // the link, which ends them together when a rest outlasts one of them.
+    const Link::CommandRun commands(program_.pageHost.link());
     try {
         int step = 0;
         for (ConfigPage* page : program_.registry.inOrder(run.order)) {

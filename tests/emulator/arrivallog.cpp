@@ -21,6 +21,12 @@ QByteArray ArrivalLog::bytes() const
     return bytes_;
 }
 
+QList<qint64> ArrivalLog::times() const
+{
+    QMutexLocker lock(&mutex_);
+    return times_;
+}
+
 std::optional<qint64> ArrivalLog::firstArrival(char byte) const
 {
     QMutexLocker lock(&mutex_);

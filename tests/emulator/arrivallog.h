@@ -19,6 +19,8 @@ class ArrivalLog
   public:
     void append(const QByteArray& bytes);
     QByteArray bytes() const;
+    // When each byte of bytes() came.
+    QList<qint64> times() const;
     // When `byte` first came since the last clear.
     std::optional<qint64> firstArrival(char byte) const;
     // Waits until every byte of `bytes` has come, at most timeoutMs.

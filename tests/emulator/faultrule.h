@@ -15,6 +15,7 @@ enum class FaultKind {
     StopListening, // the answer, then the Telnet session drops and connects are refused
     Endless,       // instead of the answer, `text` every pauseMs for as long as the session lasts
     EndlessPage,   // the answer's first page; the blank that asks for the next brings Endless `text`
+    LatePages, // the answer's first page; each later page only pauseMs after its blank; input waits meanwhile
     Late,      // the whole answer only pauseMs after the command (the echo at once); input waits meanwhile
     LineAfter, // the answer, then `text` pauseMs later, sent by the gateway of its own (RING, a status line)
 };

@@ -300,6 +300,11 @@ QByteArray GatewayEmulator::receivedBytes() const
     return state_->arrivals().bytes();
 }
 
+QList<qint64> GatewayEmulator::receivedByteTimes() const
+{
+    return state_->arrivals().times();
+}
+
 std::optional<qint64> GatewayEmulator::arrivalOf(char byte) const
 {
     return state_->arrivals().firstArrival(byte);

@@ -184,6 +184,8 @@ class GatewayEmulator
     // Every byte received, as it came, and when a byte first came (the
     // steady clock of QDeadlineTimer::current(), in ms).
     QByteArray receivedBytes() const;
+    // When each byte of receivedBytes() came.
+    QList<qint64> receivedByteTimes() const;
     std::optional<qint64> arrivalOf(char byte) const;
     bool waitForBytes(const QByteArray& bytes, int timeoutMs = 5000) const;
     // Forgets the lines and the bytes received so far.

@@ -50,6 +50,7 @@ void Session::begin()
     line_.clear();
     laterPages_.clear();
     endlessPage_.reset();
+    latePagesMs_ = 0;
     user_.clear();
     haveUser_ = false;
     if (!loginWanted())
@@ -119,6 +120,7 @@ void Session::setBooting(bool booting)
         input_.clear();
         laterPages_.clear();
         endlessPage_.reset();
+        latePagesMs_ = 0;
     }
 }
 
@@ -184,6 +186,8 @@ void Session::takeByte(char c)
             if (endlessPage_) {
                 laterPages_.clear();
                 flood(*std::exchange(endlessPage_, std::nullopt));
+            } else if (latePagesMs_ > 0) {
+                sendPageLate();
             } else {
                 send(laterPages_.takeFirst());
                 pageGoingOut_ = true;
@@ -191,6 +195,7 @@ void Session::takeByte(char c)
         } else if (c == '\r') {
             laterPages_.clear();
             endlessPage_.reset();
+            latePagesMs_ = 0;
         }
         return;
     }
@@ -216,6 +221,22 @@ void Session::takeByte(char c)
         if (echo && stage_ != Stage::Password)
             send(QByteArray(1, c));
     }
+}
+
+void Session::sendPageLate()
+{
+    // The gateway fetches the page a while; what comes meanwhile waits.
+    busy_ = true;
+    QTimer::singleShot(latePagesMs_, this, [this, generation = generation_] {
+        if (generation != generation_)
+            return;
+        busy_ = false;
+        if (!laterPages_.isEmpty()) {
+            send(laterPages_.takeFirst());
+            pageGoingOut_ = true;
+        }
+        processInput();
+    });
 }
 
 void Session::endLine()
@@ -336,6 +357,10 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         send(reply.text);
         endlessPage_ = *fault;
         return;
+    case FaultKind::LatePages:
+        finish(reply);
+        latePagesMs_ = fault->pauseMs;
+        return;
     case FaultKind::Late:
         reply.takesMs = fault->pauseMs;
         finish(reply);
@@ -374,6 +399,7 @@ void Session::finish(const Reply& reply)
     }
     send(reply.text);
     laterPages_ = reply.laterPages;
+    latePagesMs_ = 0;
     pageGoingOut_ = reply.listing;
     switch (reply.after) {
     case Reply::After::Nothing:

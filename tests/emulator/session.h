@@ -69,6 +69,8 @@ class Session : public QObject
     void processInput();
     void takeByte(char c);
     void endLine();
+    // The next page of a listing whose pages come late.
+    void sendPageLate();
     void loginUser(const QByteArray& line);
     void loginPassword(const QByteArray& line);
     void runCommand(const QByteArray& line);
@@ -96,6 +98,8 @@ class Session : public QObject
     QList<QByteArray> laterPages_;
     // The page that the next blank asks for never ends.
     std::optional<FaultRule> endlessPage_;
+    // Each later page of the listing goes out this long after its blank.
+    int latePagesMs_ = 0;
     // A page of a listing was handed to the line; a Return may stop it.
     bool pageGoingOut_ = false;
     QByteArray user_;

@@ -16,8 +16,10 @@
 #include "monitor_fixture.h"
 #include "windows/busybox.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 enum class LinkRoad { Serial, Telnet, DialUp, Isdn };
 
@@ -102,6 +104,31 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     QPushButton* cancelButton() { return program->shell.windows().busyBox->cancelButton(); }
     // The window takes input again: no busy box holds it.
     bool windowFree() { return program->mainWindow().isEnabled() && !program->shell.state().busyShown; }
+    // Presses `load` and clicks the busy box's Cancel once `cancelWhen`
+    // holds; returns the milliseconds from the Cancel to the load's end,
+    // when the window is free again (-1: no Cancel came).
+    qint64 loadAndCancel(const char* load, const std::function<bool()>& cancelWhen)
+    {
+        QElapsedTimer sinceCancel;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!sinceCancel.isValid() && cancelWhen()) {
+                sinceCancel.start();
+                cancelButton()->click();
+            }
+        });
+        watch.start(5);
+        press(load);
+        watch.stop();
+        return sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    }
+    // Cancel once the load has run for `ms`.
+    qint64 loadAndCancelAfter(const char* load, int ms)
+    {
+        QElapsedTimer running;
+        running.start();
+        return loadAndCancel(load, [&] { return running.elapsed() >= ms; });
+    }
     // One exchange of "ATI3" on the program's link, as any page would make it.
     QByteArray ati3()
     {

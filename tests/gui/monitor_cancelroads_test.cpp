@@ -75,31 +75,6 @@ ListingControls controlsOf(Listing listing)
 class CancelRoadTest : public LinkRoadTest
 {
   protected:
-    // Presses `load` and clicks the busy box's Cancel once `cancelWhen`
-    // holds; returns the milliseconds from the Cancel to the load's end,
-    // when the window is free again (-1: no Cancel came).
-    qint64 loadAndCancel(const char* load, const std::function<bool()>& cancelWhen)
-    {
-        QElapsedTimer sinceCancel;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!sinceCancel.isValid() && cancelWhen()) {
-                sinceCancel.start();
-                cancelButton()->click();
-            }
-        });
-        watch.start(5);
-        press(load);
-        watch.stop();
-        return sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
-    }
-    // Cancel once the load has run for `ms`.
-    qint64 loadAndCancelAfter(const char* load, int ms)
-    {
-        QElapsedTimer running;
-        running.start();
-        return loadAndCancel(load, [&] { return running.elapsed() >= ms; });
-    }
     // A statistics block that answers `lateMs` after its command, loaded
     // and cancelled 0.24 s after the command; returns as loadAndCancel.
     qint64 cancelALateStatisticsBlock(int lateMs)
@@ -109,6 +84,12 @@ class CancelRoadTest : public LinkRoadTest
         late.pattern = emu::CommandPattern::exact("AT&T");
         late.pauseMs = lateMs;
         emulator.addFault(late);
+        return cancelTheStatisticsAfterTheirCommand();
+    }
+    // The statistics loaded and cancelled 0.24 s after their first command;
+    // returns as loadAndCancel.
+    qint64 cancelTheStatisticsAfterTheirCommand()
+    {
         QElapsedTimer sinceCommand;
         return loadAndCancel("sbStatLoad", [&] {
             if (!sinceCommand.isValid() && emulator.receivedCommands().contains("AT&T"))
@@ -271,6 +252,154 @@ TEST_P(CancelRoadTest, AGatewayThatSendsOnIsReadOffAndNeverAnswersTheNextCommand
     EXPECT_FALSE(program->link.readingOff());
     EXPECT_FALSE(program->link.record().connected);
     EXPECT_EQ(prompts->prompts().size(), messages) << prompts->lastText().toStdString();
+    pace(0);
+}
+
+// A page asked for just before the Cancel comes 3 s after its key, within
+// the wait the listing itself would have given it: the read-off waits for
+// it, so no later command reads it as its answer.
+TEST_P(CancelRoadTest, APageAskedForBeforeTheCancelIsReadOffWhenItComesLate)
+{
+    connectByRoad();
+    const QByteArray own = ati3();
+    const QList<QByteArray> lines = numberedLines(12);
+    records().setLinesPerPage(4);
+    records().setLogLines(lines);
+    emu::FaultRule late;
+    late.kind = emu::FaultKind::LatePages;
+    late.pattern = emu::CommandPattern::exact("AT&L");
+    late.pauseMs = 3000;
+    emulator.addFault(late);
+    jump(22);
+    const qsizetype messages = prompts->prompts().size();
+    const qint64 freeAfterMs =
+        loadAndCancel("sbLogLoad", [&] { return emulator.receivedCommands().contains(" "); });
+    ASSERT_GE(freeAfterMs, 0);
+    EXPECT_LT(freeAfterMs, kFreeWithinMs);
+    EXPECT_TRUE(windowFree());
+    EXPECT_EQ(prompts->prompts().size(), messages) << prompts->lastText().toStdString();
+
+    const QByteArray next = ati3();
+    EXPECT_EQ(next, own) << "the late page reached the next command";
+    EXPECT_FALSE(next.contains(lines[4])) << next.constData();
+}
+
+// The Cancel's end handshake keeps its bytes, order and pacing: "\r\n\r\n",
+// its answer read (a page asked for that comes late included), for Load &
+// delete 200 ms before that read, then "\r\n"; the window is free at once.
+TEST_P(CancelRoadTest, TheEndHandshakeWaitsForTheAnswerOfItsFirstLineEnds)
+{
+    connectByRoad();
+    const QByteArray own = ati3();
+    // Two seconds of records at the pace below, four lines a page.
+    const QList<QByteArray> lines = numberedLines(kPace * 2 / 58);
+    struct HandshakeCase {
+        const char* name;
+        int topic;
+        const char* load;
+        QByteArray command;
+        char lastKey;      // the last key the program sent before the Cancel
+        qint64 gapFromKey; // the last "\r\n" comes at least this long after it
+        qint64 gapInside;  // and this long after the first "\r\n\r\n"
+    };
+    const HandshakeCase cases[] = {
+        {"call data whose next page comes late", 23, "sbCallLoad", "AT&C", ' ', 1500, 0},
+        {"LOG whose next page comes late", 22, "sbLogLoad", "AT&L", ' ', 1500, 0},
+        {"call data load and delete", 23, "sbCallLoadDelete", "AT&CR", '#', 0, 200},
+    };
+    for (const HandshakeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        records().setLinesPerPage(4);
+        records().setLogLines(lines);
+        records().setCallRecords(lines);
+        if (c.gapFromKey > 0) {
+            emu::FaultRule late;
+            late.kind = emu::FaultKind::LatePages;
+            late.pattern = emu::CommandPattern::exact(c.command);
+            late.pauseMs = int(c.gapFromKey);
+            emulator.addFault(late);
+        }
+        pace(kPace);
+        jump(c.topic);
+        emulator.clearReceived();
+        const qint64 freeAfterMs = loadAndCancel(
+            c.load, [&] { return emulator.receivedCommands().contains(QByteArray(1, c.lastKey)); });
+        ASSERT_GE(freeAfterMs, 0);
+        EXPECT_LT(freeAfterMs, kFreeWithinMs);
+        EXPECT_TRUE(waitUntil([&] { return !program->link.readingOff(); }, 15000));
+
+        const QByteArray bytes = emulator.receivedBytes();
+        const QList<qint64> times = emulator.receivedByteTimes();
+        const qsizetype key = bytes.lastIndexOf(c.lastKey);
+        ASSERT_GE(key, 0) << bytes.constData();
+        EXPECT_EQ(bytes.mid(key + 1), "\r\n\r\n\r\n");
+        ASSERT_EQ(times.size(), bytes.size());
+        if (bytes.size() >= key + 7) {
+            EXPECT_GE(times[key + 5] - times[key], c.gapFromKey)
+                << "the last line end left before the answer";
+            EXPECT_GE(times[key + 5] - times[key + 1], c.gapInside) << "no pause before the read";
+        }
+        emulator.clearFaults();
+        pace(0);
+        EXPECT_EQ(ati3(), own);
+    }
+}
+
+// Nothing is said while the link only waits for a statistics block that has
+// not begun and nothing comes: the gateway is not sending.
+TEST_P(CancelRoadTest, TheStatusBarSaysNothingWhileTheLinkOnlyWaitsForABlockThatHasNotBegun)
+{
+    connectByRoad();
+    const QByteArray own = ati3();
+    jump(24);
+    emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT&T"));
+    const QString stillSending = QString::fromStdString(label(1170));
+    bool said = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout,
+                     [&] { said = said || program->mainWindow().statusPanel(2) == stillSending; });
+    look.start(20);
+    const qint64 freeAfterMs = cancelTheStatisticsAfterTheirCommand();
+    ASSERT_GE(freeAfterMs, 0);
+    EXPECT_LT(freeAfterMs, kFreeWithinMs);
+    QElapsedTimer readingOff;
+    readingOff.start();
+    EXPECT_TRUE(waitUntil([&] { return !program->link.readingOff(); }, 15000));
+    EXPECT_GT(readingOff.elapsed(), 3000) << "the block was not waited for";
+    look.stop();
+    EXPECT_FALSE(said);
+    emulator.clearFaults();
+    EXPECT_EQ(ati3(), own);
+}
+
+// The Terminal left while the gateway still sends a listing typed in it:
+// what still comes is read off as any rest, and the next command gets only
+// its own answer.
+TEST_P(CancelRoadTest, WhatStillComesWhenTheTerminalIsLeftIsReadOff)
+{
+    connectByRoad();
+    const QByteArray own = ati3();
+    // Some six seconds of one page.
+    const QList<QByteArray> lines = numberedLines(kPace * 6 / 58);
+    records().setLinesPerPage(int(lines.size()) + 1);
+    records().setLogLines(lines);
+    pace(kPace);
+    jump(topicTerminal);
+    TerminalPage& terminal = *program->monitor.terminal;
+    ASSERT_FALSE(terminal.isHidden());
+    QTest::keyClicks(&terminal, QStringLiteral("AT&L"));
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return terminal.lines().join('\n').contains(lines[3]); }, 8000))
+        << terminal.lines().join("|").constData();
+
+    QElapsedTimer leaving;
+    leaving.start();
+    jump(24);
+    EXPECT_LT(leaving.elapsed(), kFreeWithinMs);
+    EXPECT_TRUE(windowFree());
+    const QByteArray next = ati3();
+    EXPECT_EQ(next, own) << "the listing's rest reached the next command";
+    EXPECT_FALSE(next.contains(lines.last())) << next.right(80).constData();
     pace(0);
 }
 

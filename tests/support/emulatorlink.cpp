@@ -12,6 +12,9 @@ EmulatorLink::EmulatorLink()
 
 EmulatorLink::~EmulatorLink()
 {
+    // Nothing reads the link any more, also not a rest, as the program's
+    // own close does before the port goes.
+    link.stopReadingOff();
     link.attachTelnetClient(nullptr);
     telnet.reset();
     link.releasePort();

@@ -14,6 +14,10 @@ namespace
 
 constexpr int kReadSize = 4096;
 constexpr qint64 kSilenceLimitSeconds = 5;
+// A page asked for is waited for as long as the clock of silence runs.
+constexpr qint64 kPageWaitMs = (kSilenceLimitSeconds + 1) * 1000;
+// The load and delete's end handshake pauses before it reads.
+constexpr int kDeletionHandshakePauseMs = 200;
 // Runs of blanks are compacted only in answers longer than this.
 constexpr qsizetype kCompactFrom = 21;
 // A record cut short is read on this many times before it counts as lost.
@@ -80,7 +84,7 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
     // page, with what was collected shown.
     auto endStopped = [&](ListingEnd end) {
         showCollected();
-        leaveListing(link, bound, true);
+        leaveListing(link, bound.restBounds(true, kPageWaitMs));
         return end;
     };
     while (!done) {
@@ -137,7 +141,7 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
         if (space >= 0 && !done) {
             paging = true;
             if (link.commWrite(" ") < 1) {
-                leaveListing(link, bound, true);
+                leaveListing(link, bound.restBounds(true, kPageWaitMs));
                 return ListingEnd::WriteFailed;
             }
         }
@@ -146,7 +150,7 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
         if (endsWithOkLine(answer))
             done = true;
         if (done)
-            leaveListing(link, bound, false);
+            leaveListing(link, bound.restBounds(false));
     }
     return ListingEnd::Loaded;
 }
@@ -158,7 +162,7 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
 
     // Every end but the listing's own leaves it with the handshake.
     auto stop = [&](ListingEnd end) {
-        leaveListing(link, bound, true);
+        leaveListing(link, bound.restBounds(true), kDeletionHandshakePauseMs);
         return end;
     };
     ListingEnd end = ListingEnd::Loaded;
@@ -237,9 +241,11 @@ ListingEnd runCallRecordLoad(Link& link, PagedListingHooks& hooks, const QByteAr
     fillDownloadHooks(hooks);
     if (!link.record().connected)
         return ListingEnd::NotConnected;
+    // A Cancel ends the wait for the link, and then nothing is sent.
+    const Link::CancelScope cancel(link, hooks.cancelled);
     const Link::Hold hold(link);
-    if (!hold)
-        return ListingEnd::Busy;
+    if (!hold || hooks.cancelled())
+        return unheldEnd(hold.restStillComing(), hooks);
     if (link.commWrite(command) < command.size())
         return ListingEnd::WriteFailed;
     DownloadBound bound(link, hooks.limits, hooks.full, hooks.cancelled);

@@ -1,6 +1,7 @@
 #include "monitor/core/downloadbound.h"
 
 #include "link/link.h"
+#include "link/transport.h"
 
 #include <QHash>
 #include <QMutex>
@@ -57,12 +58,17 @@ void DownloadBound::beginBlock()
     blockCut_ = false;
 }
 
-RestReadOff DownloadBound::restBounds(bool stopped) const
+RestReadOff DownloadBound::restBounds(bool stopped, qint64 waitMs) const
 {
     RestReadOff rest;
     rest.bytes = limits_.bytes;
     rest.ms = limits_.seconds * 1000;
     rest.stopped = stopped;
+    if (stopped) {
+        const qint64 sinceAsked = blockBegun_ ? block_.elapsed() : total_.elapsed();
+        const qint64 wait = qMax<qint64>(waitMs, link_.transport().firstTextWaitMs());
+        rest.firstTextMs = int(qBound<qint64>(rest.quietMs, wait - sinceAsked, rest.ms));
+    }
     return rest;
 }
 

@@ -44,12 +44,16 @@ class DownloadBound
     DownloadBound(const DownloadBound&) = delete;
     DownloadBound& operator=(const DownloadBound&) = delete;
 
+    // A block begins as its command or page key goes out.
     void beginBlock();
     // How what the gateway still sends once the download has stopped
     // reading is read off by the link: within a download's own bounds, as
     // the rest of a stopped answer (`stopped`) or as the closing answers of
-    // a listing that ended by itself.
-    RestReadOff restBounds(bool stopped) const;
+    // a listing that ended by itself. The text of a block that was asked
+    // for and stopped is waited for as long as the download would have
+    // waited for it from its command or page key: `waitMs`, or the link's
+    // own wait for the first text of an answer when that is longer.
+    RestReadOff restBounds(bool stopped, qint64 waitMs = 0) const;
     // Counts a piece just read and cuts it to what the bounds still allow.
     void take(QByteArray& piece);
     // The block may read no more (nor may the download).

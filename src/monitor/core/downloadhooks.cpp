@@ -6,6 +6,13 @@
 namespace rz
 {
 
+ListingEnd unheldEnd(bool restStillComing, const DownloadHooks& hooks)
+{
+    if (hooks.cancelled())
+        return ListingEnd::Cancelled;
+    return restStillComing ? ListingEnd::Silent : ListingEnd::Busy;
+}
+
 ListingEnd unlessTextLost(ListingEnd end, const DownloadBound& bound)
 {
     const bool readToAnEnd =

@@ -41,6 +41,11 @@ struct DownloadHooks {
     DownloadLimits limits;
 };
 
+// How a download that did not get the link ends: cancelled by the
+// operator, as against a silent gateway when the rest of a stopped answer
+// still came all the while (`restStillComing`), otherwise as busy.
+ListingEnd unheldEnd(bool restStillComing, const DownloadHooks& hooks);
+
 // A download whose link dropped text ends TextLost, however it looked.
 ListingEnd unlessTextLost(ListingEnd end, const DownloadBound& bound);
 

@@ -91,7 +91,8 @@ ListingEnd readGatheredPages(Link& link, const PagedListingCommand& listing, con
     auto leave = [&](ListingEnd end) {
         if (!collected.isEmpty())
             flush();
-        leaveListing(link, bound, true);
+        // A page asked for is waited for as long as a pass would have.
+        leaveListing(link, bound.restBounds(true, (kPageLimitSeconds + 1) * 1000));
         return end;
     };
 
@@ -177,10 +178,12 @@ ListingEnd runGatheredPagedListing(Link& link, const PagedListingCommand& listin
     if (!mark.taken())
         return ListingEnd::Busy;
     // The whole listing is one exchange: the keep-alive and the timers stay
-    // out of it.
+    // out of it. A Cancel ends the wait for the link, and then nothing is
+    // sent.
+    const Link::CancelScope cancel(link, hooks.cancelled);
     const Link::Hold hold(link);
-    if (!hold)
-        return ListingEnd::Busy;
+    if (!hold || hooks.cancelled())
+        return unheldEnd(hold.restStillComing(), hooks);
 
     // A Cancel during the probe ends the listing before it is asked for;
     // what the gateway still answers to the probe is read off by the link.

@@ -5,11 +5,10 @@
 namespace rz
 {
 
-void leaveListing(Link& link, const DownloadBound& bound, bool stopped)
+void leaveListing(Link& link, RestReadOff rest, int pauseMs)
 {
-    link.commWrite("\r\n\r\n");
-    link.commWrite("\r\n");
-    link.readOffRest(bound.restBounds(stopped));
+    rest.steps = {{"\r\n\r\n", pauseMs}, {"\r\n", 0}};
+    link.readOffRest(rest);
 }
 
 } // namespace rz

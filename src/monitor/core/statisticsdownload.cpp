@@ -5,8 +5,6 @@
 #include "link/parsers.h"
 #include "monitor/core/cutbeforekey.h"
 
-#include <QElapsedTimer>
-
 namespace rz
 {
 
@@ -52,11 +50,9 @@ namespace
 // its text still came) has its rest read off by the link, so the next
 // command gets only its own answer. A block whose answer has not begun is
 // still waited for until its own time is up: the window is free meanwhile.
-void readOffBlockRest(Link& link, const DownloadBound& bound, const QElapsedTimer& sinceCommand)
+void readOffBlockRest(Link& link, const DownloadBound& bound)
 {
-    RestReadOff rest = bound.restBounds(true);
-    rest.firstTextMs = qMax<int>(rest.quietMs, int((kBlockLimitSeconds + 1) * 1000 - sinceCommand.elapsed()));
-    link.readOffRest(rest);
+    link.readOffRest(bound.restBounds(true, (kBlockLimitSeconds + 1) * 1000));
 }
 
 // The selected blocks one after another, once the link is held.
@@ -74,8 +70,6 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
             outcome.end = ListingEnd::WriteFailed;
             return outcome;
         }
-        QElapsedTimer sinceCommand;
-        sinceCommand.start();
         qint64 lastText = h.nowSeconds();
         bool done = false;
         bool keySeen = false;
@@ -85,7 +79,7 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
         // Cancel: what was shown stays; nothing more is asked.
         auto cancel = [&] {
             if (!done || flowing)
-                readOffBlockRest(link, bound, sinceCommand);
+                readOffBlockRest(link, bound);
             outcome.end = ListingEnd::Cancelled;
             return outcome;
         };
@@ -138,7 +132,7 @@ StatisticsOutcome downloadBlocks(Link& link, const StatisticsSelection& selectio
         }
         // Ended by its time or its bound while its text still came.
         if (flowing)
-            readOffBlockRest(link, bound, sinceCommand);
+            readOffBlockRest(link, bound);
         whole = whole && ended;
         h.show(collected);
         collected.clear();
@@ -165,9 +159,11 @@ StatisticsOutcome runStatisticsDownload(Link& link, const StatisticsSelection& s
         outcome.end = ListingEnd::NotConnected;
         return outcome;
     }
+    // A Cancel ends the wait for the link, and then nothing is sent.
+    const Link::CancelScope cancel(link, hooks.download.cancelled);
     const Link::Hold hold(link);
-    if (!hold) {
-        outcome.end = ListingEnd::Busy;
+    if (!hold || hooks.download.cancelled()) {
+        outcome.end = unheldEnd(hold.restStillComing(), hooks.download);
         return outcome;
     }
     DownloadBound bound(link, hooks.download.limits, hooks.download.full, hooks.download.cancelled);

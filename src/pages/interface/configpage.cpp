@@ -1,6 +1,7 @@
 #include "pages/interface/configpage.h"
 
 #include "link/errorlines.h"
+#include "link/link.h"
 #include "pages/interface/pagehost.h"
 #include "pages/interface/pagemessages.h"
 #include "params/paramstate.h"
@@ -21,17 +22,20 @@ namespace
 {
 
 // Hides the busy box however the routine ends, so that the main window is
-// never left disabled.
+// never left disabled. The box has no Cancel: its commands are one run of
+// the link, which ends them together when the rest of a stopped answer
+// outlasts one of them.
 class BusyScope
 {
   public:
-    BusyScope(PageHost& host, int kind) : host_(host) { host_.showBusy(kind); }
+    BusyScope(PageHost& host, int kind) : host_(host), run_(host.link()) { host_.showBusy(kind); }
     ~BusyScope() { host_.hideBusy(); }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
   private:
     PageHost& host_;
+    Link::CommandRun run_;
 };
 
 constexpr int BusySaving = 0;

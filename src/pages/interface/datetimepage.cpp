@@ -80,10 +80,14 @@ class MaskedKeys : public QObject
     Filter filter_;
 };
 
+// The busy box over one run of the link's commands (see ConfigPage).
 class BusyScope
 {
   public:
-    explicit BusyScope(PageHost& host) : host_(host) { host_.showBusy(kBusyLoadingFromGateway); }
+    explicit BusyScope(PageHost& host) : host_(host), run_(host.link())
+    {
+        host_.showBusy(kBusyLoadingFromGateway);
+    }
     ~BusyScope() { hide(); }
     void hide()
     {
@@ -96,6 +100,7 @@ class BusyScope
 
   private:
     PageHost& host_;
+    Link::CommandRun run_;
     bool shown_ = true;
 };
 
