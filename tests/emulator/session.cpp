@@ -88,7 +88,7 @@ void Session::giveBack(const QByteArray& rest)
 {
     dropTakeover();
     if (!rest.isEmpty())
-        feed(rest);
+        take(rest);
 }
 
 void Session::dropTakeover()
@@ -140,7 +140,14 @@ void Session::feed(const QByteArray& bytes)
     if (gone_)
         return;
     state_.arrivals().append(bytes);
-    if (booting_)
+    take(bytes);
+}
+
+// What came, once logged as it arrived: to a peer that has taken the line
+// over, or to the command line.
+void Session::take(const QByteArray& bytes)
+{
+    if (gone_ || booting_)
         return;
     if (!started_)
         begin();

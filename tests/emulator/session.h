@@ -67,6 +67,7 @@ class Session : public QObject
 
     void begin();
     void processInput();
+    void take(const QByteArray& bytes);
     void takeByte(char c);
     void endLine();
     // The next page of a listing whose pages come late.

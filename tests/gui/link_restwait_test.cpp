@@ -110,6 +110,10 @@ TEST_P(RestWaitTest, LoadsAndSavesEndWithinTheirWaitWithTheirOwnMessage)
     connectByRoad();
     const QByteArray own = ati3();
     ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
+    // A clock the Date/time page may send.
+    jump(18);
+    child<QLineEdit>("eDate")->setText("05.06.2026");
+    child<QLineEdit>("eTime")->setText("12:00:00");
     leaveAnEndlessRest();
     for (const Act& act : kActs) {
         SCOPED_TRACE(act.name);
