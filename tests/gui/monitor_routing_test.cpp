@@ -368,9 +368,10 @@ TEST_P(TerminalTest, KeysGoToTheGatewayAndItsEchoAndAnswersShow)
     EXPECT_FALSE(terminal().terminalThread.isSet());
     EXPECT_FALSE(terminal().terminalThread.worker()->isRunning());
     EXPECT_TRUE(program->mainWindow().toolButton("tbLoadGate")->isEnabled());
-    // The "\r\n" of the leave step reaches the gateway as an empty line; the
-    // link answers exchanges again.
-    EXPECT_TRUE(sent(""));
+    // The "\r\n" of the leave step, written by the link's reader of what
+    // still comes, reaches the gateway as an empty line; the link answers
+    // exchanges again.
+    EXPECT_TRUE(until([&] { return emulator.receivedCommands().contains(QByteArray()); }));
     QByteArray answer;
     EXPECT_TRUE(program->link.sendCommand("AT\r\n", answer, 128).contains("OK"));
 }
