@@ -437,7 +437,12 @@ void Link::readOffRest(const RestReadOff& rest)
     {
         QMutexLocker lock(&exchangeMutex_);
         if (exchangeDepth_ > 0) {
-            owedRests_.append(rest);
+            // A rest owed before, with nothing of its own to write, is read
+            // off as part of this one, so a handshake goes out at once.
+            RestReadOff owed = rest;
+            if (!owedRests_.isEmpty() && owedRests_.last().steps.isEmpty())
+                owed.stopped = owed.stopped || owedRests_.takeLast().stopped;
+            owedRests_.append(owed);
             return;
         }
         pendingRests_.append(rest);

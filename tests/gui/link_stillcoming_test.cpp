@@ -10,7 +10,6 @@
 #include "platform/waits.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 using namespace rz;
 
@@ -28,23 +27,7 @@ QByteArray twentySecondsOfText()
     return text;
 }
 
-class StillComingTest : public LinkRoadTest
-{
-  protected:
-    // Whether the status bar said, while `work` ran, that the gateway was
-    // still sending.
-    bool saidStillSending(const std::function<void()>& work)
-    {
-        const QString stillSending = QString::fromStdString(label(1170));
-        bool said = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout,
-                         [&] { said = said || program->mainWindow().statusPanel(2) == stillSending; });
-        look.start(20);
-        work();
-        return said;
-    }
-};
+using StillComingTest = LinkRoadTest;
 
 } // namespace
 

@@ -129,6 +129,19 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
         running.start();
         return loadAndCancel(load, [&] { return running.elapsed() >= ms; });
     }
+    // Whether the status bar said, while `work` ran, that the gateway was
+    // still sending.
+    bool saidStillSending(const std::function<void()>& work)
+    {
+        const QString stillSending = QString::fromStdString(label(1170));
+        bool said = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout,
+                         [&] { said = said || program->mainWindow().statusPanel(2) == stillSending; });
+        look.start(20);
+        work();
+        return said;
+    }
     // One exchange of "ATI3" on the program's link, as any page would make it.
     QByteArray ati3()
     {

@@ -13,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
 using namespace rz;
 
@@ -96,6 +95,16 @@ class CancelRoadTest : public LinkRoadTest
                 sinceCommand.start();
             return sinceCommand.isValid() && sinceCommand.elapsed() >= 240;
         });
+    }
+    // The Terminal opened, `line` typed in it and Return pressed.
+    TerminalPage& typeInTheTerminal(const char* line)
+    {
+        jump(topicTerminal);
+        TerminalPage& terminal = *program->monitor.terminal;
+        EXPECT_FALSE(terminal.isHidden());
+        QTest::keyClicks(&terminal, QString::fromLatin1(line));
+        QTest::keyClick(&terminal, Qt::Key_Return);
+        return terminal;
     }
     // The records acknowledged so far, once what is on its way has come.
     qsizetype acknowledged()
@@ -187,11 +196,7 @@ TEST_P(CancelRoadTest, KeysTypedInTheTerminalDuringAReadOffShowTheirAnswer)
     ASSERT_GE(freeAfterMs, 0);
     ASSERT_TRUE(program->link.readingOff());
 
-    jump(topicTerminal);
-    TerminalPage& terminal = *program->monitor.terminal;
-    ASSERT_FALSE(terminal.isHidden());
-    QTest::keyClicks(&terminal, QStringLiteral("ATI3"));
-    QTest::keyClick(&terminal, Qt::Key_Return);
+    TerminalPage& terminal = typeInTheTerminal("ATI3");
     // The identification's own text, the line the gateway sends between the
     // echo and the OK.
     const QByteArray identification = own.split('\n').value(1).trimmed();
@@ -220,7 +225,6 @@ TEST_P(CancelRoadTest, AGatewayThatSendsOnIsReadOffAndNeverAnswersTheNextCommand
     records().setLinesPerPage(int(lines.size()) + 1);
     records().setCallRecords(lines);
     records().setLogLines(lines);
-    const QString stillSending = QString::fromStdString(label(1170));
 
     pace(kPace);
     jump(23);
@@ -229,14 +233,9 @@ TEST_P(CancelRoadTest, AGatewayThatSendsOnIsReadOffAndNeverAnswersTheNextCommand
     ASSERT_GE(freeAfterMs, 0);
     EXPECT_LT(freeAfterMs, kFreeWithinMs) << "the window waited for the gateway's page";
     EXPECT_TRUE(windowFree());
-    bool said = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout,
-                     [&] { said = said || program->mainWindow().statusPanel(2) == stillSending; });
-    look.start(20);
-    EXPECT_EQ(ati3(), own) << "the page's rest reached the next command";
-    look.stop();
-    EXPECT_TRUE(said) << "nothing said that the gateway was still sending";
+    EXPECT_TRUE(saidStillSending([&] {
+        EXPECT_EQ(ati3(), own) << "the page's rest reached the next command";
+    })) << "nothing said that the gateway was still sending";
     EXPECT_TRUE(program->mainWindow().statusPanel(2).isEmpty());
     EXPECT_EQ(prompts->prompts().size(), messages);
 
@@ -353,20 +352,15 @@ TEST_P(CancelRoadTest, TheStatusBarSaysNothingWhileTheLinkOnlyWaitsForABlockThat
     const QByteArray own = ati3();
     jump(24);
     emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT&T"));
-    const QString stillSending = QString::fromStdString(label(1170));
-    bool said = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout,
-                     [&] { said = said || program->mainWindow().statusPanel(2) == stillSending; });
-    look.start(20);
-    const qint64 freeAfterMs = cancelTheStatisticsAfterTheirCommand();
-    ASSERT_GE(freeAfterMs, 0);
-    EXPECT_LT(freeAfterMs, kFreeWithinMs);
-    QElapsedTimer readingOff;
-    readingOff.start();
-    EXPECT_TRUE(waitUntil([&] { return !program->link.readingOff(); }, 15000));
-    EXPECT_GT(readingOff.elapsed(), 3000) << "the block was not waited for";
-    look.stop();
+    const bool said = saidStillSending([&] {
+        const qint64 freeAfterMs = cancelTheStatisticsAfterTheirCommand();
+        ASSERT_GE(freeAfterMs, 0);
+        EXPECT_LT(freeAfterMs, kFreeWithinMs);
+        QElapsedTimer readingOff;
+        readingOff.start();
+        EXPECT_TRUE(waitUntil([&] { return !program->link.readingOff(); }, 15000));
+        EXPECT_GT(readingOff.elapsed(), 3000) << "the block was not waited for";
+    });
     EXPECT_FALSE(said);
     emulator.clearFaults();
     EXPECT_EQ(ati3(), own);
@@ -384,11 +378,7 @@ TEST_P(CancelRoadTest, WhatStillComesWhenTheTerminalIsLeftIsReadOff)
     records().setLinesPerPage(int(lines.size()) + 1);
     records().setLogLines(lines);
     pace(kPace);
-    jump(topicTerminal);
-    TerminalPage& terminal = *program->monitor.terminal;
-    ASSERT_FALSE(terminal.isHidden());
-    QTest::keyClicks(&terminal, QStringLiteral("AT&L"));
-    QTest::keyClick(&terminal, Qt::Key_Return);
+    TerminalPage& terminal = typeInTheTerminal("AT&L");
     EXPECT_TRUE(waitUntil([&] { return terminal.lines().join('\n').contains(lines[3]); }, 8000))
         << terminal.lines().join("|").constData();
 
