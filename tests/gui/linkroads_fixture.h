@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 enum class LinkRoad { Serial, Telnet, DialUp, Isdn };
@@ -130,17 +131,33 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
         return loadAndCancel(load, [&] { return running.elapsed() >= ms; });
     }
     // Whether the status bar said, while `work` ran, that the gateway was
-    // still sending.
+    // still sending: looked at each time the link tells the window, so that
+    // a text shown and taken back at once counts too.
     bool saidStillSending(const std::function<void()>& work)
     {
-        const QString stillSending = QString::fromStdString(label(1170));
-        bool said = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout,
-                         [&] { said = said || program->mainWindow().statusPanel(2) == stillSending; });
-        look.start(20);
+        class LookingUi : public rz::LinkUi
+        {
+          public:
+            LookingUi(rz::Radozir& program, const QString& text) : program_(program), text_(text) {}
+            void showProgress(const QByteArray& line) override { program_.showProgress(line); }
+            void showStillSending(bool sending) override
+            {
+                program_.showStillSending(sending);
+                said = said || program_.mainWindow().statusPanel(2) == text_;
+            }
+            bool said = false;
+
+          private:
+            rz::Radozir& program_;
+            QString text_;
+        };
+        LookingUi looking(*program, QString::fromStdString(label(1170)));
+        program->link.setUi(&looking);
+        const auto back = qScopeGuard([this] { program->link.setUi(program.get()); });
         work();
-        return said;
+        // What the link's reader told the window is on its way to it.
+        QCoreApplication::processEvents();
+        return looking.said;
     }
     // One exchange of "ATI3" on the program's link, as any page would make it.
     QByteArray ati3()
