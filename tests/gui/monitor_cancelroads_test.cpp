@@ -22,6 +22,10 @@ namespace
 // From the Cancel to a window that takes input again: about a second, with
 // room for a loaded machine.
 constexpr qint64 kFreeWithinMs = 2500;
+// From the Cancel to a link that takes the next command when the gateway
+// stops at the key: its handshake and a second of quiet, with room for a
+// loaded machine.
+constexpr qint64 kLinkFreeWithinMs = 3500;
 // The gateway's pace on every road, in bytes a second.
 constexpr int kPace = 5760;
 
@@ -144,6 +148,12 @@ TEST_P(CancelRoadTest, FreesTheWindowWithinASecondAndTheNextCommandGetsItsOwnAns
         EXPECT_TRUE(windowFree());
         EXPECT_EQ(prompts->prompts().size(), messages) << prompts->lastText().toStdString();
         EXPECT_FALSE(listing(controls.memo)->lines().contains(lines.last()));
+        if (c.gateway == Behaviour::StopsAtKey) {
+            QElapsedTimer sinceFree;
+            sinceFree.start();
+            EXPECT_TRUE(waitUntil([&] { return !program->link.readingOff(); }, 15000));
+            EXPECT_LT(freeAfterMs + sinceFree.elapsed(), kLinkFreeWithinMs) << "the link waited past the key";
+        }
         const qsizetype acknowledgedAtTheEnd = acknowledged();
         emulator.clearFaults();
         EXPECT_EQ(ati3(), own);
