@@ -2,6 +2,7 @@
 
 #include "link/connectui.h"
 #include "link/link.h"
+#include "link/modemcall.h"
 #include "link/modemui.h"
 #include "link/okanswer.h"
 #include "platform/serialport.h"
@@ -232,6 +233,7 @@ bool HayesModem::resultLine(const QByteArray& line)
             callEnded();
             return true;
         }
+        watchModemCall(*port_);
         dataReady_ = true;
         pollTimer_->stop();
         windows_.dialingClose();
@@ -284,7 +286,12 @@ void HayesModem::abortDial()
 void HayesModem::hangUp()
 {
     const std::shared_ptr<SerialPort> port = link_.releasePort();
-    if (port && port->isOpen())
+    if (!port || !port->isOpen())
+        return;
+    // A call that has ended already leaves the modem nothing to end.
+    if (port->callEnded() || port->hasFailed())
+        port->close();
+    else
         hangUpCall(*port);
 }
 

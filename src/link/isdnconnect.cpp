@@ -7,7 +7,9 @@
 #include "link/isdnmodems.h"
 #include "link/link.h"
 #include "link/login.h"
+#include "link/modemcall.h"
 #include "link/modemui.h"
+#include "platform/serialport.h"
 #include "platform/waits.h"
 
 namespace rz
@@ -65,6 +67,7 @@ BranchOutcome connectIsdnModem(ConnectRoutine& r, int mode, QObject* caller, Mod
 
     switch (isdnDialSequence(link, record, gateway.phoneNumber, ui)) {
     case IsdnDialResult::Connected:
+        watchModemCall(*link.record().handle);
         break;
     case IsdnDialResult::NoConnection:
         // The next connect asks for a number again.

@@ -4,6 +4,8 @@
 #include "link/okanswer.h"
 #include "platform/waits.h"
 
+#include <utility>
+
 namespace rz
 {
 
@@ -11,6 +13,7 @@ KeepAlive::KeepAlive(Link& link, QObject* parent)
     : QObject(parent), link_(link), probe_(new KeepAliveProbe(link, this))
 {
     connect(probe_, &LinkWorker::output, this, &KeepAlive::probeAnswered, Qt::QueuedConnection);
+    connect(probe_, &KeepAliveProbe::answerCut, this, &KeepAlive::probeCut, Qt::QueuedConnection);
     connect(probe_, &LinkWorker::runEnded, this, &KeepAlive::probeEnded, Qt::QueuedConnection);
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, &KeepAlive::tick);
@@ -32,6 +35,13 @@ void KeepAlive::tick()
         return;
     if (!link_.record().connected)
         return;
+    // The far end has ended the link (a modem's call, a port's device, a
+    // Telnet peer): nothing can be asked, and nothing answers.
+    link_.checkFarEnd();
+    if (link_.transport().lost()) {
+        lostLink();
+        return;
+    }
     // The probe's "AT" would join the line the operator is typing.
     if (link_.terminalLineOpen())
         return;
@@ -50,13 +60,39 @@ void KeepAlive::probeAnswered(quint64 generation, const QByteArray& answer)
         return;
     probe_->wait(LinkWorker::defaultStopBoundMs);
     probing_ = false;
+    cutBefore_ = false;
     // Over Telnet any answer keeps the link, ERROR too. On a port the
     // gateway's command interpreter answers OK or ERROR, whatever the gateway
     // prints of its own after it; a login prompt after it (it restarted or
     // logged the operator out), other text or silence ends it.
+    // An answer read as the link went (a modem that said its own OK as
+    // the call ended) keeps nothing.
     const bool answered =
         link_.record().linkType == LinkLan ? bool(link_.telnetDataSeen) : interpreterAnswered(answer);
-    if (!answered && link_.record().connected && disconnect_)
+    if (!answered || link_.transport().lost())
+        lostLink();
+}
+
+void KeepAlive::probeCut(quint64 generation, const QByteArray& text)
+{
+    if (generation != probe_->generation())
+        return;
+    probe_->wait(LinkWorker::defaultStopBoundMs);
+    probing_ = false;
+    // Over Telnet text that came keeps the link; on a port the command
+    // interpreter's OK or ERROR inside the flow is the gateway.
+    if (link_.record().linkType == LinkLan || holdsResultWordLine(text)) {
+        cutBefore_ = false;
+        return;
+    }
+    if (std::exchange(cutBefore_, true))
+        lostLink();
+}
+
+void KeepAlive::lostLink()
+{
+    cutBefore_ = false;
+    if (link_.record().connected && disconnect_)
         disconnect_();
 }
 
@@ -71,6 +107,7 @@ void KeepAlive::stopProbe()
 {
     probe_->stop();
     probing_ = false;
+    cutBefore_ = false;
 }
 
 } // namespace rz

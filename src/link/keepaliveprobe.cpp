@@ -16,11 +16,19 @@ bool KeepAliveProbe::step()
         if (!hold || link().terminalLineOpen())
             return false;
         link().sendCommand("AT\r\n", answer, 128);
+        // A line that never goes quiet would keep its rest coming for good:
+        // it is read off for an answer's time, and the next probe meets
+        // what comes after.
+        if (cut.answerCut())
+            link().readOffRest(RestReadOff{.ms = LinkAccess::answerTimeLimitSeconds * 1000});
     }
-    // An answer still coming at its time is a gateway that is there: no
-    // verdict on it, and the link reads off its rest.
-    if (cut.answerCut())
+    // An answer still coming at its time is judged by the keep-alive over
+    // two probes.
+    if (cut.answerCut()) {
+        if (!isInterruptionRequested())
+            emit answerCut(generation(), answer);
         return false;
+    }
     if (link().pause(1000))
         report(answer + textAfterTheAnswer());
     return false;

@@ -14,6 +14,11 @@ class KeepAliveProbe : public LinkWorker
   public:
     using LinkWorker::LinkWorker;
 
+  signals:
+    // The answer was still coming at its time and was cut there; `text` is
+    // what came of it.
+    void answerCut(quint64 generation, const QByteArray& text);
+
   protected:
     // Reports what the gateway answered, OK or not; empty for nothing.
     bool step() override;

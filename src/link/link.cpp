@@ -557,6 +557,13 @@ qint32 Link::commWrite(const QByteArray& data, bool noLog)
     return heldWrite(transport(), data, noLog);
 }
 
+void Link::checkFarEnd()
+{
+    const Hold hold(*this, 0);
+    if (hold && comm.handle)
+        comm.handle->checkFarEnd();
+}
+
 qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLog)
 {
     const Hold hold(*this);
@@ -564,6 +571,9 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
         return 0;
     // Nothing of an answer that was stopped may come back as this one's.
     readOffOwedRests();
+    // Nothing goes to a modem whose call has ended: it would answer itself.
+    if (comm.handle)
+        comm.handle->checkFarEnd();
     if (noLog && comm.logFile)
         comm.logFile->expectSecretEcho(upToNul(data));
     const qint32 written = through.write(data, noLog);

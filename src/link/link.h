@@ -275,8 +275,14 @@ class Link : public QObject, public RestReaderLink
     // Ends the reading off (the link is about to close); bounded.
     void stopReadingOff();
     // The far end ended the link, not the program: the gateway or the
-    // network closed the connection, or the port's device went away.
+    // network closed the connection, the port's device went away, or a
+    // modem's call ended.
     bool hungUp() const { return transport().hungUp(); }
+    // Learns without waiting whether the far end has ended the link's port
+    // (its device failed, a modem's call ended: what the modem said
+    // meanwhile is read and kept for the next read). Nothing while another
+    // holds the link.
+    void checkFarEnd();
 
   private:
     std::optional<RestReadOff> nextRest(bool stopping) override;

@@ -37,6 +37,15 @@ void LinkWorker::report(const QByteArray& text)
         emit output(generation_, text);
 }
 
+bool LinkWorker::linkGone()
+{
+    if (!link_.transport().lost())
+        return false;
+    if (!isInterruptionRequested())
+        emit linkLost(generation_);
+    return true;
+}
+
 void LinkWorker::run()
 {
     const quint64 generation = generation_;

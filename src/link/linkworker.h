@@ -47,6 +47,8 @@ class LinkWorker : public QThread
     void output(quint64 generation, const QByteArray& text);
     // The run has ended by itself (not by stop()).
     void runEnded(quint64 generation);
+    // The link went under the run (linkGone()); runEnded follows.
+    void linkLost(quint64 generation);
 
   protected:
     // One step; false ends the run.
@@ -54,6 +56,12 @@ class LinkWorker : public QThread
     Link& link() { return link_; }
     // Hands `text` to the window unless a stop has been asked for.
     void report(const QByteArray& text);
+    // True when no text can come on the link any more (a port's device
+    // failed, a modem's call or the Telnet connection ended, the link was
+    // closed): a reader's step then ends the run instead of reading nothing
+    // over and over, and the window learns it by linkLost unless a stop was
+    // asked for.
+    bool linkGone();
 
   private:
     void run() final;

@@ -55,6 +55,16 @@ bool interpreterAnswered(const QByteArray& answer)
     return !holdsLoginPrompt(rest) && !rest.contains("Password:");
 }
 
+bool holdsResultWordLine(const QByteArray& text)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray word = line.trimmed();
+        if (word == "OK" || word == "ERROR")
+            return true;
+    }
+    return false;
+}
+
 bool endsWithOkLine(const QByteArray& text)
 {
     return text.size() >= 4 && text.at(text.size() - 4) == 'O' && text.at(text.size() - 3) == 'K';

@@ -35,6 +35,10 @@ bool holdsLoginPrompt(const QByteArray& text);
 // "Init: OK" or any other text is not the interpreter answering.
 bool interpreterAnswered(const QByteArray& answer);
 
+// A line that is exactly "OK" or "ERROR" stands anywhere in the text: the
+// command interpreter answered inside a flow of other text.
+bool holdsResultWordLine(const QByteArray& text);
+
 // The text ends with "OK" and two more characters (its line break): for a
 // listing whose last page is told by its very end.
 bool endsWithOkLine(const QByteArray& text);

@@ -86,7 +86,7 @@ QByteArray SerialTransport::readPortFor(LinkAccess& link, SerialPort* port, int 
             link.touch();
             return text;
         }
-        if (deadline.hasExpired() || link.waitCancelled() || !port->isOpen() || port->hasFailed())
+        if (deadline.hasExpired() || link.waitCancelled() || portLost(port))
             return {};
     }
 }
@@ -111,12 +111,12 @@ bool SerialTransport::hungUp() const
 
 bool SerialTransport::portLost(const SerialPort* port)
 {
-    return !port || !port->isOpen() || port->hasFailed();
+    return !port || !port->isOpen() || portHungUp(port);
 }
 
 bool SerialTransport::portHungUp(const SerialPort* port)
 {
-    return port && port->hasFailed();
+    return port && (port->hasFailed() || port->callEnded());
 }
 
 qint32 SerialTransport::comWrite(SerialPort* handle, const QByteArray& data, bool noLog)

@@ -44,8 +44,10 @@ class SerialTransport : public LinkTransport
     // slices so that a cancel or a port gone ends the wait at once; text
     // counts as the link's activity.
     static QByteArray readPortFor(LinkAccess& link, SerialPort* port, int count, int ms);
-    // No answer can come on `port` any more; its device went away under it.
+    // No answer can come on `port` any more: it is closed, or the far end
+    // ended it (portHungUp).
     static bool portLost(const SerialPort* port);
+    // Its device went away under it, or the modem's call on it ended.
     static bool portHungUp(const SerialPort* port);
 };
 

@@ -8,6 +8,7 @@
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
+#include "monitor/lostlinkroad.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -47,6 +48,7 @@ CommandsPage::CommandsPage(MonitorHost& host, QWidget* parent)
     connect(sbCommandsStart_, &QPushButton::clicked, this, &CommandsPage::sbCommandsStartClick);
     connect(memo_, &MonitorMemo::linesChanged, this, &CommandsPage::m1Change);
     connect(onlineCommandsThread.worker(), &LinkWorker::output, this, &CommandsPage::onlineCommandsRead);
+    endOnLostLink(onlineCommandsThread, host_, this);
     connect(onlineCommandsThread.worker(), &LinkWorker::runEnded, this, [this](quint64 generation) {
         if (onlineCommandsThread.accepts(generation))
             onlineCommandsThread.clear();

@@ -97,6 +97,7 @@ void ListingPage::beginLoad()
 {
     memo_->clearLines();
     memo_->setWhole(false);
+    loadBegun_ = true;
 }
 
 DownloadHooks ListingPage::memoHooks(const bool* running)
@@ -124,7 +125,8 @@ ListingEnd ListingPage::endLoad(ListingEnd end, bool sayLoaded)
         host_.hideBusy();
     }
     end = settledEnd(end, host_.link());
-    memo_->setWhole(listingWhole(end));
+    if (std::exchange(loadBegun_, false))
+        memo_->setWhole(listingWhole(end));
     if (end == ListingEnd::Loaded && !sayLoaded)
         return end;
     for (const ListingMessage& said : listingEndMessages(kind_, end)) {

@@ -68,14 +68,17 @@ class ListingPage : public QWidget
     // learns whether it holds the whole listing, and the end is said as the
     // listings' table has it. A load that ran while the link was closed
     // under it ends by that: the far end's hang-up is said, the operator's
-    // own Disconnect is not. `sayLoaded`: a whole load is said (unless more
-    // work follows it). Returns the end as settled.
+    // own Disconnect is not. An end that began no load (no link to be had)
+    // leaves the memo's whole or not as it was. `sayLoaded`: a whole load is
+    // said (unless more work follows it). Returns the end as settled.
     ListingEnd endLoad(ListingEnd end, bool sayLoaded = true);
     PageHost& host_;
 
   private:
     ListingKind kind_;
     bool busyShown_ = false;
+    // beginLoad() ran and its endLoad() has not yet.
+    bool loadBegun_ = false;
     ListingMemo* memo_;
     QLineEdit* fileEdit_;
     QPushButton* fileButton_;

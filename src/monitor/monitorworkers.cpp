@@ -10,8 +10,9 @@ namespace rz
 bool TerminalWorker::step()
 {
     const QByteArray text = link().commRead(4096);
-    if (!text.isEmpty())
-        report(text);
+    if (text.isEmpty())
+        return !linkGone();
+    report(text);
     return true;
 }
 
@@ -25,7 +26,7 @@ bool TracingWorker::step()
     // The size counts the text's terminating NUL: 2 reads one byte.
     const QByteArray byte = link().commRead(2);
     if (byte.isEmpty())
-        return true;
+        return !linkGone();
     if (byte[0] == '\n') {
         if (traceLine_ != "\r")
             report(traceLine_);
@@ -49,7 +50,7 @@ bool OnlineCommandsWorker::step()
 {
     QByteArray text = link().commReadTimeout(512, 0.01);
     if (text.isEmpty())
-        return true;
+        return !linkGone();
     report(text);
     if (text.startsWith("\r\n"))
         text.remove(0, 2);
@@ -64,6 +65,8 @@ bool TestCallWorker::endsCall(const QByteArray& text)
 bool TestCallWorker::step()
 {
     const QByteArray text = link().commReadTimeout(512, 1.0);
+    if (text.isEmpty())
+        return !linkGone();
     if (text.size() <= 2)
         return true;
     report(text);

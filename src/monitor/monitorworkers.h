@@ -7,7 +7,8 @@ namespace rz
 
 // The readers of the streaming pages on serial, dial-up modem and ISDN modem
 // links. Each step reads the link once and reports what it read; the page
-// does the rest in the GUI thread.
+// does the rest in the GUI thread. A reader whose link is gone ends its run
+// at once (LinkWorker::linkGone).
 //
 // The idle readers run at low priority, not at Linux's idle scheduling class:
 // there a reader starves while any other process keeps the processors busy.

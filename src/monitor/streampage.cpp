@@ -40,6 +40,11 @@ bool StreamPage::written(const QByteArray& data)
 
 void StreamPage::communicationFailed()
 {
+    // The far end ended the link: said as its end, once, on every link.
+    if (link().hungUp()) {
+        host_.linkLost();
+        return;
+    }
     host_.msgBox(label(56), label(47), mb::Ok | mb::IconError);
 }
 

@@ -54,7 +54,8 @@ class StreamPage : public QWidget
     QByteArray labelOrDefault(int n, const QByteArray& builtIn) const;
     // Writes `data`; true when all of it was written.
     bool written(const QByteArray& data);
-    // Label 56 under the caption of label 47, with the error icon.
+    // Label 56 under the caption of label 47, with the error icon; on a link
+    // the far end ended, the lost-link road instead.
     void communicationFailed();
     // An edit whose text goes to the gateway: a character the chosen
     // language's code page has no byte for is refused as it is typed.

@@ -36,16 +36,19 @@ MonitorMemo* TelnetRouting::target() const
     return &terminal_;
 }
 
-void TelnetRouting::disconnectWhenDropped()
+void TelnetRouting::disconnectWhenDropped(bool stream)
 {
     const TelnetClient* client = host_.link().telnetClient();
     if ((!client || !client->isConnected()) && host_.link().record().connected && !disconnectQueued_) {
         // The Disconnect closes the client whose signal brought this chunk:
         // it runs once this handler has returned.
         disconnectQueued_ = true;
-        QTimer::singleShot(0, host_.window(), [this] {
+        QTimer::singleShot(0, host_.window(), [this, stream] {
             disconnectQueued_ = false;
-            host_.disconnect();
+            if (stream)
+                host_.linkLost();
+            else
+                host_.disconnect();
         });
     }
 }
@@ -56,10 +59,10 @@ bool TelnetRouting::route(const QByteArray& chunk)
         // The drop comes as an empty chunk; a reader that waits for the
         // gateway must not wait for the keep-alive to find it out.
         if (chunk.isEmpty() && readersRunning_ && readersRunning_())
-            disconnectWhenDropped();
+            disconnectWhenDropped(false);
         return false;
     }
-    disconnectWhenDropped();
+    disconnectWhenDropped(true);
     MonitorMemo* memo = target();
     // The erase echo is dropped, but not the gateway's output that arrived
     // right behind it in the same chunk (a quick Return after a Backspace

@@ -33,8 +33,9 @@ class TelnetRouting
 
   private:
     MonitorMemo* target() const;
-    // A dropped connection runs the Disconnect once.
-    void disconnectWhenDropped();
+    // A dropped connection runs the Disconnect once: for a stream as a lost
+    // link (its words said), for a reader that says its own end plainly.
+    void disconnectWhenDropped(bool stream);
 
     MonitorHost& host_;
     CommandsPage& commands_;

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "monitor/displayrule.h"
+#include "monitor/lostlinkroad.h"
 #include "platform/textcodec.h"
 #include "platform/waits.h"
 #include "texts/labels.h"
@@ -37,6 +38,7 @@ TerminalPage::TerminalPage(MonitorHost& host, QWidget* parent)
     setFont(font);
     hide();
     connect(terminalThread.worker(), &LinkWorker::output, this, &TerminalPage::terminalReadStep);
+    endOnLostLink(terminalThread, host_, this);
 }
 
 bool TerminalPage::linkOpen() const
@@ -104,12 +106,16 @@ bool TerminalPage::sendKey(char c)
     switch (host_.link().sendTerminalKey(c)) {
     case Link::KeySent::Sent:
         return true;
-    case Link::KeySent::NotSent: // a port's write error is not reported
+    case Link::KeySent::NotSent:
+        // A port's write error is not reported; a port the far end ended is
+        // the lost link.
+        if (host_.link().hungUp())
+            host_.linkLost();
         return false;
     case Link::KeySent::ConnectionGone:
         break;
     }
-    host_.disconnect();
+    host_.linkLost();
     return false;
 }
 

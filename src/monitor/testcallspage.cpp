@@ -9,6 +9,7 @@
 #include "widgets/spinedit.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
+#include "monitor/lostlinkroad.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -145,6 +146,7 @@ TestCallsPage::TestCallsPage(MonitorHost& host, QWidget* parent)
     connect(firstModuleSpin_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect1Change);
     connect(secondModuleSpin_, &SpinEdit::textChanged, this, &TestCallsPage::seConnect2Change);
     connect(testCallThread.worker(), &LinkWorker::output, this, &TestCallsPage::testCallRead);
+    endOnLostLink(testCallThread, host_, this);
     connect(testCallThread.worker(), &LinkWorker::runEnded, this, [this](quint64 generation) {
         if (testCallThread.accepts(generation))
             testCallThread.clear();

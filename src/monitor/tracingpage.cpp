@@ -7,6 +7,7 @@
 #include "texts/labels.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
+#include "monitor/lostlinkroad.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +79,7 @@ TracingPage::TracingPage(MonitorHost& host, QWidget* parent)
     connect(fileButton_, &QPushButton::clicked, this, &TracingPage::sbTracFileClick);
     connect(cbTracType_, &QComboBox::activated, this, &TracingPage::cbTracTypeChange);
     connect(tracingThread.worker(), &LinkWorker::output, this, &TracingPage::traceLineRead);
+    endOnLostLink(tracingThread, host_, this);
 }
 
 int TracingPage::detailMask() const

@@ -265,10 +265,93 @@ SerialPort::ReadTimeouts SerialPort::readTimeouts() const
     return timeouts_;
 }
 
+void SerialPort::watchCall(const QByteArray& endLine)
+{
+    {
+        QMutexLocker lock(&mutex_);
+        watchingCall_ = true;
+        callEnd_ = EndLineFilter(endLine);
+    }
+    Use use(*this);
+    if (!use)
+        return;
+    int lines = 0;
+    if (ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD))
+        applyTermios([](termios& tio) {
+            tio.c_cflag &= ~CLOCAL;
+            return true;
+        });
+}
+
+bool SerialPort::callEnded() const
+{
+    QMutexLocker lock(&mutex_);
+    return callEnd_.found();
+}
+
+void SerialPort::checkFarEnd()
+{
+    Use use(*this);
+    if (!use)
+        return;
+    bool watching = false;
+    {
+        QMutexLocker lock(&mutex_);
+        if (failed_ || callEnd_.found())
+            return;
+        watching = watchingCall_;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return;
+    if (!watching) {
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            QMutexLocker lock(&mutex_);
+            failed_ = true;
+        }
+        return;
+    }
+    // A gateway that floods the line is no reason to stay here.
+    constexpr qsizetype kAtMost = 1 << 16;
+    qsizetype taken = 0;
+    char buffer[4096];
+    while (taken < kAtMost && !callEnded()) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                QMutexLocker lock(&mutex_);
+                failed_ = true;
+            }
+            return;
+        }
+        taken += n;
+        passRead(QByteArray(buffer, n), 0);
+    }
+}
+
+QByteArray SerialPort::passRead(const QByteArray& raw, qsizetype room)
+{
+    QMutexLocker lock(&mutex_);
+    QByteArray text = watchingCall_ ? callEnd_.pass(raw) : raw;
+    if (text.size() > room) {
+        passed_ += text.mid(room);
+        text.truncate(room);
+    }
+    return text;
+}
+
+QByteArray SerialPort::takePassed(qsizetype count)
+{
+    QMutexLocker lock(&mutex_);
+    const QByteArray text = passed_.left(count);
+    passed_.remove(0, text.size());
+    return text;
+}
+
 qint64 SerialPort::write(const QByteArray& data)
 {
     Use use(*this);
-    if (!use || data.isEmpty())
+    if (!use || data.isEmpty() || callEnded())
         return 0;
     const QMutexLocker whole(&writeMutex_);
     qint64 written = 0;
@@ -350,6 +433,9 @@ QByteArray SerialPort::read(int count)
     if (!use || count <= 0)
         return data;
     dropStaleWake();
+    data = takePassed(count);
+    if (!data.isEmpty() || callEnded())
+        return data;
     const ReadTimeouts t = readTimeouts();
     const QDeadlineTimer total(t.totalConstantMs + qint64(count) * t.totalMultiplierMs);
     while (data.size() < count) {
@@ -366,8 +452,8 @@ QByteArray SerialPort::read(int count)
             }
             continue;
         }
-        data.append(buffer, n);
-        if (total.hasExpired())
+        data += passRead(QByteArray(buffer, n), count - data.size());
+        if (callEnded() || total.hasExpired())
             break;
     }
     return data;
@@ -379,19 +465,28 @@ QByteArray SerialPort::readAvailable(int count, int ms)
     if (!use || count <= 0)
         return {};
     dropStaleWake();
-    if (waitReadable(ms) != Ready::Data)
-        return {};
-    QByteArray data(count, Qt::Uninitialized);
-    const ssize_t n = ::read(fd_, data.data(), size_t(count));
-    if (n <= 0) {
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            QMutexLocker lock(&mutex_);
-            failed_ = true;
+    if (QByteArray passed = takePassed(count); !passed.isEmpty())
+        return passed;
+    const QDeadlineTimer deadline(qMax(0, ms));
+    // Text held back as the possible start of the call's end is no text yet.
+    while (!callEnded()) {
+        if (waitReadable(int(deadline.remainingTime())) != Ready::Data)
+            return {};
+        QByteArray data(count, Qt::Uninitialized);
+        const ssize_t n = ::read(fd_, data.data(), size_t(count));
+        if (n <= 0) {
+            if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                QMutexLocker lock(&mutex_);
+                failed_ = true;
+            }
+            return {};
         }
-        return {};
+        data.truncate(n);
+        const QByteArray text = passRead(data, count);
+        if (!text.isEmpty() || deadline.hasExpired())
+            return text;
     }
-    data.truncate(n);
-    return data;
+    return {};
 }
 
 void SerialPort::clearInput()
@@ -403,6 +498,8 @@ void SerialPort::clearInput()
     char buffer[4096];
     while (::read(fd_, buffer, sizeof buffer) > 0) {
     }
+    QMutexLocker lock(&mutex_);
+    passed_.clear();
 }
 
 void SerialPort::wake()

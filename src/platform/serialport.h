@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/endlinefilter.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
@@ -47,6 +49,21 @@ class SerialPort : public QObject
     QString device() const { return device_; }
     QString errorString() const;
 
+    // The port carries a modem's call from now on, and its end ends the
+    // port's use: the carrier dropping, where the port reports the carrier
+    // (the driver then hangs the port up, as a device that failed), or the
+    // modem saying `endLine` on a line of its own. Neither that line nor
+    // anything after it (the modem's own talk once the call is gone) is
+    // read, and nothing more is written.
+    void watchCall(const QByteArray& endLine);
+    // The modem said the call ended.
+    bool callEnded() const;
+    // Learns without waiting whether the far end has ended the port's use:
+    // a device that failed, or a call that ended. For a call, what waits is
+    // read (and kept for the next read), so that its end is known before
+    // anything more is written.
+    void checkFarEnd();
+
     bool setBaudRate(qint32 baudRate);
     enum class Parity { None, Odd, Even, Mark, Space };
     enum class StopBits { One, OneAndHalf, Two };
@@ -84,6 +101,10 @@ class SerialPort : public QObject
     Ready waitReadable(int ms);
     Ready pollOnce(int ms);
     void dropStaleWake();
+    // What of `raw` is the call's text: at most `room` bytes of it; the
+    // rest waits for the next read.
+    QByteArray passRead(const QByteArray& raw, qsizetype room);
+    QByteArray takePassed(qsizetype count);
     bool applyTermios(const std::function<bool(struct termios&)>& change);
 
     mutable QMutex mutex_;
@@ -98,6 +119,10 @@ class SerialPort : public QObject
     QString device_;
     QString error_;
     ReadTimeouts timeouts_;
+    bool watchingCall_ = false;
+    EndLineFilter callEnd_;
+    // Text read and let through that no caller has taken yet.
+    QByteArray passed_;
 };
 
 } // namespace rz

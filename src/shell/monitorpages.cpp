@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "monitor/commandspage.h"
+#include "monitor/monitorlabels.h"
 #include "monitor/telnetrouting.h"
 #include "monitor/terminalpage.h"
 #include "monitor/testcallspage.h"
@@ -12,6 +13,7 @@
 #include "windows/msgbox.h"
 
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace rz
@@ -52,6 +54,17 @@ void MonitorPages::disconnect()
 {
     if (QAction* action = shell_.mainWindow().action("mDisconnect"))
         emit action->triggered();
+}
+
+void MonitorPages::linkLost()
+{
+    if (stopping_ || endingLostLink_ || !link_.record().connected)
+        return;
+    const QScopedValueRollback ending(endingLostLink_, true);
+    const bool hungUp = link_.hungUp();
+    disconnect();
+    if (hungUp)
+        msgBox(labels()[monitorlabel::HungUp], labels()[47], mb::Ok | mb::IconError);
 }
 
 int MonitorPages::msgBox(const QByteArray& text, const QByteArray& caption, int flags)
@@ -132,6 +145,7 @@ void MonitorPages::install()
 
 void MonitorPages::stopActivities()
 {
+    const QScopedValueRollback stopping(stopping_, true);
     terminal->stopActivity();
     if (tracing->running())
         tracing->sbTracStartClick();

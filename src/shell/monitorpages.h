@@ -47,6 +47,7 @@ class MonitorPages : public MonitorHost
     QString documentsFolder() const override;
     bool connectLink() override;
     void disconnect() override;
+    void linkLost() override;
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void setLoadSaveEnabled(bool enabled, bool menusToo) override;
     bool streamRunning() const override;
@@ -60,6 +61,10 @@ class MonitorPages : public MonitorHost
     Link& link_;
     ConnectCommands& connect_;
     std::unique_ptr<TelnetRouting> routing_;
+    // The Disconnect stops the pages' activities now.
+    bool stopping_ = false;
+    // A lost link is being ended.
+    bool endingLostLink_ = false;
 };
 
 } // namespace rz

@@ -108,6 +108,12 @@ void HayesModemEmulator::actAsIsdnAdapter()
     });
 }
 
+void HayesModemEmulator::dropCall()
+{
+    if (line_)
+        QMetaObject::invokeMethod(line_, [line = line_] { line->dropCall(); });
+}
+
 bool HayesModemEmulator::waitForCommand(const QByteArray& line, int timeoutMs) const
 {
     return state_.waitForCommand(line, timeoutMs);

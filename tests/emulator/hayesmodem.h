@@ -48,6 +48,9 @@ class HayesModemEmulator
     void unplugOnConnect();
     // The ISDN terminal adapter: "CONNECT 64000" and its own identification.
     void actAsIsdnAdapter();
+    // The network or the gateway ends the call in progress: the modem says
+    // NO CARRIER and is back in command mode.
+    void dropCall();
 
     // Lines the modem took as commands ("+++" for an escape, "<abort>" for
     // a dial stopped by a character), in order.
@@ -57,6 +60,9 @@ class HayesModemEmulator
     bool waitForOnline(bool online, int timeoutMs = 5000) const;
     QList<HangUpCause> hangUps() const { return state_.hangUps(); }
     bool waitForHangUps(qsizetype count, int timeoutMs = 5000) const;
+    // The gateway's text dropped because the tool did not read it (said on
+    // the emulator's error output as well).
+    qint64 droppedBytes() const { return state_.droppedBytes(); }
     void clear() { state_.clear(); }
 
   private:

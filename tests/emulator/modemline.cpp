@@ -19,8 +19,53 @@ namespace rz::emu
 namespace
 {
 constexpr int kTickMs = 10;
+// The gateway's text that the tool does not read is dropped once this much
+// waits, as a real modem's buffer would lose it; an answer that finds less
+// waiting goes out whole, however long.
 constexpr qsizetype kMaxPendingOutput = 1 << 20;
 constexpr qsizetype kMaxLineLength = 256;
+
+qsizetype skipDigits(const QByteArray& text, qsizetype at)
+{
+    while (at < text.size() && text.at(at) >= '0' && text.at(at) <= '9')
+        ++at;
+    return at;
+}
+
+// The text after "AT" is made of the modem's own commands only: what a
+// Hayes modem takes, not the gateway's families ("&V", "%", "!", ...).
+bool modemCommands(const QByteArray& commands)
+{
+    qsizetype at = 0;
+    while (at < commands.size()) {
+        const char c = commands.at(at);
+        if (c == ' ') {
+            ++at;
+        } else if (c == 'D' || c == '+') {
+            // A dial or an extended command takes the rest of the line.
+            return true;
+        } else if (c == '&') {
+            if (at + 1 >= commands.size() || !QByteArray("CDFKW").contains(commands.at(at + 1)))
+                return false;
+            at = skipDigits(commands, at + 2);
+        } else if (c == 'S') {
+            const qsizetype number = skipDigits(commands, at + 1);
+            if (number == at + 1 || number >= commands.size())
+                return false;
+            if (commands.at(number) == '?')
+                at = number + 1;
+            else if (commands.at(number) == '=')
+                at = skipDigits(commands, number + 1);
+            else
+                return false;
+        } else if (QByteArray("EHILMOQVXZ").contains(c)) {
+            at = skipDigits(commands, at + 1);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 QTimer* singleShotTimer(QObject* parent)
 {
@@ -98,7 +143,7 @@ void ModemLine::tick()
         const ModemConfig config = modem_.config();
         if (!config.dialProgress.isEmpty() && sinceProgress_.hasExpired(config.dialProgressMs)) {
             sinceProgress_.start();
-            write(config.dialProgress);
+            say(config.dialProgress);
         }
     }
     if (lineOpen_ && !open) {
@@ -172,7 +217,7 @@ void ModemLine::commandByte(char c)
     if (c == '\n' || c == '\0')
         return;
     if (echo_)
-        write(QByteArray(1, c));
+        say(QByteArray(1, c));
     if (c != '\r') {
         if (line_.size() < kMaxLineLength)
             line_ += c;
@@ -198,6 +243,10 @@ void ModemLine::commandLine(const QByteArray& line)
         }
     }
     const QByteArray command = upper.mid(2);
+    if (!modemCommands(command)) {
+        result("ERROR");
+        return;
+    }
     if (command.startsWith("D")) {
         if (mode_ == Mode::Escaped) {
             result("ERROR");
@@ -226,7 +275,7 @@ void ModemLine::commandLine(const QByteArray& line)
     if (command.startsWith("E"))
         echo_ = command.mid(1, 1) != "0";
     if (command.startsWith("I"))
-        write("\r\n" + config.identification + "\r\n");
+        say("\r\n" + config.identification + "\r\n");
     result("OK");
 }
 
@@ -296,6 +345,12 @@ void ModemLine::send(const QByteArray& bytes)
         write(bytes);
 }
 
+void ModemLine::dropCall()
+{
+    if (mode_ == Mode::Online || mode_ == Mode::Escaped)
+        endCall(HangUpCause::Remote, true);
+}
+
 bool ModemLine::hangUp()
 {
     QTimer::singleShot(0, this, [this] { endCall(HangUpCause::Gateway, true); });
@@ -309,12 +364,26 @@ void ModemLine::restartGateway(int)
 
 void ModemLine::result(const QByteArray& code)
 {
-    write("\r\n" + code + "\r\n");
+    say("\r\n" + code + "\r\n");
 }
 
 void ModemLine::write(const QByteArray& bytes)
 {
-    if (master_ < 0 || !lineOpen_ || output_.size() + bytes.size() > kMaxPendingOutput)
+    if (master_ < 0 || !lineOpen_)
+        return;
+    if (output_.size() >= kMaxPendingOutput) {
+        modem_.countDropped(bytes.size());
+        qWarning("modem emulator: %lld bytes of the gateway's text dropped, %lld unread bytes wait",
+                 static_cast<long long>(bytes.size()), static_cast<long long>(output_.size()));
+        return;
+    }
+    output_ += bytes;
+    flush();
+}
+
+void ModemLine::say(const QByteArray& bytes)
+{
+    if (master_ < 0 || !lineOpen_)
         return;
     output_ += bytes;
     flush();

@@ -23,9 +23,12 @@ enum class HangUpCause;
 // its calls. The tool opens path() as the modem's serial port.
 //
 // - Command mode: lines end with CR (LF ignored), echoed while echo is on
-//   ("ATE0"/"ATE1"). "AT..." lines are answered "\r\nOK\r\n" (or ERROR when
-//   the configuration refuses them), "ATI" with the identification first;
-//   lines without "AT" get no answer. Every line is recorded.
+//   ("ATE0"/"ATE1"). "AT" lines made of the modem's own commands (E, H, I,
+//   L, M, O, Q, V, X, Z, S registers, &C, &D, &F, &K, &W, the extended "+"
+//   ones, D) are answered "\r\nOK\r\n" (or ERROR when the configuration
+//   refuses them), "ATI" with the identification first; any other "AT" line
+//   (the gateway's commands, given to the modem once its call is gone) with
+//   ERROR; lines without "AT" get no answer. Every line is recorded.
 // - "ATD<number>": after the answer delay the configured outcome: CONNECT
 //   (the call is up and a fresh gateway session greets after a while), BUSY,
 //   NO CARRIER, NO ANSWER, NO DIALTONE or ERROR. Any byte while dialling
@@ -33,7 +36,12 @@ enum class HangUpCause;
 // - On line, bytes go to the gateway session; "+++" framed by the guard time
 //   of silence (CR and LF after it are allowed) brings the command mode with
 //   OK, where "ATH" ends the call and "ATO" goes back on line.
+// - The gateway or the network ending the call (a session's hang-up,
+//   dropCall()): NO CARRIER, and the command mode again.
 // - The tool closing its port drops DTR: a call is ended.
+// - The gateway's text waits for the tool as long as less than 1 MiB waits
+//   already; past that it is dropped, counted and said on the error output.
+//   The modem's own result codes always go out.
 // Lives in the modem's own thread.
 class ModemLine : public QObject, public SessionLink, public GatewayControl
 {
@@ -52,6 +60,8 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     void dropUnsent() override { output_.clear(); }
     void restartGateway(int bootMs) override;
     void refuseConnections(bool) override {}
+    // The far end ends the call in progress.
+    void dropCall();
 
   private:
     enum class Mode { Command, Dialing, Online, Escaped };
@@ -66,7 +76,10 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     void escapeConfirmed();
     void endCall(HangUpCause cause, bool sayNoCarrier);
     void result(const QByteArray& code);
+    // The gateway's text, kept for the tool within the modem's buffer.
     void write(const QByteArray& bytes);
+    // The modem's own words: never dropped.
+    void say(const QByteArray& bytes);
     void flush();
 
     EmulatorState& gateway_;

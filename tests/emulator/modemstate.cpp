@@ -71,6 +71,18 @@ bool ModemState::waitForHangUps(qsizetype count, int timeoutMs) const
     return waitUntil([&] { return hangUps_.size() >= count; }, timeoutMs);
 }
 
+void ModemState::countDropped(qsizetype bytes)
+{
+    QMutexLocker lock(&mutex_);
+    dropped_ += bytes;
+}
+
+qint64 ModemState::droppedBytes() const
+{
+    QMutexLocker lock(&mutex_);
+    return dropped_;
+}
+
 void ModemState::clear()
 {
     QMutexLocker lock(&mutex_);

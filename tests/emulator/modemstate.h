@@ -59,6 +59,11 @@ class ModemState
     QList<HangUpCause> hangUps() const;
     bool waitForHangUps(qsizetype count, int timeoutMs) const;
 
+    // The gateway's text the modem could not keep for the tool: more than
+    // its buffer held already while the tool did not read.
+    void countDropped(qsizetype bytes);
+    qint64 droppedBytes() const;
+
     void clear();
 
   private:
@@ -70,6 +75,7 @@ class ModemState
     QList<QByteArray> commands_;
     QList<HangUpCause> hangUps_;
     bool online_ = false;
+    qint64 dropped_ = 0;
 };
 
 } // namespace rz::emu

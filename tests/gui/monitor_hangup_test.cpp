@@ -1,7 +1,9 @@
-// A gateway that hangs up during a download, or a serial port that goes
-// away, is said on every listing page: the listing is not complete, and its
-// export says so. (Only the operator's own Disconnect ends a load without a
-// word: monitor_slowlisting_test.)
+// A gateway that hangs up during a download, a serial port that goes away,
+// or a call behind a dial-up modem or an ISDN terminal adapter that drops,
+// is said on every listing page with the same words: the listing is not
+// complete, and its export says so; the modem's NO CARRIER is no line of
+// it. (Only the operator's own Disconnect ends a load without a word:
+// monitor_slowlisting_test.)
 
 #include "emulator/livestatestore.h"
 #include "linkroads_fixture.h"
@@ -30,6 +32,8 @@ const HangUpCase kHangUpCases[] = {
     {"statistics", 24, "sbStatLoad", "mStatistic", "edStatFile", "sbStatSave"},
     {"dynamic CLIP table", 704, "sbDynamicClipLoad", "mDynamicClip", "edDynamicClipFile",
      "sbDynamicClipSaveFile"},
+    // Last: it deletes what it acknowledged.
+    {"call data Load and delete", 23, "sbCallLoadDelete", "mCall", "edCallFile", "sbCallSave"},
 };
 
 class HangUpTest : public LinkRoadTest
@@ -47,13 +51,29 @@ class HangUpTest : public LinkRoadTest
         live.setDynamicClipLines(lines);
         live.setDynamicClipLinesPerPage(int(lines.size()) + 1);
     }
+    // The far end ends the link as it does on the road.
+    void farEndEnds()
+    {
+        switch (GetParam()) {
+        case LinkRoad::Telnet:
+            emulator.hangUp(emu::Channel::Telnet);
+            break;
+        case LinkRoad::Serial:
+            emulator.hangUp(emu::Channel::Serial);
+            break;
+        case LinkRoad::DialUp:
+        case LinkRoad::Isdn:
+            modem.dropCall();
+            break;
+        }
+    }
     // A link again after the last one went: the unplugged line is gone for
-    // good, so the gateway comes back on a new one.
+    // good, so the gateway comes back on a new one; a modem dials anew.
     void reconnect()
     {
         if (program->link.record().connected)
             program->mainWindow().toolButton("tbDisconnect")->click();
-        if (!telnet()) {
+        if (GetParam() == LinkRoad::Serial) {
             emulator.stop();
             ASSERT_TRUE(emulator.start());
         }
@@ -83,13 +103,13 @@ TEST_P(HangUpTest, TheListingIsSaidIncompleteAndItsExportSaysSo)
         pace(5000);
         jump(c.topic);
         const qsizetype messages = prompts->prompts().size();
-        QTimer::singleShot(2000, &program->mainWindow(), [this] {
-            emulator.hangUp(telnet() ? emu::Channel::Telnet : emu::Channel::Serial);
-        });
+        QTimer::singleShot(2000, &program->mainWindow(), [this] { farEndEnds(); });
         press(c.load);
         EXPECT_EQ(prompts->prompts().size(), messages + 1);
         EXPECT_EQ(prompts->lastText().toStdString(), label(listinglabel::hungUp));
         EXPECT_FALSE(listing(c.memo)->lines().isEmpty()) << "nothing had come before the hang-up";
+        for (const QByteArray& line : listing(c.memo)->lines())
+            EXPECT_FALSE(line.contains("NO CARRIER"));
         const QByteArray written = exported(c);
         EXPECT_TRUE(
             written.endsWith("[" + program->shell.state().labels[listinglabel::exportNotWhole] + "]\r\n"))
@@ -99,5 +119,4 @@ TEST_P(HangUpTest, TheListingIsSaidIncompleteAndItsExportSaysSo)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, HangUpTest, ::testing::Values(LinkRoad::Serial, LinkRoad::Telnet),
-                         linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, HangUpTest, everyLinkRoad, linkRoadName);

@@ -225,6 +225,33 @@ TEST_F(RecordPagesInProgram, StatisticsResetNothingWhenABlockWasNotReadToItsEnd)
     EXPECT_TRUE(program->mainWindow().isEnabled());
 }
 
+TEST_F(RecordPagesInProgram, StatisticsLoadedWholeStayWholeWhenALaterLoadFindsNoLink)
+{
+    program->mainWindow().jumpToTopic(24);
+    live().setStatistics("T", "group  calls\r\n1  17\r\n");
+    press("sbStatLoad");
+    ASSERT_EQ(lastMessage(), label(61));
+    const QList<QByteArray> loaded = memo("mStatistic")->lines();
+    const QByteArray notWhole = "[" + program->shell.state().labels[1172] + "]\r\n";
+    const auto exported = [&](const char* name) {
+        const QString file = programFolder + QString::fromLatin1(name);
+        child<QLineEdit>("edStatFile")->setText(file);
+        press("sbStatSave");
+        return readFile(file);
+    };
+    ASSERT_FALSE(exported("whole.txt").endsWith(notWhole));
+
+    // No link can be had now: the Load asks for none and loads nothing.
+    program->mainWindow().toolButton("tbDisconnect")->click();
+    changeLinkSettings(program->link, [](CommSettings& s) { s.linkType = LinkNone; });
+    press("sbStatLoad");
+    EXPECT_EQ(lastMessage(), label(62));
+    EXPECT_EQ(memo("mStatistic")->lines(), loaded);
+    const QByteArray again = exported("again.txt");
+    EXPECT_TRUE(again.contains("group  calls")) << again.constData();
+    EXPECT_FALSE(again.endsWith(notWhole)) << again.right(120).constData();
+}
+
 TEST_F(RecordPagesInProgram, DynamicClipTableLoadedAndEmptiedWhenThePageIsShownAgain)
 {
     live().setDynamicClipLines(

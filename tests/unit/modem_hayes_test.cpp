@@ -1,5 +1,6 @@
 #include "emulator/gatewayemulator.h"
 #include "emulator/hayesmodem.h"
+#include "emulator/reply.h"
 #include "link/hayesmodem.h"
 #include "link/link.h"
 #include "modem_fakeui.h"
@@ -7,6 +8,7 @@
 #include "platform/waits.h"
 #include "support/linksettings.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -222,4 +224,100 @@ TEST_F(HayesDial, ClosingThePortDropsDtrAndTheCall)
     link.releasePort();
     ASSERT_TRUE(modem.waitForHangUps(1, 2000));
     EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Dtr});
+}
+
+TEST_F(HayesDial, ACallEndedByTheFarEndEndsTheLinkAndNothingMoreGoesToTheModem)
+{
+    ASSERT_TRUE(dialer.dialModem("5551234"));
+    ASSERT_TRUE(gatewayText("ZQ login:").contains("ZQ login:"));
+    const QList<QByteArray> before = modem.commands();
+    modem.dropCall();
+    ASSERT_TRUE(modem.waitForOnline(false, 2000));
+    EXPECT_EQ(modem.hangUps(), QList<HangUpCause>{HangUpCause::Remote});
+    EXPECT_TRUE(link.commReadTimeout(1024, 0.1).isEmpty()) << "the modem's words are not the gateway's";
+    EXPECT_TRUE(link.hungUp());
+    QByteArray answer;
+    EXPECT_TRUE(link.sendCommand("AT\r\n", answer, 128).isEmpty());
+    // Nothing to end: the port just closes.
+    QElapsedTimer hangingUp;
+    hangingUp.start();
+    dialer.hangUp();
+    EXPECT_LT(hangingUp.elapsed(), 1000);
+    EXPECT_FALSE(link.record().handle);
+    EXPECT_EQ(modem.commands(), before);
+}
+
+namespace
+{
+// What the modem answers to `command` on `port`, up to its result code.
+QByteArray modemAnswer(SerialPort& port, const QByteArray& command)
+{
+    port.write(command + "\r");
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (!answer.endsWith("OK\r\n") && !answer.endsWith("ERROR\r\n") && clock.elapsed() < 3000)
+        answer += port.readAvailable(256, 100);
+    return answer;
+}
+} // namespace
+
+TEST_F(HayesDial, AfterTheCallTheModemAnswersItsOwnCommandsAndRefusesTheGateways)
+{
+    SerialPort port;
+    ASSERT_TRUE(port.open(modem.serialPath(), 9600));
+    port.write("ATD1\r");
+    QByteArray dialled;
+    QElapsedTimer clock;
+    clock.start();
+    while (!dialled.contains("CONNECT") && clock.elapsed() < 3000)
+        dialled += port.readAvailable(256, 100);
+    ASSERT_TRUE(dialled.contains("CONNECT 9600")) << dialled.constData();
+    modem.dropCall();
+    QByteArray ended;
+    while (!ended.contains("NO CARRIER\r\n") && clock.elapsed() < 6000)
+        ended += port.readAvailable(256, 100);
+    EXPECT_TRUE(ended.endsWith("\r\nNO CARRIER\r\n")) << ended.constData();
+
+    struct Case {
+        QByteArray command;
+        QByteArray answer; // after the echo
+    };
+    const Case cases[] = {
+        {"AT", "\r\nOK\r\n"},
+        {"ATI3", "\r\nEmulated data modem V.34\r\n\r\nOK\r\n"},
+        {"ATS14=0 &D2 E1", "\r\nOK\r\n"},
+        {"AT&V0", "\r\nERROR\r\n"},
+        {"AT%X20=0101", "\r\nERROR\r\n"},
+        {"AT!RX", "\r\nERROR\r\n"},
+        {"AT&CR", "\r\nERROR\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modemAnswer(port, c.command), c.command + "\r" + c.answer) << c.command.constData();
+    port.close();
+}
+
+TEST_F(HayesDial, AnAnswerLargerThanTheModemsBufferArrivesWhole)
+{
+    QByteArray big;
+    for (int i = 0; big.size() < 3 * (1 << 19); ++i)
+        big += "line " + QByteArray::number(i).rightJustified(8, '0') + " of a long listing\r\n";
+    gateway.addHandler(emu::CommandPattern::exact("ATBIG"),
+                       [big](emu::Session&, const QByteArray&) { return emu::Reply::raw(big + "OK\r\n"); });
+    ASSERT_TRUE(dialer.dialModem("5551234"));
+    ASSERT_TRUE(gatewayText("ZQ login:").contains("ZQ login:"));
+    link.commWrite("admin\r\n");
+    ASSERT_TRUE(gatewayText("Password:").contains("Password:"));
+    link.commWrite("secret\r\n", true);
+    ASSERT_TRUE(gatewayText("OK").contains("OK"));
+
+    SerialPort& port = *link.record().handle;
+    ASSERT_EQ(port.write("ATBIG\r"), 6);
+    QByteArray received;
+    QElapsedTimer clock;
+    clock.start();
+    while (!received.endsWith("OK\r\n") && clock.elapsed() < 30000)
+        received += port.readAvailable(1 << 16, 200);
+    EXPECT_TRUE(received.endsWith(big + "OK\r\n")) << received.size() << " bytes came";
+    EXPECT_EQ(modem.droppedBytes(), 0);
 }

@@ -30,6 +30,10 @@ ListingEnd settledEnd(ListingEnd end, const Link& link)
     const bool ran = end != ListingEnd::NotConnected && end != ListingEnd::Busy;
     if (ran && end != ListingEnd::HungUp && !link.record().connected)
         return linkGoneEnd(link);
+    // A write refused or a silence on a link the far end ended is its
+    // hang-up, whichever of them the load met first.
+    if ((end == ListingEnd::WriteFailed || end == ListingEnd::Silent) && link.hungUp())
+        return ListingEnd::HungUp;
     return end;
 }
 

@@ -55,7 +55,8 @@ ListingEnd linkGoneEnd(const Link& link);
 
 // The end of a load that ran, as the link now is: a link that was closed
 // under it ends it, by the far end's hang-up or the operator's Disconnect,
-// whatever the reading looked like when it stopped.
+// whatever the reading looked like when it stopped; a load that failed to
+// write or met silence on a link the far end ended ends by that hang-up.
 ListingEnd settledEnd(ListingEnd end, const Link& link);
 
 // Fills the hooks a caller left empty: the wall clock in whole seconds, a

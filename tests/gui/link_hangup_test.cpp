@@ -1,0 +1,228 @@
+// The far end ending the link, each link type in its own way, at the
+// numbers the program ships: a Telnet peer closes its socket, a serial
+// adapter is unplugged, the call behind a dial-up modem or an ISDN terminal
+// adapter drops (the modem says NO CARRIER and answers "AT" itself from
+// then on). Each one ends the link as the gateway's hang-up: a reader
+// stops at once and the operator is told so, a page's Load or Save fails
+// without a word to the modem, and an idle link takes the lost-link road.
+// (The listings: monitor_hangup_test.)
+
+#include "emulator/faultrule.h"
+#include "link/keepalive.h"
+#include "linkroads_fixture.h"
+#include "monitor/monitorlabels.h"
+#include "platform/waits.h"
+#include "shell/topics.h"
+#include "widgets/spinedit.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <ctime>
+
+using namespace rz;
+
+namespace
+{
+
+// The CPU time of the whole process, in milliseconds.
+qint64 processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Lets the window run for `ms` without spinning.
+void idleFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class FarEndTest : public LinkRoadTest
+{
+  protected:
+    // The far end ends the link as it does on the road.
+    void farEndEnds()
+    {
+        switch (GetParam()) {
+        case LinkRoad::Telnet:
+            emulator.hangUp(emu::Channel::Telnet);
+            break;
+        case LinkRoad::Serial:
+            emulator.hangUp(emu::Channel::Serial);
+            break;
+        case LinkRoad::DialUp:
+        case LinkRoad::Isdn:
+            modem.dropCall();
+            break;
+        }
+    }
+    // A link again after the last one went: the unplugged line is gone for
+    // good, so the gateway comes back on a new one; a modem dials anew.
+    void reconnect()
+    {
+        if (connected())
+            program->mainWindow().toolButton("tbDisconnect")->click();
+        if (GetParam() == LinkRoad::Serial) {
+            emulator.stop();
+            ASSERT_TRUE(emulator.start());
+        }
+        connectByRoad();
+    }
+    bool connected() { return program->link.record().connected; }
+    MainWindow& main() { return program->mainWindow(); }
+    QStringList promptsSince(qsizetype from)
+    {
+        QStringList texts;
+        for (qsizetype i = from; i < prompts->prompts().size(); ++i)
+            if (prompts->prompts().at(i).kind == PromptScript::Prompt::Message)
+                texts << prompts->prompts().at(i).text;
+        return texts;
+    }
+    QString labelText(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
+};
+
+enum class Reader { Terminal, Tracing, TestCall, OnlineCommands };
+
+struct ReaderCase {
+    const char* name;
+    Reader reader;
+};
+
+const ReaderCase kReaders[] = {
+    {"Terminal", Reader::Terminal},
+    {"tracing", Reader::Tracing},
+    {"test call", Reader::TestCall},
+    {"online commands", Reader::OnlineCommands},
+};
+
+class ReaderHangUpTest : public FarEndTest
+{
+  protected:
+    // Starts `reader` on its page; it then waits for the gateway for good.
+    void start(Reader reader)
+    {
+        switch (reader) {
+        case Reader::Terminal:
+            jump(topicTerminal);
+            ASSERT_TRUE(waitFor([&] { return program->monitor.streamRunning(); }, 5000));
+            break;
+        case Reader::Tracing:
+            emulator.state().monitor().setTrace({});
+            jump(TracingPage::topic);
+            child<QLineEdit>("edTracFile")->setText(programFolder + "trace.txt");
+            press("sbTracStart");
+            ASSERT_TRUE(program->monitor.tracing->running());
+            break;
+        case Reader::TestCall:
+            emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT!SP32=123"));
+            jump(TestCallsPage::topic);
+            child<QLineEdit>("edFile")->setText(programFolder + "calls.txt");
+            child<QLineEdit>("edNumber1")->setText("123");
+            press("sbDial");
+            ASSERT_TRUE(program->monitor.testCalls->running());
+            break;
+        case Reader::OnlineCommands:
+            emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("at&g5=ATI"));
+            jump(CommandsPage::topic);
+            child<QLineEdit>("edCommand")->setText("ATI");
+            child<SpinEdit>("seModule")->setValue(5);
+            press("sbCommandsStart");
+            ASSERT_TRUE(program->monitor.commands->running());
+            break;
+        }
+    }
+};
+
+TEST_P(ReaderHangUpTest, AReaderEndsAtOnceAndTheHangUpIsSaid)
+{
+    connectByRoad();
+    for (const ReaderCase& c : kReaders) {
+        SCOPED_TRACE(c.name);
+        start(c.reader);
+        if (HasFatalFailure())
+            return;
+        idleFor(300);
+        const qsizetype messages = prompts->prompts().size();
+        const qint64 cpuBefore = processCpuMs();
+        farEndEnds();
+        // The window's own waits do not spin here: what the process spends
+        // is what the program does with the link gone.
+        idleFor(2000);
+        const qint64 cpuSpent = processCpuMs() - cpuBefore;
+        EXPECT_FALSE(connected()) << "the link still counts as open";
+        EXPECT_LT(cpuSpent, 600) << "a reader that turns without waiting";
+        EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
+        EXPECT_FALSE(program->monitor.streamRunning());
+        EXPECT_FALSE(main().action("mDisconnect")->isEnabled());
+        EXPECT_EQ(main().statusPanel(1).toStdString(), label(741));
+        reconnect();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReaderHangUpTest, everyLinkRoad, linkRoadName);
+
+// Behind a modem the gateway's end is the call's end.
+class CallEndTest : public FarEndTest
+{
+  protected:
+    // The call drops; the modem is back in command mode.
+    void dropTheCall()
+    {
+        modemCommands = modem.commands();
+        gatewayCommands = emulator.receivedCommands().size();
+        modem.dropCall();
+        ASSERT_TRUE(modem.waitForOnline(false, 5000));
+    }
+    // Neither the modem nor the gateway was given anything since the drop.
+    void expectNothingSentSinceTheDrop()
+    {
+        EXPECT_EQ(modem.commands(), modemCommands) << "the modem was given the gateway's commands";
+        EXPECT_EQ(emulator.receivedCommands().size(), gatewayCommands);
+    }
+    KeepAlive& keepAlive() { return program->connect.keepAlive(); }
+
+    QList<QByteArray> modemCommands;
+    qsizetype gatewayCommands = 0;
+};
+
+TEST_P(CallEndTest, AnIdleLinkEndsWithoutAskingTheModem)
+{
+    connectByRoad();
+    const qsizetype messages = prompts->prompts().size();
+    dropTheCall();
+    // Within a tick or two of the keep-alive, long before its idle time.
+    EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+    expectNothingSentSinceTheDrop();
+    EXPECT_EQ(prompts->prompts().size(), messages);
+    EXPECT_EQ(main().statusPanel(1).toStdString(), label(741));
+}
+
+TEST_P(CallEndTest, APageSaveOrLoadFailsWithItsOwnMessageAndTheLinkEnds)
+{
+    connectByRoad();
+    jump(18);
+    // The page's own road alone, then the keep-alive's.
+    keepAlive().timer().stop();
+    dropTheCall();
+    press("sbDateTimeSave");
+    EXPECT_EQ(prompts->lastText().toStdString(), label(56));
+    jump(30);
+    press("sbSystemLoad");
+    EXPECT_TRUE(prompts->lastText().startsWith(labelText(218))) << prompts->lastText().toStdString();
+    for (const auto& prompt : prompts->prompts())
+        EXPECT_NE(prompt.text.toStdString(), label(66)) << "a save said saved";
+    expectNothingSentSinceTheDrop();
+    keepAlive().timer().start();
+    EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, ::testing::Values(LinkRoad::DialUp, LinkRoad::Isdn), linkRoadName);
+
+} // namespace

@@ -1,0 +1,158 @@
+// The end of a modem's call as the port hears it: the modem's NO CARRIER on
+// a line of its own ends the call, what the modem says after it is its own
+// and never read, and nothing more goes to it. A line that only holds the
+// words among others is the gateway's text.
+
+#include "link/link.h"
+#include "link/modemcall.h"
+#include "platform/endlinefilter.h"
+#include "platform/serialport.h"
+#include "support/linksettings.h"
+#include "support/ptypair.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace rz;
+
+namespace
+{
+
+struct FilterCase {
+    const char* name;
+    QList<QByteArray> pieces; // as the reads bring them
+    QByteArray passed;
+    bool found;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QList<QByteArray> byteByByte(const QByteArray& text)
+{
+    QList<QByteArray> bytes;
+    for (const char c : text)
+        bytes.append(QByteArray(1, c));
+    return bytes;
+}
+
+class EndLineFilterTest : public ::testing::TestWithParam<FilterCase>
+{
+};
+
+TEST_P(EndLineFilterTest, PassesWhatCameBeforeTheLineAndNothingAfter)
+{
+    const FilterCase& c = GetParam();
+    EndLineFilter filter("NO CARRIER");
+    QByteArray passed;
+    for (const QByteArray& piece : c.pieces)
+        passed += filter.pass(piece);
+    EXPECT_EQ(passed, c.passed);
+    EXPECT_EQ(filter.found(), c.found);
+}
+
+const FilterCase kFilterCases[] = {
+    {"ResultCode", {"GW: OK\r\n\r\nNO CARRIER\r\n\r\nOK\r\n"}, "GW: OK\r\n\r\n", true},
+    {"SplitAcrossReads", {"\r\nlast\r\nNO CA", "RRIER", "\r", "\nAT\r\r\nOK\r\n"}, "\r\nlast\r\n", true},
+    {"ByteByByte", byteByByte("x\r\nNO CARRIER\r\nOK\r\n"), "x\r\n", true},
+    {"FirstLine", {"NO CARRIER\n"}, "", true},
+    {"InsideALine", {"12:00 GSM 3: NO CARRIER\r\n"}, "12:00 GSM 3: NO CARRIER\r\n", false},
+    {"LongerWord", {"\r\nNO CARRIERS\r\n"}, "\r\nNO CARRIERS\r\n", false},
+    {"OtherLines", {"\r\nNO CALL\r\nN", "O\r\nNO\r\n"}, "\r\nNO CALL\r\nNO\r\nNO\r\n", false},
+    {"NotYetEnded", {"\r\nNO CARRIER"}, "\r\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Streams, EndLineFilterTest, ::testing::ValuesIn(kFilterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ModemCallPort : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        ASSERT_TRUE(port->open(pty.slavePath(), 9600));
+        port->setReadTimeouts({70, 70, 160});
+    }
+    PtyPair pty;
+    std::shared_ptr<SerialPort> port = std::make_shared<SerialPort>();
+};
+
+TEST_F(ModemCallPort, TheModemsOwnTalkAfterTheCallIsNeitherReadNorAnswered)
+{
+    watchModemCall(*port);
+    pty.write("\r\nOK\r\n\r\nNO CARRIER\r\nAT\r\r\nOK\r\n");
+    EXPECT_EQ(port->read(200), "\r\nOK\r\n\r\n");
+    EXPECT_TRUE(port->callEnded());
+    EXPECT_TRUE(port->read(200).isEmpty());
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(port->readAvailable(100, 2000).isEmpty());
+    EXPECT_LT(waited.elapsed(), 500) << "nothing can come of a call that ended";
+    EXPECT_EQ(port->write("AT\r"), 0);
+    EXPECT_TRUE(pty.read(300).isEmpty());
+}
+
+TEST_F(ModemCallPort, APortThatWatchesNoCallReadsTheWordsAsText)
+{
+    pty.write("\r\nNO CARRIER\r\n");
+    EXPECT_EQ(port->read(200), "\r\nNO CARRIER\r\n");
+    EXPECT_FALSE(port->callEnded());
+    EXPECT_EQ(port->write("AT\r"), 3);
+}
+
+struct ModemLinkCase {
+    const char* name;
+    quint8 linkType;
+};
+
+void PrintTo(const ModemLinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ModemCallLink : public ModemCallPort, public ::testing::WithParamInterface<ModemLinkCase>
+{
+  protected:
+    void SetUp() override
+    {
+        ModemCallPort::SetUp();
+        changeLinkSettings(link, [&](CommSettings& s) { s.linkType = GetParam().linkType; });
+        link.usePort(port, 0);
+        watchModemCall(*port);
+    }
+    Link link;
+};
+
+TEST_P(ModemCallLink, AnEndedCallIsTheFarEndsHangUpAndTakesNoMoreCommands)
+{
+    EXPECT_FALSE(link.hungUp());
+    // Unread: the link learns of it before it writes.
+    pty.write("\r\nNO CARRIER\r\n");
+    QThread::msleep(50);
+    QByteArray answer;
+    EXPECT_TRUE(link.sendCommand("AT&V0\r\n", answer, 1024).isEmpty());
+    EXPECT_TRUE(answer.isEmpty()) << answer.constData();
+    EXPECT_TRUE(pty.read(300).isEmpty()) << "the modem was given a command of the gateway";
+    EXPECT_TRUE(link.hungUp());
+    EXPECT_TRUE(link.transport().lost());
+}
+
+TEST_P(ModemCallLink, TheGatewaysAnswerBeforeTheEndIsRead)
+{
+    EXPECT_EQ(link.commWrite("ATI3\r\n"), 6);
+    EXPECT_EQ(pty.read(300), "ATI3\r\n");
+    pty.write("\r\nZQ 3.1\r\nOK\r\n\r\nNO CARRIER\r\n\r\nOK\r\n");
+    EXPECT_EQ(link.readAnswer(1024), "\r\nZQ 3.1\r\nOK\r\n\r\n");
+    EXPECT_TRUE(link.hungUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ModemCallLink,
+                         ::testing::Values(ModemLinkCase{"DialUp", LinkModem}, ModemLinkCase{"Isdn", LinkIsdnModem}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
