@@ -43,7 +43,7 @@ QByteArray collect(SerialPort& port, const QList<QByteArray>& words, int ms)
         for (const QByteArray& word : words)
             if (answer.contains(word))
                 return answer;
-        if (!port.isOpen())
+        if (!port.isOpen() || port.hasFailed() || port.callEnded())
             break;
     }
     return answer;
@@ -301,7 +301,9 @@ void HayesModem::hangUpCall(SerialPort& port)
     if (port.setDataTerminalReady(false)) {
         const QByteArray answer = collect(port, {"NO CARRIER", "OK"}, 2 * guardMs_);
         port.setDataTerminalReady(true);
-        if (answer.contains("NO CARRIER") || holdsOk(answer)) {
+        // The call's end may also show as the carrier gone or the modem's
+        // NO CARRIER taken by the port's watch.
+        if (answer.contains("NO CARRIER") || holdsOk(answer) || port.hasFailed() || port.callEnded()) {
             port.close();
             return;
         }

@@ -64,9 +64,8 @@ void KeepAlive::probeAnswered(quint64 generation, const QByteArray& answer)
     // Over Telnet any answer keeps the link, ERROR too. On a port the
     // gateway's command interpreter answers OK or ERROR, whatever the gateway
     // prints of its own after it; a login prompt after it (it restarted or
-    // logged the operator out), other text or silence ends it.
-    // An answer read as the link went (a modem that said its own OK as
-    // the call ended) keeps nothing.
+    // logged the operator out), other text or silence ends it. No answer
+    // keeps a link that went meanwhile (a modem's own OK after its call).
     const bool answered =
         link_.record().linkType == LinkLan ? bool(link_.telnetDataSeen) : interpreterAnswered(answer);
     if (!answered || link_.transport().lost())

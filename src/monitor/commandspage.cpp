@@ -2,13 +2,13 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "monitor/lostlinkroad.h"
 #include "monitor/monitorlabels.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
 #include "windows/msgbox.h"
-#include "monitor/lostlinkroad.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "monitor/lostlinkroad.h"
 #include "monitor/monitorlabels.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
@@ -9,7 +10,6 @@
 #include "widgets/spinedit.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
-#include "monitor/lostlinkroad.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

@@ -2,12 +2,12 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "monitor/lostlinkroad.h"
 #include "monitor/monitormemo.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
-#include "monitor/lostlinkroad.h"
 
 #include <QCheckBox>
 #include <QComboBox>

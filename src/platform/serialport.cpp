@@ -301,21 +301,27 @@ void SerialPort::checkFarEnd()
             return;
         watching = watchingCall_;
     }
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0)
-        return;
-    if (!watching) {
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            QMutexLocker lock(&mutex_);
-            failed_ = true;
-        }
-        return;
-    }
-    // A gateway that floods the line is no reason to stay here.
+    // What waits beyond this much is read when it is asked for: a gateway
+    // that floods the line neither holds us here nor fills the memory.
     constexpr qsizetype kAtMost = 1 << 16;
-    qsizetype taken = 0;
     char buffer[4096];
-    while (taken < kAtMost && !callEnded()) {
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            return;
+        if (!watching || !(p.revents & POLLIN)) {
+            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                QMutexLocker lock(&mutex_);
+                failed_ = true;
+            }
+            return;
+        }
+        {
+            QMutexLocker lock(&mutex_);
+            if (callEnd_.found() || passed_.size() >= kAtMost)
+                return;
+        }
+        // A tty without data reads as 0 bytes; the poll said there are some.
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
         if (n <= 0) {
             if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -324,7 +330,6 @@ void SerialPort::checkFarEnd()
             }
             return;
         }
-        taken += n;
         passRead(QByteArray(buffer, n), 0);
     }
 }

@@ -331,6 +331,10 @@ void ModemLine::endCall(HangUpCause cause, bool sayNoCarrier)
     }
     const bool wasCall = mode_ == Mode::Online || mode_ == Mode::Escaped;
     mode_ = Mode::Command;
+    // What of the gateway's text had not crossed the line yet is lost with
+    // the carrier.
+    if (cause == HangUpCause::Remote || cause == HangUpCause::Gateway)
+        output_.clear();
     if (wasCall) {
         modem_.setOnline(false);
         modem_.recordHangUp(cause);

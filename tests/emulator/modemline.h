@@ -37,7 +37,8 @@ enum class HangUpCause;
 //   of silence (CR and LF after it are allowed) brings the command mode with
 //   OK, where "ATH" ends the call and "ATO" goes back on line.
 // - The gateway or the network ending the call (a session's hang-up,
-//   dropCall()): NO CARRIER, and the command mode again.
+//   dropCall()): the gateway's text that had not crossed the line yet is
+//   lost, the modem says NO CARRIER and is in command mode again.
 // - The tool closing its port drops DTR: a call is ended.
 // - The gateway's text waits for the tool as long as less than 1 MiB waits
 //   already; past that it is dropped, counted and said on the error output.

@@ -211,6 +211,8 @@ TEST_P(CallEndTest, APageSaveOrLoadFailsWithItsOwnMessageAndTheLinkEnds)
     // The page's own road alone, then the keep-alive's.
     keepAlive().timer().stop();
     dropTheCall();
+    child<QLineEdit>("eDate")->setText("05.03.2014");
+    child<QLineEdit>("eTime")->setText("09:07:45");
     press("sbDateTimeSave");
     EXPECT_EQ(prompts->lastText().toStdString(), label(56));
     jump(30);
@@ -223,6 +225,7 @@ TEST_P(CallEndTest, APageSaveOrLoadFailsWithItsOwnMessageAndTheLinkEnds)
     EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, ::testing::Values(LinkRoad::DialUp, LinkRoad::Isdn), linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, ::testing::Values(LinkRoad::DialUp, LinkRoad::Isdn),
+                         linkRoadName);
 
 } // namespace

@@ -152,7 +152,8 @@ TEST_P(ModemCallLink, TheGatewaysAnswerBeforeTheEndIsRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ModemCallLink,
-                         ::testing::Values(ModemLinkCase{"DialUp", LinkModem}, ModemLinkCase{"Isdn", LinkIsdnModem}),
+                         ::testing::Values(ModemLinkCase{"DialUp", LinkModem},
+                                           ModemLinkCase{"Isdn", LinkIsdnModem}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
