@@ -15,7 +15,6 @@
 #include "shell/topics.h"
 #include "widgets/spinedit.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
