@@ -440,8 +440,10 @@ void Link::readOffRest(const RestReadOff& rest)
             // A rest owed before, with nothing of its own to write, is read
             // off as part of this one, so a handshake goes out at once.
             RestReadOff owed = rest;
-            if (!owedRests_.isEmpty() && owedRests_.last().steps.isEmpty())
-                owed.stopped = owed.stopped || owedRests_.takeLast().stopped;
+            if (!owedRests_.isEmpty() && owedRests_.last().steps.isEmpty()) {
+                const bool stoppedBefore = owedRests_.takeLast().stopped;
+                owed.stopped = owed.stopped || stoppedBefore;
+            }
             owedRests_.append(owed);
             return;
         }
