@@ -44,34 +44,6 @@ void idleFor(int ms)
 class FarEndTest : public LinkRoadTest
 {
   protected:
-    // The far end ends the link as it does on the road.
-    void farEndEnds()
-    {
-        switch (GetParam()) {
-        case LinkRoad::Telnet:
-            emulator.hangUp(emu::Channel::Telnet);
-            break;
-        case LinkRoad::Serial:
-            emulator.hangUp(emu::Channel::Serial);
-            break;
-        case LinkRoad::DialUp:
-        case LinkRoad::Isdn:
-            modem.dropCall();
-            break;
-        }
-    }
-    // A link again after the last one went: the unplugged line is gone for
-    // good, so the gateway comes back on a new one; a modem dials anew.
-    void reconnect()
-    {
-        if (connected())
-            program->mainWindow().toolButton("tbDisconnect")->click();
-        if (GetParam() == LinkRoad::Serial) {
-            emulator.stop();
-            ASSERT_TRUE(emulator.start());
-        }
-        connectByRoad();
-    }
     bool connected() { return program->link.record().connected; }
     MainWindow& main() { return program->mainWindow(); }
     QStringList promptsSince(qsizetype from)

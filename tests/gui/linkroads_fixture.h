@@ -70,6 +70,34 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
         ProgramTest::TearDown();
     }
 
+    // The far end ends the link as it does on the road.
+    void farEndEnds()
+    {
+        switch (GetParam()) {
+        case LinkRoad::Telnet:
+            emulator.hangUp(rz::emu::Channel::Telnet);
+            break;
+        case LinkRoad::Serial:
+            emulator.hangUp(rz::emu::Channel::Serial);
+            break;
+        case LinkRoad::DialUp:
+        case LinkRoad::Isdn:
+            modem.dropCall();
+            break;
+        }
+    }
+    // A link again after the last one went: the unplugged line is gone for
+    // good, so the gateway comes back on a new one; a modem dials anew.
+    void reconnect()
+    {
+        if (program->link.record().connected)
+            program->mainWindow().toolButton("tbDisconnect")->click();
+        if (GetParam() == LinkRoad::Serial) {
+            emulator.stop();
+            ASSERT_TRUE(emulator.start());
+        }
+        connectByRoad();
+    }
     void connectByRoad()
     {
         switch (GetParam()) {

@@ -51,34 +51,6 @@ class HangUpTest : public LinkRoadTest
         live.setDynamicClipLines(lines);
         live.setDynamicClipLinesPerPage(int(lines.size()) + 1);
     }
-    // The far end ends the link as it does on the road.
-    void farEndEnds()
-    {
-        switch (GetParam()) {
-        case LinkRoad::Telnet:
-            emulator.hangUp(emu::Channel::Telnet);
-            break;
-        case LinkRoad::Serial:
-            emulator.hangUp(emu::Channel::Serial);
-            break;
-        case LinkRoad::DialUp:
-        case LinkRoad::Isdn:
-            modem.dropCall();
-            break;
-        }
-    }
-    // A link again after the last one went: the unplugged line is gone for
-    // good, so the gateway comes back on a new one; a modem dials anew.
-    void reconnect()
-    {
-        if (program->link.record().connected)
-            program->mainWindow().toolButton("tbDisconnect")->click();
-        if (GetParam() == LinkRoad::Serial) {
-            emulator.stop();
-            ASSERT_TRUE(emulator.start());
-        }
-        connectByRoad();
-    }
     // What "Save to file" wrote of the memo, less the export's header.
     QByteArray exported(const HangUpCase& c)
     {
