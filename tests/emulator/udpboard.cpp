@@ -131,9 +131,12 @@ struct UdpBoard::Impl {
     };
     QList<Delay> delayedReplies;
     QList<Delay> delayedRequests;
-    QHash<quint64, int> arrivedRequests; // by opcode and address, for delayedRequests
-    QHash<quint64, int> takenRequests;   // by opcode and address, for replies held past a repeat
-    QHash<quint64, int> queuedReplies;   // by opcode and address, for delayedReplies
+    QList<Delay> heldRequests;                  // for their time alone, not until overtaken
+    QHash<quint64, int> arrivedRequests;        // by opcode and address, for delayedRequests
+    QHash<quint64, QList<qint64>> arrivalTimes; // by opcode and address, ms since startedAt
+    Clock::time_point startedAt;
+    QHash<quint64, int> takenRequests; // by opcode and address, for replies held past a repeat
+    QHash<quint64, int> queuedReplies; // by opcode and address, for delayedReplies
     // Datagrams by opcode and address, lost ones included.
     QHash<quint64, int> sent;    // requests sent to the board
     QHash<quint64, int> replied; // replies
@@ -532,6 +535,12 @@ bool UdpBoard::Impl::arrivesNow(const QByteArray& bytes, const sockaddr_in& from
             return false;
         }
     }
+    for (const Delay& hold : heldRequests) {
+        if (hold.datagram.opcode == opcode && hold.datagram.addr == addr && hold.datagram.nth == nth) {
+            incoming.append({now() + std::chrono::milliseconds(hold.ms), key, 0, from, bytes});
+            return false;
+        }
+    }
     return true;
 }
 
@@ -549,6 +558,8 @@ void UdpBoard::Impl::take(const QByteArray& bytes, const sockaddr_in& from)
         request.payload = bytes.mid(kHeader);
     }
     const std::uint8_t opcode = length > 0 ? std::uint8_t(bytes[0]) : 0;
+    arrivalTimes[quint64(opcode) << 32 | request.addr].append(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now() - startedAt).count());
     if (lost(lostRequests, sent, opcode, request.addr) ||
         chance(faults.dropToBoard, LoseRequest, opcode, request.addr) || inDropout(now())) {
         logLoss(opcode, request.addr, sent.value(quint64(opcode) << 32 | request.addr),
@@ -734,6 +745,12 @@ void UdpBoard::delayRequest(std::uint8_t requestOpcode, std::uint32_t addr, int 
     impl_->delayedRequests.append({{requestOpcode, addr, nth}, ms});
 }
 
+void UdpBoard::holdRequest(std::uint8_t requestOpcode, std::uint32_t addr, int ms, int nth)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->heldRequests.append({{requestOpcode, addr, nth}, ms});
+}
+
 void UdpBoard::dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth)
 {
     std::lock_guard lock(impl_->mutex);
@@ -790,6 +807,7 @@ bool UdpBoard::start(quint16 port)
         return false;
     }
     port_ = boundPort(impl_->sock);
+    impl_->startedAt = impl_->now();
     if (impl_->clock)
         impl_->party = impl_->clock->join(SteppedClock::Side::Board, port_);
     stopping_ = false;
@@ -872,6 +890,12 @@ QList<std::uint32_t> UdpBoard::addressesOf(std::uint8_t opcode) const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->requestAddresses.value(opcode);
+}
+
+QList<qint64> UdpBoard::arrivalTimes(std::uint8_t opcode, std::uint32_t addr) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->arrivalTimes.value(quint64(opcode) << 32 | addr);
 }
 
 } // namespace rz::emu

@@ -89,6 +89,10 @@ class UdpBoard
     // the board `ms` late, and not before the next request with this opcode
     // and address has overtaken it.
     void delayRequest(std::uint8_t requestOpcode, std::uint32_t addr, int ms, int nth = 1);
+    // The nth request (from 1, as sent) with this opcode and address reaches
+    // the board `ms` late, whatever comes meanwhile: the board takes and
+    // answers the requests sent after it as they come.
+    void holdRequest(std::uint8_t requestOpcode, std::uint32_t addr, int ms, int nth = 1);
     // The nth reply (from 1) with this opcode and address is lost on the way back.
     void dropReply(std::uint8_t replyOpcode, std::uint32_t addr, int nth = 1);
     // The nth reply (from 1) with this opcode and address leaves `ms` later
@@ -146,6 +150,9 @@ class UdpBoard
     QList<std::uint8_t> requests() const;
     // The addresses of the requests with this opcode as the board received them.
     QList<std::uint32_t> addressesOf(std::uint8_t opcode) const;
+    // When each request with this opcode and address reached the board, those
+    // lost on purpose included: milliseconds of the board's clock since start().
+    QList<qint64> arrivalTimes(std::uint8_t opcode, std::uint32_t addr) const;
 
   private:
     struct Impl;

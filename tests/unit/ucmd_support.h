@@ -10,8 +10,8 @@
 #include <functional>
 
 // The dialling list window as the board loader sees it: the list lines, the
-// console text, and a window that can be closed after a number of looks or
-// some time.
+// console text, and a window that can be closed after a number of looks, some
+// time, or once a condition holds.
 class RecordingLoaderView : public rz::ucmd::LoaderView
 {
   public:
@@ -29,6 +29,8 @@ class RecordingLoaderView : public rz::ucmd::LoaderView
             open = false;
         if (closeClock.isValid() && closeClock.elapsed() > closeAfterMs)
             open = false;
+        if (open && closeWhen && closeWhen())
+            open = false;
         return open;
     }
     void closeAfter(int ms)
@@ -43,6 +45,7 @@ class RecordingLoaderView : public rz::ucmd::LoaderView
     int progressUpdates = 0;
     int looks = 0;
     int closeAfterLooks = -1;
+    std::function<bool()> closeWhen; // asked at each look while the window is open
     bool open = true;
 
   private:
