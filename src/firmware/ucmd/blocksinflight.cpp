@@ -61,8 +61,6 @@ void BlocksInFlight::sent(const Next& next, std::uint8_t seq)
     if (next.reason == Reason::SentWithOldest)
         goBackFrom_ = next.block + 1;
     ++block.sends;
-    // A WRITE whose sequence number comes round again before its answer is
-    // no longer matched, and stays unanswered.
     ++block.unanswered;
     if (next.reason == Reason::Overdue && block.timeouts++ == 0)
         startGoBack(next.block);
@@ -79,7 +77,7 @@ std::optional<LoaderResult> BlocksInFlight::answered(const UcmdPacket& reply)
 {
     const qint64 now = roundTrips_.now();
     lastDatagramAt_ = now;
-    const auto match = onTheWay_.find(reply.seq);
+    const auto match = sendAnswered(reply);
     if (match == onTheWay_.end())
         return std::nullopt;
     const Write write = match.value();
@@ -108,7 +106,7 @@ std::optional<LoaderResult> BlocksInFlight::answered(const UcmdPacket& reply)
         }
         return LoaderResult::failure(LoaderError::ErrorReply, *error);
     }
-    if (reply.opcode != WROK || reply.addr != block.addr)
+    if (reply.opcode != WROK)
         return std::nullopt;
     onTheWay_.erase(match);
     --block.unanswered;
@@ -128,6 +126,22 @@ std::optional<LoaderResult> BlocksInFlight::answered(const UcmdPacket& reply)
     if (!block.acked)
         acknowledged(write.block, write, now);
     return std::nullopt;
+}
+
+QMultiHash<std::uint8_t, BlocksInFlight::Write>::iterator
+BlocksInFlight::sendAnswered(const UcmdPacket& reply)
+{
+    // WROK and WRERR name the block; the other error replies answer the
+    // request whatever it was.
+    const bool namesBlock = reply.opcode == WROK || reply.opcode == WRERR;
+    auto match = onTheWay_.end();
+    for (auto [it, end] = onTheWay_.equal_range(reply.seq); it != end; ++it) {
+        if (namesBlock && blocks_[it->block].addr != reply.addr)
+            continue;
+        if (match == onTheWay_.end() || it->order < match->order)
+            match = it;
+    }
+    return match;
 }
 
 std::optional<LoaderResult> BlocksInFlight::stalled() const

@@ -5,7 +5,7 @@
 #include "firmware/ucmd/roundtrips.h"
 #include "firmware/ucmd/ucmdpacket.h"
 
-#include <QHash>
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +37,14 @@ namespace rz::ucmd
 // lack their WROK go back behind it. The go-back repeats only blocks sent
 // before it began: a block sent for the first time, or again, afterwards
 // went after the oldest block's repeat already.
+//
+// An answer belongs to the send whose sequence number it carries and whose
+// block it names. A number comes round again after 256 sends, in well under
+// a second against a quick board, so every send is kept until it is
+// answered or the write ends: a WROK may come as late as the stall limit
+// after the latest progress allows. An answer that names another block than
+// the sends of its number is nobody's. An error reply that names no block
+// ends the write when its number is a kept send's.
 //
 // A board that writes a block only once answers a needless repeat with
 // WRERR, and the network may hold a send back past its repeat, so that the
@@ -98,7 +106,7 @@ class BlocksInFlight
     struct Block {
         std::uint32_t addr = 0;
         int sends = 0;         // every WRITE of it
-        int unanswered = 0;    // its WRITEs without an answer yet
+        int unanswered = 0;    // its WRITEs kept without an answer
         int timeouts = 0;      // its waits for a WROK that ran out while it was the oldest without one
         quint64 lastOrder = 0; // order of its latest WRITE in the loop; 0 while unsent
         qint64 lastSentAt = 0;
@@ -117,6 +125,10 @@ class BlocksInFlight
         qint64 promisedAt = -1;
     };
 
+    // The kept send this answer belongs to: its number and, for WROK and
+    // WRERR, its block. When sends of one block share the number, the oldest:
+    // a round trip taken from it errs long, which repeats nothing needlessly.
+    QMultiHash<std::uint8_t, Write>::iterator sendAnswered(const UcmdPacket& reply);
     // The loss judgement: a block a later answered WRITE shows lost, else
     // none; `waitMs` shrinks to the time until the next one would be.
     std::optional<std::size_t> passedBlock(qint64& waitMs) const;
@@ -145,7 +157,7 @@ class BlocksInFlight
     std::vector<Block> blocks_;
     std::uint64_t limit_ = 0;
     std::uint64_t window_ = 0;
-    QHash<std::uint8_t, Write> onTheWay_; // by sequence number
+    QMultiHash<std::uint8_t, Write> onTheWay_; // by sequence number
     std::vector<std::size_t> held_;
     QStringList notes_;
     quint64 sendOrder_ = 0;

@@ -218,8 +218,11 @@ LoaderResult BoardLoader::ucmdMode(std::uint32_t operation)
         link_.ucmdProgress(0, 0, 0);
         const UcmdPacket& reply = received.packet;
         // An answer to any MODE of this exchange counts; others are stale.
+        // The own error replies of WRITE and ERASE answer those alone: one
+        // that comes late from an earlier step, with a number a MODE now
+        // carries, is stale too.
         const auto sent = sentAt.constFind(reply.seq);
-        if (sent == sentAt.cend())
+        if (sent == sentAt.cend() || reply.opcode == WRERR || reply.opcode == ERAERR)
             continue;
         if (const auto error = ucmdCheckReply(reply))
             return LoaderResult::failure(LoaderError::ErrorReply, *error);
