@@ -36,7 +36,8 @@ struct LossCase {
     QList<Loss> losses;
     // The block the loader must send again although the board has it (its
     // WROK was lost); a board refusing repeats answers WRERR, and as the
-    // block's WROK never comes, the upgrade ends with that error.
+    // block's WROK never comes, the upgrade ends with that error. A second
+    // upgrade, on a link that loses nothing more, completes.
     std::optional<std::uint32_t> repeatedBlock;
 };
 
@@ -85,6 +86,11 @@ TEST_P(UcmdLossTest, EndsWithTheImageInFlashOrWithTheBoardsRefusal)
         EXPECT_EQ(result.message.toStdString(),
                   QString::asprintf("\nERROR: UCMD write to (%08X)\n\n", kStart + *lossCase.repeatedBlock)
                       .toStdString());
+        EXPECT_EQ(board.resets(), 0);
+        const LoaderResult again = upgrade(writeFile(file));
+        ASSERT_TRUE(again.ok()) << again.message.toStdString();
+        EXPECT_EQ(board.flash(3), flashed(file));
+        EXPECT_EQ(board.resets(), 1);
         return;
     }
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
