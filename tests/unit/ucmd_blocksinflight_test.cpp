@@ -287,10 +287,6 @@ TEST_P(UcmdBlocksInFlightTest, SendsWhatTheBoardNeedsAndEndsAsItAnswers)
     EXPECT_EQ(outcome.sends, c.sends);
     EXPECT_EQ(outcome.ending.toStdString(), c.ending.toStdString());
     EXPECT_EQ(outcome.endedAtMs, c.endsAtMs);
-    std::cout << c.name << " sends";
-    for (int b : outcome.sends)
-        std::cout << " " << b;
-    std::cout << " end " << outcome.endedAtMs << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UcmdBlocksInFlightTest, ::testing::ValuesIn(kCases),
