@@ -253,8 +253,10 @@ const TalkingUnit kTalkingUnits[] = {
     {"ALineEndNowAndThen", "\n", 5000},
 };
 
-// Waits read 2 % of their real time here: the bound of one answer is 440 ms.
-constexpr double kTalkScale = 0.02;
+// Waits read 4 % of their real time here: the bound of one answer is 880 ms,
+// and a read ends after 440 ms without a byte. A unit's talk that a busy
+// machine holds back for less than that is still talk.
+constexpr double kTalkScale = 0.04;
 // Past this a wait counts as unbounded; the test then stops it.
 constexpr auto kHangLimit = std::chrono::seconds(15);
 
@@ -290,9 +292,11 @@ class FirmwarePortTalking : public FirmwarePort
     }
     // The bound of one answer at the port's time-out setting of 500.
     static qint64 answerBoundMs() { return qint64(4 * 5500 * kTalkScale); }
-    // What a busy machine may add to a wait that ends by its bound: the
-    // bounds here are scaled to a fraction of a second, the hang limit is not.
-    static constexpr qint64 kSchedulingSlackMs = 3000;
+    // The longest `waits` bounded waits in a row may take: a wait ends a few
+    // scheduling delays after its bound, also on a busy machine, and the
+    // pauses between resends are short; a wait that runs on for more than
+    // half a bound fails.
+    static qint64 withinBoundsMs(int waits) { return waits * answerBoundMs() + answerBoundMs() / 2; }
 };
 
 class FirmwarePortTalkingUnit : public FirmwarePortTalking, public ::testing::WithParamInterface<TalkingUnit>
@@ -307,7 +311,8 @@ TEST_P(FirmwarePortTalkingUnit, TheEchoCheckEndsWithinTheBoundOfAnAnswer)
     const auto [echoed, ms] = whileTalking(GetParam(), "at\r", [this] { return port.writeEcho("at\r"); });
     EXPECT_FALSE(echoed);
     EXPECT_EQ(port.lastError, rz::ErrReadTimeout);
-    EXPECT_LT(ms, 3 * answerBoundMs() + kSchedulingSlackMs);
+    // The whole echo is one wait.
+    EXPECT_LT(ms, withinBoundsMs(1));
     EXPECT_TRUE(log().contains("Wait ended: the unit kept sending without the awaited answer."));
 }
 
@@ -318,7 +323,7 @@ TEST_P(FirmwarePortTalkingUnit, ASendEndsAfterItsResendsEachWithinItsBound)
     EXPECT_FALSE(sent);
     EXPECT_EQ(port.lastError, rz::ErrRepeated);
     // Four sendings of the text and three of a carriage return between them.
-    EXPECT_LT(ms, 7 * answerBoundMs() + kSchedulingSlackMs);
+    EXPECT_LT(ms, withinBoundsMs(7));
     EXPECT_TRUE(log().contains("Error: (10) Repeated error. [19]\n"));
 }
 
@@ -334,8 +339,9 @@ TEST_F(FirmwarePortTalking, TheBootTestEndsWithinItsBoundsAgainstAUnitThatDribbl
         whileTalking(dribbler, ":00000012EE", [this, path] { return port.testPort(path); });
     EXPECT_FALSE(found);
     EXPECT_EQ(port.lastError, rz::ErrNoResponse);
-    // The wait for an "AT" line, then the wait for the answer to the report record.
-    EXPECT_LT(ms, 3 * answerBoundMs() + kSchedulingSlackMs);
+    // The wait for an "AT" line, which ends when nothing comes for a read's
+    // time-out (half a bound), then the wait for the answer to the report record.
+    EXPECT_LT(ms, answerBoundMs() / 2 + withinBoundsMs(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, FirmwarePortTalkingUnit, ::testing::ValuesIn(kTalkingUnits),
