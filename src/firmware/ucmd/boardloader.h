@@ -62,7 +62,7 @@ struct LoaderState : LoaderArgs {
 // address), each time after a longer wait, until the stall limit, and the
 // write succeeds only when every block has its WROK. Replies count only from
 // the board's address and with the sequence number of a request of the
-// exchange.
+// exchange; a WROK or WRERR only for a WRITE of the block it names.
 class BoardLoader
 {
   public:
