@@ -94,7 +94,9 @@ struct CommSettings {
     qint32 isdnTimeout = 0;
     qint32 isdnModemIndex = 0;
     qint32 modemIndex = 0;
-    QString modemName;
+    // The dial-up modem's name as settings.ini holds it, in the code page's
+    // bytes; the status bar and the dialling window show these bytes.
+    QByteArray modemName;
     // The ISDN modem's name as ISDNModems.dat and settings.ini hold it: the
     // record is found by these bytes, whatever code page shows them.
     QByteArray isdnModemName;

@@ -1,9 +1,9 @@
 #include "link/commlog.h"
 
 #include "link/uptonul.h"
+#include "platform/timestamp.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
@@ -166,11 +166,7 @@ void CommLog::recordWrite(const QByteArray& data)
     const QByteArray text = upToNul(data);
     if (text.isEmpty())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    const QByteArray stamp = (locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                              now.time().toString(QStringLiteral("HH:mm:ss")))
-                                 .toLatin1();
+    const QByteArray stamp = localTimeStamp(QDateTime::currentDateTime(), StampTime::Seconds);
     QMutexLocker lock(&mutex_);
     // A key typed inside a secret whose mask stands already leaves no record.
     const QByteArray shown = text.size() == 1 ? passKey(text[0]) : writes_.pass(text);

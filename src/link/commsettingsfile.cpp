@@ -37,7 +37,7 @@ StoredSettings CommSettingsFile::read(CommSettings& comm) const
     comm.isdnModemIndex = ini.readInteger(kMainSection, "isdnModem", -1);
     comm.isdnModemName = ini.readString(kMainSection, "isdnModemName");
     comm.modemIndex = ini.readInteger(kMainSection, "modem", 0);
-    comm.modemName = toUi(ini.readString(kMainSection, "modemName"));
+    comm.modemName = ini.readString(kMainSection, "modemName");
     comm.portName = storedPortDevice(QFile::decodeName(ini.readString(kMainSection, "Comport")));
     stored.language = ini.readInteger(kMainSection, "language", 1);
     return stored;
@@ -53,7 +53,7 @@ bool CommSettingsFile::writeCommSettings(const CommSettings& comm, const QByteAr
     case LinkModem:
         ini.writeInteger(kMainSection, "TapiTimeout", comm.modemTimeout);
         ini.writeInteger(kMainSection, "modem", comm.modemIndex);
-        ini.writeString(kMainSection, "modemName", fromUi(comm.modemName));
+        ini.writeString(kMainSection, "modemName", comm.modemName);
         break;
     case LinkIsdnModem:
         ini.writeInteger(kMainSection, "IsdnModem", comm.isdnModemIndex);

@@ -61,8 +61,7 @@ BranchOutcome connectDialUp(ConnectRoutine& r, int mode, QObject* caller, HayesM
         return endCall(r, caller, modem);
     }
     link.setConnected(true);
-    return BranchOutcome::connected(ui.label(213) + ", " + link.record().modemName.toLocal8Bit(),
-                                    *identification);
+    return BranchOutcome::connected(ui.label(213) + ", " + link.record().modemName, *identification);
 }
 
 void installModemLinks(ConnectRoutine& routine, HayesModem& modem, ModemUi& windows, QObject* mainWindow,

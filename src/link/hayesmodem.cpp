@@ -6,6 +6,7 @@
 #include "link/modemui.h"
 #include "link/okanswer.h"
 #include "platform/serialport.h"
+#include "platform/textcodec.h"
 #include "platform/waits.h"
 
 #include <QSerialPortInfo>
@@ -64,7 +65,7 @@ QByteArray firstInformationLine(const QByteArray& answer)
 
 QByteArray HayesModemEntry::name() const
 {
-    const QByteArray port = portName.toLocal8Bit();
+    const QByteArray port = fromUi(portName);
     return identification.isEmpty() ? port : identification + " (" + port + ")";
 }
 
@@ -72,7 +73,7 @@ QList<HayesModemEntry> hayesListModems(const QStringList& ports)
 {
     QList<HayesModemEntry> modems;
     for (const QString& portName : ports)
-        modems.append({portName, QSerialPortInfo(portName).description().toLocal8Bit()});
+        modems.append({portName, fromUi(QSerialPortInfo(portName).description())});
     return modems;
 }
 
@@ -115,7 +116,7 @@ QString HayesModem::probeModem(int index, int answerMs)
     if (index < 0 || index >= modems_.size())
         return {};
     modems_[index].identification = hayesProbeModem(modems_[index].portName, answerMs);
-    return QString::fromLocal8Bit(modems_[index].name());
+    return toUi(modems_[index].name());
 }
 
 QStringList HayesModem::refreshModems(const QStringList& ports)
@@ -123,7 +124,7 @@ QStringList HayesModem::refreshModems(const QStringList& ports)
     modems_ = hayesListModems(ports);
     QStringList names;
     for (const HayesModemEntry& modem : modems_)
-        names << QString::fromLocal8Bit(modem.name());
+        names << toUi(modem.name());
     return names;
 }
 
@@ -150,8 +151,8 @@ HayesModem::DialResult HayesModem::dialCall(const QByteArray& number)
         port_.reset();
         return LineUnusable;
     }
-    windows_.dialingAdd(fillLabel(ui_.label(712), link_.record().modemName.toLocal8Bit() + " (ID " +
-                                                      QByteArray::number(device) + ") ..."));
+    windows_.dialingAdd(
+        fillLabel(ui_.label(712), link_.record().modemName + " (ID " + QByteArray::number(device) + ") ..."));
     windows_.dialingAdd(fillLabel(ui_.label(713), number + " ..."));
 
     const QByteArray dial = "ATD" + number + "\r";

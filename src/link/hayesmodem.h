@@ -22,9 +22,12 @@ class SerialPort;
 // A dial-up modem on a serial port, as the modem list shows it.
 struct HayesModemEntry {
     QString portName;
-    // First line of the modem's answer to "ATI"; empty when nothing answered.
+    // First line of the modem's answer to "ATI" as it sent it, or what the
+    // system knows of the port in the code page's bytes; empty when nothing
+    // answered.
     QByteArray identification;
-    // The text of the list item, which is also the stored modem name.
+    // The list item's text in the code page's bytes, which are also the
+    // stored modem name.
     QByteArray name() const;
 };
 

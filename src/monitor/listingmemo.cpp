@@ -96,12 +96,18 @@ QList<QByteArray> ListingMemo::lines() const
 
 CodePage ListingMemo::codePage() const
 {
-    return lineCount_ > 0 ? page_ : uiCodePage();
+    return lineCount_ > 0 || !document()->isEmpty() ? page_ : uiCodePage();
 }
 
 bool ListingMemo::takes(const QString& text)
 {
-    if (isReadOnly() || codePageHolds(text, codePage()))
+    if (isReadOnly())
+        return true;
+    // The first text typed into the empty memo sets its code page, as the
+    // first line added does: a later switch leaves its bytes as typed.
+    if (lineCount_ == 0 && document()->isEmpty() && !text.isEmpty())
+        page_ = uiCodePage();
+    if (codePageHolds(text, codePage()))
         return true;
     emit textRefused();
     return false;

@@ -42,7 +42,8 @@ class ListingMemo : public QPlainTextEdit
     void setWhole(bool whole) { whole_ = whole; }
     bool whole() const { return whole_; }
     // The code page the memo shows its text in: the one its lines were
-    // added in, the chosen language's while it holds none.
+    // added in, or its text first typed in, the chosen language's while it
+    // holds none.
     CodePage codePage() const;
 
   signals:

@@ -5,7 +5,7 @@
 #include "monitor/core/textexport.h"
 #include "monitor/listingmemo.h"
 #include "pages/interface/pagehost.h"
-#include "platform/textcodec.h"
+#include "platform/timestamp.h"
 #include "texts/labels.h"
 #include "windows/filedialogs.h"
 #include "windows/msgbox.h"
@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,10 +27,7 @@ namespace
 // The user's short date, a blank and the long time.
 QByteArray exportDateTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    return fromUi(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                  locale.toString(now.time(), QLocale::LongFormat));
+    return localTimeStamp(QDateTime::currentDateTime());
 }
 } // namespace
 

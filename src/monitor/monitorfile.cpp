@@ -1,7 +1,8 @@
 #include "monitor/monitorfile.h"
 
+#include "platform/timestamp.h"
+
 #include <QDir>
-#include <QLocale>
 
 namespace rz
 {
@@ -33,10 +34,7 @@ void MonitorFile::close()
 
 QByteArray MonitorFile::header(const QByteArray& title, const QDateTime& when)
 {
-    const QLocale locale = QLocale::system();
-    const QString stamp = locale.toString(when.date(), QLocale::ShortFormat) + ' ' +
-                          locale.toString(when.time(), QLocale::LongFormat);
-    return "\r\n[" + title + " : " + stamp.toLocal8Bit() + "]\r\n\r\n";
+    return "\r\n[" + title + " : " + localTimeStamp(when) + "]\r\n\r\n";
 }
 
 QString defaultMonitorFile(const QString& documentsFolder, const QString& name)

@@ -21,8 +21,8 @@ class MonitorFile
     void close();
     QString path() const { return file_ ? file_->fileName() : QString(); }
 
-    // "\r\n[<title> : <date and time>]\r\n\r\n", the date in the system's
-    // short date format and the time in its long time format.
+    // "\r\n[<title> : <date and time>]\r\n\r\n", the date and time as
+    // every file is stamped.
     static QByteArray header(const QByteArray& title, const QDateTime& when);
 
   private:

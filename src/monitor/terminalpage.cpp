@@ -121,19 +121,20 @@ bool TerminalPage::sendKey(char c)
 
 namespace
 {
-// The character a key sends; none for keys that only move in the memo.
-// Ctrl and a letter is that letter's control character (Ctrl+C 3, Ctrl+V
-// 22), whatever text the platform gives with it.
-std::optional<QChar> keyCharacter(const QKeyEvent* event)
+// The text a key sends, whole (a character outside the basic plane is two
+// units, a layout may give two characters); none for keys that only move in
+// the memo. Ctrl and a letter is that letter's control character (Ctrl+C 3,
+// Ctrl+V 22), whatever text the platform gives with it.
+std::optional<QString> keyText(const QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Backspace)
-        return QChar(u'\b');
+        return QString(u'\b');
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (held == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QChar(char16_t(key - Qt::Key_A + 1));
+        return QString(QChar(char16_t(key - Qt::Key_A + 1)));
     if (!event->text().isEmpty())
-        return event->text().at(0);
+        return event->text();
     return std::nullopt;
 }
 } // namespace
@@ -148,12 +149,12 @@ void TerminalPage::keyPressEvent(QKeyEvent* event)
         pasteToGateway(QApplication::clipboard()->text());
         return;
     }
-    const std::optional<QChar> c = keyCharacter(event);
-    if (!c) {
+    const std::optional<QString> text = keyText(event);
+    if (!text) {
         MonitorMemo::keyPressEvent(event);
         return;
     }
-    mTerminalKeyPress(event, *c);
+    mTerminalKeyPress(event, *text);
 }
 
 bool TerminalPage::readyForKeys()
@@ -225,7 +226,7 @@ void TerminalPage::sendText(const QByteArray& text)
             return;
 }
 
-void TerminalPage::mTerminalKeyPress(QKeyEvent* event, QChar key)
+void TerminalPage::mTerminalKeyPress(QKeyEvent* event, const QString& key)
 {
     if (!readyForKeys())
         return;
@@ -237,16 +238,20 @@ void TerminalPage::mTerminalKeyPress(QKeyEvent* event, QChar key)
         sendPasted(QApplication::clipboard()->text());
         return;
     }
-    // The key's byte is the one the chosen language's code page gives it.
-    const std::optional<QByteArray> byte = gatewayBytes(QString(key));
-    if (!byte)
+    // The key's bytes are the ones the chosen language's code page gives
+    // its whole text; nothing of it goes out when one character cannot.
+    const std::optional<QByteArray> bytes = gatewayBytes(key);
+    if (!bytes)
         return;
-    const char c = byte->at(0);
-    if (!sendKey(c))
+    if (*bytes != "\b") {
+        sendText(*bytes);
+        return;
+    }
+    if (!sendKey('\b'))
         return;
     // Over Telnet the gateway's erase echo is dropped, so a backspace
     // erases here; over a port the echo itself erases.
-    if (c == '\b' && terminalMode && !lines().isEmpty() && !lines().last().isEmpty())
+    if (terminalMode && !lines().isEmpty() && !lines().last().isEmpty())
         removeLastCharacter();
 }
 

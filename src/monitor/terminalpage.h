@@ -50,7 +50,7 @@ class TerminalPage : public MonitorMemo
     bool focusNextPrevChild(bool) override { return false; }
 
   private:
-    void mTerminalKeyPress(QKeyEvent* event, QChar key);
+    void mTerminalKeyPress(QKeyEvent* event, const QString& key);
     // The link ready for the operator's keys (the terminal opened on the
     // first key); false when nothing may be sent.
     bool readyForKeys();

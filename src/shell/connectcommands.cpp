@@ -108,7 +108,7 @@ void ConnectCommands::install()
         status.linkType = link_.record().linkType;
         status.portName = link_.record().portName.toLocal8Bit();
         status.host = gateways_.currentGateway().host;
-        status.modemName = fromUi(link_.record().modemName);
+        status.modemName = link_.record().modemName;
         status.isdnModemName = link_.record().isdnModemName;
         status.gatewayName = gateways_.currentGateway().name;
         status.parameterFile = filePathOf(gateways_.currentGateway());

@@ -158,7 +158,10 @@ bool replayStep(QLineEdit* edit, const QString& from, const QString& to)
            from[from.size() - 1 - tail] == to[to.size() - 1 - tail])
         ++tail;
     // A move of the caret parts this step from the one before, as the
-    // operator's own moves do.
+    // operator's own moves do; an empty text has no caret to move, and
+    // clearing it parts the steps alone.
+    if (from.isEmpty())
+        edit->clear();
     edit->setCursorPosition(head == 0 ? int(from.size()) : 0);
     edit->setCursorPosition(int(head));
     if (const qsizetype removed = from.size() - head - tail; removed > 0)
@@ -171,10 +174,6 @@ bool replayStep(QLineEdit* edit, const QString& from, const QString& to)
 // shown; false when the edit would not take them as they are.
 bool rebuildSteps(QLineEdit* edit, const QStringList& steps, int current)
 {
-    // The texts were the edit's own: its rules for what is typed take no part.
-    QPointer<const QValidator> validator = edit->validator();
-    edit->setValidator(nullptr);
-    auto restoreValidator = qScopeGuard([edit, validator] { edit->setValidator(validator); });
     edit->setText(steps.first());
     for (qsizetype i = 1; i < steps.size(); ++i)
         if (!replayStep(edit, steps[i - 1], steps[i]))
@@ -190,6 +189,11 @@ bool rebuildSteps(QLineEdit* edit, const QStringList& steps, int current)
 void reshowInPlace(QLineEdit* edit, const Again& again)
 {
     const Place place = placeOf(edit);
+    // The texts walked are the edit's own, in the page they were shown in:
+    // its rules for what is typed (the code page's among them) take no part.
+    QPointer<const QValidator> validator = edit->validator();
+    edit->setValidator(nullptr);
+    auto restoreValidator = qScopeGuard([edit, validator] { edit->setValidator(validator); });
     // A password edit's undo only clears it.
     const bool history =
         edit->echoMode() == QLineEdit::Normal && (edit->isUndoAvailable() || edit->isRedoAvailable());

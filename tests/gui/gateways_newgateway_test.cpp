@@ -3,14 +3,18 @@
 #include "link/currentgateway.h"
 #include "link/gatewaylistfile.h"
 #include "link/ui/gatewaylistdialog.h"
+#include "link/ui/linkmessages.h"
 #include "link/ui/newgatewaydialog.h"
 #include "platform/secretstore.h"
+#include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "windows/prompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -343,6 +347,80 @@ TEST_F(NewGatewayTest, CancelWritesNothingAndGivesTheListBack)
     EXPECT_TRUE(list.isEnabled());
     EXPECT_FALSE(QFile::exists(state.gatewayListPath()));
 }
+
+// The phone number is kept in the code page's bytes like the other texts
+// of gtws.ini, whether pasted into a new gateway or left untouched in an
+// edited one; a character the code page lacks is refused with its message.
+struct NumberCase {
+    const char* name;
+    rz::CodePage page;
+    QString pasted; // empty: the number stored before is kept untouched
+    QByteArray stored;
+    bool refused;
+};
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NumberInTheCodePage : public NewGatewayTest, public ::testing::WithParamInterface<NumberCase>
+{
+  protected:
+    void TearDown() override { rz::setUiCodePage(rz::CodePage::Windows1252); }
+};
+
+TEST_P(NumberInTheCodePage, GoesToTheListAsTheCodePagesBytes)
+{
+    const NumberCase& c = GetParam();
+    rz::setUiCodePage(c.page);
+    const bool untouched = c.pasted.isEmpty();
+    const int shown = messages();
+    if (untouched) {
+        rz::GatewayEntry entry{"Brno", "10.0.0.1", "23", "2222", "u", "p", "/tmp/x.ini", c.stored};
+        ASSERT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets).writeEntry(entry),
+                  rz::GatewayListFile::WriteResult::Written);
+        list.show();
+        child<QListWidget>(list, "lbGateways")->setCurrentRow(0);
+        child<QPushButton>(list, "sbEdit")->click();
+        edit("edName")->setText("Brno-Jih");
+    } else {
+        openNew();
+        edit("edName")->setText("Praha");
+        QLineEdit* number = edit("edNumber");
+        number->clear();
+        QApplication::clipboard()->setText(c.pasted);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::sendEvent(number, &paste);
+        QCoreApplication::processEvents();
+    }
+    if (c.refused) {
+        EXPECT_EQ(messages(), shown + 1);
+        EXPECT_EQ(lastMessage(), QString::fromLatin1(rz::msgBeyondCodePage.builtIn));
+        EXPECT_EQ(edit("edNumber")->text(), "") << "nothing of the paste got in";
+    }
+    child<QPushButton>(dialog, "sbOk")->click();
+
+    EXPECT_EQ(messages(), shown + (c.refused ? 1 : 0)) << lastMessage().toStdString();
+    ASSERT_TRUE(dialog.newGatewayAccepted);
+    const QByteArray name = untouched ? "Brno-Jih" : "Praha";
+    EXPECT_TRUE(listBytes().contains("\r\nPhoneNumber=" + c.stored + "\r\n")) << listBytes().constData();
+    EXPECT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets).readEntry(name).phoneNumber, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberInTheCodePage,
+                         ::testing::Values(NumberCase{"PastedCzechLetter", rz::CodePage::Windows1250,
+                                                      QString::fromUtf8("420č"), "420\xe8", false},
+                                           NumberCase{"PastedEuroSignInEnglish", rz::CodePage::Windows1252,
+                                                      QString::fromUtf8("420€"), "420\x80", false},
+                                           NumberCase{"UntouchedCzechLetter", rz::CodePage::Windows1250,
+                                                      QString(), "420\x9a", false},
+                                           NumberCase{"UntouchedEuroSignInEnglish", rz::CodePage::Windows1252,
+                                                      QString(), "420\x80", false},
+                                           NumberCase{"PastedLetterCzechLacks", rz::CodePage::Windows1250,
+                                                      QString::fromUtf8("420ø"), "", true},
+                                           NumberCase{"PastedLetterEnglishLacks", rz::CodePage::Windows1252,
+                                                      QString::fromUtf8("420č"), "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NewGatewayTest, NoKeyFileMeansNoGatewayIsStored)
 {

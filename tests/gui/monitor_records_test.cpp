@@ -322,6 +322,60 @@ TEST_F(RecordPagesInProgram, DynamicClipTableExportsTheBytesItLoaded)
     }
 }
 
+// Text typed into the empty memo keeps the code page it was typed in: a
+// switch afterwards exports the bytes typed, and the memo refuses what that
+// code page lacks. Emptied again, the memo takes the language of the moment.
+TEST_F(RecordPagesInProgram, TextTypedIntoTheEmptyDynamicClipMemoKeepsItsCodePage)
+{
+    struct Case {
+        const char* what;
+        int typedIn;
+        int savedIn;
+        QString typed; // "Jiří" or "Jiøí"
+        QByteArray bytes;
+        QString lacking; // what the typing language lacks, the other has
+    };
+    const Case cases[] = {
+        {"CzechToEnglish", 0, 1, QString::fromUtf8("Jiří"), "Ji\xf8\xed", QString::fromUtf8("ø")},
+        {"EnglishToCzech", 1, 0, QString::fromUtf8("Jiøí"), "Ji\xf8\xed", QString::fromUtf8("ř")},
+    };
+    const QString file = programFolder + "typed.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program->mainWindow().switchLanguage(c.typedIn);
+        program->mainWindow().jumpToTopic(22);
+        program->mainWindow().jumpToTopic(704);
+        ListingMemo* clip = memo("mDynamicClip");
+        ASSERT_TRUE(clip->toPlainText().isEmpty());
+        typeText(clip, c.typed);
+        ASSERT_EQ(clip->toPlainText(), c.typed);
+
+        program->mainWindow().switchLanguage(c.savedIn);
+        const qsizetype promptsBefore = prompts->prompts().size();
+        typeText(clip, c.lacking);
+        EXPECT_EQ(clip->toPlainText(), c.typed) << "the memo's code page lacks it";
+        ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+        EXPECT_EQ(lastMessage(), toUi(program->label(1160)));
+
+        QFile::remove(file);
+        child<QLineEdit>("edDynamicClipFile")->setText(file);
+        press("sbDynamicClipSaveFile");
+        const QByteArray written = readFile(file);
+        EXPECT_TRUE(written.endsWith("]\r\n\r\n" + c.bytes + "\r\n")) << written.toHex(' ').constData();
+        EXPECT_FALSE(written.contains('\x1a')) << written.toHex(' ').constData();
+    }
+
+    // Emptied by the page shown anew, the memo takes the letters of the
+    // language of the moment, Czech, no more English's.
+    program->mainWindow().jumpToTopic(22);
+    program->mainWindow().jumpToTopic(704);
+    typeText(memo("mDynamicClip"), QString::fromUtf8("ř"));
+    ASSERT_EQ(memo("mDynamicClip")->toPlainText(), QString::fromUtf8("ř"));
+    QFile::remove(file);
+    press("sbDynamicClipSaveFile");
+    EXPECT_TRUE(readFile(file).endsWith("]\r\n\r\n\xf8\r\n")) << readFile(file).toHex(' ').constData();
+}
+
 TEST_F(RecordPagesInProgram, ActualCallsPollTheChosenArrangementUntilThePageIsLeft)
 {
     live().setActualCalls('P', "x cha-layer3  B1  <i>busy</i>\r\n");

@@ -280,6 +280,81 @@ const CodePageCase kCodePageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Roads, TerminalCodePage, ::testing::ValuesIn(kCodePageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A key's whole text goes out as its bytes, or nothing of it with label
+// 1160, as a paste does: a key of one character outside the basic plane (an
+// emoji) is two UTF-16 units, a key of two characters is both. A paste cut
+// at its 511 characters inside such a character is refused the same way.
+struct KeyTextCase {
+    const char* name;
+    Road road;
+    Insertion insertion;
+    int language;
+    QString text;
+    QByteArray sent; // empty: refused
+};
+void PrintTo(const KeyTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TerminalWholeText : public TerminalInsertion, public ::testing::WithParamInterface<KeyTextCase>
+{
+  protected:
+    // One key whose text is all of `text`, as a keyboard layout or an
+    // emoji keysym gives it.
+    void pressKey(const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&terminal(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&terminal(), &release);
+    }
+};
+
+TEST_P(TerminalWholeText, GoesOutWholeOrIsRefusedWithItsMessage)
+{
+    const KeyTextCase& c = GetParam();
+    openTerminalOver(c.road);
+    program->mainWindow().switchLanguage(c.language);
+    const qsizetype promptsBefore = prompts->prompts().size();
+    if (c.insertion == Insertion::Key)
+        pressKey(c.text);
+    else
+        paste(c.insertion, c.text);
+    QCoreApplication::processEvents();
+
+    QByteArray expected = c.sent;
+    if (c.sent.isEmpty()) {
+        ASSERT_EQ(prompts->prompts().size(), promptsBefore + 1);
+        EXPECT_EQ(prompts->lastText(), toUi(program->label(1160)));
+    } else {
+        EXPECT_EQ(prompts->prompts().size(), promptsBefore) << prompts->lastText().toStdString();
+    }
+    // The next key follows what went before directly.
+    pressKey(QStringLiteral("Q"));
+    expected += "Q";
+    ASSERT_TRUE(emulator.waitForBytes(expected)) << emulator.receivedBytes().toHex(' ').constData();
+    QTest::qWait(100);
+    EXPECT_EQ(emulator.receivedBytes().toHex(' '), expected.toHex(' '));
+}
+
+const QString kEmoji = QString::fromUtf8("\xf0\x9f\x98\x80"); // U+1F600
+const QString kCutInTheEmoji = QString(510, u'A') + kEmoji + QStringLiteral("BB");
+
+const KeyTextCase kKeyTextCases[] = {
+    {"TelnetEmojiKey", Road::Telnet, Insertion::Key, 1, kEmoji, {}},
+    {"SerialEmojiKey", Road::Serial, Insertion::Key, 0, kEmoji, {}},
+    {"TelnetTwoCharacterKeyCzech", Road::Telnet, Insertion::Key, 0, QString::fromUtf8("čř"), "\xe8\xf8"},
+    {"SerialTwoCharacterKeyEnglish", Road::Serial, Insertion::Key, 1, QString::fromUtf8("øè"), "\xf8\xe8"},
+    {"TelnetTwoCharacterKeyOneLacking", Road::Telnet, Insertion::Key, 0, QString::fromUtf8("čø"), {}},
+    {"SerialTwoCharacterKeyOneLacking", Road::Serial, Insertion::Key, 1, QString::fromUtf8("øř"), {}},
+    {"TelnetPasteCutInAnEmoji", Road::Telnet, Insertion::CtrlV, 1, kCutInTheEmoji, {}},
+    {"SerialPasteCutInAnEmoji", Road::Serial, Insertion::CtrlV, 0, kCutInTheEmoji, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, TerminalWholeText, ::testing::ValuesIn(kKeyTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class TerminalMenu : public ProgramTest
 {
 };

@@ -291,6 +291,7 @@ TEST_F(LanguageBytesTest, ASwitchWhileTypingLeavesTheCaretAndUndoWhereTheyWere)
         {"CzechToEnglish", kCzech, kEnglish, QString::fromUtf8("ø")},
     };
     ASSERT_NO_FATAL_FAILURE(loadFromGateway());
+    const qsizetype promptsBefore = prompts->prompts().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         program->mainWindow().switchLanguage(c.from);
@@ -308,8 +309,164 @@ TEST_F(LanguageBytesTest, ASwitchWhileTypingLeavesTheCaretAndUndoWhereTheyWere)
         EXPECT_FALSE(sms()->isUndoAvailable());
         sms()->redo();
     }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts->prompts().size(), promptsBefore) << "neither switch says a word";
     press("sbBasicSave");
     EXPECT_EQ(reg("S85"), kSms.left(3) + "x\xf8" + kSms.mid(3));
+}
+
+// --- a switch while fields are edited ------------------------------------------------------------
+
+// The messages that say a character is beyond the code page.
+int beyondCodePageMessages(const QString& text1160)
+{
+    int count = 0;
+    for (const PromptScript::Prompt& p : PromptScript::instance().prompts())
+        count += p.text == text1160 ? 1 : 0;
+    return count;
+}
+
+struct EditedFieldsCase {
+    const char* name;
+    int from;
+    int to;
+    int fields;
+};
+void PrintTo(const EditedFieldsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SwitchWithEditedFields : public LanguageBytesTest,
+                               public ::testing::WithParamInterface<EditedFieldsCase>
+{
+};
+
+// A field whose undo steps hold letters the new code page lacks in the old
+// one's form is no refusal: the switch says nothing, in either direction and
+// however many fields were edited, and each field keeps its bytes, its caret
+// and its undo steps.
+TEST_P(SwitchWithEditedFields, SayNothingAndKeepTheirBytesCaretAndUndo)
+{
+    const EditedFieldsCase& c = GetParam();
+    program->mainWindow().switchLanguage(c.from);
+    // "Sítè" in English, "Sítč" in Czech: each has a letter the other lacks.
+    const QByteArray networkId = "S\xedt\xe8";
+    QLineEdit* netId = child<QLineEdit>("edNetNetid");
+    struct Edited {
+        QLineEdit* edit;
+        QByteArray before;
+        QByteArray after;
+        int caret;
+    };
+    QList<Edited> edited = {{sms(), kSms, kSms.left(3) + "x" + kSms.mid(3), 4}};
+    if (c.fields == 2)
+        edited.append({netId, networkId,
+                       "S\xed"
+                       "5t\xe8",
+                       3});
+    for (const Edited& e : edited) {
+        e.edit->setText(toUi(e.before));
+        e.edit->setCursorPosition(e.caret - 1);
+        typeText(e.edit, e.edit == netId ? QStringLiteral("5") : QStringLiteral("x"));
+        ASSERT_EQ(fromUi(e.edit->text()), e.after);
+    }
+    QCoreApplication::processEvents();
+    const int before = beyondCodePageMessages(text(1160));
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        program->mainWindow().switchLanguage(round % 2 == 0 ? c.to : c.from);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(beyondCodePageMessages(text(1160)), before) << "a switch refuses nothing";
+        for (const Edited& e : edited) {
+            EXPECT_EQ(fromUi(e.edit->text()), e.after);
+            EXPECT_EQ(e.edit->cursorPosition(), e.caret);
+            EXPECT_TRUE(e.edit->isUndoAvailable());
+        }
+    }
+    for (const Edited& e : edited) {
+        e.edit->undo();
+        EXPECT_EQ(fromUi(e.edit->text()), e.before);
+        EXPECT_FALSE(e.edit->isUndoAvailable());
+        e.edit->redo();
+        EXPECT_EQ(fromUi(e.edit->text()), e.after);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(beyondCodePageMessages(text(1160)), before) << "nor do undo and redo";
+
+    // The guard is back: a letter the code page of the moment lacks is
+    // refused with one message.
+    const QString lacking =
+        codePageOfLanguage(c.to) == CodePage::Windows1250 ? QString::fromUtf8("ø") : QString::fromUtf8("ř");
+    program->mainWindow().switchLanguage(c.to);
+    sms()->end(false);
+    typeText(sms(), lacking);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fromUi(sms()->text()), edited[0].after);
+    EXPECT_EQ(beyondCodePageMessages(text(1160)), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SwitchWithEditedFields,
+                         ::testing::Values(EditedFieldsCase{"EnglishToCzechOneField", kEnglish, kCzech, 1},
+                                           EditedFieldsCase{"EnglishToCzechTwoFields", kEnglish, kCzech, 2},
+                                           EditedFieldsCase{"CzechToEnglishOneField", kCzech, kEnglish, 1},
+                                           EditedFieldsCase{"CzechToEnglishTwoFields", kCzech, kEnglish, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A long undo list survives any number of switches whole: a letter typed
+// and erased in the empty field two hundred times, then three more edits,
+// are 403 steps, and undo and redo walk them in order.
+TEST_F(LanguageBytesTest, EveryUndoStepSurvivesTwoSwitches)
+{
+    program->mainWindow().switchLanguage(kEnglish);
+    sms()->setText(QString());
+    QList<QByteArray> texts{""};
+    auto key = [this](int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(sms(), &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(sms(), &release);
+    };
+    for (int n = 0; n < 200; ++n) {
+        typeText(sms(), QStringLiteral("q"));
+        texts.append("q");
+        key(Qt::Key_Backspace);
+        texts.append("");
+    }
+    // "Hovør", then its first letter deleted, then "ì" at its end: letters
+    // Czech has no byte for in the English form.
+    typeText(sms(), QString::fromUtf8("Hovør"));
+    texts.append("Hov\xf8r");
+    key(Qt::Key_Home);
+    key(Qt::Key_Delete);
+    texts.append("ov\xf8r");
+    key(Qt::Key_End);
+    typeText(sms(), QString::fromUtf8("ì"));
+    texts.append("ov\xf8r\xec");
+    ASSERT_EQ(fromUi(sms()->text()), texts.last());
+    ASSERT_EQ(texts.size(), 404);
+    const int before = beyondCodePageMessages(text(1160));
+
+    program->mainWindow().switchLanguage(kCzech);
+    program->mainWindow().switchLanguage(kEnglish);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(beyondCodePageMessages(text(1160)), before);
+
+    for (qsizetype i = texts.size() - 2; i >= 0; --i) {
+        ASSERT_TRUE(sms()->isUndoAvailable()) << "step " << i;
+        sms()->undo();
+        ASSERT_EQ(fromUi(sms()->text()), texts[i]) << "step " << i;
+    }
+    EXPECT_FALSE(sms()->isUndoAvailable());
+    for (qsizetype i = 1; i < texts.size(); ++i) {
+        ASSERT_TRUE(sms()->isRedoAvailable()) << "step " << i;
+        sms()->redo();
+        ASSERT_EQ(fromUi(sms()->text()), texts[i]) << "step " << i;
+    }
+    EXPECT_FALSE(sms()->isRedoAvailable());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(beyondCodePageMessages(text(1160)), before);
 }
 
 // --- what the code page cannot hold --------------------------------------------------------------

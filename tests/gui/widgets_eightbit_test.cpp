@@ -105,7 +105,8 @@ TEST_P(ReshowCases, LeavesTheCaretTheSelectionAndUndoWhereTheyWere)
     CodePageScope scope(c.from);
     QWidget window;
     auto* edit = new QLineEdit(toUi(kBytes, c.from), &window);
-    holdEightBitText(edit, [] {});
+    int refused = 0;
+    holdEightBitText(edit, [&refused] { ++refused; });
     auto* spin = new SpinEdit(&window);
     spin->setText(toUi(kBytes, c.from));
     holdEightBitText(spin);
@@ -124,6 +125,8 @@ TEST_P(ReshowCases, LeavesTheCaretTheSelectionAndUndoWhereTheyWere)
 
     setUiCodePage(c.to);
     reshowEightBitTexts(&window, c.from, c.to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refused, 0) << "the old texts of the undo steps are no refusal";
 
     for (QLineEdit* target : {edit, spin->lineEdit()}) {
         SCOPED_TRACE(target == edit ? "edit" : "spin edit");
@@ -147,6 +150,8 @@ TEST_P(ReshowCases, LeavesTheCaretTheSelectionAndUndoWhereTheyWere)
         typeText(target, QStringLiteral("y"));
         EXPECT_EQ(fromUi(target->text(), c.to), "Hoy" + typedTwice.mid(2)) << "the letter lands at the caret";
     }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refused, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -332,7 +332,9 @@ void CommSettingsDialog::sbOkClick()
     case ItemModem:
         settings.modemTimeout = timeout;
         settings.modemIndex = cbModems_->currentIndex();
-        settings.modemName = cbModems_->currentText();
+        // The list shows the names in the code page of the moment, which
+        // cannot change while this dialog is open.
+        settings.modemName = fromUi(cbModems_->currentText());
         settings.linkType = LinkModem;
         break;
     case ItemIsdnModem:

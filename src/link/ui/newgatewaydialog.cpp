@@ -371,14 +371,16 @@ void NewGatewayDialog::sbOkClick()
         showError(labels_[415]);
         return;
     }
+    // gtws.ini keeps every text in the code page's bytes (the address and
+    // the ports are checked to be digits and dots).
     const GatewayEntry entry{name,
-                             edIp_->text().toLatin1(),
-                             edPort_->text().toLatin1(),
-                             edFport_->text().toLatin1(),
+                             fromUi(edIp_->text()),
+                             fromUi(edPort_->text()),
+                             fromUi(edFport_->text()),
                              fromUi(edUser_->text()),
                              fromUi(edPassword_->text()),
                              QFile::encodeName(edFile_->text()),
-                             edNumber_->text().toLatin1()};
+                             fromUi(edNumber_->text())};
     switch (list.writeEntry(entry, editMode_ ? editedName_ : QByteArray())) {
     case GatewayListFile::WriteResult::NoSecretKey:
         showError(labelOrDefault(labels_[msgNoSecretKey.label], msgNoSecretKey.builtIn));
