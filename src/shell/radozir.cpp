@@ -248,6 +248,11 @@ void Radozir::forgetChanges()
     params.clearDirty();
 }
 
+void Radozir::holdAsChanges()
+{
+    params.sectionDirty.fill(true);
+}
+
 int Radozir::msgBox(const QByteArray& text, const QByteArray& caption, int flags)
 {
     return rz::msgBox(text, caption, flags);

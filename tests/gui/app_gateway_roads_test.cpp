@@ -527,6 +527,83 @@ struct FileEditName {
 };
 INSTANTIATE_TEST_SUITE_P(Roads, EditOntoAFile, ::testing::ValuesIn(kFileEdits), FileEditName());
 
+// An Edit that renames the current gateway or moves its file to one that
+// does not exist yet leaves the pages holding what that file does not hold
+// yet: they count as changed. The Disconnect's return that would load that
+// gateway's defaults over them, and the window's close, ask first.
+struct EditOntoNoFile {
+    const char* name;
+    bool rename;          // else Brno's file moves
+    bool connectThenBack; // the menu's Connect as "unnamed" and a Disconnect; else the close
+    int answer;
+};
+void PrintTo(const EditOntoNoFile& edit, std::ostream* os)
+{
+    *os << edit.name;
+}
+
+class EditOntoAFileNotThereYet : public GatewayRoadsTest, public ::testing::WithParamInterface<EditOntoNoFile>
+{
+};
+
+TEST_P(EditOntoAFileNotThereYet, LeavesThePagesToBeSaved)
+{
+    const EditOntoNoFile& edit = GetParam();
+    brnoWithItsTableSaved();
+    ASSERT_FALSE(HasFatalFailure());
+    // Everything saved: the pages hold what Brno's file holds.
+    program->mainWindow().toolButton("tbSave")->click();
+    ASSERT_FALSE(program->params.anyDirty());
+    const QList<QByteArray> brnoRows = lcrRowsOf(brnoFile());
+    const QList<QByteArray> defaultRows = lcrRowsOf(program->pageHost.defaultsFile());
+    ASSERT_NE(brnoRows, defaultRows);
+    const QString newFile = edit.rename ? docPath("Praha/Praha.ini") : docPath("Moved/Brno2.ini");
+    if (edit.rename)
+        editBrno([](NewGatewayDialog& d) { setField(d, "edName", "Praha"); });
+    else
+        editBrno([&](NewGatewayDialog& d) { setField(d, "edFile", newFile); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(QFile::exists(newFile));
+    EXPECT_TRUE(captionNames(newFile)) << program->mainWindow().windowTitle().toStdString();
+    EXPECT_EQ(lcrRowsShown(), brnoRows.size());
+
+    const QList<int> askedBefore = saveQuestionButtons();
+    prompts->queueButton(edit.answer);
+    if (edit.connectThenBack) {
+        menuConnectTyped(emulator.telnetPort());
+        ASSERT_TRUE(program->link.record().connected);
+        disconnect();
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNo});
+        EXPECT_TRUE(captionNames(newFile)) << program->mainWindow().windowTitle().toStdString();
+        // Yes kept them in the connection's file, which the window named.
+        EXPECT_EQ(lcrRowsOf(unnamedFile()),
+                  edit.answer == id::Yes ? brnoRows : QList<QByteArray>{"<missing>"});
+        EXPECT_EQ(lcrRowsShown(), defaultRows.size()) << "the gateway's defaults";
+        EXPECT_FALSE(QFile::exists(newFile));
+    } else {
+        EXPECT_EQ(program->mainWindow().close(), true);
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNoCancel});
+        EXPECT_EQ(lcrRowsOf(newFile), edit.answer == id::Yes ? brnoRows : QList<QByteArray>{"<missing>"});
+    }
+}
+
+const EditOntoNoFile kEditsOntoNoFile[] = {
+    {"RenameThenConnectAndDisconnectAnsweredNo", true, true, id::No},
+    {"RenameThenConnectAndDisconnectAnsweredYes", true, true, id::Yes},
+    {"FileMovedThenConnectAndDisconnectAnsweredNo", false, true, id::No},
+    {"RenameThenCloseAnsweredYes", true, false, id::Yes},
+    {"FileMovedThenCloseAnsweredYes", false, false, id::Yes},
+    {"FileMovedThenCloseAnsweredNo", false, false, id::No},
+};
+struct EditOntoNoFileName {
+    std::string operator()(const ::testing::TestParamInfo<EditOntoNoFile>& info) const
+    {
+        return info.param.name;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Roads, EditOntoAFileNotThereYet, ::testing::ValuesIn(kEditsOntoNoFile),
+                         EditOntoNoFileName());
+
 // Each selection proposes the voice file in the folder of the gateway it
 // makes current, not in the folder of the one before.
 TEST_F(GatewayRoadsTest, TheVoiceFileIsProposedInTheFolderOfTheGatewaySelected)
