@@ -10,6 +10,7 @@
 #include "gateway_roads_fixture.h"
 #include "link/ui/commsettingsdialog.h"
 #include "monitor/testcallspage.h"
+#include "platform/waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -454,6 +455,86 @@ struct CloseAnswerName {
 };
 INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileConnectedAsUnnamed, ::testing::ValuesIn(kCloseAnswers),
                          CloseAnswerName());
+
+// The far end ends the link while the close's question is on show: its
+// Cancel keeps the window on the gateway selected before, as the lost link's
+// own Disconnect would have, after that return's question for the
+// connection's file. Yes or No goes on closing, asking nothing more.
+struct HangUpAtTheClose {
+    const char* name;
+    int closeAnswer;
+    int returnAnswer; // the return's question after Cancel
+    bool closes;
+    qsizetype unnamedRows; // of unnamed.ini at the end; -1 none
+};
+void PrintTo(const HangUpAtTheClose& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HangUpWhileTheCloseAsks : public GatewayRoadsTest,
+                                public ::testing::WithParamInterface<HangUpAtTheClose>
+{
+};
+
+TEST_P(HangUpWhileTheCloseAsks, CancelKeepsTheGatewaySelectedBefore)
+{
+    const HangUpAtTheClose& c = GetParam();
+    brnoWithItsTableSaved();
+    ASSERT_FALSE(HasFatalFailure());
+    const QList<QByteArray> brnoRows = lcrRowsOf(brnoFile());
+    const QByteArray brnoBefore = bytesOf(brnoFile());
+    otherGatewaysTable();
+    menuConnectTyped(emulator.telnetPort());
+    ASSERT_TRUE(program->link.record().connected);
+    loadLcrFromGateway(3);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QList<int> askedBefore = saveQuestionButtons();
+    bool lostMeanwhile = false;
+    prompts->whileNextShown([&] {
+        emulator.hangUp(emu::Channel::Telnet);
+        lostMeanwhile = waitFor([&] { return !program->link.record().connected; }, 10000);
+    });
+    prompts->queueButton(c.closeAnswer);
+    prompts->queueButton(c.returnAnswer);
+    EXPECT_EQ(program->mainWindow().close(), c.closes);
+    ASSERT_TRUE(lostMeanwhile);
+    EXPECT_FALSE(program->link.record().connected);
+    if (c.closes) {
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNoCancel});
+    } else {
+        const QList<int> closeThenReturn{mb::YesNoCancel, mb::YesNo};
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + closeThenReturn);
+        EXPECT_EQ(program->gateways.currentGateway().name, "Brno");
+        EXPECT_EQ(statusPanel().toStdString(), statusOf("Brno").toStdString());
+        EXPECT_TRUE(captionNames(brnoFile())) << program->mainWindow().windowTitle().toStdString();
+        EXPECT_EQ(lcrRowsShown(), brnoRows.size()) << "the pages hold Brno's table";
+        EXPECT_FALSE(program->params.anyDirty());
+        // A save now writes Brno's file, with Brno's table.
+        saveLcrToFile();
+        EXPECT_EQ(lcrRowsOf(brnoFile()), brnoRows);
+    }
+    EXPECT_EQ(lcrRowsIn(unnamedFile()), c.unnamedRows);
+    if (c.closes) {
+        EXPECT_EQ(bytesOf(brnoFile()), brnoBefore);
+    }
+}
+
+const HangUpAtTheClose kHangUpsAtTheClose[] = {
+    {"CancelThenTheReturnSaves", id::Cancel, id::Yes, false, 3},
+    {"CancelThenTheReturnLeavesThem", id::Cancel, id::No, false, -1},
+    {"Yes", id::Yes, id::Yes, true, 3},
+    {"No", id::No, id::Yes, true, -1},
+};
+struct HangUpAtTheCloseName {
+    std::string operator()(const ::testing::TestParamInfo<HangUpAtTheClose>& info) const
+    {
+        return info.param.name;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Answers, HangUpWhileTheCloseAsks, ::testing::ValuesIn(kHangUpsAtTheClose),
+                         HangUpAtTheCloseName());
 
 // An Edit that points the current gateway at a parameter file that exists
 // loads that file; what the pages changed may first go to the old file.
