@@ -167,9 +167,10 @@ void MonitorPages::stopAllWorkers()
     commands->stopActivity();
 }
 
-void MonitorPages::setReadersRunning(std::function<bool()> running)
+void MonitorPages::setReadersRunning(std::function<bool()> sayingTheirEnd,
+                                     std::function<bool()> endingAsStreams)
 {
-    routing_->setReadersRunning(std::move(running));
+    routing_->setReadersRunning(std::move(sayingTheirEnd), std::move(endingAsStreams));
 }
 
 bool MonitorPages::streamRunning() const
