@@ -30,6 +30,7 @@ class NoHost final : public GatewayHost
     void loadAllDefaults() override {}
     bool offerToSaveChanges(const QString&) override { return true; }
     void forgetChanges() override {}
+    void holdAsChanges() override {}
 };
 
 GatewayHost& hostOrNone(GatewayHost* host)
@@ -234,14 +235,16 @@ void CurrentGateway::followList(const QByteArray& oldName, const QByteArray& new
     const Gateway listed = listedGateway(list, newName);
     Gateway next = listed;
     bool load = false;
+    bool moved = false;
     if (current) {
         const QString file = filePathOf(listed);
-        load = !samePath(filePathOf(current_), file) && QFileInfo::exists(file);
+        moved = !samePath(filePathOf(current_), file);
+        load = moved && QFileInfo::exists(file);
         // Changes that could not be saved stay with the file they came from,
         // to be corrected and saved there.
         if (load && !hostOrNone(host_).offerToSaveChanges(filePathOf(current_))) {
             next.file = current_.file;
-            load = false;
+            load = moved = false;
         }
     }
     if (saved)
@@ -250,6 +253,10 @@ void CurrentGateway::followList(const QByteArray& oldName, const QByteArray& new
         makeCurrent(next, true);
         if (load)
             loadPagesOf(listed);
+        else if (moved)
+            // The new file does not hold the pages yet: what they hold is
+            // for the next save, and no road may drop it unasked.
+            hostOrNone(host_).holdAsChanges();
     }
     CommSettingsFile(settingsPath()).writeGatewayName(listed.name);
 }

@@ -54,6 +54,9 @@ class GatewayHost
     virtual bool offerToSaveChanges(const QString& file) = 0;
     // The pages hold what their file holds: nothing is left to save.
     virtual void forgetChanges() = 0;
+    // The pages hold what their file does not hold yet: all of it counts as
+    // changes to save.
+    virtual void holdAsChanges() = 0;
 };
 
 } // namespace rz

@@ -32,6 +32,8 @@ class CommandsPage : public StreamPage
     // The caption shows Stop.
     bool commandRunning() const { return stopCaption_; }
     bool running() const override { return onlineCommandsThread.isSet() || onlineCommandsOverTelnet; }
+    // Its leave presses Stop while the caption shows it.
+    bool leaveEndsWork() const override { return commandRunning() || running(); }
     void enter() override;
     bool leave() override;
     // Disconnect: the command ends with the link (reader, Telnet routing and

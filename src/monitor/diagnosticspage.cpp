@@ -99,7 +99,7 @@ DiagnosticsPage* addDiagnosticsPage(PageRegistry& registry, PageHost& host,
     auto* page = new DiagnosticsPage(host, std::move(addWorker));
     registry.add(
         page, DiagnosticsPage::description, [page](const Labels& labels) { page->setLabels(labels); },
-        [page] { return page->enter(); }, [page] { page->leave(); });
+        [page] { return page->enter(); }, [page] { page->leave(); }, [page] { return page->pollRunning(); });
     return page;
 }
 
@@ -360,6 +360,11 @@ void DiagnosticsPage::leave()
     tDiagFlag_.stop();
     poller_->setTopicChosen(false);
     stopPoll();
+}
+
+bool DiagnosticsPage::pollRunning() const
+{
+    return tDiagFlag_.isActive() || poller_->isRunning();
 }
 
 void DiagnosticsPage::stopPoll()

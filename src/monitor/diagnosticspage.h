@@ -43,6 +43,8 @@ class DiagnosticsPage : public QWidget
     // The link closing: the poll ends and is joined, a waiting button command
     // is forgotten and nothing it read any more is shown.
     void stopPoll();
+    // The poll or its display runs: leaving the topic would end it.
+    bool pollRunning() const;
 
     void setLabels(const Labels& labels);
 

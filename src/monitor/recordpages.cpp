@@ -10,6 +10,7 @@
 #include "monitor/statisticspage.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace rz
 {
@@ -28,10 +29,11 @@ namespace
 {
 
 // Creates a page of its class and describes it to the registry with its
-// labels; `enter` and `leave` are the topic switch's work where it has any.
+// labels; `enter` and `leave` are the topic switch's work where it has any,
+// `working` whether that leave would end a poll running now.
 template <typename Page>
 Page* addPage(PageRegistry& registry, PageHost& host, std::function<PageEntry(Page&)> enter = {},
-              std::function<void(Page&)> leave = {})
+              std::function<void(Page&)> leave = {}, std::function<bool(const Page&)> working = {})
 {
     auto* page = new Page(host);
     std::function<PageEntry()> onEnter;
@@ -40,9 +42,12 @@ Page* addPage(PageRegistry& registry, PageHost& host, std::function<PageEntry(Pa
     std::function<void()> onLeave;
     if (leave)
         onLeave = [page, leave] { leave(*page); };
+    std::function<bool()> onWorking;
+    if (working)
+        onWorking = [page, working] { return working(*page); };
     registry.add(
         page, Page::description, [page](const Labels& labels) { page->applyLabels(labels); }, onEnter,
-        onLeave);
+        onLeave, onWorking);
     return page;
 }
 
@@ -62,7 +67,8 @@ RecordPages addRecordPages(PageRegistry& registry, PageHost& host)
     pages.moduleInfo = addPage<ModuleInfoPage>(registry, host);
     pages.actualCalls = addPage<ActualCallsPage>(
         registry, host, [](ActualCallsPage& page) { return page.enter(); },
-        [](ActualCallsPage& page) { page.leave(); });
+        [](ActualCallsPage& page) { page.leave(); },
+        [](const ActualCallsPage& page) { return page.tActual()->isActive(); });
     pages.connectionState = addPage<ConnectionStatePage>(registry, host);
     return pages;
 }

@@ -30,6 +30,8 @@ class StreamPage : public QWidget
     MonitorMemo* memo() const { return memo_; }
     // A run of the page's activity goes on (worker or Telnet mode).
     virtual bool running() const = 0;
+    // Leaving the topic would end something running now.
+    virtual bool leaveEndsWork() const { return running(); }
     // Entering and leaving the page's topic; false from leave() keeps the
     // page on show (a write failed).
     virtual void enter() = 0;

@@ -58,7 +58,9 @@ bool TelnetRouting::route(const QByteArray& chunk)
     if (!anyMode()) {
         // The drop comes as an empty chunk; a reader that waits for the
         // gateway must not wait for the keep-alive to find it out.
-        if (chunk.isEmpty() && readersRunning_ && readersRunning_())
+        if (chunk.isEmpty() && pollsRunning_ && pollsRunning_())
+            disconnectWhenDropped(true);
+        else if (chunk.isEmpty() && readersRunning_ && readersRunning_())
             disconnectWhenDropped(false);
         return false;
     }

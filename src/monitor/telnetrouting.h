@@ -28,8 +28,14 @@ class TelnetRouting
     // False when no mode is set: the text belongs to the receive buffer.
     bool route(const QByteArray& chunk);
     // Readers besides the streams that end with the link when the Telnet
-    // connection drops (a listing download, the diagnostics poll).
-    void setReadersRunning(std::function<bool()> running) { readersRunning_ = std::move(running); }
+    // connection drops: those that say their own end (a listing download),
+    // and those that end as the streams do, with their words (the
+    // diagnostics poll).
+    void setReadersRunning(std::function<bool()> sayingTheirEnd, std::function<bool()> endingAsStreams)
+    {
+        readersRunning_ = std::move(sayingTheirEnd);
+        pollsRunning_ = std::move(endingAsStreams);
+    }
 
   private:
     MonitorMemo* target() const;
@@ -43,6 +49,7 @@ class TelnetRouting
     TracingPage& tracing_;
     TerminalPage& terminal_;
     std::function<bool()> readersRunning_;
+    std::function<bool()> pollsRunning_;
     bool disconnectQueued_ = false;
 };
 

@@ -83,7 +83,7 @@ void TerminalPage::terminalReadStep(quint64 generation, const QByteArray& text)
 
 void TerminalPage::leave()
 {
-    const bool open = terminalMode || terminalThread.isSet();
+    const bool open = isOpen();
     // What comes from now on is no longer the Terminal's to show.
     terminalMode = false;
     terminalThread.stop();

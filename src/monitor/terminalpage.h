@@ -28,6 +28,8 @@ class TerminalPage : public MonitorMemo
     void openTerminal();
     // The leave step of the topic switch.
     void leave();
+    // The Terminal is open: its leave ends the operator's line.
+    bool isOpen() const { return terminalMode || terminalThread.isSet(); }
     // Disconnect: the reader stops.
     void stopActivity() { terminalThread.stop(); }
 

@@ -64,12 +64,20 @@ bool formClose(ShellState& state, ShellHooks& hooks, WorkerRegistry& workers, QA
     const bool hold = askFirst && hooks.holdDisconnectReturn;
     if (hold)
         hooks.holdDisconnectReturn(true);
+    bool goesOn = false;
     const auto release = qScopeGuard([&] {
-        if (hold)
+        if (!hold)
+            return;
+        // The window stays: a link the far end ended meanwhile comes back
+        // to the gateway selected before, as its Disconnect would have.
+        if (!goesOn && hooks.releaseDisconnectReturn)
+            hooks.releaseDisconnectReturn();
+        else
             hooks.holdDisconnectReturn(false);
     });
     if (askFirst && !closeMayGoOn(askToSaveChanges(labels, hooks, file, mb::YesNoCancel)))
         return false;
+    goesOn = true;
 
     if (hooks.beforeStopWorkers)
         hooks.beforeStopWorkers();

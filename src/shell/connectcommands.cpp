@@ -101,6 +101,7 @@ void ConnectCommands::install()
     hooks.isConnected = [this] { return link_.record().connected; };
     hooks.disconnectLoadsAnotherFile = [this] { return gateways_.returnLoadsAnotherFile(); };
     hooks.holdDisconnectReturn = [this](bool hold) { holdReturn(hold); };
+    hooks.releaseDisconnectReturn = [this] { releaseReturnComingBack(); };
     hooks.restoreSerialTimeouts = [this] { link_.useStandardTimeouts(); };
     hooks.linkStatus = [this] {
         LinkStatus status;
@@ -199,6 +200,8 @@ void ConnectCommands::showDisconnected()
     // window names it: a save goes to its file.
     if (returnHolds_ == 0)
         gateways_.comeBackAfterDisconnect();
+    else
+        returnOwed_ = true;
     if (!state.quietDisconnect) {
         main.setStatusPanel(
             0, toUi(CurrentGateway::statusTextOf(gateways_.currentGateway().name, state.labels[214])));
@@ -206,6 +209,31 @@ void ConnectCommands::showDisconnected()
         main.setGatewayTopicsImage(ImageGatewayTopicDisconnected);
     }
     gateways_.setUseSelectedGateway(false);
+}
+
+void ConnectCommands::holdReturn(bool hold)
+{
+    returnHolds_ += hold ? 1 : -1;
+    // A hold that keeps the gateway (a restart, an upgrade) owes nothing.
+    if (returnHolds_ == 0)
+        returnOwed_ = false;
+}
+
+void ConnectCommands::releaseReturnComingBack()
+{
+    const bool owed = returnOwed_ && returnHolds_ == 1 && !link_.record().connected;
+    holdReturn(false);
+    if (owed)
+        comeBack();
+}
+
+void ConnectCommands::comeBack()
+{
+    gateways_.comeBackAfterDisconnect();
+    const ShellState& state = shell_.state();
+    if (!state.quietDisconnect)
+        shell_.mainWindow().setStatusPanel(
+            0, toUi(CurrentGateway::statusTextOf(gateways_.currentGateway().name, state.labels[214])));
 }
 
 void ConnectCommands::disconnectKeepingGateway()

@@ -49,7 +49,11 @@ class ConnectCommands : public QObject
     // Closes the link as Disconnect does but keeps the current gateway.
     void disconnectKeepingGateway();
     // While held, every Disconnect keeps the current gateway.
-    void holdReturn(bool hold) { returnHolds_ += hold ? 1 : -1; }
+    void holdReturn(bool hold);
+    // Releases a hold that only put the return off (the close's question,
+    // cancelled): a Disconnect that came meanwhile (the far end ended the
+    // link) brings back the gateway selected before now.
+    void releaseReturnComingBack();
     // Opens the link again to the current gateway without asking for its
     // address or login (after a restart); true when connected.
     bool reconnectToSameGateway();
@@ -68,6 +72,10 @@ class ConnectCommands : public QObject
     void setTerminalMode(std::function<bool()> terminalMode, std::function<void()> clearTerminal);
 
   private:
+    // The Disconnect's return to the gateway selected before, and the
+    // status bar naming it.
+    void comeBack();
+
     Shell& shell_;
     Link& link_;
     CurrentGateway& gateways_;
@@ -83,7 +91,8 @@ class ConnectCommands : public QObject
     std::function<bool()> terminalMode_;
     std::function<void()> clearTerminal_;
     int keepAliveHolds_ = 0;
-    int returnHolds_ = 0; // while above 0, a Disconnect leaves the current gateway current
+    int returnHolds_ = 0;     // while above 0, a Disconnect leaves the current gateway current
+    bool returnOwed_ = false; // a Disconnect came while held
 };
 
 } // namespace rz

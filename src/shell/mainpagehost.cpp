@@ -12,6 +12,7 @@
 #include "shell/connectcommands.h"
 #include "shell/mainwindow.h"
 #include "shell/shell.h"
+#include "shell/topicnavigator.h"
 #include "windows/busybox.h"
 #include "windows/loadprogress.h"
 #include "windows/msgbox.h"
@@ -75,10 +76,17 @@ int MainPageHost::currentTopic() const
     return shell_.state().currentTopic;
 }
 
-void MainPageHost::showPage(int topic)
+bool MainPageHost::showPage(int topic)
 {
-    if (topic > 0 && currentTopic() != topic)
-        shell_.mainWindow().jumpToTopic(topic);
+    if (topic <= 0 || currentTopic() == topic)
+        return true;
+    // A load under its busy box, or the leave step of a page whose work
+    // runs, would stop what the operator has running or talk to the gateway.
+    MainWindow& main = shell_.mainWindow();
+    if (shell_.state().busyShown || main.navigator().wouldEndWork(topic))
+        return false;
+    main.jumpToTopic(topic);
+    return true;
 }
 
 void MainPageHost::hideBusy()

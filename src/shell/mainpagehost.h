@@ -30,7 +30,7 @@ class MainPageHost : public PageHost
     void hideBusy() override;
     QByteArray gatewayName() const override;
     int currentTopic() const override;
-    void showPage(int topic) override;
+    bool showPage(int topic) override;
     void offerCancel(std::function<void()> cancel) override;
     void showProgress(const QByteArray& line) override;
     bool loadProgressShown() const override;

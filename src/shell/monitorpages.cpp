@@ -109,10 +109,13 @@ void MonitorPages::install()
         // The terminal shows itself once the link is open.
         return Entry::KeepHidden;
     });
-    navigator.addLeaveWork(TerminalPage::topic, [this] {
-        terminal->leave();
-        return true;
-    });
+    navigator.addLeaveWork(
+        TerminalPage::topic,
+        [this] {
+            terminal->leave();
+            return true;
+        },
+        [this] { return terminal->isOpen(); });
     for (const auto& [topic, page] : {std::pair<int, StreamPage*>{TracingPage::topic, tracing},
                                       {TestCallsPage::topic, testCalls},
                                       {CommandsPage::topic, commands}}) {
@@ -120,11 +123,12 @@ void MonitorPages::install()
             page->enter();
             return Entry::ShowPage;
         });
-        navigator.addLeaveWork(topic, [page] { return page->leave(); });
+        navigator.addLeaveWork(
+            topic, [page] { return page->leave(); }, [page] { return page->leaveEndsWork(); });
     }
     // Every switch stops a running console before anything else, also one
     // to the console's own topic or to no topic.
-    navigator.addPrologue([this] { commands->leave(); });
+    navigator.addPrologue([this] { commands->leave(); }, [this] { return commands->leaveEndsWork(); });
 
     main.addLabelStep(6, [this](const Labels& l) { tracing->applyLabels(l); });
     main.addLabelStep(9, [this](const Labels& l) { testCalls->applyLabels(l); });
@@ -163,9 +167,10 @@ void MonitorPages::stopAllWorkers()
     commands->stopActivity();
 }
 
-void MonitorPages::setReadersRunning(std::function<bool()> running)
+void MonitorPages::setReadersRunning(std::function<bool()> sayingTheirEnd,
+                                     std::function<bool()> endingAsStreams)
 {
-    routing_->setReadersRunning(std::move(running));
+    routing_->setReadersRunning(std::move(sayingTheirEnd), std::move(endingAsStreams));
 }
 
 bool MonitorPages::streamRunning() const

@@ -51,8 +51,9 @@ class MonitorPages : public MonitorHost
     int msgBox(const QByteArray& text, const QByteArray& caption, int flags) override;
     void setLoadSaveEnabled(bool enabled, bool menusToo) override;
     bool streamRunning() const override;
-    // Readers that end with the link on a Telnet drop, as the streams do.
-    void setReadersRunning(std::function<bool()> running);
+    // Readers that end with the link on a Telnet drop: a listing says its
+    // own end, a poll ends as the streams do.
+    void setReadersRunning(std::function<bool()> sayingTheirEnd, std::function<bool()> endingAsStreams);
 
   private:
     void stopAllWorkers();

@@ -38,10 +38,13 @@ void installPages(MainWindow& main, const PageRegistry& registry)
         if (d.topic > 0 && entry.enter)
             main.navigator().setEnterWork(d.topic, [enter = entry.enter] { return entryOf(enter()); });
         if (d.topic > 0 && entry.leave)
-            main.navigator().addLeaveWork(d.topic, [leave = entry.leave] {
-                leave();
-                return true;
-            });
+            main.navigator().addLeaveWork(
+                d.topic,
+                [leave = entry.leave] {
+                    leave();
+                    return true;
+                },
+                entry.working);
     }
 }
 

@@ -62,13 +62,18 @@ Radozir::Radozir(const QString& programFolder)
     diagnostics = addDiagnosticsPage(registry, pageHost, [this](QThread* poll, std::function<void()> stop) {
         shell.workers().add(poll, std::move(stop));
     });
+    // The poll that found its link gone ends it as the readers do, with their words.
+    QObject::connect(&diagnostics->poller(), &LinkWorker::linkLost, &mainWindow(),
+                     [this](quint64 generation) {
+                         if (generation == diagnostics->poller().generation())
+                             monitor.linkLost();
+                     });
     installPages(mainWindow(), registry);
     whole.install();
     monitor.install();
-    monitor.setReadersRunning([this] {
-        return gatheredPagedListingRunning(link) || downloadRunning(link) ||
-               diagnostics->poller().isRunning();
-    });
+    // A listing says its own end; the diagnostics poll ends as the readers do.
+    monitor.setReadersRunning([this] { return gatheredPagedListingRunning(link) || downloadRunning(link); },
+                              [this] { return diagnostics->poller().isRunning(); });
     // The keep-alive stays quiet while a reader runs or a recording counts
     // down; both end before the link closes.
     connect.setActivityRunning([this] { return monitor.activityRunning() || voicePage->recording(); });
@@ -246,6 +251,11 @@ bool Radozir::offerToSaveChanges(const QString& file)
 void Radozir::forgetChanges()
 {
     params.clearDirty();
+}
+
+void Radozir::holdAsChanges()
+{
+    params.sectionDirty.fill(true);
 }
 
 int Radozir::msgBox(const QByteArray& text, const QByteArray& caption, int flags)

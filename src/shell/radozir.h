@@ -64,6 +64,7 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     void loadAllDefaults() override;
     bool offerToSaveChanges(const QString& file) override;
     void forgetChanges() override;
+    void holdAsChanges() override;
 
     // ParamMessages
     QByteArray labelOrDefault(int number, const QByteArray& fallback) const override;

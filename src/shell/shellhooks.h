@@ -49,6 +49,9 @@ struct ShellHooks {
     // While held, a Disconnect leaves the current gateway current: neither
     // its question nor another file's load.
     std::function<void(bool hold)> holdDisconnectReturn;
+    // Ends a hold as the window stays: a Disconnect made meanwhile (the far
+    // end ended the link) comes back to the gateway selected before now.
+    std::function<void()> releaseDisconnectReturn;
 };
 
 } // namespace rz

@@ -19,14 +19,33 @@ void TopicNavigator::setEnterWork(int topicLabel, EnterWork work)
     enterWork_.insert(topicLabel, std::move(work));
 }
 
-void TopicNavigator::addLeaveWork(int topicLabel, LeaveWork work)
+void TopicNavigator::addLeaveWork(int topicLabel, LeaveWork work, RunningWork running)
 {
     leaveWork_[topicLabel].append(std::move(work));
+    if (running)
+        runningWork_[topicLabel].append(std::move(running));
 }
 
-void TopicNavigator::addPrologue(std::function<void()> work)
+void TopicNavigator::addPrologue(std::function<void()> work, RunningWork running)
 {
     prologue_.append(std::move(work));
+    if (running)
+        runningPrologue_.append(std::move(running));
+}
+
+bool TopicNavigator::wouldEndWork(int chosenLabel) const
+{
+    for (const RunningWork& running : runningPrologue_)
+        if (running())
+            return true;
+    for (auto topic = runningWork_.constBegin(); topic != runningWork_.constEnd(); ++topic) {
+        if (topic.key() == chosenLabel)
+            continue;
+        for (const RunningWork& running : topic.value())
+            if (running())
+                return true;
+    }
+    return false;
 }
 
 void TopicNavigator::run(int chosenLabel)

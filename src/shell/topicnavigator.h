@@ -28,6 +28,9 @@ class TopicNavigator
     // Returns false to end the switch before the page is hidden and before
     // the chosen topic is entered.
     using LeaveWork = std::function<bool()>;
+    // Whether a leave work has something running to end now (a stream, a
+    // poll); empty: the work only tidies up.
+    using RunningWork = std::function<bool()>;
 
     static constexpr int noSelection = -1;
 
@@ -36,9 +39,13 @@ class TopicNavigator
     // The entry work of a topic; without one its page is simply shown.
     void setEnterWork(int topicLabel, EnterWork work);
     // Leave work runs in the order added, before the page is hidden.
-    void addLeaveWork(int topicLabel, LeaveWork work);
+    void addLeaveWork(int topicLabel, LeaveWork work, RunningWork running = {});
     // Runs first in every switch (stopping a running online console).
-    void addPrologue(std::function<void()> work);
+    void addPrologue(std::function<void()> work, RunningWork running = {});
+
+    // Whether a switch to `chosenLabel` would end work that runs now: a
+    // switch that must touch nothing (a refusal showing its page) is not made.
+    bool wouldEndWork(int chosenLabel) const;
 
     // The switch for the chosen node, named by its identity (its label
     // number); noSelection when no node is selected. A group's identity
@@ -53,7 +60,9 @@ class TopicNavigator
     PageArea* pages_;
     QHash<int, EnterWork> enterWork_;
     QHash<int, QList<LeaveWork>> leaveWork_;
+    QHash<int, QList<RunningWork>> runningWork_;
     QList<std::function<void()>> prologue_;
+    QList<RunningWork> runningPrologue_;
     bool running_ = false;
 };
 

@@ -25,6 +25,7 @@ void PromptScript::stop()
     fileNames_.clear();
     modalResults_.clear();
     prompts_.clear();
+    whileShown_.clear();
 }
 
 int PromptScript::count(Prompt::Kind kind) const
@@ -35,44 +36,47 @@ int PromptScript::count(Prompt::Kind kind) const
     return n;
 }
 
-int PromptScript::takeButton(const Prompt& prompt, int fallback)
+template <typename Answer> Answer PromptScript::shown(const Prompt& prompt, Answer answer)
 {
     prompts_.append(prompt);
-    if (buttons_.empty())
+    if (!whileShown_.empty()) {
+        const std::function<void()> work = std::move(whileShown_.front());
+        whileShown_.pop_front();
+        work();
+    }
+    return answer;
+}
+
+namespace
+{
+template <typename T> T takeFront(std::deque<T>& queue, T fallback)
+{
+    if (queue.empty())
         return fallback;
-    const int button = buttons_.front();
-    buttons_.pop_front();
-    return button;
+    T front = std::move(queue.front());
+    queue.pop_front();
+    return front;
+}
+} // namespace
+
+int PromptScript::takeButton(const Prompt& prompt, int fallback)
+{
+    return shown(prompt, takeFront(buttons_, fallback));
 }
 
 bool PromptScript::takeAnswer(const Prompt& prompt)
 {
-    prompts_.append(prompt);
-    if (answers_.empty())
-        return false;
-    const bool yes = answers_.front();
-    answers_.pop_front();
-    return yes;
+    return shown(prompt, takeFront(answers_, false));
 }
 
 QString PromptScript::takeFileName(const Prompt& prompt)
 {
-    prompts_.append(prompt);
-    if (fileNames_.empty())
-        return {};
-    const QString name = fileNames_.front();
-    fileNames_.pop_front();
-    return name;
+    return shown(prompt, takeFront(fileNames_, QString()));
 }
 
 int PromptScript::takeModalResult(const Prompt& prompt)
 {
-    prompts_.append(prompt);
-    if (modalResults_.empty())
-        return 2;
-    const int result = modalResults_.front();
-    modalResults_.pop_front();
-    return result;
+    return shown(prompt, takeFront(modalResults_, 2));
 }
 
 int showModal(QDialog& dialog)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 
 class QDialog;
 
@@ -34,6 +35,9 @@ class PromptScript
     void queueFileName(const QString& name) { fileNames_.push_back(name); }
     // The result of the next modal dialog shown with showModal (1 OK, 2 Cancel).
     void queueModalResult(int result) { modalResults_.push_back(result); }
+    // Runs `work` while the next prompt is on show, once its answer is taken:
+    // what the window does meanwhile (a link the far end ends).
+    void whileNextShown(std::function<void()> work) { whileShown_.push_back(std::move(work)); }
 
     const QList<Prompt>& prompts() const { return prompts_; }
     int count(Prompt::Kind kind) const;
@@ -52,6 +56,11 @@ class PromptScript
     std::deque<QString> fileNames_;
     std::deque<int> modalResults_;
     QList<Prompt> prompts_;
+    std::deque<std::function<void()>> whileShown_;
+
+    // Records the prompt, runs the work queued for its time on show, and
+    // gives back its answer.
+    template <typename Answer> Answer shown(const Prompt& prompt, Answer answer);
 };
 
 // Shows a dialog modally and returns its modal result: 1 OK (accepted),

@@ -276,4 +276,130 @@ struct RefusedSaveName {
 INSTANTIATE_TEST_SUITE_P(Roads, RefusedSaveAtTheQuestion, ::testing::ValuesIn(kRefusedSaves),
                          RefusedSaveName());
 
+// --- a voice file the operator picked ------------------------------------------------------------------
+
+// A file picked with the voice page's "..." stays through every road that
+// moves the gateway's folder: a Delete's own Disconnect bringing Brno back,
+// a Connect as "unnamed", a Save as into another folder, an Edit that moves
+// Brno's file, a reset to "unnamed". Only a selection proposes anew.
+class VoicePickAcrossARoad;
+struct VoicePickRoad {
+    const char* name;
+    void (VoicePickAcrossARoad::*run)();
+    const char* folder; // where the road moves the proposals, relative to the documents folder
+    bool kept;          // the pick stays; else the selection's name is proposed
+};
+void PrintTo(const VoicePickRoad& road, std::ostream* os)
+{
+    *os << road.name;
+}
+
+class VoicePickAcrossARoad : public GatewayActsTest, public ::testing::WithParamInterface<VoicePickRoad>
+{
+  public:
+    QString pick() const { return QDir(dir.path()).filePath("picked.wav"); }
+    void choose(const QString& file)
+    {
+        prompts->queueFileName(file);
+        child<QPushButton>("sbVoiceFile")->click();
+        ASSERT_EQ(voiceFile(), file);
+    }
+
+    void deleteAfterAConnectAsUnnamed()
+    {
+        connectOverSerial();
+        ASSERT_TRUE(program->link.record().connected);
+        choose(pick());
+        emulator.voice().setMessage(3, distinctBytes(300, 21));
+        child<QPushButton>("sbVoiceDelete")->click();
+        ASSERT_FALSE(emulator.voice().message(3).has_value()) << "the message was not deleted";
+        ASSERT_EQ(statusPanel().toStdString(), statusOf("Brno").toStdString()) << "the Disconnect came back";
+    }
+    void connectAsUnnamed()
+    {
+        choose(pick());
+        menuConnectTyped(emulator.telnetPort());
+        ASSERT_TRUE(program->link.record().connected);
+    }
+    void saveAsIntoAnotherFolder()
+    {
+        choose(pick());
+        QDir().mkpath(docPath("Other"));
+        prompts->queueFileName(docPath("Other/other.ini"));
+        emit program->mainWindow().action("mSaveAs")->triggered();
+        ASSERT_TRUE(QFile::exists(docPath("Other/other.ini")));
+    }
+    void editMovingTheFile()
+    {
+        choose(pick());
+        editBrno([this](NewGatewayDialog& d) { setField(d, "edFile", docPath("Moved/Brno2.ini")); });
+    }
+    void resetToUnnamed()
+    {
+        choose(pick());
+        prompts->queueButton(id::Yes);
+        clickInList("sbRemoveAll");
+        list().findChild<QPushButton*>("sbQuit")->click();
+        ASSERT_EQ(statusPanel().toStdString(), statusOf("unnamed").toStdString());
+    }
+    void selection()
+    {
+        choose(pick());
+        selectBrno();
+    }
+};
+
+TEST_P(VoicePickAcrossARoad, StaysUnlessAGatewayIsSelected)
+{
+    const VoicePickRoad& road = GetParam();
+    pickMessage(3);
+    selectBrno();
+    ASSERT_FALSE(HasFatalFailure());
+    (this->*road.run)();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The road moved the proposals of the other pages.
+    const QString folder = road.folder[0] ? docPath(road.folder) : documents();
+    EXPECT_EQ(clean(QFileInfo(child<QLineEdit>("edLogFile")->text()).absolutePath()).toStdString(),
+              clean(folder).toStdString());
+    const QString proposed = clean(folder + "/" + toUi(program->label(678)).replace("%d", "3") + ".wav");
+    EXPECT_EQ(clean(voiceFile()).toStdString(), (road.kept ? pick() : proposed).toStdString());
+    // Another message keeps the pick, or takes its own name after a selection.
+    pickMessage(4);
+    EXPECT_EQ(voiceFile() == pick(), road.kept);
+
+    // The next Write sends the file the page shows.
+    if (!road.kept)
+        choose(pick());
+    if (program->link.record().connected)
+        disconnect();
+    changeLinkSettings(program->link, [this](CommSettings& s) {
+        s.linkType = LinkSerial;
+        s.portName.clear();
+        s.searchPorts = {emulator.serialPath()};
+    });
+    const QByteArray picked = distinctBytes(896, 22);
+    writeFile(pick(), picked);
+    child<QRadioButton>("rbVoiceWrite")->setChecked(true);
+    child<QPushButton>("sbVoiceReadWrite")->click();
+    EXPECT_EQ(emulator.voice().message(4).value_or("<empty>"), picked);
+}
+
+const VoicePickRoad kVoicePickRoads[] = {
+    {"DeleteAfterAConnectAsUnnamed", &VoicePickAcrossARoad::deleteAfterAConnectAsUnnamed, "Brno", true},
+    {"ConnectAsUnnamed", &VoicePickAcrossARoad::connectAsUnnamed, "", true},
+    {"SaveAsIntoAnotherFolder", &VoicePickAcrossARoad::saveAsIntoAnotherFolder, "Other", true},
+    {"EditMovingTheFile", &VoicePickAcrossARoad::editMovingTheFile, "Moved", true},
+    {"ResetToUnnamed", &VoicePickAcrossARoad::resetToUnnamed, "", true},
+    {"Selection", &VoicePickAcrossARoad::selection, "Brno", false},
+};
+struct VoicePickRoadName {
+    std::string operator()(const ::testing::TestParamInfo<VoicePickRoad>& info) const
+    {
+        return info.param.name;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Roads, VoicePickAcrossARoad, ::testing::ValuesIn(kVoicePickRoads),
+                         VoicePickRoadName());
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "gateway_roads_fixture.h"
 #include "link/ui/commsettingsdialog.h"
 #include "monitor/testcallspage.h"
+#include "platform/waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -455,6 +456,86 @@ struct CloseAnswerName {
 INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileConnectedAsUnnamed, ::testing::ValuesIn(kCloseAnswers),
                          CloseAnswerName());
 
+// The far end ends the link while the close's question is on show: its
+// Cancel keeps the window on the gateway selected before, as the lost link's
+// own Disconnect would have, after that return's question for the
+// connection's file. Yes or No goes on closing, asking nothing more.
+struct HangUpAtTheClose {
+    const char* name;
+    int closeAnswer;
+    int returnAnswer; // the return's question after Cancel
+    bool closes;
+    qsizetype unnamedRows; // of unnamed.ini at the end; -1 none
+};
+void PrintTo(const HangUpAtTheClose& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HangUpWhileTheCloseAsks : public GatewayRoadsTest,
+                                public ::testing::WithParamInterface<HangUpAtTheClose>
+{
+};
+
+TEST_P(HangUpWhileTheCloseAsks, CancelKeepsTheGatewaySelectedBefore)
+{
+    const HangUpAtTheClose& c = GetParam();
+    brnoWithItsTableSaved();
+    ASSERT_FALSE(HasFatalFailure());
+    const QList<QByteArray> brnoRows = lcrRowsOf(brnoFile());
+    const QByteArray brnoBefore = bytesOf(brnoFile());
+    otherGatewaysTable();
+    menuConnectTyped(emulator.telnetPort());
+    ASSERT_TRUE(program->link.record().connected);
+    loadLcrFromGateway(3);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QList<int> askedBefore = saveQuestionButtons();
+    bool lostMeanwhile = false;
+    prompts->whileNextShown([&] {
+        emulator.hangUp(emu::Channel::Telnet);
+        lostMeanwhile = waitFor([&] { return !program->link.record().connected; }, 10000);
+    });
+    prompts->queueButton(c.closeAnswer);
+    prompts->queueButton(c.returnAnswer);
+    EXPECT_EQ(program->mainWindow().close(), c.closes);
+    ASSERT_TRUE(lostMeanwhile);
+    EXPECT_FALSE(program->link.record().connected);
+    if (c.closes) {
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNoCancel});
+    } else {
+        const QList<int> closeThenReturn{mb::YesNoCancel, mb::YesNo};
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + closeThenReturn);
+        EXPECT_EQ(program->gateways.currentGateway().name, "Brno");
+        EXPECT_EQ(statusPanel().toStdString(), statusOf("Brno").toStdString());
+        EXPECT_TRUE(captionNames(brnoFile())) << program->mainWindow().windowTitle().toStdString();
+        EXPECT_EQ(lcrRowsShown(), brnoRows.size()) << "the pages hold Brno's table";
+        EXPECT_FALSE(program->params.anyDirty());
+        // A save now writes Brno's file, with Brno's table.
+        saveLcrToFile();
+        EXPECT_EQ(lcrRowsOf(brnoFile()), brnoRows);
+    }
+    EXPECT_EQ(lcrRowsIn(unnamedFile()), c.unnamedRows);
+    if (c.closes) {
+        EXPECT_EQ(bytesOf(brnoFile()), brnoBefore);
+    }
+}
+
+const HangUpAtTheClose kHangUpsAtTheClose[] = {
+    {"CancelThenTheReturnSaves", id::Cancel, id::Yes, false, 3},
+    {"CancelThenTheReturnLeavesThem", id::Cancel, id::No, false, -1},
+    {"Yes", id::Yes, id::Yes, true, 3},
+    {"No", id::No, id::Yes, true, -1},
+};
+struct HangUpAtTheCloseName {
+    std::string operator()(const ::testing::TestParamInfo<HangUpAtTheClose>& info) const
+    {
+        return info.param.name;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Answers, HangUpWhileTheCloseAsks, ::testing::ValuesIn(kHangUpsAtTheClose),
+                         HangUpAtTheCloseName());
+
 // An Edit that points the current gateway at a parameter file that exists
 // loads that file; what the pages changed may first go to the old file.
 struct FileEdit {
@@ -526,6 +607,83 @@ struct FileEditName {
     std::string operator()(const ::testing::TestParamInfo<FileEdit>& info) const { return info.param.name; }
 };
 INSTANTIATE_TEST_SUITE_P(Roads, EditOntoAFile, ::testing::ValuesIn(kFileEdits), FileEditName());
+
+// An Edit that renames the current gateway or moves its file to one that
+// does not exist yet leaves the pages holding what that file does not hold
+// yet: they count as changed. The Disconnect's return that would load that
+// gateway's defaults over them, and the window's close, ask first.
+struct EditOntoNoFile {
+    const char* name;
+    bool rename;          // else Brno's file moves
+    bool connectThenBack; // the menu's Connect as "unnamed" and a Disconnect; else the close
+    int answer;
+};
+void PrintTo(const EditOntoNoFile& edit, std::ostream* os)
+{
+    *os << edit.name;
+}
+
+class EditOntoAFileNotThereYet : public GatewayRoadsTest, public ::testing::WithParamInterface<EditOntoNoFile>
+{
+};
+
+TEST_P(EditOntoAFileNotThereYet, LeavesThePagesToBeSaved)
+{
+    const EditOntoNoFile& edit = GetParam();
+    brnoWithItsTableSaved();
+    ASSERT_FALSE(HasFatalFailure());
+    // Everything saved: the pages hold what Brno's file holds.
+    program->mainWindow().toolButton("tbSave")->click();
+    ASSERT_FALSE(program->params.anyDirty());
+    const QList<QByteArray> brnoRows = lcrRowsOf(brnoFile());
+    const QList<QByteArray> defaultRows = lcrRowsOf(program->pageHost.defaultsFile());
+    ASSERT_NE(brnoRows, defaultRows);
+    const QString newFile = edit.rename ? docPath("Praha/Praha.ini") : docPath("Moved/Brno2.ini");
+    if (edit.rename)
+        editBrno([](NewGatewayDialog& d) { setField(d, "edName", "Praha"); });
+    else
+        editBrno([&](NewGatewayDialog& d) { setField(d, "edFile", newFile); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(QFile::exists(newFile));
+    EXPECT_TRUE(captionNames(newFile)) << program->mainWindow().windowTitle().toStdString();
+    EXPECT_EQ(lcrRowsShown(), brnoRows.size());
+
+    const QList<int> askedBefore = saveQuestionButtons();
+    prompts->queueButton(edit.answer);
+    if (edit.connectThenBack) {
+        menuConnectTyped(emulator.telnetPort());
+        ASSERT_TRUE(program->link.record().connected);
+        disconnect();
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNo});
+        EXPECT_TRUE(captionNames(newFile)) << program->mainWindow().windowTitle().toStdString();
+        // Yes kept them in the connection's file, which the window named.
+        EXPECT_EQ(lcrRowsOf(unnamedFile()),
+                  edit.answer == id::Yes ? brnoRows : QList<QByteArray>{"<missing>"});
+        EXPECT_EQ(lcrRowsShown(), defaultRows.size()) << "the gateway's defaults";
+        EXPECT_FALSE(QFile::exists(newFile));
+    } else {
+        EXPECT_EQ(program->mainWindow().close(), true);
+        EXPECT_EQ(saveQuestionButtons(), askedBefore + QList<int>{mb::YesNoCancel});
+        EXPECT_EQ(lcrRowsOf(newFile), edit.answer == id::Yes ? brnoRows : QList<QByteArray>{"<missing>"});
+    }
+}
+
+const EditOntoNoFile kEditsOntoNoFile[] = {
+    {"RenameThenConnectAndDisconnectAnsweredNo", true, true, id::No},
+    {"RenameThenConnectAndDisconnectAnsweredYes", true, true, id::Yes},
+    {"FileMovedThenConnectAndDisconnectAnsweredNo", false, true, id::No},
+    {"RenameThenCloseAnsweredYes", true, false, id::Yes},
+    {"FileMovedThenCloseAnsweredYes", false, false, id::Yes},
+    {"FileMovedThenCloseAnsweredNo", false, false, id::No},
+};
+struct EditOntoNoFileName {
+    std::string operator()(const ::testing::TestParamInfo<EditOntoNoFile>& info) const
+    {
+        return info.param.name;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Roads, EditOntoAFileNotThereYet, ::testing::ValuesIn(kEditsOntoNoFile),
+                         EditOntoNoFileName());
 
 // Each selection proposes the voice file in the folder of the gateway it
 // makes current, not in the folder of the one before.

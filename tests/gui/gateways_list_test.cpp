@@ -37,6 +37,7 @@ class CountingHost : public rz::GatewayHost
     void loadAllDefaults() override {}
     bool offerToSaveChanges(const QString&) override { return true; }
     void forgetChanges() override {}
+    void holdAsChanges() override {}
 
     QByteArray status;
     int unnamedDefaults = 0;

@@ -10,6 +10,8 @@
 #include "emulator/faultrule.h"
 #include "link/keepalive.h"
 #include "linkroads_fixture.h"
+#include "monitor/core/diagpoller.h"
+#include "monitor/diagnosticspage.h"
 #include "monitor/monitorlabels.h"
 #include "platform/waits.h"
 #include "shell/topics.h"
@@ -57,7 +59,7 @@ class FarEndTest : public LinkRoadTest
     QString labelText(int n) { return QString::fromLatin1(program->shell.state().labels[n]); }
 };
 
-enum class Reader { Terminal, Tracing, TestCall, OnlineCommands };
+enum class Reader { Terminal, Tracing, TestCall, OnlineCommands, Diagnostics };
 
 struct ReaderCase {
     const char* name;
@@ -65,10 +67,9 @@ struct ReaderCase {
 };
 
 const ReaderCase kReaders[] = {
-    {"Terminal", Reader::Terminal},
-    {"tracing", Reader::Tracing},
-    {"test call", Reader::TestCall},
-    {"online commands", Reader::OnlineCommands},
+    {"Terminal", Reader::Terminal},       {"tracing", Reader::Tracing},
+    {"test call", Reader::TestCall},      {"online commands", Reader::OnlineCommands},
+    {"diagnostics", Reader::Diagnostics},
 };
 
 class ReaderHangUpTest : public FarEndTest
@@ -105,6 +106,10 @@ class ReaderHangUpTest : public FarEndTest
             press("sbCommandsStart");
             ASSERT_TRUE(program->monitor.commands->running());
             break;
+        case Reader::Diagnostics:
+            jump(26);
+            ASSERT_TRUE(program->diagnostics->poller().isRunning());
+            break;
         }
     }
 };
@@ -129,6 +134,7 @@ TEST_P(ReaderHangUpTest, AReaderEndsAtOnceAndTheHangUpIsSaid)
         EXPECT_LT(cpuSpent, 600) << "a reader that turns without waiting";
         EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
         EXPECT_FALSE(program->monitor.streamRunning());
+        EXPECT_FALSE(program->diagnostics->poller().isRunning());
         EXPECT_FALSE(main().action("mDisconnect")->isEnabled());
         EXPECT_EQ(main().statusPanel(1).toStdString(), label(741));
         reconnect();

@@ -34,6 +34,7 @@ class FakeHost : public rz::GatewayHost
         return saveWorks;
     }
     void forgetChanges() override { calls << "forget"; }
+    void holdAsChanges() override { calls << "hold"; }
 
     QString voiceName = QStringLiteral("Disa message");
     bool saveWorks = true;
@@ -339,6 +340,39 @@ TEST_F(CurrentGatewayTest, ChangesTheQuestionCouldNotSaveKeepTheirFileCurrent)
     EXPECT_EQ(state.currentGateway().host, "10.0.0.3") << "the rest of the Edit is taken";
     EXPECT_EQ(host.caption, "L418 " + brno);
     EXPECT_FALSE(state.returnLoadsAnotherFile());
+}
+
+// An Edit of the current gateway onto a file that is not there yet leaves
+// the pages as they are, now holding what only the next save writes: they
+// count as changes. An Edit that keeps the file changes nothing of the pages.
+TEST_F(CurrentGatewayTest, AnEditOntoAFileNotThereYetLeavesThePagesAsChanges)
+{
+    const QString brno = docPath("Brno/Brno.ini");
+    addGateway({"Brno", "10.0.0.1", "23", "2222", "u", "p", QFile::encodeName(brno), ""});
+    state.selectGateway("Brno");
+    struct Edit {
+        const char* name;
+        rz::GatewayEntry entry;
+        QList<QByteArray> calls;
+    };
+    const QString moved = docPath("Moved/Brno2.ini");
+    const Edit edits[] = {
+        {"address only", {"Brno", "10.0.0.3", "23", "2222", "u", "p", QFile::encodeName(brno), ""}, {}},
+        {"file moved", {"Brno", "10.0.0.3", "23", "2222", "u", "p", QFile::encodeName(moved), ""}, {"hold"}},
+        {"renamed, the file following", {"Praha", "10.0.0.3", "23", "2222", "u", "p", "", ""}, {"hold"}},
+    };
+    QByteArray name = "Brno";
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ASSERT_EQ(rz::GatewayListFile(state.gatewayListPath(), secrets).writeEntry(edit.entry, name),
+                  Written);
+        host.calls.clear();
+        state.followList(name, edit.entry.name);
+        name = edit.entry.name;
+        EXPECT_EQ(host.calls, edit.calls);
+        EXPECT_EQ(state.currentGateway().name, name);
+    }
+    EXPECT_EQ(rz::filePathOf(state.currentGateway()), docPath("Praha/Praha.ini"));
 }
 
 // A connect as "unnamed" that did not come about puts back the gateway it

@@ -28,6 +28,9 @@ bool DiagPoller::press(int code, int tab)
 
 bool DiagPoller::step()
 {
+    // A link the far end ended takes the lost-link road at once.
+    if (linkGone())
+        return false;
     const int earlier = failCount_++;
     if (earlier >= maxEarlyPasses) {
         if (!stopAsked())
@@ -40,11 +43,11 @@ bool DiagPoller::step()
     if (stopAsked())
         return false;
     if (shownTab_ == diag::priTab && !pollPri())
-        return true;
+        return !linkGone();
     if (shownTab_ == diag::voipTab && !pollVoip())
-        return true;
+        return !linkGone();
     if (const int tab = shownTab_; tab >= diag::firstBoardTab && !pollGsm(tab - diag::firstBoardTab))
-        return true;
+        return !linkGone();
     failCount_ = 0;
     return true;
 }

@@ -138,11 +138,11 @@ bool ConfigPage::textsFitCodePage()
     if (!edit)
         return true;
     // The refusal shows where the fault is, also when another page was on show.
-    host_.showPage(section_.topic);
+    const QByteArray behind = showOrName();
     paintRed(edit);
     beyondField_ = edit;
     connect(edit, &QLineEdit::textChanged, this, &ConfigPage::unmarkFittingField, Qt::UniqueConnection);
-    refuseBeyondCodePage();
+    message(pagelabel::BeyondCodePage, pagelabel::CaptionError, mb::Ok | mb::IconError, behind);
     return false;
 }
 
@@ -186,12 +186,21 @@ bool ConfigPage::checkOrRefuse(bool wanted, Road road)
     if (valid)
         return true;
     // The fields painted red are on show, whichever page the road began on.
-    host_.showPage(section_.topic);
     QByteArray tail;
     if (!checkProblems_.isEmpty())
         tail = "\n" + checkProblems_;
+    tail += showOrName();
     message(pagelabel::CheckFailed, pagelabel::CaptionError, mb::Ok | mb::IconError, tail);
     return false;
+}
+
+QByteArray ConfigPage::showOrName()
+{
+    if (host_.showPage(section_.topic))
+        return {};
+    // The page stays behind the work running in front: the message says where to look.
+    const Labels& labels = host_.labels();
+    return "\n" + QByteArray(labels[pagelabel::FaultOnPage]).replace("%s", labels[section_.topic]);
 }
 
 void ConfigPage::loadFromGateClick()

@@ -37,6 +37,7 @@ constexpr int SaveToGate = 127;
 constexpr int LoadFromGate = 128;
 constexpr int Defaults = 154;
 constexpr int SaveToFile = 156;
+constexpr int FaultOnPage = 1180;
 } // namespace pagelabel
 
 // A configuration page that mirrors one section of the gateway's
@@ -134,6 +135,9 @@ class ConfigPage : public QWidget
     bool checkOrRefuse(bool wanted, Road road);
     void message(int textLabel, int captionLabel, int flags, const QByteArray& tail = QByteArray());
     void refuseBeyondCodePage();
+    // Shows the page for a refusal; when it must stay behind the page in
+    // front, the line that names it, to be added to the refusal's message.
+    QByteArray showOrName();
     // The field a refusal of the code page painted red goes back to the
     // window colour once its text fits.
     void unmarkFittingField();

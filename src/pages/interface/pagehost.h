@@ -52,8 +52,14 @@ class PageHost
     // when none.
     virtual int currentTopic() const { return -1; }
     // Shows the page of `topic` (a topic's label number) unless it is on
-    // show: a page that refuses a road shows its fields at fault.
-    virtual void showPage(int topic) { (void)topic; }
+    // show: a page that refuses a road shows its fields at fault. False when
+    // it stays behind: showing it would end work that runs on the page in
+    // front, which a refusal must leave as it is.
+    virtual bool showPage(int topic)
+    {
+        (void)topic;
+        return true;
+    }
     // The name of the current gateway, "unnamed" when none is selected.
     virtual QByteArray gatewayName() const { return "unnamed"; }
     // A long exchange lets the operator stop it: the busy box that shows

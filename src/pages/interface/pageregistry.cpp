@@ -20,9 +20,10 @@ void PageRegistry::add(ConfigPage* page)
 
 void PageRegistry::add(QWidget* page, const PageDescription& description,
                        std::function<void(const Labels&)> applyLabels, std::function<PageEntry()> enter,
-                       std::function<void()> leave)
+                       std::function<void()> leave, std::function<bool()> working)
 {
-    entries_.append({page, description, std::move(applyLabels), std::move(enter), nullptr, std::move(leave)});
+    entries_.append({page, description, std::move(applyLabels), std::move(enter), nullptr, std::move(leave),
+                     std::move(working)});
 }
 
 QList<ConfigPage*> PageRegistry::inOrder(int PageOrders::*order) const

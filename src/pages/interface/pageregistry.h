@@ -80,6 +80,8 @@ class PageRegistry
         // Runs whenever the topic switch shows another topic (a poll of the
         // page ends there); empty: nothing.
         std::function<void()> leave = {};
+        // Whether that leave would end work running now (a poll); empty: never.
+        std::function<bool()> working = {};
     };
 
     // A configuration page: its description, labels and entry are its own.
@@ -87,7 +89,7 @@ class PageRegistry
     // Any other page.
     void add(QWidget* page, const PageDescription& description,
              std::function<void(const Labels&)> applyLabels, std::function<PageEntry()> enter = {},
-             std::function<void()> leave = {});
+             std::function<void()> leave = {}, std::function<bool()> working = {});
 
     const QList<Entry>& entries() const { return entries_; }
     // The configuration pages that take part in a command, in its order.

@@ -271,7 +271,8 @@ void VoicePage::selectVoiceRead()
 
 void VoicePage::proposeVoiceFile(const QString& file)
 {
-    if (!commandHoldsFile_)
+    // A file the operator picked stays until a selection clears the pick.
+    if (!commandHoldsFile_ && !voiceFileChosen_)
         edVoiceFile_->setText(QDir::toNativeSeparators(file));
 }
 

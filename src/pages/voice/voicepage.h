@@ -62,7 +62,8 @@ class VoicePage : public QWidget
     // Selecting a gateway: read selected, the proposed name back.
     void selectVoiceRead();
     // Another gateway became current: its folder's name for the message.
-    // A read or write under way keeps the file it took.
+    // A read or write under way keeps the file it took, and a file the
+    // operator picked stays (a selection has cleared the pick before).
     void proposeVoiceFile(const QString& file);
     // The name proposed for the message cbVoiceType shows, without folder
     // and ".wav".

@@ -1,0 +1,382 @@
+// A whole-configuration save that a page refuses (Save, Save as, the
+// close's save) touches neither the link nor what runs on the page in
+// front: the Terminal keeps its half-typed line, a trace, a test call, an
+// online command, a poll and a listing's load go on, and the refusal names
+// the page at fault instead of showing it. With nothing running in front,
+// the page at fault is shown as before.
+
+#include "gateway_roads_fixture.h"
+#include "listing_fixture.h"
+#include "monitor/actualcallspage.h"
+#include "monitor/core/diagpoller.h"
+#include "monitor/diagnosticspage.h"
+#include "monitor_fixture.h"
+#include "pages/interface/configpage.h"
+#include "shell/topics.h"
+#include "widgets/spinedit.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+using namespace rz;
+using namespace gatewayroads;
+
+namespace
+{
+
+constexpr int kTopicSystem = 30;
+constexpr int kTopicLog = 22;
+constexpr int kTopicDiagnostics = 26;
+constexpr int kTopicActualCalls = 27;
+
+enum class Work { Terminal, Tracing, TestCall, OnlineCommands, ActualCalls, Diagnostics, LogLoad };
+enum class SaveRoad { Save, SaveAs, CloseSave };
+
+const char* workName(Work work)
+{
+    switch (work) {
+    case Work::Terminal:
+        return "Terminal";
+    case Work::Tracing:
+        return "Tracing";
+    case Work::TestCall:
+        return "TestCall";
+    case Work::OnlineCommands:
+        return "OnlineCommands";
+    case Work::ActualCalls:
+        return "ActualCalls";
+    case Work::Diagnostics:
+        return "Diagnostics";
+    case Work::LogLoad:
+        break;
+    }
+    return "LogLoad";
+}
+const char* saveRoadName(SaveRoad road)
+{
+    switch (road) {
+    case SaveRoad::Save:
+        return "Save";
+    case SaveRoad::SaveAs:
+        return "SaveAs";
+    case SaveRoad::CloseSave:
+        break;
+    }
+    return "CloseSave";
+}
+
+struct RefusalCase {
+    Work work;
+    SaveRoad save;
+    Road link;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << workName(c.work) << saveRoadName(c.save) << roadText(c.link);
+}
+
+class RefusedSaveTest : public GatewayRoadsTest
+{
+  protected:
+    void press(const char* name) { child<QAbstractButton>(name)->click(); }
+    void jump(int topic) { program->mainWindow().jumpToTopic(topic); }
+    QString text(int label) { return toUi(program->label(label)); }
+    QString savedAs() const { return QDir(programFolder).filePath("saved-as.ini"); }
+    QString currentFile() { return filePathOf(program->gateways.currentGateway()); }
+    TerminalPage& terminal() { return *program->monitor.terminal; }
+    DiagPoller& poller() { return child<DiagnosticsPage>("pDiag")->poller(); }
+    ActualCallsPage& actualCalls() { return *child<ActualCallsPage>("pActual"); }
+
+    // "Brno" selected, then the menu's Connect as "unnamed" over `link`: the
+    // close then asks first, while the link and its work still run.
+    void connectAsUnnamedOver(Road link)
+    {
+        changeLinkSettings(program->link, [](CommSettings& s) { s.linkType = LinkLan; });
+        writeBrno("1", "admin", "s3cret");
+        clickInList("sbConnect");
+        ASSERT_FALSE(program->link.record().connected);
+        if (link == Road::Telnet)
+            connectOverTelnet();
+        else
+            connectOverSerial();
+        ASSERT_TRUE(program->link.record().connected);
+        ASSERT_TRUE(program->gateways.returnLoadsAnotherFile());
+        program->mainWindow().show();
+        program->mainWindow().activateWindow();
+    }
+
+    // Starts `work` on its page; it then runs until it is stopped.
+    void start(Work work)
+    {
+        switch (work) {
+        case Work::Terminal:
+            jump(topicTerminal);
+            ASSERT_TRUE(waitUntil([&] { return program->monitor.streamRunning(); }));
+            emulator.clearReceived();
+            // A command line typed half.
+            QTest::keyClicks(&terminal(), QStringLiteral("AT"));
+            ASSERT_TRUE(waitUntil([&] { return emulator.receivedBytes() == "AT"; }));
+            break;
+        case Work::Tracing:
+            emulator.state().monitor().setTrace({});
+            jump(TracingPage::topic);
+            child<QLineEdit>("edTracFile")->setText(programFolder + "trace.txt");
+            press("sbTracStart");
+            ASSERT_TRUE(program->monitor.tracing->running());
+            ASSERT_TRUE(arrived(QRegularExpression("^AT!(R|L)2$")));
+            break;
+        case Work::TestCall:
+            emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT!SP32=123"));
+            jump(TestCallsPage::topic);
+            child<QLineEdit>("edFile")->setText(programFolder + "calls.txt");
+            child<QLineEdit>("edNumber1")->setText("123");
+            press("sbDial");
+            ASSERT_TRUE(program->monitor.testCalls->running());
+            ASSERT_TRUE(emulator.waitForCommand("AT!SP32=123", 5000));
+            break;
+        case Work::OnlineCommands:
+            emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("at&g5=ATI"));
+            jump(CommandsPage::topic);
+            child<QLineEdit>("edCommand")->setText("ATI");
+            child<SpinEdit>("seModule")->setValue(5);
+            press("sbCommandsStart");
+            ASSERT_TRUE(program->monitor.commands->running());
+            ASSERT_TRUE(emulator.waitForCommand("at&g5=ATI", 5000));
+            break;
+        case Work::ActualCalls:
+            jump(kTopicActualCalls);
+            ASSERT_TRUE(actualCalls().tActual()->isActive());
+            break;
+        case Work::Diagnostics:
+            jump(kTopicDiagnostics);
+            ASSERT_TRUE(poller().isRunning());
+            break;
+        case Work::LogLoad:
+            jump(kTopicLog);
+            break;
+        }
+    }
+    // The gateway has the work's starting command.
+    bool arrived(const QRegularExpression& command)
+    {
+        return waitUntil([&] {
+            for (const QByteArray& line : emulator.receivedCommands())
+                if (command.match(QString::fromLatin1(line)).hasMatch())
+                    return true;
+            return false;
+        });
+    }
+    bool running(Work work)
+    {
+        switch (work) {
+        case Work::Terminal:
+            return terminal().terminalMode || terminal().terminalThread.isSet();
+        case Work::Tracing:
+            return program->monitor.tracing->running();
+        case Work::TestCall:
+            return program->monitor.testCalls->running();
+        case Work::OnlineCommands:
+            return program->monitor.commands->running();
+        case Work::ActualCalls:
+            return actualCalls().tActual()->isActive();
+        case Work::Diagnostics:
+            return poller().isRunning() && !poller().isInterruptionRequested();
+        case Work::LogLoad:
+            break;
+        }
+        return program->shell.state().busyShown;
+    }
+    int topicOf(Work work)
+    {
+        switch (work) {
+        case Work::Terminal:
+            return topicTerminal;
+        case Work::Tracing:
+            return TracingPage::topic;
+        case Work::TestCall:
+            return TestCallsPage::topic;
+        case Work::OnlineCommands:
+            return CommandsPage::topic;
+        case Work::ActualCalls:
+            return kTopicActualCalls;
+        case Work::Diagnostics:
+            return kTopicDiagnostics;
+        case Work::LogLoad:
+            break;
+        }
+        return kTopicLog;
+    }
+    // What the operator's own end of the work sends: the page's leave step,
+    // or the console's Stop.
+    static QByteArray leaveBytes(Work work, Road link)
+    {
+        switch (work) {
+        case Work::Terminal:
+            return "\r\n";
+        case Work::Tracing:
+            return "AT!RX\r";
+        case Work::TestCall:
+            return " AT!D\r\r\n\r\n";
+        case Work::OnlineCommands:
+            return "\r\n";
+        default:
+            (void)link;
+            return {};
+        }
+    }
+
+    void runSave(SaveRoad road)
+    {
+        switch (road) {
+        case SaveRoad::Save:
+            program->mainWindow().toolButton("tbSave")->click();
+            break;
+        case SaveRoad::SaveAs:
+            prompts->queueFileName(savedAs());
+            emit program->mainWindow().action("mSaveAs")->triggered();
+            break;
+        case SaveRoad::CloseSave:
+            prompts->queueButton(id::Yes);
+            EXPECT_FALSE(program->mainWindow().close()) << "the window closed";
+            break;
+        }
+    }
+    // The refusal of the emptied PIN, naming the System page.
+    QString refusalNamingSystem() { return text(204) + "\n" + text(1180).replace("%s", text(kTopicSystem)); }
+};
+
+class RefusalBesideRunningWork : public RefusedSaveTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(RefusalBesideRunningWork, SendsNothingStopsNothingAndNamesThePage)
+{
+    const RefusalCase& c = GetParam();
+    connectAsUnnamedOver(c.link);
+    ASSERT_FALSE(HasFatalFailure());
+    QFile::remove(currentFile());
+    QLineEdit* pin = child<QLineEdit>("edSystemPin");
+    pin->setText(QString());
+    const int front = topicOf(c.work);
+    start(c.work);
+    ASSERT_FALSE(HasFatalFailure());
+    const int title = program->shell.state().currentTopic;
+    ASSERT_FALSE(program->mainWindow().page(front)->isHidden());
+    const QByteArray before = emulator.receivedBytes();
+    const quint64 pollRun = poller().generation();
+
+    if (c.work == Work::LogLoad) {
+        // The close comes while the listing flows.
+        const QList<QByteArray> lines = numberedLines(400);
+        emulator.state().records().setLinesPerPage(int(lines.size()) + 1);
+        emulator.state().records().setLogLines(lines);
+        if (c.link == Road::Telnet)
+            emulator.setTelnetPacing(4000);
+        else
+            emulator.setSerialPacing(40000);
+        QElapsedTimer flowing;
+        bool closedDuringTheLoad = false;
+        int topicAfter = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (closedDuringTheLoad || !running(c.work))
+                return;
+            if (!flowing.isValid())
+                flowing.start();
+            if (flowing.elapsed() < 1000)
+                return;
+            closedDuringTheLoad = running(c.work);
+            runSave(c.save);
+            topicAfter = program->shell.state().currentTopic;
+        });
+        watch.start(5);
+        press("sbLogLoad");
+        watch.stop();
+        ASSERT_TRUE(closedDuringTheLoad);
+        EXPECT_EQ(topicAfter, title);
+        ListingMemo* log = child<ListingMemo>("mLog");
+        EXPECT_TRUE(log->whole()) << "the load did not run to its end";
+        EXPECT_EQ(log->lines().value(log->lines().size() - 1), lines.last());
+        bool refused = false;
+        for (const PromptScript::Prompt& p : prompts->prompts())
+            refused = refused || p.text == refusalNamingSystem();
+        EXPECT_TRUE(refused);
+    } else {
+        runSave(c.save);
+        EXPECT_EQ(prompts->lastText().toStdString(), refusalNamingSystem().toStdString());
+        EXPECT_TRUE(running(c.work)) << "the refusal stopped the work";
+    }
+    EXPECT_EQ(program->shell.state().currentTopic, title);
+    EXPECT_FALSE(program->mainWindow().page(front)->isHidden());
+    EXPECT_TRUE(program->mainWindow().page(kTopicSystem)->isHidden());
+    EXPECT_TRUE(isPaintedRed(pin));
+    EXPECT_TRUE(program->link.record().connected);
+    EXPECT_FALSE(QFile::exists(currentFile()));
+    EXPECT_FALSE(QFile::exists(savedAs()));
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::SaveFile), 0);
+    if (c.work == Work::Diagnostics) {
+        EXPECT_EQ(poller().generation(), pollRun) << "the poll was started anew";
+    }
+
+    // The operator's own end of the work: its bytes are the first and only
+    // ones since the work began, and the Terminal's line goes on where it was.
+    if (c.work == Work::Terminal) {
+        QTest::keyClicks(&terminal(), QStringLiteral("I"));
+        QTest::keyClick(&terminal(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("ATI"); }));
+    }
+    const QByteArray leave = leaveBytes(c.work, c.link);
+    if (!leave.isEmpty()) {
+        // The console by its own Stop: its leave over the port presses it twice.
+        if (c.work == Work::OnlineCommands)
+            press("sbCommandsStart");
+        else
+            jump(kTopicSystem);
+        ASSERT_TRUE(waitUntil([&] { return emulator.receivedBytes().endsWith(leave); }));
+        const QByteArray typed = c.work == Work::Terminal ? QByteArray("I\r") : QByteArray();
+        EXPECT_EQ(emulator.receivedBytes().mid(before.size()), typed + leave);
+    }
+}
+
+std::vector<RefusalCase> refusalCases()
+{
+    std::vector<RefusalCase> cases;
+    for (Road link : {Road::Telnet, Road::Serial})
+        for (Work work : {Work::Terminal, Work::Tracing, Work::TestCall, Work::OnlineCommands,
+                          Work::ActualCalls, Work::Diagnostics, Work::LogLoad})
+            for (SaveRoad save : {SaveRoad::Save, SaveRoad::SaveAs, SaveRoad::CloseSave})
+                // While a listing loads only the close is within the operator's reach.
+                if (work != Work::LogLoad || save == SaveRoad::CloseSave)
+                    cases.push_back({work, save, link});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RefusalBesideRunningWork, ::testing::ValuesIn(refusalCases()),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(workName(info.param.work)) + saveRoadName(info.param.save) +
+                                    roadText(info.param.link);
+                         });
+
+// A page in front whose work has ended holds nothing back: the page at
+// fault is shown, with the refusal as it always was.
+TEST_F(RefusedSaveTest, APageInFrontWithNothingRunningGivesWayToThePageAtFault)
+{
+    connectAsUnnamedOver(Road::Telnet);
+    ASSERT_FALSE(HasFatalFailure());
+    QLineEdit* pin = child<QLineEdit>("edSystemPin");
+    pin->setText(QString());
+    start(Work::Tracing);
+    ASSERT_FALSE(HasFatalFailure());
+    press("sbTracStart");
+    ASSERT_FALSE(program->monitor.tracing->running());
+
+    runSave(SaveRoad::Save);
+    EXPECT_EQ(prompts->lastText().toStdString(), text(204).toStdString());
+    EXPECT_EQ(program->shell.state().currentTopic, kTopicSystem);
+    EXPECT_TRUE(pin->isVisible());
+    EXPECT_TRUE(isPaintedRed(pin));
+}
+
+} // namespace
