@@ -1,5 +1,6 @@
 #include "platform/serialport.h"
 
+#include "platform/linestatus.h"
 #include "platform/waits.h"
 
 #include <QDeadlineTimer>
@@ -275,8 +276,7 @@ void SerialPort::watchCall(const QByteArray& endLine)
     Use use(*this);
     if (!use)
         return;
-    int lines = 0;
-    if (ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD))
+    if (lineStatusReader().carrier(fd_, device()) == CarrierLine::Up)
         applyTermios([](termios& tio) {
             tio.c_cflag &= ~CLOCAL;
             return true;

@@ -124,6 +124,11 @@ bool HayesModemEmulator::waitForOnline(bool online, int timeoutMs) const
     return state_.waitForOnline(online, timeoutMs);
 }
 
+bool HayesModemEmulator::waitForCarrier(bool up, int timeoutMs) const
+{
+    return state_.waitForCarrier(up, timeoutMs);
+}
+
 bool HayesModemEmulator::waitForHangUps(qsizetype count, int timeoutMs) const
 {
     return state_.waitForHangUps(count, timeoutMs);

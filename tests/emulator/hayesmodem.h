@@ -58,6 +58,9 @@ class HayesModemEmulator
     bool waitForCommand(const QByteArray& line, int timeoutMs = 5000) const;
     bool online() const { return state_.online(); }
     bool waitForOnline(bool online, int timeoutMs = 5000) const;
+    // The carrier line (DCD) the modem shows its port.
+    bool carrier() const { return state_.carrier(); }
+    bool waitForCarrier(bool up, int timeoutMs = 5000) const;
     QList<HangUpCause> hangUps() const { return state_.hangUps(); }
     bool waitForHangUps(qsizetype count, int timeoutMs = 5000) const;
     // The gateway's text dropped because the tool did not read it (said on

@@ -103,6 +103,7 @@ bool ModemLine::open()
         return false;
     master_ = pty.master;
     path_ = pty.path;
+    setCallCarrier(false);
     quiet_.start();
     ticker_->start(kTickMs);
     return true;
@@ -272,6 +273,11 @@ void ModemLine::commandLine(const QByteArray& line)
         result(config.connectText);
         return;
     }
+    if (const qsizetype at = command.indexOf("&C"); at >= 0) {
+        const bool follows = command.mid(at + 2, 1) != "0";
+        modem_.updateConfig([follows](ModemConfig& c) { c.carrierFollowsCall = follows; });
+        setCallCarrier(callCarrier_);
+    }
     if (command.startsWith("E"))
         echo_ = command.mid(1, 1) != "0";
     if (command.startsWith("I"))
@@ -309,6 +315,7 @@ void ModemLine::dialAnswered()
     delete session_;
     session_ = new Session(gateway_, *this, *this, Channel::Serial, this);
     modem_.setOnline(true);
+    setCallCarrier(true);
     result(config.connectText);
     if (config.unplugOnConnect) {
         flush();
@@ -318,8 +325,16 @@ void ModemLine::dialAnswered()
     greetTimer_->start(config.greetingDelayMs);
 }
 
+void ModemLine::setCallCarrier(bool up)
+{
+    callCarrier_ = up;
+    modem_.setCarrier(up || !modem_.config().carrierFollowsCall);
+}
+
 void ModemLine::endCall(HangUpCause cause, bool sayNoCarrier)
 {
+    // The carrier goes first; the modem tells of it after.
+    setCallCarrier(false);
     dialTimer_->stop();
     escapeTimer_->stop();
     greetTimer_->stop();

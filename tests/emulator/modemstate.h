@@ -32,6 +32,9 @@ struct ModemConfig {
     QList<QByteArray> refused;
     // The modem is unplugged right after it said CONNECT.
     bool unplugOnConnect = false;
+    // The carrier line (DCD) follows the call ("AT&C1"), or is always up
+    // ("AT&C0").
+    bool carrierFollowsCall = true;
     // While the call is set up the modem says this every dialProgressMs
     // (none when empty), as an adapter that reports the call's progress.
     QByteArray dialProgress;
@@ -55,6 +58,11 @@ class ModemState
     bool online() const;
     bool waitForOnline(bool online, int timeoutMs) const;
 
+    // The carrier line (DCD) the modem shows its port.
+    void setCarrier(bool up);
+    bool carrier() const;
+    bool waitForCarrier(bool up, int timeoutMs) const;
+
     void recordHangUp(HangUpCause cause);
     QList<HangUpCause> hangUps() const;
     bool waitForHangUps(qsizetype count, int timeoutMs) const;
@@ -75,6 +83,7 @@ class ModemState
     QList<QByteArray> commands_;
     QList<HangUpCause> hangUps_;
     bool online_ = false;
+    bool carrier_ = false;
     qint64 dropped_ = 0;
 };
 
