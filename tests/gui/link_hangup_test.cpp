@@ -16,6 +16,7 @@
 #include "widgets/spinedit.h"
 
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <ctime>
@@ -137,7 +138,76 @@ TEST_P(ReaderHangUpTest, AReaderEndsAtOnceAndTheHangUpIsSaid)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ReaderHangUpTest, everyLinkRoad, linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, ReaderHangUpTest, everyLinkRoadAndCarrier, linkRoadName);
+
+// A GSM module ends a call it was given with a line "NO CARRIER" of its own,
+// and the Terminal and the online commands page show module answers as they
+// come. Where the modem's port reports the carrier line, the carrier alone
+// ends the modem's call: the line is the gateway's text and the link goes
+// on. A port without the line has only the modem's words, and the line ends
+// the call there.
+class GatewaysNoCarrierTest : public FarEndTest
+{
+  protected:
+    // The module is given a voice call nobody takes; true once the reader
+    // on the page of `reader` has shown what the gateway said of it.
+    bool callEnded(Reader reader)
+    {
+        switch (reader) {
+        case Reader::Terminal:
+            jump(topicTerminal);
+            if (!waitFor([&] { return program->monitor.streamRunning(); }, 5000))
+                return false;
+            QTest::keyClicks(program->monitor.terminal, QStringLiteral("at&g5=ATD5550100;"));
+            QTest::keyClick(program->monitor.terminal, Qt::Key_Return);
+            return waitFor([&] { return program->monitor.terminal->text().contains("NO CARRIER"); }, 3000);
+        case Reader::OnlineCommands:
+            jump(CommandsPage::topic);
+            child<QLineEdit>("edCommand")->setText("ATD5550100;");
+            child<SpinEdit>("seModule")->setValue(5);
+            press("sbCommandsStart");
+            return waitFor([&] { return child<MonitorMemo>("m1")->text().contains("NO CARRIER"); }, 3000);
+        case Reader::Tracing:
+        case Reader::TestCall:
+            break;
+        }
+        return false;
+    }
+};
+
+TEST_P(GatewaysNoCarrierTest, EndsTheCallOnlyOnAPortWithoutTheCarrierLine)
+{
+    connectByRoad();
+    for (const ReaderCase& c : {kReaders[0], kReaders[3]}) {
+        SCOPED_TRACE(c.name);
+        const qsizetype messages = prompts->prompts().size();
+        const QList<QByteArray> modemCommands = modem.commands();
+        const bool shown = callEnded(c.reader);
+        if (!carrierReported()) {
+            EXPECT_FALSE(shown) << "the modem's end of the call was shown as the gateway's";
+            EXPECT_TRUE(waitFor([&] { return !connected(); }, 3000));
+            EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
+            reconnect();
+            if (HasFatalFailure())
+                return;
+            continue;
+        }
+        EXPECT_TRUE(shown);
+        // Past a tick of the keep-alive, which would find an ended call.
+        idleFor(2500);
+        EXPECT_TRUE(connected());
+        EXPECT_EQ(promptsSince(messages), QStringList());
+        EXPECT_TRUE(modem.online());
+        EXPECT_EQ(modem.commands(), modemCommands) << "the modem was given the gateway's commands";
+        // The gateway answers the next command itself.
+        jump(30);
+        const QByteArray answer = ati3();
+        EXPECT_TRUE(answer.contains("\r\nOK\r\n")) << answer.constData();
+        EXPECT_TRUE(connected());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, GatewaysNoCarrierTest, everyModemRoad, linkRoadName);
 
 // Behind a modem the gateway's end is the call's end.
 class CallEndTest : public FarEndTest
@@ -196,7 +266,6 @@ TEST_P(CallEndTest, APageSaveOrLoadFailsWithItsOwnMessageAndTheLinkEnds)
     EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, ::testing::Values(LinkRoad::DialUp, LinkRoad::Isdn),
-                         linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, everyModemRoad, linkRoadName);
 
 } // namespace
