@@ -108,6 +108,11 @@ void HayesModemEmulator::actAsIsdnAdapter()
     });
 }
 
+void HayesModemEmulator::setCarrierLossTime(int ms)
+{
+    state_.updateConfig([=](ModemConfig& c) { c.carrierLossMs = ms; });
+}
+
 void HayesModemEmulator::dropCall()
 {
     if (line_)

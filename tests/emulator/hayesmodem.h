@@ -51,6 +51,9 @@ class HayesModemEmulator
     // The network or the gateway ends the call in progress: the modem says
     // NO CARRIER and is back in command mode.
     void dropCall();
+    // A call the network drops keeps the modem waiting `ms` for its carrier
+    // before it says NO CARRIER.
+    void setCarrierLossTime(int ms);
 
     // Lines the modem took as commands ("+++" for an escape, "<abort>" for
     // a dial stopped by a character), in order.

@@ -78,8 +78,9 @@ QTimer* singleShotTimer(QObject* parent)
 ModemLine::ModemLine(EmulatorState& gateway, ModemState& modem, QObject* parent)
     : QObject(parent), gateway_(gateway), modem_(modem), ticker_(new QTimer(this)),
       dialTimer_(singleShotTimer(this)), escapeTimer_(singleShotTimer(this)),
-      greetTimer_(singleShotTimer(this))
+      greetTimer_(singleShotTimer(this)), lossTimer_(singleShotTimer(this))
 {
+    connect(lossTimer_, &QTimer::timeout, this, [this] { endCall(HangUpCause::Remote, true); });
     connect(ticker_, &QTimer::timeout, this, &ModemLine::tick);
     connect(dialTimer_, &QTimer::timeout, this, &ModemLine::dialAnswered);
     connect(escapeTimer_, &QTimer::timeout, this, &ModemLine::escapeConfirmed);
@@ -310,6 +311,11 @@ void ModemLine::dialAnswered()
         result("ERROR");
         return;
     }
+    // An earlier call is over by now, whatever of its end still waits.
+    if (endedCall_) {
+        modem_.recordHangUp(*endedCall_);
+        endedCall_.reset();
+    }
     mode_ = Mode::Online;
     escape_.clear();
     delete session_;
@@ -338,6 +344,7 @@ void ModemLine::endCall(HangUpCause cause, bool sayNoCarrier)
     dialTimer_->stop();
     escapeTimer_->stop();
     greetTimer_->stop();
+    lossTimer_->stop();
     escape_.clear();
     if (session_) {
         session_->detach();
@@ -350,12 +357,23 @@ void ModemLine::endCall(HangUpCause cause, bool sayNoCarrier)
     // the carrier.
     if (cause == HangUpCause::Remote || cause == HangUpCause::Gateway)
         output_.clear();
-    if (wasCall) {
-        modem_.setOnline(false);
-        modem_.recordHangUp(cause);
-    }
     if (sayNoCarrier)
         result("NO CARRIER");
+    // The call is over for those who wait on the modem once it has told the
+    // tool so, as a real modem's result code comes with its command mode.
+    if (wasCall) {
+        endedCall_ = cause;
+        flush();
+    }
+}
+
+void ModemLine::callOverOnceSaid()
+{
+    if (!endedCall_ || !output_.isEmpty())
+        return;
+    modem_.setOnline(false);
+    modem_.recordHangUp(*endedCall_);
+    endedCall_.reset();
 }
 
 void ModemLine::send(const QByteArray& bytes)
@@ -366,8 +384,24 @@ void ModemLine::send(const QByteArray& bytes)
 
 void ModemLine::dropCall()
 {
-    if (mode_ == Mode::Online || mode_ == Mode::Escaped)
+    if ((mode_ != Mode::Online && mode_ != Mode::Escaped) || lossTimer_->isActive())
+        return;
+    const int lossMs = modem_.config().carrierLossMs;
+    if (lossMs <= 0) {
         endCall(HangUpCause::Remote, true);
+        return;
+    }
+    // The carrier is gone: the modem waits for it in vain, then hangs up.
+    // Nothing crosses the line meanwhile.
+    setCallCarrier(false);
+    greetTimer_->stop();
+    if (session_) {
+        session_->detach();
+        session_->deleteLater();
+        session_ = nullptr;
+    }
+    output_.clear();
+    lossTimer_->start(lossMs);
 }
 
 bool ModemLine::hangUp()
@@ -425,8 +459,10 @@ void ModemLine::flush()
         outputPacer_.took(count);
         output_.remove(0, count);
     }
-    if (output_.isEmpty())
+    if (output_.isEmpty()) {
         outputPacer_.ranDry();
+        callOverOnceSaid();
+    }
 }
 
 } // namespace rz::emu

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QTimer;
 
@@ -41,7 +42,10 @@ enum class HangUpCause;
 // - The gateway or the network ending the call (a session's hang-up,
 //   dropCall()): the carrier drops, the gateway's text that had not crossed
 //   the line yet is lost, the modem says NO CARRIER and is in command mode
-//   again.
+//   again. A call the network drops keeps the modem waiting for its carrier
+//   for the configured loss time first: what the tool sends meanwhile is
+//   lost. The modem counts as offline (ModemState::online) once its
+//   NO CARRIER has gone out to the tool.
 // - The tool closing its port drops DTR: a call is ended.
 // - The gateway's text waits for the tool as long as less than 1 MiB waits
 //   already; past that it is dropped, counted and said on the error output.
@@ -79,6 +83,8 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     void dialAnswered();
     void escapeConfirmed();
     void endCall(HangUpCause cause, bool sayNoCarrier);
+    // The ended call counts as over once what the modem said of it is out.
+    void callOverOnceSaid();
     // The call has its carrier, or not; DCD shows it as "AT&C" says.
     void setCallCarrier(bool up);
     void result(const QByteArray& code);
@@ -97,6 +103,7 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     QTimer* dialTimer_;
     QTimer* escapeTimer_;
     QTimer* greetTimer_;
+    QTimer* lossTimer_;
     QElapsedTimer quiet_; // since the last byte from the tool
     QByteArray output_;
     // The gateway's text leaves at its serial line's pace, when it has one.
@@ -109,6 +116,7 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     QByteArray line_;
     QByteArray escape_;
     Session* session_ = nullptr;
+    std::optional<HangUpCause> endedCall_;
 };
 
 } // namespace rz::emu

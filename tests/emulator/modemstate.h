@@ -35,6 +35,10 @@ struct ModemConfig {
     // The carrier line (DCD) follows the call ("AT&C1"), or is always up
     // ("AT&C0").
     bool carrierFollowsCall = true;
+    // A call the network drops: the modem waits this long for the carrier
+    // to come back before it hangs up and says NO CARRIER (as a real
+    // modem's S10 register says).
+    int carrierLossMs = 0;
     // While the call is set up the modem says this every dialProgressMs
     // (none when empty), as an adapter that reports the call's progress.
     QByteArray dialProgress;

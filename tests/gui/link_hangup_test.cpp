@@ -213,13 +213,21 @@ INSTANTIATE_TEST_SUITE_P(Roads, GatewaysNoCarrierTest, everyModemRoad, linkRoadN
 class CallEndTest : public FarEndTest
 {
   protected:
-    // The call drops; the modem is back in command mode.
-    void dropTheCall()
+    // The call drops. The modem says NO CARRIER and is back in command
+    // mode at once, or only after it waited `lossMs` for the carrier in
+    // vain: then this returns while it still waits.
+    void dropTheCall(int lossMs = 0)
     {
+        modem.setCarrierLossTime(lossMs);
         modemCommands = modem.commands();
         gatewayCommands = emulator.receivedCommands().size();
         modem.dropCall();
-        ASSERT_TRUE(modem.waitForOnline(false, 5000));
+        if (lossMs == 0) {
+            ASSERT_TRUE(modem.waitForOnline(false, 5000));
+            return;
+        }
+        ASSERT_TRUE(modem.waitForCarrier(false, 5000));
+        ASSERT_TRUE(modem.online()) << "the modem told of the drop before its time";
     }
     // Neither the modem nor the gateway was given anything since the drop.
     void expectNothingSentSinceTheDrop()
@@ -247,23 +255,33 @@ TEST_P(CallEndTest, AnIdleLinkEndsWithoutAskingTheModem)
 
 TEST_P(CallEndTest, APageSaveOrLoadFailsWithItsOwnMessageAndTheLinkEnds)
 {
-    connectByRoad();
-    jump(18);
-    // The page's own road alone, then the keep-alive's.
-    keepAlive().timer().stop();
-    dropTheCall();
-    child<QLineEdit>("eDate")->setText("05.03.2014");
-    child<QLineEdit>("eTime")->setText("09:07:45");
-    press("sbDateTimeSave");
-    EXPECT_EQ(prompts->lastText().toStdString(), label(56));
-    jump(30);
-    press("sbSystemLoad");
-    EXPECT_TRUE(prompts->lastText().startsWith(labelText(218))) << prompts->lastText().toStdString();
-    for (const auto& prompt : prompts->prompts())
-        EXPECT_NE(prompt.text.toStdString(), label(66)) << "a save said saved";
-    expectNothingSentSinceTheDrop();
-    keepAlive().timer().start();
-    EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+    // The Save comes after the modem told of the drop, or while it still
+    // waits for the carrier (without the carrier line the program cannot
+    // know yet; what it sends then is lost with the call).
+    for (const int lossMs : {0, 1500}) {
+        SCOPED_TRACE(lossMs);
+        reconnect();
+        if (HasFatalFailure())
+            return;
+        jump(18);
+        // The page's own road alone, then the keep-alive's.
+        keepAlive().timer().stop();
+        dropTheCall(lossMs);
+        if (HasFatalFailure())
+            return;
+        child<QLineEdit>("eDate")->setText("05.03.2014");
+        child<QLineEdit>("eTime")->setText("09:07:45");
+        press("sbDateTimeSave");
+        EXPECT_EQ(prompts->lastText().toStdString(), label(56));
+        jump(30);
+        press("sbSystemLoad");
+        EXPECT_TRUE(prompts->lastText().startsWith(labelText(218))) << prompts->lastText().toStdString();
+        for (const auto& prompt : prompts->prompts())
+            EXPECT_NE(prompt.text.toStdString(), label(66)) << "a save said saved";
+        expectNothingSentSinceTheDrop();
+        keepAlive().timer().start();
+        EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, everyModemRoad, linkRoadName);
