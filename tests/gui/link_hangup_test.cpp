@@ -5,17 +5,25 @@
 // then on). Each one ends the link as the gateway's hang-up: a reader
 // stops at once and the operator is told so, a page's Load or Save fails
 // without a word to the modem, and an idle link takes the lost-link road.
+// A recording's erase wait and countdown end with the call as the readers
+// do.
 // (The listings: monitor_hangup_test.)
 
 #include "emulator/faultrule.h"
+#include "emulator/voicestore.h"
 #include "link/keepalive.h"
 #include "linkroads_fixture.h"
 #include "monitor/monitorlabels.h"
+#include "pages/voice/voicepage.h"
 #include "platform/waits.h"
 #include "shell/topics.h"
+#include "voice/voicerecordworkers.h"
 #include "widgets/spinedit.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -208,6 +216,80 @@ TEST_P(GatewaysNoCarrierTest, EndsTheCallOnlyOnAPortWithoutTheCarrierLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, GatewaysNoCarrierTest, everyModemRoad, linkRoadName);
+
+// A recording over a modem: the erase wait and the countdown (on the
+// dial-up link the page's workers, elsewhere the page's own timer) read the
+// link until the gateway's OK. The call dropping under either ends it at
+// once, with the words of the readers, and nothing calls it recorded.
+class RecordingHangUpTest : public FarEndTest
+{
+  protected:
+    QString statusText() { return child<QLabel>("lbVoiceStatus")->text(); }
+    bool workersRunning()
+    {
+        return program->voicePage->findChild<DeleteVoiceWorker*>()->isRunning() ||
+               program->voicePage->findChild<RecordVoiceWorker*>()->isRunning();
+    }
+    // What the page shows once the recording ended with the call.
+    void expectEndedWithTheCall(qsizetype messages)
+    {
+        EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
+        EXPECT_FALSE(connected());
+        EXPECT_FALSE(workersRunning());
+        EXPECT_FALSE(program->voicePage->recording());
+        EXPECT_NE(statusText(), labelText(683)) << "recorded";
+        EXPECT_NE(statusText(), labelText(806));
+        EXPECT_TRUE(child<QLabel>("lbVoiceTime")->text().isEmpty());
+        EXPECT_FALSE(child<QPushButton>("sbVoiceStop")->isEnabled());
+    }
+};
+
+TEST_P(RecordingHangUpTest, TheEraseWaitAndTheCountdownEndAtOnceWithTheCall)
+{
+    const int voiceTopic = VoicePage::description.topic;
+    // In the erase wait: the gateway's flash takes a minute.
+    connectByRoad();
+    emulator.voice().setEraseTime(60000);
+    jump(voiceTopic);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(2);
+    qsizetype messages = prompts->prompts().size();
+    QElapsedTimer sinceDrop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceDrop.isValid() && emulator.receivedCommands().contains("AT!M2=ERASE")) {
+            sinceDrop.start();
+            farEndEnds();
+        }
+    });
+    watch.start(5);
+    press("sbVoiceDial");
+    watch.stop();
+    ASSERT_TRUE(sinceDrop.isValid()) << "the erase never began";
+    EXPECT_LT(sinceDrop.elapsed(), 3000) << "the erase wait outlived the call";
+    expectEndedWithTheCall(messages);
+    EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());
+
+    // In the countdown: the gateway records for a minute.
+    reconnect();
+    ASSERT_FALSE(HasFatalFailure());
+    emulator.voice().setEraseTime(200);
+    emulator.voice().setRecordTime(60000);
+    jump(voiceTopic);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
+    press("sbVoiceDial");
+    ASSERT_TRUE(emulator.waitForCommand("AT!M3=RECORD", 5000));
+    ASSERT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
+    idleFor(1000);
+    messages = prompts->prompts().size();
+    sinceDrop.start();
+    farEndEnds();
+    EXPECT_TRUE(waitFor([&] { return prompts->prompts().size() > messages; }, 5000));
+    EXPECT_LT(sinceDrop.elapsed(), 3000) << "the countdown outlived the call";
+    idleFor(500);
+    expectEndedWithTheCall(messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RecordingHangUpTest, everyModemRoad, linkRoadName);
 
 // Behind a modem the gateway's end is the call's end.
 class CallEndTest : public FarEndTest
