@@ -1,6 +1,6 @@
 #include "platform/serialport.h"
 
-#include "platform/linestatus.h"
+#include "platform/linestatusreader.h"
 #include "platform/waits.h"
 
 #include <QDeadlineTimer>

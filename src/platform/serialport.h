@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/endlinefilter.h"
-#include "platform/linestatus.h"
+#include "platform/linestatusreader.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "emulator/hayesmodem.h"
-#include "platform/linestatus.h"
+#include "platform/linestatusreader.h"
 
 // The emulated modem's carrier line (DCD) as the program's serial ports
 // read it, for as long as this lives: a pseudo-terminal has no modem lines

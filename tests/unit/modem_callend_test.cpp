@@ -7,7 +7,7 @@
 #include "link/link.h"
 #include "link/modemcall.h"
 #include "platform/endlinefilter.h"
-#include "platform/linestatus.h"
+#include "platform/linestatusreader.h"
 #include "platform/serialport.h"
 #include "support/linksettings.h"
 #include "support/ptypair.h"

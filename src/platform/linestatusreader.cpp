@@ -1,4 +1,4 @@
-#include "platform/linestatus.h"
+#include "platform/linestatusreader.h"
 
 #include <atomic>
 #include <sys/ioctl.h>
