@@ -217,10 +217,10 @@ TEST_P(GatewaysNoCarrierTest, EndsTheCallOnlyOnAPortWithoutTheCarrierLine)
 
 INSTANTIATE_TEST_SUITE_P(Roads, GatewaysNoCarrierTest, everyModemRoad, linkRoadName);
 
-// A recording over a modem: the erase wait and the countdown (on the
-// dial-up link the page's workers, elsewhere the page's own timer) read the
-// link until the gateway's OK. The call dropping under either ends it at
-// once, with the words of the readers, and nothing calls it recorded.
+// A recording: the erase wait and the countdown (on the dial-up link the
+// page's workers, elsewhere the page's own timer) read the link until the
+// gateway's OK. The far end's end under either ends it at once, with the
+// words of the readers, and nothing calls it recorded.
 class RecordingHangUpTest : public FarEndTest
 {
   protected:
@@ -289,7 +289,7 @@ TEST_P(RecordingHangUpTest, TheEraseWaitAndTheCountdownEndAtOnceWithTheCall)
     expectEndedWithTheCall(messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, RecordingHangUpTest, everyModemRoad, linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, RecordingHangUpTest, everyLinkRoadAndCarrier, linkRoadName);
 
 // Behind a modem the gateway's end is the call's end.
 class CallEndTest : public FarEndTest
