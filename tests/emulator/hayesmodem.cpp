@@ -90,9 +90,9 @@ void HayesModemEmulator::refuse(const QByteArray& commandLine)
     state_.updateConfig([&](ModemConfig& c) { c.refused.append(commandLine); });
 }
 
-void HayesModemEmulator::unplugOnConnect()
+void HayesModemEmulator::unplugOnAnswer()
 {
-    state_.updateConfig([](ModemConfig& c) { c.unplugOnConnect = true; });
+    state_.updateConfig([](ModemConfig& c) { c.unplugOnAnswer = true; });
 }
 
 void HayesModemEmulator::acceptAll()

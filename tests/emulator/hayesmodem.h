@@ -44,8 +44,9 @@ class HayesModemEmulator
     void refuse(const QByteArray& commandLine);
     // Every command is taken again.
     void acceptAll();
-    // The modem is unplugged right after its next CONNECT; it is gone then.
-    void unplugOnConnect();
+    // The modem is unplugged as its next dial is answered, before it can say
+    // CONNECT; it is gone then.
+    void unplugOnAnswer();
     // The ISDN terminal adapter: "CONNECT 64000" and its own identification.
     void actAsIsdnAdapter();
     // The network or the gateway ends the call in progress: the modem says

@@ -311,6 +311,11 @@ void ModemLine::dialAnswered()
         result("ERROR");
         return;
     }
+    if (config.unplugOnAnswer) {
+        // Gone before a word of the call could cross the line.
+        close();
+        return;
+    }
     // An earlier call is over by now, whatever of its end still waits.
     if (endedCall_) {
         modem_.recordHangUp(*endedCall_);
@@ -323,11 +328,6 @@ void ModemLine::dialAnswered()
     modem_.setOnline(true);
     setCallCarrier(true);
     result(config.connectText);
-    if (config.unplugOnConnect) {
-        flush();
-        close();
-        return;
-    }
     greetTimer_->start(config.greetingDelayMs);
 }
 

@@ -30,8 +30,8 @@ struct ModemConfig {
     QByteArray identification = "Emulated data modem V.34";
     // Command lines (compared without regard to case) answered with ERROR.
     QList<QByteArray> refused;
-    // The modem is unplugged right after it said CONNECT.
-    bool unplugOnConnect = false;
+    // The modem is unplugged as a dial is answered, before it says CONNECT.
+    bool unplugOnAnswer = false;
     // The carrier line (DCD) follows the call ("AT&C1"), or is always up
     // ("AT&C0").
     bool carrierFollowsCall = true;
