@@ -192,7 +192,7 @@ TEST_P(GatewaysNoCarrierTest, EndsTheCallOnlyOnAPortWithoutTheCarrierLine)
         const QList<QByteArray> modemCommands = modem.commands();
         const bool shown = callEnded(c.reader);
         if (!carrierReported()) {
-            EXPECT_FALSE(shown) << "the modem's end of the call was shown as the gateway's";
+            EXPECT_FALSE(shown) << "the line that ended the call was shown as text";
             EXPECT_TRUE(waitFor([&] { return !connected(); }, 3000));
             EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
             reconnect();
