@@ -1,5 +1,6 @@
 #include "platform/serialport.h"
 
+#include "platform/linestatusreader.h"
 #include "platform/waits.h"
 
 #include <QDeadlineTimer>
@@ -73,6 +74,12 @@ bool SerialPort::open(const QString& device, qint32 baudRate)
     device_ = device;
     failed_ = false;
     closing_ = false;
+    watchingCall_ = false;
+    carrierDownBeforeCall_ = false;
+    carrierWatched_ = false;
+    carrierLost_ = false;
+    callEnd_ = EndLineFilter();
+    passed_.clear();
     const speed_t speed = speedCode(baudRate);
     if (speed == B0) {
         error_ = QStringLiteral("Unsupported speed %1").arg(baudRate);
@@ -109,6 +116,7 @@ bool SerialPort::open(const QString& device, qint32 baudRate)
     ioctl(fd, TIOCMBIS, &lines);
     fd_ = fd;
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    carrierDownBeforeCall_ = carrier() == CarrierLine::Down;
     return true;
 }
 
@@ -265,18 +273,53 @@ SerialPort::ReadTimeouts SerialPort::readTimeouts() const
     return timeouts_;
 }
 
-void SerialPort::watchCall(const QByteArray& endLine)
+CarrierLine SerialPort::carrier() const
+{
+    return lineStatusReader().carrier(fd_, device_);
+}
+
+void SerialPort::noteCarrierBeforeCall()
 {
     {
         QMutexLocker lock(&mutex_);
-        watchingCall_ = true;
-        callEnd_ = EndLineFilter(endLine);
+        if (watchingCall_ || carrierDownBeforeCall_)
+            return;
     }
-    Use use(*this);
-    if (!use)
+    if (carrier() != CarrierLine::Down)
         return;
-    int lines = 0;
-    if (ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CD))
+    QMutexLocker lock(&mutex_);
+    if (!watchingCall_)
+        carrierDownBeforeCall_ = true;
+}
+
+bool SerialPort::carrierGone()
+{
+    {
+        QMutexLocker lock(&mutex_);
+        if (!carrierWatched_ || carrierLost_)
+            return carrierLost_;
+    }
+    if (carrier() != CarrierLine::Down)
+        return false;
+    QMutexLocker lock(&mutex_);
+    carrierLost_ = true;
+    return true;
+}
+
+void SerialPort::watchCall(const QByteArray& endLine)
+{
+    Use use(*this);
+    const CarrierLine now = use ? carrier() : CarrierLine::NotReported;
+    {
+        QMutexLocker lock(&mutex_);
+        watchingCall_ = true;
+        // A carrier that is always up, or a port without the line, tells
+        // nothing of the call: the modem's words do.
+        carrierWatched_ = carrierDownBeforeCall_ && now == CarrierLine::Up;
+        carrierLost_ = false;
+        callEnd_ = EndLineFilter(carrierWatched_ ? QByteArray() : endLine);
+    }
+    if (now == CarrierLine::Up)
         applyTermios([](termios& tio) {
             tio.c_cflag &= ~CLOCAL;
             return true;
@@ -286,7 +329,7 @@ void SerialPort::watchCall(const QByteArray& endLine)
 bool SerialPort::callEnded() const
 {
     QMutexLocker lock(&mutex_);
-    return callEnd_.found();
+    return callEnd_.found() || carrierLost_;
 }
 
 void SerialPort::checkFarEnd()
@@ -294,12 +337,15 @@ void SerialPort::checkFarEnd()
     Use use(*this);
     if (!use)
         return;
+    if (carrierGone())
+        return;
     bool watching = false;
     {
         QMutexLocker lock(&mutex_);
         if (failed_ || callEnd_.found())
             return;
-        watching = watchingCall_;
+        // Only the modem's words need reading to be known.
+        watching = watchingCall_ && !carrierWatched_;
     }
     // What waits beyond this much is read when it is asked for: a gateway
     // that floods the line neither holds us here nor fills the memory.
@@ -356,7 +402,10 @@ QByteArray SerialPort::takePassed(qsizetype count)
 qint64 SerialPort::write(const QByteArray& data)
 {
     Use use(*this);
-    if (!use || data.isEmpty() || callEnded())
+    if (!use || data.isEmpty())
+        return 0;
+    noteCarrierBeforeCall();
+    if (carrierGone() || callEnded())
         return 0;
     const QMutexLocker whole(&writeMutex_);
     qint64 written = 0;
@@ -377,6 +426,9 @@ qint64 SerialPort::write(const QByteArray& data)
 
 SerialPort::Ready SerialPort::pollOnce(int ms)
 {
+    // What comes after the carrier's drop is the modem's, not the call's.
+    if (carrierGone())
+        return Ready::Ended;
     pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     const int n = ::poll(p, 2, qMax(0, ms));
     if (n <= 0)
@@ -439,7 +491,7 @@ QByteArray SerialPort::read(int count)
         return data;
     dropStaleWake();
     data = takePassed(count);
-    if (!data.isEmpty() || callEnded())
+    if (!data.isEmpty() || carrierGone() || callEnded())
         return data;
     const ReadTimeouts t = readTimeouts();
     const QDeadlineTimer total(t.totalConstantMs + qint64(count) * t.totalMultiplierMs);

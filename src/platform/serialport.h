@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/endlinefilter.h"
+#include "platform/linestatusreader.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -50,13 +51,14 @@ class SerialPort : public QObject
     QString errorString() const;
 
     // The port carries a modem's call from now on, and its end ends the
-    // port's use: the carrier dropping, where the port reports the carrier
-    // (the driver then hangs the port up, as a device that failed), or the
-    // modem saying `endLine` on a line of its own. Neither that line nor
-    // anything after it (the modem's own talk once the call is gone) is
-    // read, and nothing more is written.
+    // port's use. Where the port reports the carrier line and it follows the
+    // call (down before it, up now), the carrier dropping alone ends it, and
+    // a line `endLine` is text of the call like any other (the gateway's
+    // own). Elsewhere the modem saying `endLine` on a line of its own ends
+    // it. Nothing that comes after the end (the modem's own talk once the
+    // call is gone) is read, and nothing more is written.
     void watchCall(const QByteArray& endLine);
-    // The modem said the call ended.
+    // The call ended: its carrier dropped, or the modem said so.
     bool callEnded() const;
     // Learns without waiting whether the far end has ended the port's use:
     // a device that failed, or a call that ended. For a call, what waits is
@@ -106,6 +108,12 @@ class SerialPort : public QObject
     QByteArray passRead(const QByteArray& raw, qsizetype room);
     QByteArray takePassed(qsizetype count);
     bool applyTermios(const std::function<bool(struct termios&)>& change);
+    // The carrier line of the open port.
+    CarrierLine carrier() const;
+    // Before a call: a carrier seen down shows that the line follows calls.
+    void noteCarrierBeforeCall();
+    // True once the carrier of a call watched by it has dropped.
+    bool carrierGone();
 
     mutable QMutex mutex_;
     QWaitCondition idle_;
@@ -120,6 +128,10 @@ class SerialPort : public QObject
     QString error_;
     ReadTimeouts timeouts_;
     bool watchingCall_ = false;
+    bool carrierDownBeforeCall_ = false;
+    // The call's end is its carrier's drop.
+    bool carrierWatched_ = false;
+    bool carrierLost_ = false;
     EndLineFilter callEnd_;
     // Text read and let through that no caller has taken yet.
     QByteArray passed_;

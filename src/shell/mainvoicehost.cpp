@@ -5,6 +5,7 @@
 #include "link/portsearch.h"
 #include "link/serialtransport.h"
 #include "link/ui/mainconnectui.h"
+#include "monitor/monitorhost.h"
 #include "pages/firmware/firmwarehost.h"
 #include "shell/connectcommands.h"
 #include "shell/mainwindow.h"
@@ -21,14 +22,20 @@ namespace
 constexpr qint32 kVoiceSpeed = 57600;
 } // namespace
 
-MainVoiceHost::MainVoiceHost(Shell& shell, Link& link, ConnectCommands& connect, FirmwareHost& firmware)
-    : shell_(shell), link_(link), connect_(connect), firmware_(firmware)
+MainVoiceHost::MainVoiceHost(Shell& shell, Link& link, ConnectCommands& connect, FirmwareHost& firmware,
+                             MonitorHost& monitor)
+    : shell_(shell), link_(link), connect_(connect), firmware_(firmware), monitor_(monitor)
 {
 }
 
 void MainVoiceHost::disconnect()
 {
     firmware_.disconnect(false);
+}
+
+void MainVoiceHost::linkLost()
+{
+    monitor_.linkLost();
 }
 
 VoicePortResult MainVoiceHost::openVoicePort()

@@ -36,7 +36,7 @@ Radozir::Radozir(const QString& programFolder)
       resets(shell, link, connect),
       modems(link, connect.ui(), shell.state(), *shell.windows().dialingWindow, shell.state().appDataFolder),
       paramFile(identity, this), pageHost(shell, link, params, paramFile, gateways, connect),
-      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost),
+      firmwareHost(shell, link, connect), voiceHost(shell, link, connect, firmwareHost, monitor),
       whole({shell, connect, params, paramFile, pageHost, registry, gateways, *this, *this}),
       monitor(shell, link, connect)
 {

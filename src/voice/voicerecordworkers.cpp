@@ -15,10 +15,12 @@ int voiceRecordSeconds(int item)
 
 bool DeleteVoiceWorker::step()
 {
-    if (!holdsOk(link().commReadTimeout(voiceRecordAnswerSize, 0.05)))
-        return true;
-    eraseDone_ = true;
-    return false;
+    const QByteArray text = link().commReadTimeout(voiceRecordAnswerSize, 0.05);
+    if (holdsOk(text)) {
+        eraseDone_ = true;
+        return false;
+    }
+    return !text.isEmpty() || !linkGone();
 }
 
 void RecordVoiceWorker::begin(int seconds, qint64 start, std::function<qint64()> clock)
@@ -34,7 +36,11 @@ bool RecordVoiceWorker::step()
     const qint64 left = seconds_ - (clock_() - start_);
     if (!isInterruptionRequested())
         emit remaining(run, left);
-    const bool confirmed = holdsOk(link().commReadTimeout(voiceRecordAnswerSize, 0.05));
+    const QByteArray text = link().commReadTimeout(voiceRecordAnswerSize, 0.05);
+    const bool confirmed = holdsOk(text);
+    // The window learns of a link that went by linkLost, not by an end.
+    if (!confirmed && text.isEmpty() && linkGone())
+        return false;
     if (!confirmed && left > 0)
         return true;
     if (!isInterruptionRequested())

@@ -17,7 +17,8 @@ int voiceRecordSeconds(int item);
 
 // The erase wait of a recording on the dial-up modem link: reads the link
 // until the gateway confirms the erase with "OK", then its run ends, so no
-// read of it can take the answer of the command that follows.
+// read of it can take the answer of the command that follows. A link that
+// is gone ends the run at once (LinkWorker::linkGone).
 class DeleteVoiceWorker : public LinkWorker
 {
     Q_OBJECT
@@ -38,7 +39,8 @@ class DeleteVoiceWorker : public LinkWorker
 // The countdown of a recording on the dial-up modem link. Each step shows
 // the remaining seconds, then reads the link; the run ends when the gateway
 // reports the end ("OK") or the time is up, and the window ends the
-// recording in its own thread.
+// recording in its own thread. A link that is gone ends the run at once,
+// with linkLost instead of ended.
 class RecordVoiceWorker : public LinkWorker
 {
     Q_OBJECT

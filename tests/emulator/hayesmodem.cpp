@@ -90,9 +90,9 @@ void HayesModemEmulator::refuse(const QByteArray& commandLine)
     state_.updateConfig([&](ModemConfig& c) { c.refused.append(commandLine); });
 }
 
-void HayesModemEmulator::unplugOnConnect()
+void HayesModemEmulator::unplugOnAnswer()
 {
-    state_.updateConfig([](ModemConfig& c) { c.unplugOnConnect = true; });
+    state_.updateConfig([](ModemConfig& c) { c.unplugOnAnswer = true; });
 }
 
 void HayesModemEmulator::acceptAll()
@@ -106,6 +106,11 @@ void HayesModemEmulator::actAsIsdnAdapter()
         c.connectText = "CONNECT 64000/X.75";
         c.identification = "Emulated ISDN terminal adapter";
     });
+}
+
+void HayesModemEmulator::setCarrierLossTime(int ms)
+{
+    state_.updateConfig([=](ModemConfig& c) { c.carrierLossMs = ms; });
 }
 
 void HayesModemEmulator::dropCall()
@@ -122,6 +127,11 @@ bool HayesModemEmulator::waitForCommand(const QByteArray& line, int timeoutMs) c
 bool HayesModemEmulator::waitForOnline(bool online, int timeoutMs) const
 {
     return state_.waitForOnline(online, timeoutMs);
+}
+
+bool HayesModemEmulator::waitForCarrier(bool up, int timeoutMs) const
+{
+    return state_.waitForCarrier(up, timeoutMs);
 }
 
 bool HayesModemEmulator::waitForHangUps(qsizetype count, int timeoutMs) const

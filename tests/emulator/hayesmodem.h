@@ -44,13 +44,17 @@ class HayesModemEmulator
     void refuse(const QByteArray& commandLine);
     // Every command is taken again.
     void acceptAll();
-    // The modem is unplugged right after its next CONNECT; it is gone then.
-    void unplugOnConnect();
+    // The modem is unplugged as its next dial is answered, before it can say
+    // CONNECT; it is gone then.
+    void unplugOnAnswer();
     // The ISDN terminal adapter: "CONNECT 64000" and its own identification.
     void actAsIsdnAdapter();
     // The network or the gateway ends the call in progress: the modem says
     // NO CARRIER and is back in command mode.
     void dropCall();
+    // A call the network drops keeps the modem waiting `ms` for its carrier
+    // before it says NO CARRIER.
+    void setCarrierLossTime(int ms);
 
     // Lines the modem took as commands ("+++" for an escape, "<abort>" for
     // a dial stopped by a character), in order.
@@ -58,6 +62,9 @@ class HayesModemEmulator
     bool waitForCommand(const QByteArray& line, int timeoutMs = 5000) const;
     bool online() const { return state_.online(); }
     bool waitForOnline(bool online, int timeoutMs = 5000) const;
+    // The carrier line (DCD) the modem shows its port.
+    bool carrier() const { return state_.carrier(); }
+    bool waitForCarrier(bool up, int timeoutMs = 5000) const;
     QList<HangUpCause> hangUps() const { return state_.hangUps(); }
     bool waitForHangUps(qsizetype count, int timeoutMs = 5000) const;
     // The gateway's text dropped because the tool did not read it (said on

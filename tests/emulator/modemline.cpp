@@ -78,8 +78,9 @@ QTimer* singleShotTimer(QObject* parent)
 ModemLine::ModemLine(EmulatorState& gateway, ModemState& modem, QObject* parent)
     : QObject(parent), gateway_(gateway), modem_(modem), ticker_(new QTimer(this)),
       dialTimer_(singleShotTimer(this)), escapeTimer_(singleShotTimer(this)),
-      greetTimer_(singleShotTimer(this))
+      greetTimer_(singleShotTimer(this)), lossTimer_(singleShotTimer(this))
 {
+    connect(lossTimer_, &QTimer::timeout, this, [this] { endCall(HangUpCause::Remote, true); });
     connect(ticker_, &QTimer::timeout, this, &ModemLine::tick);
     connect(dialTimer_, &QTimer::timeout, this, &ModemLine::dialAnswered);
     connect(escapeTimer_, &QTimer::timeout, this, &ModemLine::escapeConfirmed);
@@ -103,6 +104,7 @@ bool ModemLine::open()
         return false;
     master_ = pty.master;
     path_ = pty.path;
+    setCallCarrier(false);
     quiet_.start();
     ticker_->start(kTickMs);
     return true;
@@ -272,6 +274,11 @@ void ModemLine::commandLine(const QByteArray& line)
         result(config.connectText);
         return;
     }
+    if (const qsizetype at = command.indexOf("&C"); at >= 0) {
+        const bool follows = command.mid(at + 2, 1) != "0";
+        modem_.updateConfig([follows](ModemConfig& c) { c.carrierFollowsCall = follows; });
+        setCallCarrier(callCarrier_);
+    }
     if (command.startsWith("E"))
         echo_ = command.mid(1, 1) != "0";
     if (command.startsWith("I"))
@@ -304,25 +311,40 @@ void ModemLine::dialAnswered()
         result("ERROR");
         return;
     }
+    if (config.unplugOnAnswer) {
+        // Gone before a word of the call could cross the line.
+        close();
+        return;
+    }
+    // An earlier call is over by now, whatever of its end still waits.
+    if (endedCall_) {
+        modem_.recordHangUp(*endedCall_);
+        endedCall_.reset();
+    }
     mode_ = Mode::Online;
     escape_.clear();
     delete session_;
     session_ = new Session(gateway_, *this, *this, Channel::Serial, this);
     modem_.setOnline(true);
+    setCallCarrier(true);
     result(config.connectText);
-    if (config.unplugOnConnect) {
-        flush();
-        close();
-        return;
-    }
     greetTimer_->start(config.greetingDelayMs);
+}
+
+void ModemLine::setCallCarrier(bool up)
+{
+    callCarrier_ = up;
+    modem_.setCarrier(up || !modem_.config().carrierFollowsCall);
 }
 
 void ModemLine::endCall(HangUpCause cause, bool sayNoCarrier)
 {
+    // The carrier goes first; the modem tells of it after.
+    setCallCarrier(false);
     dialTimer_->stop();
     escapeTimer_->stop();
     greetTimer_->stop();
+    lossTimer_->stop();
     escape_.clear();
     if (session_) {
         session_->detach();
@@ -335,12 +357,23 @@ void ModemLine::endCall(HangUpCause cause, bool sayNoCarrier)
     // the carrier.
     if (cause == HangUpCause::Remote || cause == HangUpCause::Gateway)
         output_.clear();
-    if (wasCall) {
-        modem_.setOnline(false);
-        modem_.recordHangUp(cause);
-    }
     if (sayNoCarrier)
         result("NO CARRIER");
+    // The call is over for those who wait on the modem once it has told the
+    // tool so, as a real modem's result code comes with its command mode.
+    if (wasCall) {
+        endedCall_ = cause;
+        flush();
+    }
+}
+
+void ModemLine::callOverOnceSaid()
+{
+    if (!endedCall_ || !output_.isEmpty())
+        return;
+    modem_.setOnline(false);
+    modem_.recordHangUp(*endedCall_);
+    endedCall_.reset();
 }
 
 void ModemLine::send(const QByteArray& bytes)
@@ -351,8 +384,24 @@ void ModemLine::send(const QByteArray& bytes)
 
 void ModemLine::dropCall()
 {
-    if (mode_ == Mode::Online || mode_ == Mode::Escaped)
+    if ((mode_ != Mode::Online && mode_ != Mode::Escaped) || lossTimer_->isActive())
+        return;
+    const int lossMs = modem_.config().carrierLossMs;
+    if (lossMs <= 0) {
         endCall(HangUpCause::Remote, true);
+        return;
+    }
+    // The carrier is gone: the modem waits for it in vain, then hangs up.
+    // Nothing crosses the line meanwhile.
+    setCallCarrier(false);
+    greetTimer_->stop();
+    if (session_) {
+        session_->detach();
+        session_->deleteLater();
+        session_ = nullptr;
+    }
+    output_.clear();
+    lossTimer_->start(lossMs);
 }
 
 bool ModemLine::hangUp()
@@ -410,8 +459,10 @@ void ModemLine::flush()
         outputPacer_.took(count);
         output_.remove(0, count);
     }
-    if (output_.isEmpty())
+    if (output_.isEmpty()) {
         outputPacer_.ranDry();
+        callOverOnceSaid();
+    }
 }
 
 } // namespace rz::emu

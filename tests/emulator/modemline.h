@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QTimer;
 
@@ -36,9 +37,15 @@ enum class HangUpCause;
 // - On line, bytes go to the gateway session; "+++" framed by the guard time
 //   of silence (CR and LF after it are allowed) brings the command mode with
 //   OK, where "ATH" ends the call and "ATO" goes back on line.
+// - The carrier line (DCD) is up while a call has its carrier ("AT&C1", as
+//   the modem starts), or always ("AT&C0").
 // - The gateway or the network ending the call (a session's hang-up,
-//   dropCall()): the gateway's text that had not crossed the line yet is
-//   lost, the modem says NO CARRIER and is in command mode again.
+//   dropCall()): the carrier drops, the gateway's text that had not crossed
+//   the line yet is lost, the modem says NO CARRIER and is in command mode
+//   again. A call the network drops keeps the modem waiting for its carrier
+//   for the configured loss time first: what the tool sends meanwhile is
+//   lost. The modem counts as offline (ModemState::online) once its
+//   NO CARRIER has gone out to the tool.
 // - The tool closing its port drops DTR: a call is ended.
 // - The gateway's text waits for the tool as long as less than 1 MiB waits
 //   already; past that it is dropped, counted and said on the error output.
@@ -76,6 +83,10 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     void dialAnswered();
     void escapeConfirmed();
     void endCall(HangUpCause cause, bool sayNoCarrier);
+    // The ended call counts as over once what the modem said of it is out.
+    void callOverOnceSaid();
+    // The call has its carrier, or not; DCD shows it as "AT&C" says.
+    void setCallCarrier(bool up);
     void result(const QByteArray& code);
     // The gateway's text, kept for the tool within the modem's buffer.
     void write(const QByteArray& bytes);
@@ -92,6 +103,7 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
     QTimer* dialTimer_;
     QTimer* escapeTimer_;
     QTimer* greetTimer_;
+    QTimer* lossTimer_;
     QElapsedTimer quiet_; // since the last byte from the tool
     QByteArray output_;
     // The gateway's text leaves at its serial line's pace, when it has one.
@@ -100,9 +112,11 @@ class ModemLine : public QObject, public SessionLink, public GatewayControl
 
     Mode mode_ = Mode::Command;
     bool echo_ = true;
+    bool callCarrier_ = false;
     QByteArray line_;
     QByteArray escape_;
     Session* session_ = nullptr;
+    std::optional<HangUpCause> endedCall_;
 };
 
 } // namespace rz::emu

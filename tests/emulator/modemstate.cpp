@@ -53,6 +53,24 @@ bool ModemState::waitForOnline(bool online, int timeoutMs) const
     return waitUntil([&] { return online_ == online; }, timeoutMs);
 }
 
+void ModemState::setCarrier(bool up)
+{
+    QMutexLocker lock(&mutex_);
+    carrier_ = up;
+    changed_.wakeAll();
+}
+
+bool ModemState::carrier() const
+{
+    QMutexLocker lock(&mutex_);
+    return carrier_;
+}
+
+bool ModemState::waitForCarrier(bool up, int timeoutMs) const
+{
+    return waitUntil([&] { return carrier_ == up; }, timeoutMs);
+}
+
 void ModemState::recordHangUp(HangUpCause cause)
 {
     QMutexLocker lock(&mutex_);

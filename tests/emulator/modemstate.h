@@ -30,8 +30,15 @@ struct ModemConfig {
     QByteArray identification = "Emulated data modem V.34";
     // Command lines (compared without regard to case) answered with ERROR.
     QList<QByteArray> refused;
-    // The modem is unplugged right after it said CONNECT.
-    bool unplugOnConnect = false;
+    // The modem is unplugged as a dial is answered, before it says CONNECT.
+    bool unplugOnAnswer = false;
+    // The carrier line (DCD) follows the call ("AT&C1"), or is always up
+    // ("AT&C0").
+    bool carrierFollowsCall = true;
+    // A call the network drops: the modem waits this long for the carrier
+    // to come back before it hangs up and says NO CARRIER (as a real
+    // modem's S10 register says).
+    int carrierLossMs = 0;
     // While the call is set up the modem says this every dialProgressMs
     // (none when empty), as an adapter that reports the call's progress.
     QByteArray dialProgress;
@@ -55,6 +62,11 @@ class ModemState
     bool online() const;
     bool waitForOnline(bool online, int timeoutMs) const;
 
+    // The carrier line (DCD) the modem shows its port.
+    void setCarrier(bool up);
+    bool carrier() const;
+    bool waitForCarrier(bool up, int timeoutMs) const;
+
     void recordHangUp(HangUpCause cause);
     QList<HangUpCause> hangUps() const;
     bool waitForHangUps(qsizetype count, int timeoutMs) const;
@@ -75,6 +87,7 @@ class ModemState
     QList<QByteArray> commands_;
     QList<HangUpCause> hangUps_;
     bool online_ = false;
+    bool carrier_ = false;
     qint64 dropped_ = 0;
 };
 

@@ -92,6 +92,11 @@ Reply moduleCommand(Session& session, int module, const QByteArray& command)
         later(session, 1000, "\r\n+COPS: (2,\"T-Mobile CZ\",,\"23001\")\r\n\r\nOK\r\n");
         return Reply::raw("\r\n");
     }
+    // A voice call nobody takes: the module ends it as it ends any call.
+    if (upper.startsWith("ATD") && upper.endsWith(";")) {
+        later(session, 200, "\r\nNO CARRIER\r\n");
+        return Reply::raw("\r\n");
+    }
     if (upper.startsWith("ATD")) {
         later(session, 200, "\r\nBUSY\r\n");
         return Reply::raw("\r\n");

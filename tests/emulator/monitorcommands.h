@@ -39,8 +39,9 @@ class MonitorStore
 // - Online commands "at&g<module>=<command>" (module 0 to 31, else ERROR):
 //   "ATI" -> the module's name and OK; "AT+CSQ" -> "+CSQ: 17,99" and OK;
 //   "AT+COPS=?" -> the operator list and OK after a second; "ATD<number>" ->
-//   "\r\nBUSY\r\n" after a moment; an empty command -> OK; anything else
-//   ERROR.
+//   "\r\nBUSY\r\n" after a moment; "ATD<number>;" (a voice call nobody
+//   takes) -> "\r\nNO CARRIER\r\n" after a moment; an empty command -> OK;
+//   anything else ERROR.
 void installMonitorCommands(CommandTable& table);
 
 } // namespace rz::emu

@@ -5,19 +5,28 @@
 // then on). Each one ends the link as the gateway's hang-up: a reader
 // stops at once and the operator is told so, a page's Load or Save fails
 // without a word to the modem, and an idle link takes the lost-link road.
+// A recording's erase wait and countdown end with the call as the readers
+// do.
 // (The listings: monitor_hangup_test.)
 
 #include "emulator/faultrule.h"
+#include "emulator/voicestore.h"
 #include "link/keepalive.h"
 #include "linkroads_fixture.h"
 #include "monitor/core/diagpoller.h"
 #include "monitor/diagnosticspage.h"
 #include "monitor/monitorlabels.h"
+#include "pages/voice/voicepage.h"
 #include "platform/waits.h"
 #include "shell/topics.h"
+#include "voice/voicerecordworkers.h"
 #include "widgets/spinedit.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <ctime>
@@ -143,19 +152,170 @@ TEST_P(ReaderHangUpTest, AReaderEndsAtOnceAndTheHangUpIsSaid)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ReaderHangUpTest, everyLinkRoad, linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, ReaderHangUpTest, everyLinkRoadAndCarrier, linkRoadName);
+
+// A GSM module ends a call it was given with a line "NO CARRIER" of its own,
+// and the Terminal and the online commands page show module answers as they
+// come. Where the modem's port reports the carrier line, the carrier alone
+// ends the modem's call: the line is the gateway's text and the link goes
+// on. A port without the line has only the modem's words, and the line ends
+// the call there.
+class GatewaysNoCarrierTest : public FarEndTest
+{
+  protected:
+    // The module is given a voice call nobody takes; true once the reader
+    // on the page of `reader` has shown what the gateway said of it.
+    bool callEnded(Reader reader)
+    {
+        switch (reader) {
+        case Reader::Terminal:
+            jump(topicTerminal);
+            if (!waitFor([&] { return program->monitor.streamRunning(); }, 5000))
+                return false;
+            QTest::keyClicks(program->monitor.terminal, QStringLiteral("at&g5=ATD5550100;"));
+            QTest::keyClick(program->monitor.terminal, Qt::Key_Return);
+            return waitFor([&] { return program->monitor.terminal->text().contains("NO CARRIER"); }, 3000);
+        case Reader::OnlineCommands:
+            jump(CommandsPage::topic);
+            child<QLineEdit>("edCommand")->setText("ATD5550100;");
+            child<SpinEdit>("seModule")->setValue(5);
+            press("sbCommandsStart");
+            return waitFor([&] { return child<MonitorMemo>("m1")->text().contains("NO CARRIER"); }, 3000);
+        case Reader::Tracing:
+        case Reader::TestCall:
+            break;
+        }
+        return false;
+    }
+};
+
+TEST_P(GatewaysNoCarrierTest, EndsTheCallOnlyOnAPortWithoutTheCarrierLine)
+{
+    connectByRoad();
+    for (const ReaderCase& c : {kReaders[0], kReaders[3]}) {
+        SCOPED_TRACE(c.name);
+        const qsizetype messages = prompts->prompts().size();
+        const QList<QByteArray> modemCommands = modem.commands();
+        const bool shown = callEnded(c.reader);
+        if (!carrierReported()) {
+            EXPECT_FALSE(shown) << "the line that ended the call was shown as text";
+            EXPECT_TRUE(waitFor([&] { return !connected(); }, 3000));
+            EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
+            reconnect();
+            if (HasFatalFailure())
+                return;
+            continue;
+        }
+        EXPECT_TRUE(shown);
+        // Past a tick of the keep-alive, which would find an ended call.
+        idleFor(2500);
+        EXPECT_TRUE(connected());
+        EXPECT_EQ(promptsSince(messages), QStringList());
+        EXPECT_TRUE(modem.online());
+        EXPECT_EQ(modem.commands(), modemCommands) << "the modem was given the gateway's commands";
+        // The gateway answers the next command itself.
+        jump(30);
+        const QByteArray answer = ati3();
+        EXPECT_TRUE(answer.contains("\r\nOK\r\n")) << answer.constData();
+        EXPECT_TRUE(connected());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, GatewaysNoCarrierTest, everyModemRoad, linkRoadName);
+
+// A recording: the erase wait and the countdown (on the dial-up link the
+// page's workers, elsewhere the page's own timer) read the link until the
+// gateway's OK. The far end's end under either ends it at once, with the
+// words of the readers, and nothing calls it recorded.
+class RecordingHangUpTest : public FarEndTest
+{
+  protected:
+    QString statusText() { return child<QLabel>("lbVoiceStatus")->text(); }
+    bool workersRunning()
+    {
+        return program->voicePage->findChild<DeleteVoiceWorker*>()->isRunning() ||
+               program->voicePage->findChild<RecordVoiceWorker*>()->isRunning();
+    }
+    // What the page shows once the recording ended with the call.
+    void expectEndedWithTheCall(qsizetype messages)
+    {
+        EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
+        EXPECT_FALSE(connected());
+        EXPECT_FALSE(workersRunning());
+        EXPECT_FALSE(program->voicePage->recording());
+        EXPECT_NE(statusText(), labelText(683)) << "recorded";
+        EXPECT_NE(statusText(), labelText(806));
+        EXPECT_TRUE(child<QLabel>("lbVoiceTime")->text().isEmpty());
+        EXPECT_FALSE(child<QPushButton>("sbVoiceStop")->isEnabled());
+    }
+};
+
+TEST_P(RecordingHangUpTest, TheEraseWaitAndTheCountdownEndAtOnceWithTheCall)
+{
+    const int voiceTopic = VoicePage::description.topic;
+    // In the erase wait: the gateway's flash takes a minute.
+    connectByRoad();
+    emulator.voice().setEraseTime(60000);
+    jump(voiceTopic);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(2);
+    qsizetype messages = prompts->prompts().size();
+    QElapsedTimer sinceDrop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceDrop.isValid() && emulator.receivedCommands().contains("AT!M2=ERASE")) {
+            sinceDrop.start();
+            farEndEnds();
+        }
+    });
+    watch.start(5);
+    press("sbVoiceDial");
+    watch.stop();
+    ASSERT_TRUE(sinceDrop.isValid()) << "the erase never began";
+    EXPECT_LT(sinceDrop.elapsed(), 3000) << "the erase wait outlived the call";
+    expectEndedWithTheCall(messages);
+    EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());
+
+    // In the countdown: the gateway records for a minute.
+    reconnect();
+    ASSERT_FALSE(HasFatalFailure());
+    emulator.voice().setEraseTime(200);
+    emulator.voice().setRecordTime(60000);
+    jump(voiceTopic);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
+    press("sbVoiceDial");
+    ASSERT_TRUE(emulator.waitForCommand("AT!M3=RECORD", 5000));
+    ASSERT_TRUE(child<QPushButton>("sbVoiceStop")->isEnabled());
+    idleFor(1000);
+    messages = prompts->prompts().size();
+    sinceDrop.start();
+    farEndEnds();
+    EXPECT_TRUE(waitFor([&] { return prompts->prompts().size() > messages; }, 5000));
+    EXPECT_LT(sinceDrop.elapsed(), 3000) << "the countdown outlived the call";
+    idleFor(500);
+    expectEndedWithTheCall(messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RecordingHangUpTest, everyLinkRoadAndCarrier, linkRoadName);
 
 // Behind a modem the gateway's end is the call's end.
 class CallEndTest : public FarEndTest
 {
   protected:
-    // The call drops; the modem is back in command mode.
-    void dropTheCall()
+    // The call drops. The modem says NO CARRIER and is back in command
+    // mode at once, or only after it waited `lossMs` for the carrier in
+    // vain: then this returns while it still waits.
+    void dropTheCall(int lossMs = 0)
     {
+        modem.setCarrierLossTime(lossMs);
         modemCommands = modem.commands();
         gatewayCommands = emulator.receivedCommands().size();
         modem.dropCall();
-        ASSERT_TRUE(modem.waitForOnline(false, 5000));
+        if (lossMs == 0) {
+            ASSERT_TRUE(modem.waitForOnline(false, 5000));
+            return;
+        }
+        ASSERT_TRUE(modem.waitForCarrier(false, 5000));
+        ASSERT_TRUE(modem.online()) << "the modem told of the drop before its time";
     }
     // Neither the modem nor the gateway was given anything since the drop.
     void expectNothingSentSinceTheDrop()
@@ -183,26 +343,35 @@ TEST_P(CallEndTest, AnIdleLinkEndsWithoutAskingTheModem)
 
 TEST_P(CallEndTest, APageSaveOrLoadFailsWithItsOwnMessageAndTheLinkEnds)
 {
-    connectByRoad();
-    jump(18);
-    // The page's own road alone, then the keep-alive's.
-    keepAlive().timer().stop();
-    dropTheCall();
-    child<QLineEdit>("eDate")->setText("05.03.2014");
-    child<QLineEdit>("eTime")->setText("09:07:45");
-    press("sbDateTimeSave");
-    EXPECT_EQ(prompts->lastText().toStdString(), label(56));
-    jump(30);
-    press("sbSystemLoad");
-    EXPECT_TRUE(prompts->lastText().startsWith(labelText(218))) << prompts->lastText().toStdString();
-    for (const auto& prompt : prompts->prompts())
-        EXPECT_NE(prompt.text.toStdString(), label(66)) << "a save said saved";
-    expectNothingSentSinceTheDrop();
-    keepAlive().timer().start();
-    EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+    // The Save comes after the modem told of the drop, or while it still
+    // waits for the carrier (without the carrier line the program cannot
+    // know yet; what it sends then is lost with the call).
+    for (const int lossMs : {0, 1500}) {
+        SCOPED_TRACE(lossMs);
+        reconnect();
+        if (HasFatalFailure())
+            return;
+        jump(18);
+        // The page's own road alone, then the keep-alive's.
+        keepAlive().timer().stop();
+        dropTheCall(lossMs);
+        if (HasFatalFailure())
+            return;
+        child<QLineEdit>("eDate")->setText("05.03.2014");
+        child<QLineEdit>("eTime")->setText("09:07:45");
+        press("sbDateTimeSave");
+        EXPECT_EQ(prompts->lastText().toStdString(), label(56));
+        jump(30);
+        press("sbSystemLoad");
+        EXPECT_TRUE(prompts->lastText().startsWith(labelText(218))) << prompts->lastText().toStdString();
+        for (const auto& prompt : prompts->prompts())
+            EXPECT_NE(prompt.text.toStdString(), label(66)) << "a save said saved";
+        expectNothingSentSinceTheDrop();
+        keepAlive().timer().start();
+        EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, ::testing::Values(LinkRoad::DialUp, LinkRoad::Isdn),
-                         linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, everyModemRoad, linkRoadName);
 
 } // namespace

@@ -3,7 +3,10 @@
 // The whole program against the emulated gateway over every link type it
 // knows, at the numbers it ships: the serial line, Telnet at the shipped
 // LAN time-out, and the gateway behind an emulated dial-up modem or ISDN
-// terminal adapter. A rule about waiting reads the same on each.
+// terminal adapter. A rule about waiting reads the same on each. The modem
+// roads come twice where the carrier line matters: once on a port without
+// modem lines (the modem's words alone tell the call's end), once on a port
+// that reports the carrier (DCD).
 
 #include "emulator/emulatorstate.h"
 #include "emulator/hayesmodem.h"
@@ -14,6 +17,7 @@
 #include "link/ui/modemdialogs.h"
 #include "monitor/listingmemo.h"
 #include "monitor_fixture.h"
+#include "support/carrierline.h"
 #include "windows/busybox.h"
 
 #include <QElapsedTimer>
@@ -22,7 +26,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-enum class LinkRoad { Serial, Telnet, DialUp, Isdn };
+enum class LinkRoad { Serial, Telnet, DialUp, Isdn, DialUpCarrier, IsdnCarrier };
 
 inline const char* linkRoadText(LinkRoad road)
 {
@@ -35,6 +39,10 @@ inline const char* linkRoadText(LinkRoad road)
         return "DialUp";
     case LinkRoad::Isdn:
         return "Isdn";
+    case LinkRoad::DialUpCarrier:
+        return "DialUpCarrier";
+    case LinkRoad::IsdnCarrier:
+        return "IsdnCarrier";
     }
     return "?";
 }
@@ -51,6 +59,13 @@ inline const char* linkRoadName(const ::testing::TestParamInfo<LinkRoad>& info)
 
 inline const auto everyLinkRoad =
     ::testing::Values(LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn);
+// Every link type, the modem's on ports with and without the carrier line.
+inline const auto everyLinkRoadAndCarrier =
+    ::testing::Values(LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn,
+                      LinkRoad::DialUpCarrier, LinkRoad::IsdnCarrier);
+// The modem links, on ports with and without the carrier line.
+inline const auto everyModemRoad =
+    ::testing::Values(LinkRoad::DialUp, LinkRoad::Isdn, LinkRoad::DialUpCarrier, LinkRoad::IsdnCarrier);
 
 class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<LinkRoad>
 {
@@ -66,6 +81,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     {
         // The program lets go of the modem's port before the modem goes.
         program.reset();
+        carrierLine.reset();
         modem.stop();
         ProgramTest::TearDown();
     }
@@ -82,6 +98,8 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
             break;
         case LinkRoad::DialUp:
         case LinkRoad::Isdn:
+        case LinkRoad::DialUpCarrier:
+        case LinkRoad::IsdnCarrier:
             modem.dropCall();
             break;
         }
@@ -109,6 +127,8 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
             break;
         case LinkRoad::DialUp:
         case LinkRoad::Isdn:
+        case LinkRoad::DialUpCarrier:
+        case LinkRoad::IsdnCarrier:
             callThroughModem();
             break;
         }
@@ -116,6 +136,12 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
         emulator.clearReceived();
     }
     bool telnet() const { return GetParam() == LinkRoad::Telnet; }
+    bool isdn() const { return GetParam() == LinkRoad::Isdn || GetParam() == LinkRoad::IsdnCarrier; }
+    // The modem's port reports the carrier line.
+    bool carrierReported() const
+    {
+        return GetParam() == LinkRoad::DialUpCarrier || GetParam() == LinkRoad::IsdnCarrier;
+    }
     // The gateway's text leaves at about `bytesPerSecond` on the road.
     void pace(int bytesPerSecond)
     {
@@ -197,14 +223,17 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     }
 
     rz::emu::HayesModemEmulator modem{emulator};
+    std::unique_ptr<CarrierLineOf> carrierLine;
 
   private:
     // Dials the gateway behind the emulated modem or terminal adapter, the
     // number dialog answered as the operator fills it.
     void callThroughModem()
     {
-        const bool isdn = GetParam() == LinkRoad::Isdn;
+        const bool isdn = this->isdn();
         emulator.setSerialLoginRequired(true);
+        if (carrierReported() && !carrierLine)
+            carrierLine = std::make_unique<CarrierLineOf>(modem);
         if (isdn)
             modem.actAsIsdnAdapter();
         ASSERT_TRUE(modem.start());

@@ -91,4 +91,4 @@ TEST_P(HangUpTest, TheListingIsSaidIncompleteAndItsExportSaysSo)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, HangUpTest, everyLinkRoad, linkRoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, HangUpTest, everyLinkRoadAndCarrier, linkRoadName);

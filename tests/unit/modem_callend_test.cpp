@@ -1,17 +1,20 @@
 // The end of a modem's call as the port hears it: the modem's NO CARRIER on
 // a line of its own ends the call, what the modem says after it is its own
 // and never read, and nothing more goes to it. A line that only holds the
-// words among others is the gateway's text.
+// words among others is the gateway's text. Where the carrier line follows
+// the call, its drop alone ends it.
 
 #include "link/link.h"
 #include "link/modemcall.h"
 #include "platform/endlinefilter.h"
+#include "platform/linestatusreader.h"
 #include "platform/serialport.h"
 #include "support/linksettings.h"
 #include "support/ptypair.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -104,6 +107,101 @@ TEST_F(ModemCallPort, APortThatWatchesNoCallReadsTheWordsAsText)
     EXPECT_FALSE(port->callEnded());
     EXPECT_EQ(port->write("AT\r"), 3);
 }
+
+// The port's carrier line, as the test sets it.
+class TestCarrier : public LineStatusReader
+{
+  public:
+    TestCarrier() { setLineStatusReaderForTest(this); }
+    ~TestCarrier() override { setLineStatusReaderForTest(nullptr); }
+    CarrierLine carrier(int, const QString&) const override { return line; }
+    std::atomic<CarrierLine> line{CarrierLine::NotReported};
+};
+
+struct CarrierCase {
+    const char* name;
+    CarrierLine beforeCall;
+    CarrierLine atConnect;
+    bool endsByCarrier;
+};
+
+void PrintTo(const CarrierCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Where the carrier line follows the call, its drop alone ends the call and
+// a line "NO CARRIER" is text of the call (a GSM module's answer the gateway
+// passes on); a line always up, never up or not reported tells nothing, and
+// the modem's words end the call.
+class CarrierPort : public ::testing::TestWithParam<CarrierCase>
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        carrier.line = GetParam().beforeCall;
+        ASSERT_TRUE(port->open(pty.slavePath(), 9600));
+        port->setReadTimeouts({70, 70, 160});
+        carrier.line = GetParam().atConnect;
+        watchModemCall(*port);
+    }
+    TestCarrier carrier;
+    PtyPair pty;
+    std::shared_ptr<SerialPort> port = std::make_shared<SerialPort>();
+};
+
+TEST_P(CarrierPort, TheCallEndsByItsCarrierWhereTheLineFollowsIt)
+{
+    pty.write("\r\n+CSQ: 17,99\r\n\r\nNO CARRIER\r\n");
+    const QByteArray text = port->read(200);
+    if (!GetParam().endsByCarrier) {
+        EXPECT_EQ(text, "\r\n+CSQ: 17,99\r\n\r\n");
+        EXPECT_TRUE(port->callEnded());
+        EXPECT_EQ(port->write("AT\r"), 0);
+        return;
+    }
+    EXPECT_EQ(text, "\r\n+CSQ: 17,99\r\n\r\nNO CARRIER\r\n");
+    EXPECT_FALSE(port->callEnded());
+    EXPECT_EQ(port->write("AT\r"), 3);
+    EXPECT_EQ(pty.read(300), "AT\r");
+
+    carrier.line = CarrierLine::Down;
+    // The modem's own words after the drop.
+    pty.write("\r\nNO CARRIER\r\n");
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(port->readAvailable(100, 2000).isEmpty());
+    EXPECT_LT(waited.elapsed(), 500) << "nothing can come of a call that ended";
+    EXPECT_TRUE(port->callEnded());
+    EXPECT_TRUE(port->read(200).isEmpty());
+    EXPECT_EQ(port->write("AT\r"), 0);
+    EXPECT_TRUE(pty.read(300).isEmpty());
+}
+
+TEST_P(CarrierPort, AnIdleLinkLearnsOfTheDropWithoutAWrite)
+{
+    Link link;
+    changeLinkSettings(link, [&](CommSettings& s) { s.linkType = LinkModem; });
+    link.usePort(port, 0);
+    EXPECT_FALSE(link.hungUp());
+    carrier.line = CarrierLine::Down;
+    link.checkFarEnd();
+    EXPECT_EQ(link.hungUp(), GetParam().endsByCarrier);
+    pty.write("\r\nNO CARRIER\r\n");
+    QThread::msleep(50);
+    link.checkFarEnd();
+    EXPECT_TRUE(link.hungUp());
+    EXPECT_TRUE(link.transport().lost());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CarrierPort,
+    ::testing::Values(CarrierCase{"FollowsTheCall", CarrierLine::Down, CarrierLine::Up, true},
+                      CarrierCase{"AlwaysUp", CarrierLine::Up, CarrierLine::Up, false},
+                      CarrierCase{"NeverUp", CarrierLine::Down, CarrierLine::Down, false},
+                      CarrierCase{"NotReported", CarrierLine::NotReported, CarrierLine::NotReported, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ModemLinkCase {
     const char* name;

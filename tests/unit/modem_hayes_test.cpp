@@ -161,7 +161,7 @@ TEST_F(HayesDial, APortThatCannotCarryTheCallEndsTheDial)
 
 TEST_F(HayesDial, AModemUnpluggedDuringTheDialEndsIt)
 {
-    modem.unplugOnConnect();
+    modem.unplugOnAnswer();
     EXPECT_FALSE(dialer.dialModem("42"));
     EXPECT_FALSE(link.record().handle);
     EXPECT_EQ(ui.lines.last(), "Line has been unexpectedly closed");

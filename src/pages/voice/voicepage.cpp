@@ -187,6 +187,14 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
         if (recordVoiceThread_.accepts(generation))
             endRecording(confirmed);
     });
+    connect(countdown, &LinkWorker::linkLost, this, [this](quint64 generation) {
+        if (recordVoiceThread_.accepts(generation))
+            recordingLinkLost();
+    });
+    connect(deleteVoiceThread_.worker(), &LinkWorker::linkLost, this, [this](quint64 generation) {
+        if (deleteVoiceThread_.accepts(generation))
+            eraseLinkLost_ = true;
+    });
     applyLabels(host_.labels());
 }
 
@@ -632,8 +640,16 @@ void VoicePage::sbVoiceDialClick()
         const QByteArray erase = voiceCommand(number, "ERASE", "\r");
         if (link.commWrite(erase) < erase.size())
             return fail();
-        if (!waitForErase())
+        switch (waitForErase()) {
+        case EraseEnd::Confirmed:
+            break;
+        case EraseEnd::Failed:
             return fail();
+        case EraseEnd::LinkGone:
+            erasing_ = false;
+            sbVoiceDial_->setEnabled(true);
+            return voice_.linkLost();
+        }
         lbVoiceStatus_->setText(uiLabel(labels, 682, QStringLiteral("Recording message ... ")));
         const QByteArray record = voiceCommand(number, "RECORD", "\r");
         if (link.commWrite(record) < record.size())
@@ -652,12 +668,13 @@ void VoicePage::sbVoiceDialClick()
     sbVoiceStop_->setEnabled(true);
 }
 
-bool VoicePage::waitForErase()
+VoicePage::EraseEnd VoicePage::waitForErase()
 {
     Link& link = host_.link();
     const qint64 start = recordClock();
     const bool dialUp = link.record().linkType == LinkModem;
     if (dialUp) {
+        eraseLinkLost_ = false;
         deleteVoiceThread_.worker()->reset();
         deleteVoiceThread_.start(QThread::HighPriority);
     }
@@ -667,23 +684,42 @@ bool VoicePage::waitForErase()
             link.pause(100);
             if (deleteVoiceThread_.worker()->eraseDone()) {
                 deleteVoiceThread_.stop();
-                return true;
+                return EraseEnd::Confirmed;
+            }
+            if (eraseLinkLost_) {
+                deleteVoiceThread_.stop();
+                return EraseEnd::LinkGone;
             }
             // Stopped by a disconnect: the link is gone, waiting is pointless.
             if (!deleteVoiceThread_.isSet())
-                return false;
+                return EraseEnd::Failed;
         } else {
             link.pause(100);
             const QByteArray text = link.commReadTimeout(voiceRecordAnswerSize, 0.01);
             QCoreApplication::processEvents();
             if (holdsOk(text))
-                return true;
+                return EraseEnd::Confirmed;
+            // Nothing comes of a link that is gone.
+            if (text.isEmpty() && link.transport().lost())
+                return EraseEnd::LinkGone;
         }
         if (recordClock() - start > kEraseLimitSeconds) {
             deleteVoiceThread_.stop();
-            return false;
+            return EraseEnd::Failed;
         }
     }
+}
+
+void VoicePage::recordingLinkLost()
+{
+    // Its run has ended by itself; nothing is left for Stop to end.
+    recordVoiceThread_.stop();
+    tVoice_.stop();
+    stopPending_ = false;
+    lbVoiceTime_->clear();
+    sbVoiceStop_->setEnabled(false);
+    sbVoiceDial_->setEnabled(true);
+    voice_.linkLost();
 }
 
 void VoicePage::voiceRecordTick()
@@ -695,11 +731,14 @@ void VoicePage::voiceRecordTick()
     const qint64 remaining = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
     lbVoiceTime_->setText(QString::number(remaining));
     lbVoiceTime_->repaint();
-    bool confirmed = false;
+    QByteArray text;
     {
         const QScopedValueRollback reading(tickReading_, true);
-        confirmed = holdsOk(host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05));
+        text = host_.link().commReadTimeout(voiceRecordAnswerSize, 0.05);
     }
+    const bool confirmed = holdsOk(text);
+    if (!confirmed && text.isEmpty() && host_.link().transport().lost())
+        return recordingLinkLost();
     if (!confirmed && remaining > 0) {
         if (std::exchange(stopPending_, false))
             sbVoiceStopClick();

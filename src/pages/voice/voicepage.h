@@ -99,8 +99,11 @@ class VoicePage : public QWidget
     void infoBox(int label);
     void memoLine(const QString& line);
     QString itemText() const;
-    // The erase wait of a recording; true when the gateway confirmed it.
-    bool waitForErase();
+    enum class EraseEnd { Confirmed, Failed, LinkGone };
+    // The erase wait of a recording.
+    EraseEnd waitForErase();
+    // The link went under the countdown: it ends on the lost-link road.
+    void recordingLinkLost();
     // The end of a recording, by the gateway's "OK" or by its time.
     void endRecording(bool confirmed);
 
@@ -120,6 +123,8 @@ class VoicePage : public QWidget
     bool tickReading_ = false;
     bool stopPending_ = false;
     bool erasing_ = false;
+    // The erase waiter found the link gone.
+    bool eraseLinkLost_ = false;
     // The dial-up link's workers of the erase wait and of the countdown.
     WorkerSlot<DeleteVoiceWorker> deleteVoiceThread_;
     WorkerSlot<RecordVoiceWorker> recordVoiceThread_;

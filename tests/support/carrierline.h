@@ -1,0 +1,29 @@
+#pragma once
+
+#include "emulator/hayesmodem.h"
+#include "platform/linestatusreader.h"
+
+// The emulated modem's carrier line (DCD) as the program's serial ports
+// read it, for as long as this lives: a pseudo-terminal has no modem lines
+// of its own. Other ports read their own lines.
+class CarrierLineOf : public rz::LineStatusReader
+{
+  public:
+    explicit CarrierLineOf(const rz::emu::HayesModemEmulator& modem) : modem_(modem)
+    {
+        rz::setLineStatusReaderForTest(this);
+    }
+    ~CarrierLineOf() override { rz::setLineStatusReaderForTest(nullptr); }
+    CarrierLineOf(const CarrierLineOf&) = delete;
+    CarrierLineOf& operator=(const CarrierLineOf&) = delete;
+
+    rz::CarrierLine carrier(int fd, const QString& device) const override
+    {
+        if (device.isEmpty() || device != modem_.serialPath())
+            return LineStatusReader::carrier(fd, device);
+        return modem_.carrier() ? rz::CarrierLine::Up : rz::CarrierLine::Down;
+    }
+
+  private:
+    const rz::emu::HayesModemEmulator& modem_;
+};
