@@ -42,6 +42,8 @@ constexpr qint64 kAtOnceMs = 2500;
 // A gateway reset's own wait for the boot: the boot message's 30 s, or
 // 5 s, the 30 s boot wait and the connect.
 constexpr qint64 kGatewayResetWithinMs = 45000;
+// Text the gateway sent before it fell quiet has arrived by then.
+constexpr int kArrivesWithinMs = 1500;
 // When the operator reaches for a Cancel or a Stop.
 constexpr int kOperatorWaitsMs = 2000;
 // Should an act wait on for the gateway, it falls quiet then, so that the
@@ -576,8 +578,10 @@ TEST_P(EveryActTest, EndsWithinItsWaitSendsNothingIntoTheTextAndClaimsNothing)
         std::cout << "took " << tookMs << " ms; said:\n  " << said.join("\n  ").toStdString() << "\nsent:\n  "
                   << emulator.receivedCommands().join("\n  ").toStdString() << std::endl;
 
-    // Once the gateway is quiet again the next command gets its own answer.
+    // Once the gateway is quiet again, and what it had sent has arrived,
+    // the next command gets its own answer.
     emulator.clearFaults();
+    waitFor([] { return false; }, kArrivesWithinMs);
     if (!connected())
         connectByRoad();
     EXPECT_EQ(ati3(), own);
