@@ -77,8 +77,11 @@ PageEntry BufferPage::enterPage()
         return PageEntry::KeepHidden;
     show();
     repaint();
-    // Wake the gateway; its answer is of no interest.
+    // Wake the gateway; its answer is of no interest. The wake and the
+    // query are one run: once the wake's answer was cut at its time, the
+    // query does not wait for the rest again.
     Link& link = host_.link();
+    const Link::CommandRun run(link);
     QByteArray ignored;
     link.sendCommand("at\r\n", ignored, kAnswerSize);
     sleepProcessing(100);
