@@ -52,9 +52,12 @@ inline const char* linkRoadName(const ::testing::TestParamInfo<LinkRoad>& info)
 inline const auto everyLinkRoad =
     ::testing::Values(LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn);
 
-class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<LinkRoad>
+// The program on one road; the case says which.
+class LinkRoadFixture : public ProgramTest
 {
   protected:
+    virtual LinkRoad road() const = 0;
+
     static constexpr quint32 shippedLanTimeoutMs = 5000;
 
     void SetUp() override
@@ -73,7 +76,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     // The far end ends the link as it does on the road.
     void farEndEnds()
     {
-        switch (GetParam()) {
+        switch (road()) {
         case LinkRoad::Telnet:
             emulator.hangUp(rz::emu::Channel::Telnet);
             break;
@@ -92,7 +95,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     {
         if (program->link.record().connected)
             program->mainWindow().toolButton("tbDisconnect")->click();
-        if (GetParam() == LinkRoad::Serial) {
+        if (road() == LinkRoad::Serial) {
             emulator.stop();
             ASSERT_TRUE(emulator.start());
         }
@@ -100,7 +103,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     }
     void connectByRoad()
     {
-        switch (GetParam()) {
+        switch (road()) {
         case LinkRoad::Serial:
             connectOverSerial();
             break;
@@ -112,10 +115,10 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
             callThroughModem();
             break;
         }
-        ASSERT_TRUE(program->link.record().connected) << linkRoadText(GetParam());
+        ASSERT_TRUE(program->link.record().connected) << linkRoadText(road());
         emulator.clearReceived();
     }
-    bool telnet() const { return GetParam() == LinkRoad::Telnet; }
+    bool telnet() const { return road() == LinkRoad::Telnet; }
     // The gateway's text leaves at about `bytesPerSecond` on the road.
     void pace(int bytesPerSecond)
     {
@@ -203,7 +206,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     // number dialog answered as the operator fills it.
     void callThroughModem()
     {
-        const bool isdn = GetParam() == LinkRoad::Isdn;
+        const bool isdn = road() == LinkRoad::Isdn;
         emulator.setSerialLoginRequired(true);
         if (isdn)
             modem.actAsIsdnAdapter();
@@ -234,4 +237,10 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
     }
+};
+
+class LinkRoadTest : public LinkRoadFixture, public ::testing::WithParamInterface<LinkRoad>
+{
+  protected:
+    LinkRoad road() const override { return GetParam(); }
 };
