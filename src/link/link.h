@@ -287,13 +287,21 @@ class Link : public QObject, public RestReaderLink
   private:
     std::optional<RestReadOff> nextRest(bool stopping) override;
     void restKeepsComing() override;
-    // The rests owed by the holder, read off before it writes again.
-    void readOffOwedRests();
+    // The rests the holder owes are read off by the link's reader before
+    // the holder writes or reads again; true once they are over. They hold
+    // the holder as any rest holds a command: at most an answer's time, then
+    // the write is not sent (the read gets nothing), and the rest of the
+    // exchange, and of a run, does not wait for them again.
+    enum class HeldUse { Write, Read };
+    bool ownRestsOver(HeldUse use);
+    bool waitForOwnRest(HeldUse use);
+    // This thread's exchange gave up on a rest, or had an answer cut.
+    bool ownExchangeGaveUp() const;
     void tellStillSending(bool sending);
     // The still-sending text goes once the read-off is over.
     void endStillSending();
     // A wait for the link ran out while the rest still came.
-    void gaveUpOnRest();
+    void gaveUpOnRest(const QByteArray& note);
     void beginCommandRun();
     void endCommandRun();
     TelnetTransport& telnetTransport() const;
@@ -337,6 +345,7 @@ class Link : public QObject, public RestReaderLink
     Qt::HANDLE exchangeOwner_ = nullptr;
     int exchangeDepth_ = 0;
     int exchangeWaitDepth_ = 0;
+    bool exchangeGaveUp_ = false;
     // Who waits for the link: the window's waits (one inside the other
     // when a handler waits inside a wait) and the workers' tickets in the
     // order they asked. The window's claim lapses while its wait is not

@@ -91,7 +91,7 @@ struct EveryActCase {
 // Labels that say an act was done.
 const int kSuccessLabels[] = {57, 59, 61, 66, 70, 72};
 
-class EveryActTest : public LinkRoads, public ::testing::WithParamInterface<EveryActCase>
+class EveryActTest : public LinkRoadFixture, public ::testing::WithParamInterface<EveryActCase>
 {
   public:
     LinkRoad road() const override { return GetParam().road; }

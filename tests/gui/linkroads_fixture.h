@@ -52,8 +52,8 @@ inline const char* linkRoadName(const ::testing::TestParamInfo<LinkRoad>& info)
 inline const auto everyLinkRoad =
     ::testing::Values(LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn);
 
-// The whole program on one link road; a table of cases says which.
-class LinkRoads : public ProgramTest
+// The program on one road; the case says which.
+class LinkRoadFixture : public ProgramTest
 {
   protected:
     virtual LinkRoad road() const = 0;
@@ -239,7 +239,7 @@ class LinkRoads : public ProgramTest
     }
 };
 
-class LinkRoadTest : public LinkRoads, public ::testing::WithParamInterface<LinkRoad>
+class LinkRoadTest : public LinkRoadFixture, public ::testing::WithParamInterface<LinkRoad>
 {
   protected:
     LinkRoad road() const override { return GetParam(); }

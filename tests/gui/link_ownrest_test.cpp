@@ -1,0 +1,179 @@
+// A gateway that never goes quiet after the act's own command: the answer is
+// cut at its 15 s and the rest belongs to the act itself (a retried command,
+// a row of the factory reset, the voice command that follows). The act
+// waits for that rest as any command waits for a rest: it ends within about
+// 16 s with its own message, on every link at the shipped numbers, nothing
+// is sent into the rest, and once the gateway falls quiet the next command
+// gets its own answer.
+
+#include "linkroads_fixture.h"
+#include "pages/voice/voicepage.h"
+#include "shell/topics.h"
+#include "support/distinctbytes.h"
+#include "windows/msgbox.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace rz;
+
+namespace
+{
+
+// The answer's 15 s, with room for a loaded machine on either side.
+constexpr qint64 kWaitedAtLeastMs = 14500;
+constexpr qint64 kEndsWithinMs = 17500;
+// Should the program wait on for the rest, the gateway falls quiet then.
+constexpr int kFailsafeMs = 60000;
+
+struct OwnRestAct {
+    const char* name;
+    int topic;          // shown first; the reset topics run their act on entry
+    const char* button; // a page's button or a tool button; none: the topic is the act
+    bool tool;
+    const char* endless; // the act's own command whose answer never ends
+    int message;         // the act's own message
+    int notMessage;      // what it must not say
+};
+
+const OwnRestAct kActs[] = {
+    // A listing sent with its retries.
+    {"PortModesLoad", 814, "sbPortModesLoad", false, "AT&V", 218, 61},
+    // A retried command in the middle of a page's Save.
+    {"SystemSave", 30, "sbSystemSave", false, "AT%X24=", 219, 66},
+    {"WholeConfigurationSave", 30, "tbSaveGate", true, "AT%X24=", 219, 66},
+    // The first of the factory reset's 160 row deletions.
+    {"FactoryReset", topicFactoryReset, nullptr, false, "AT%R0=", 56, 59},
+};
+
+class OwnRestTest : public LinkRoadFixture
+{
+  protected:
+    // The gateway answers `command` by sending text every 100 ms for good.
+    void floodAfter(const QByteArray& command)
+    {
+        emu::FaultRule flood;
+        flood.kind = emu::FaultKind::Endless;
+        flood.pattern = command.endsWith('=') ? emu::CommandPattern::prefix(command)
+                                              : emu::CommandPattern::exact(command);
+        flood.pauseMs = 100;
+        flood.text = "TRACE 12:00:00.250 GSM 3 <- CC SETUP, a line that never ends\r\n";
+        emulator.addFault(flood);
+        endless_ = command;
+    }
+    bool endlessSent()
+    {
+        for (const QByteArray& line : emulator.receivedCommands())
+            if (line.startsWith(endless_))
+                return true;
+        return false;
+    }
+    // Runs `act`; returns the milliseconds from the endless command's arrival
+    // at the gateway to the act's end (-1: it never arrived).
+    qint64 fromCommandToEnd(const std::function<void()>& act)
+    {
+        QElapsedTimer sinceCommand;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!sinceCommand.isValid() && endlessSent())
+                sinceCommand.start();
+        });
+        watch.start(10);
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        QObject::connect(&failsafe, &QTimer::timeout, [this] { emulator.clearFaults(); });
+        failsafe.start(kFailsafeMs);
+        act();
+        return sinceCommand.isValid() ? sinceCommand.elapsed() : -1;
+    }
+    // Nothing the gateway received after the endless command but line ends.
+    void expectNothingSentIntoTheRest()
+    {
+        const QList<QByteArray> lines = emulator.receivedCommands();
+        qsizetype at = 0;
+        while (at < lines.size() && !lines[at].startsWith(endless_))
+            ++at;
+        for (qsizetype i = at + 1; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].isEmpty()) << lines[i].constData();
+    }
+    QString text(int n) { return QString::fromStdString(label(n)); }
+    QStringList messagesSince(qsizetype from)
+    {
+        QStringList texts;
+        for (qsizetype i = from; i < prompts->prompts().size(); ++i)
+            if (prompts->prompts().at(i).kind == PromptScript::Prompt::Message)
+                texts << prompts->prompts().at(i).text;
+        return texts;
+    }
+    void expectOwnMessage(qsizetype from, int message, int notMessage)
+    {
+        const QStringList said = messagesSince(from);
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.last().startsWith(text(message))) << said.last().toStdString();
+        for (const QString& one : said)
+            EXPECT_FALSE(one.startsWith(text(notMessage))) << one.toStdString();
+    }
+    // Once the gateway falls quiet, the next command gets its own answer.
+    void expectOwnAnswerOnceQuiet(const QByteArray& own)
+    {
+        emulator.clearFaults();
+        EXPECT_EQ(ati3(), own);
+    }
+
+    QByteArray endless_;
+};
+
+using ActOnRoad = std::tuple<int, LinkRoad>;
+
+class OwnRestActTest : public OwnRestTest, public ::testing::WithParamInterface<ActOnRoad>
+{
+  protected:
+    LinkRoad road() const override { return std::get<1>(GetParam()); }
+    const OwnRestAct& act() const { return kActs[std::get<0>(GetParam())]; }
+};
+
+std::string actOnRoadName(const ::testing::TestParamInfo<ActOnRoad>& info)
+{
+    return std::string(kActs[std::get<0>(info.param)].name) + "_" + linkRoadText(std::get<1>(info.param));
+}
+
+} // namespace
+
+TEST_P(OwnRestActTest, EndsWithinTheAnswersWaitWithItsOwnMessage)
+{
+    connectByRoad();
+    const QByteArray own = ati3();
+    ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
+    jump(act().topic == topicFactoryReset ? 30 : act().topic);
+    emulator.clearReceived();
+    floodAfter(act().endless);
+    const qsizetype messages = prompts->prompts().size();
+    if (act().topic == topicFactoryReset)
+        prompts->queueButton(id::Yes);
+    qint64 tookMs = -1;
+    const bool said = saidStillSending([&] {
+        tookMs = fromCommandToEnd([&] {
+            if (!act().button)
+                jump(act().topic);
+            else if (act().tool)
+                program->mainWindow().toolButton(act().button)->click();
+            else
+                press(act().button);
+        });
+    });
+    ASSERT_GE(tookMs, 0) << "the act never sent " << act().endless;
+    EXPECT_GT(tookMs, kWaitedAtLeastMs);
+    EXPECT_LT(tookMs, kEndsWithinMs);
+    expectOwnMessage(messages, act().message, act().notMessage);
+    EXPECT_TRUE(said) << "the status bar did not say why";
+    EXPECT_TRUE(windowFree());
+    expectNothingSentIntoTheRest();
+    expectOwnAnswerOnceQuiet(own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OwnRestActTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kActs))), everyLinkRoad),
+                         actOnRoadName);
