@@ -88,8 +88,8 @@ PageEntry ActualCallsPage::enter()
     show();
     repaint();
     {
-        // The wake and the first poll are one run: once the wake's answer
-        // was cut at its time, the poll does not wait for the rest again.
+        // The wake-up and the first poll are one run: once the wake-up gave
+        // up on a rest, the poll fails at once.
         const Link::CommandRun run(host_.link());
         QByteArray answer;
         host_.link().sendCommand("at\r\n", answer, 128);

@@ -6,6 +6,7 @@
 // is sent into the rest, and once the gateway falls quiet the next command
 // gets its own answer.
 
+#include "emulator/voicestore.h"
 #include "linkroads_fixture.h"
 #include "pages/voice/voicepage.h"
 #include "shell/topics.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -31,43 +33,53 @@ constexpr int kFailsafeMs = 60000;
 
 struct OwnRestAct {
     const char* name;
-    int topic;          // shown first; the reset topics run their act on entry
-    const char* button; // a page's button or a tool button; none: the topic is the act
+    int topic;          // the act's topic
+    const char* button; // a page's button or a tool button; none: entering the topic is the act
     bool tool;
+    bool asks;           // a question the operator answers Yes
     const char* endless; // the act's own command whose answer never ends
     int message;         // the act's own message
-    int notMessage;      // what it must not say
+    int notMessage;      // what it must not say; 0: nothing in particular
 };
 
 const OwnRestAct kActs[] = {
     // A listing sent with its retries.
-    {"PortModesLoad", 814, "sbPortModesLoad", false, "AT&V", 218, 61},
+    {"PortModesLoad", 814, "sbPortModesLoad", false, false, "AT&V", 218, 61},
     // A retried command in the middle of a page's Save.
-    {"SystemSave", 30, "sbSystemSave", false, "AT%X24=", 219, 66},
-    {"WholeConfigurationSave", 30, "tbSaveGate", true, "AT%X24=", 219, 66},
+    {"SystemSave", 30, "sbSystemSave", false, false, "AT%X24=", 219, 66},
+    {"WholeConfigurationSave", 30, "tbSaveGate", true, false, "AT%X24=", 219, 66},
     // The first of the factory reset's 160 row deletions.
-    {"FactoryReset", topicFactoryReset, nullptr, false, "AT%R0=", 56, 59},
+    {"FactoryReset", topicFactoryReset, nullptr, false, true, "AT%R0=", 56, 59},
+    // The probe before the listing, and the listing after it.
+    {"LogLoad", 22, "sbLogLoad", false, false, "AT", 56, 61},
+    // The wake-up before the buffer state's question.
+    {"BufferState", 494, nullptr, false, false, "at", 56, 0},
 };
 
 class OwnRestTest : public LinkRoadFixture
 {
   protected:
     // The gateway answers `command` by sending text every 100 ms for good.
-    void floodAfter(const QByteArray& command)
+    void floodAfter(const QByteArray& command, const QByteArray& text = {})
     {
         emu::FaultRule flood;
         flood.kind = emu::FaultKind::Endless;
         flood.pattern = command.endsWith('=') ? emu::CommandPattern::prefix(command)
                                               : emu::CommandPattern::exact(command);
         flood.pauseMs = 100;
-        flood.text = "TRACE 12:00:00.250 GSM 3 <- CC SETUP, a line that never ends\r\n";
+        flood.text =
+            text.isEmpty() ? "TRACE 12:00:00.250 GSM 3 <- CC SETUP, a line that never ends\r\n" : text;
         emulator.addFault(flood);
         endless_ = command;
+    }
+    bool isEndless(const QByteArray& line) const
+    {
+        return endless_.endsWith('=') ? line.startsWith(endless_) : line == endless_;
     }
     bool endlessSent()
     {
         for (const QByteArray& line : emulator.receivedCommands())
-            if (line.startsWith(endless_))
+            if (isEndless(line))
                 return true;
         return false;
     }
@@ -94,7 +106,7 @@ class OwnRestTest : public LinkRoadFixture
     {
         const QList<QByteArray> lines = emulator.receivedCommands();
         qsizetype at = 0;
-        while (at < lines.size() && !lines[at].startsWith(endless_))
+        while (at < lines.size() && !isEndless(lines[at]))
             ++at;
         for (qsizetype i = at + 1; i < lines.size(); ++i)
             EXPECT_TRUE(lines[i].isEmpty()) << lines[i].constData();
@@ -111,10 +123,14 @@ class OwnRestTest : public LinkRoadFixture
     void expectOwnMessage(qsizetype from, int message, int notMessage)
     {
         const QStringList said = messagesSince(from);
+        if (message == 0) {
+            EXPECT_EQ(said, QStringList());
+            return;
+        }
         ASSERT_FALSE(said.isEmpty());
         EXPECT_TRUE(said.last().startsWith(text(message))) << said.last().toStdString();
         for (const QString& one : said)
-            EXPECT_FALSE(one.startsWith(text(notMessage))) << one.toStdString();
+            EXPECT_FALSE(notMessage > 0 && one.startsWith(text(notMessage))) << one.toStdString();
     }
     // Once the gateway falls quiet, the next command gets its own answer.
     void expectOwnAnswerOnceQuiet(const QByteArray& own)
@@ -147,11 +163,11 @@ TEST_P(OwnRestActTest, EndsWithinTheAnswersWaitWithItsOwnMessage)
     connectByRoad();
     const QByteArray own = ati3();
     ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
-    jump(act().topic == topicFactoryReset ? 30 : act().topic);
+    jump(act().button ? act().topic : 30);
     emulator.clearReceived();
     floodAfter(act().endless);
     const qsizetype messages = prompts->prompts().size();
-    if (act().topic == topicFactoryReset)
+    if (act().asks)
         prompts->queueButton(id::Yes);
     qint64 tookMs = -1;
     const bool said = saidStillSending([&] {
@@ -177,3 +193,96 @@ TEST_P(OwnRestActTest, EndsWithinTheAnswersWaitWithItsOwnMessage)
 INSTANTIATE_TEST_SUITE_P(Roads, OwnRestActTest,
                          ::testing::Combine(::testing::Range(0, int(std::size(kActs))), everyLinkRoad),
                          actOnRoadName);
+
+namespace
+{
+
+// Acts of the serial line alone.
+class OwnRestSerialTest : public OwnRestTest, public ::testing::WithParamInterface<int>
+{
+  public:
+    LinkRoad road() const override { return LinkRoad::Serial; }
+
+    // A voice Read of slot 3, which disconnects and takes the port itself:
+    // it lets the port go.
+    void voiceRead()
+    {
+        VoicePage& page = *program->voicePage;
+        page.transferOptions.byteTimeoutMs = 20;
+        page.transferOptions.startPauseMs = 300;
+        page.transferOptions.clockSeconds = [] { return QDateTime::currentMSecsSinceEpoch() / 100; };
+        emulator.voice().setMessage(3, distinctBytes(6 * 128, 3));
+        const QString file = programFolder + "message.wav";
+        QFile::remove(file);
+        child<QComboBox>("cbVoiceType")->setCurrentIndex(3);
+        child<QRadioButton>("rbVoiceRead")->setChecked(true);
+        child<QLineEdit>("edVoiceFile")->setText(file);
+        press("sbVoiceReadWrite");
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(program->link.record().handle) << "the act kept the port";
+        EXPECT_FALSE(program->link.inExchange());
+    }
+    // The Connect again after a Disconnect. The gateway answers no
+    // identification, as a silent one: it is connected, unidentified.
+    void reconnect()
+    {
+        program->mainWindow().toolButton("tbDisconnect")->click();
+        ASSERT_FALSE(program->link.record().connected);
+        connectOverSerial();
+        EXPECT_TRUE(program->link.record().connected);
+        EXPECT_EQ(program->mainWindow().statusPanel(1).toStdString(), "");
+    }
+};
+
+struct SerialAct {
+    const char* name;
+    void (OwnRestSerialTest::*act)();
+    int topic; // shown first, when any
+    const char* endless;
+    QByteArray flood; // what the gateway sends for good; empty: a trace line
+    int pauseMs;      // the act's own pause between the command and its answer
+    int message;      // 0: none
+    int notMessage;   // 0: nothing in particular
+};
+
+const SerialAct kSerialActs[] = {
+    {"VoiceRead", &OwnRestSerialTest::voiceRead, 0, "AT!M3=view", {}, 2000, 56, 70},
+    // The identification's first command.
+    {"ReconnectIdentification", &OwnRestSerialTest::reconnect, 30, "AT", {}, 0, 0, 0},
+    // The port search's question: the gateway is found by the kind its
+    // trace names, and its text still comes at the login.
+    {"ReconnectLogin", &OwnRestSerialTest::reconnect, 30, "ATI3", "ZQ trace: GSM 3 <- CC SETUP\r\n", 0, 0, 0},
+};
+
+std::string serialActName(const ::testing::TestParamInfo<int>& info)
+{
+    return kSerialActs[info.param].name;
+}
+
+} // namespace
+
+TEST_P(OwnRestSerialTest, EndsWithinTheAnswersWait)
+{
+    const SerialAct& act = kSerialActs[GetParam()];
+    connectByRoad();
+    const QByteArray own = ati3();
+    if (act.topic > 0)
+        jump(act.topic);
+    emulator.clearReceived();
+    floodAfter(act.endless, act.flood);
+    const qsizetype messages = prompts->prompts().size();
+    const qint64 tookMs = fromCommandToEnd([&] { (this->*act.act)(); });
+    ASSERT_GE(tookMs, 0) << "the act never sent " << act.endless;
+    EXPECT_GT(tookMs, act.pauseMs + kWaitedAtLeastMs);
+    EXPECT_LT(tookMs, act.pauseMs + kEndsWithinMs);
+    expectOwnMessage(messages, act.message, act.notMessage);
+    EXPECT_TRUE(windowFree());
+    expectNothingSentIntoTheRest();
+    emulator.clearFaults();
+    if (!program->link.record().connected)
+        connectByRoad();
+    EXPECT_EQ(ati3(), own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OwnRestSerialTest, ::testing::Range(0, int(std::size(kSerialActs))),
+                         serialActName);

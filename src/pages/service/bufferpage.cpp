@@ -77,9 +77,8 @@ PageEntry BufferPage::enterPage()
         return PageEntry::KeepHidden;
     show();
     repaint();
-    // Wake the gateway; its answer is of no interest. The wake and the
-    // query are one run: once the wake's answer was cut at its time, the
-    // query does not wait for the rest again.
+    // Wake the gateway; its answer is of no interest. The two commands are
+    // one run: once the first gave up on a rest, the second fails at once.
     Link& link = host_.link();
     const Link::CommandRun run(link);
     QByteArray ignored;
