@@ -59,16 +59,17 @@ const OwnRestAct kActs[] = {
 class OwnRestTest : public LinkRoadFixture
 {
   protected:
-    // The gateway answers `command` by sending text every 100 ms for good.
+    // The gateway answers `command` by sending a trace line every 20 ms for
+    // good: even a busy machine that holds the emulated gateway back for a
+    // while leaves no quiet line that would end an answer.
     void floodAfter(const QByteArray& command, const QByteArray& text = {})
     {
         emu::FaultRule flood;
         flood.kind = emu::FaultKind::Endless;
         flood.pattern = command.endsWith('=') ? emu::CommandPattern::prefix(command)
                                               : emu::CommandPattern::exact(command);
-        flood.pauseMs = 100;
-        flood.text =
-            text.isEmpty() ? "TRACE 12:00:00.250 GSM 3 <- CC SETUP, a line that never ends\r\n" : text;
+        flood.pauseMs = 20;
+        flood.text = text.isEmpty() ? "TRACE 12:00:00.250 GSM 3 <- CC SETUP\r\n" : text;
         emulator.addFault(flood);
         endless_ = command;
     }
@@ -124,7 +125,7 @@ class OwnRestTest : public LinkRoadFixture
     {
         const QStringList said = messagesSince(from);
         if (message == 0) {
-            EXPECT_EQ(said, QStringList());
+            EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
             return;
         }
         ASSERT_FALSE(said.isEmpty());
