@@ -31,7 +31,7 @@ bool LinkAccess::isAnswerComplete(const QByteArray& answer)
 QByteArray Link::readAnswer(int size)
 {
     const Hold hold(*this);
-    if (!hold)
+    if (!hold || !ownRestsOver(HeldUse::Read))
         return {};
     return transport().readAnswer(size);
 }

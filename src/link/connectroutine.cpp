@@ -47,6 +47,9 @@ bool ConnectRoutine::connectLink(int mode, QObject* caller)
     if (link_.record().hasOpenPort() || link_.record().connected || connecting_)
         return link_.record().connected;
     connecting_ = true;
+    // The login, the identification and what follows are one run: once one
+    // of them gave up on the rest of an answer, the others fail at once.
+    const Link::CommandRun commands(link_);
     // The connecting window's Cancel ends the link's waits at once, the
     // login's included.
     link_.setCancelCheck([this] { return ui_.connectCancelRequested(); });

@@ -30,6 +30,8 @@ namespace
 constexpr int kWindowClaimMs = 500;
 // A command waits for the rest of a stopped answer as long as for an answer.
 constexpr int kRestWaitMs = LinkAccess::answerTimeLimitSeconds * 1000;
+const QByteArray kCommandNotSent = "the rest of a stopped answer still came: a command is not sent";
+const QByteArray kNothingRead = "the rest of a stopped answer still came: nothing is read";
 } // namespace
 
 Link::Link(QObject* parent) : QObject(parent), restReader_(std::make_unique<RestReader>(*this))
@@ -92,6 +94,8 @@ void Link::takeFoundPort(const Comm& found)
 
 void Link::closePort()
 {
+    // Nothing reads a port that goes, also not the rest of an answer.
+    stopReadingOff();
     if (comm.handle)
         comm.handle->close();
     comm.handle.reset();
@@ -100,6 +104,7 @@ void Link::closePort()
 
 std::shared_ptr<SerialPort> Link::releasePort()
 {
+    stopReadingOff();
     comm.baudRate = 0;
     return std::exchange(comm.handle, nullptr);
 }
@@ -258,6 +263,7 @@ bool Link::tryBeginExchange(int waitDepth, bool& ownWait, Ticket ticket)
         exchangeOwner_ = self;
         exchangeDepth_ = 1;
         exchangeWaitDepth_ = waitDepth;
+        exchangeGaveUp_ = false;
         return true;
     }
     if (exchangeOwner_ == self) {
@@ -309,7 +315,7 @@ Link::HoldOutcome Link::beginExchange(int waitMs)
         return readingOff() ? HoldOutcome::RestStillComing : HoldOutcome::TimedOut;
     // A run that gave up on this rest once does not wait for it again.
     if (inGuiThread() && commandRunDepth_ > 0 && commandRunGaveUp_ && readingOff()) {
-        gaveUpOnRest();
+        gaveUpOnRest(kCommandNotSent);
         return HoldOutcome::RestStillComing;
     }
     const Ticket ticket = startWaiting();
@@ -356,15 +362,15 @@ Link::HoldOutcome Link::beginExchange(int waitMs)
         }
     }
     if (outcome == HoldOutcome::RestStillComing)
-        gaveUpOnRest();
+        gaveUpOnRest(kCommandNotSent);
     return outcome;
 }
 
-void Link::gaveUpOnRest()
+void Link::gaveUpOnRest(const QByteArray& note)
 {
     if (inGuiThread() && commandRunDepth_ > 0)
         commandRunGaveUp_ = true;
-    logNote("the rest of a stopped answer still came: a command is not sent");
+    logNote(note);
     // Why the command failed, said while the rest comes; a read-off that
     // ended meanwhile has nothing to say.
     restKeepsComing();
@@ -487,18 +493,73 @@ std::optional<RestReadOff> Link::nextRest(bool stopping)
     return std::nullopt;
 }
 
-void Link::readOffOwedRests()
+bool Link::ownRestsOver(HeldUse use)
 {
-    QList<RestReadOff> rests;
+    bool begin = false;
     {
         QMutexLocker lock(&exchangeMutex_);
-        rests = std::exchange(owedRests_, {});
+        // The rests the holder owes go to the link's reader now; the holder
+        // waits for them as any command waits for a rest.
+        if (!owedRests_.isEmpty()) {
+            pendingRests_ += std::exchange(owedRests_, {});
+            begin = !readingOff_;
+            readingOff_ = true;
+        }
+        if (!readingOff_)
+            return true;
     }
-    if (rests.isEmpty())
-        return;
-    for (const RestReadOff& rest : std::as_const(rests))
-        readOffHere(*this, rest);
-    endStillSending();
+    if (begin)
+        restReader_->begin();
+    return waitForOwnRest(use);
+}
+
+bool Link::waitForOwnRest(HeldUse use)
+{
+    const QByteArray note = use == HeldUse::Write ? kCommandNotSent : kNothingRead;
+    // An exchange or a run that gave up on a rest once does not wait for it
+    // again; a read after a write that was not sent has nothing to say.
+    if (ownExchangeGaveUp() || (inGuiThread() && commandRunDepth_ > 0 && commandRunGaveUp_)) {
+        if (use == HeldUse::Write)
+            gaveUpOnRest(note);
+        return false;
+    }
+    // Counted as the wait of any command for a rest: the time the rest
+    // holds the link, at most an answer's time.
+    QElapsedTimer clock;
+    clock.start();
+    bool cancelled = false;
+    const auto settled = [&] {
+        if (!readingOff())
+            return true;
+        cancelled = waitCancelled();
+        return cancelled || clock.elapsed() >= kRestWaitMs;
+    };
+    if (inGuiThread()) {
+        // The rest's Telnet text comes through this thread.
+        waitFor(settled, kRestWaitMs + 1000);
+    } else {
+        while (!settled()) {
+            QMutexLocker lock(&exchangeMutex_);
+            if (readingOff_)
+                exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(50));
+        }
+    }
+    if (!readingOff())
+        return true;
+    if (!cancelled) {
+        {
+            QMutexLocker lock(&exchangeMutex_);
+            exchangeGaveUp_ = true;
+        }
+        gaveUpOnRest(note);
+    }
+    return false;
+}
+
+bool Link::ownExchangeGaveUp() const
+{
+    QMutexLocker lock(&exchangeMutex_);
+    return exchangeGaveUp_ && exchangeOwner_ == QThread::currentThreadId();
 }
 
 void Link::restKeepsComing()
@@ -569,10 +630,10 @@ void Link::checkFarEnd()
 qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLog)
 {
     const Hold hold(*this);
-    if (!hold)
+    // Nothing of an answer that was stopped may come back as this one's,
+    // and nothing is sent into it.
+    if (!hold || !ownRestsOver(HeldUse::Write))
         return 0;
-    // Nothing of an answer that was stopped may come back as this one's.
-    readOffOwedRests();
     // Nothing goes to a modem whose call has ended: it would answer itself.
     if (comm.handle)
         comm.handle->checkFarEnd();
@@ -599,10 +660,15 @@ void Link::answerStillComing()
 {
     logNote("the answer still came after " + QByteArray::number(answerLimits().seconds) + " s: cut there");
     ++answersCut_;
-    // The command waited its whole time for text: the rest of its run does
-    // not wait for this text again.
+    // The command waited its whole time for text: the rest of its exchange
+    // and of its run do not wait for this text again.
     if (inGuiThread() && commandRunDepth_ > 0)
         commandRunGaveUp_ = true;
+    {
+        QMutexLocker lock(&exchangeMutex_);
+        if (exchangeOwner_ == QThread::currentThreadId())
+            exchangeGaveUp_ = true;
+    }
     readOffRest(RestReadOff{});
 }
 
@@ -626,7 +692,7 @@ qint32 Link::portWrite(const QByteArray& data, bool noLog)
 QByteArray Link::portRead(int size)
 {
     const Hold hold(*this);
-    if (!hold)
+    if (!hold || !ownRestsOver(HeldUse::Read))
         return {};
     return serialTransport().read(size);
 }
@@ -678,7 +744,7 @@ void Link::keyInTerminalLine(char c)
 QByteArray Link::commRead(int size)
 {
     const Hold hold(*this);
-    if (!hold)
+    if (!hold || !ownRestsOver(HeldUse::Read))
         return {};
     return transport().read(size);
 }
@@ -686,7 +752,7 @@ QByteArray Link::commRead(int size)
 QByteArray Link::commReadTimeout(int size, double seconds)
 {
     const Hold hold(*this);
-    if (!hold)
+    if (!hold || !ownRestsOver(HeldUse::Read))
         return {};
     return transport().readTimeout(size, seconds);
 }

@@ -95,11 +95,14 @@ class Link : public QObject, public RestReaderLink
     };
 
     // One act of the operator that sends several commands in the window's
-    // thread: a page's Load or Save, the whole configuration's. Once one of
-    // them has waited its whole time for the rest of a stopped answer (or
-    // had its own answer cut at its time), those after it that find the
-    // rest still coming fail at once, so that the act ends with its own
-    // message within about one such wait. Runs nest; the outermost counts.
+    // thread: a page's Load or Save, the whole configuration's, the
+    // factory reset, the connect. Once one of them has waited its whole time
+    // for the rest of a stopped answer (or had its own answer cut at its
+    // time), those after it that find the rest still coming fail at once,
+    // so that the act ends with its own message within about one such wait.
+    // Runs nest; the outermost counts. The commands of one exchange (a
+    // retried command's tries, a probe and its listing) are such a run in
+    // any thread.
     class CommandRun
     {
       public:
@@ -262,13 +265,13 @@ class Link : public QObject, public RestReaderLink
     // closing answers of a listing are still to come, with its end
     // handshake to write: they are read off and dropped before the link
     // serves anyone else, and never become another command's answer. The
-    // holder that writes again reads them off first; otherwise the link's
-    // own reader takes them as soon as the exchange ends, one rest after the
-    // other, so the window is free at once. A command given meanwhile goes
+    // link's own reader takes them as soon as the exchange ends, or the
+    // holder writes or reads again, one rest after the other, so the window
+    // is free at once. A command given meanwhile, the holder's own too, goes
     // out once the gateway is quiet, or fails when the rest outlasts the
     // wait of an answer (LinkAccess::answerTimeLimitSeconds); the status bar
-    // says so while text of the rest keeps coming. Closing the link, or a
-    // key typed in the Terminal, ends the reading at once.
+    // says so while text of the rest keeps coming. Closing the link or its
+    // port, or a key typed in the Terminal, ends the reading at once.
     void readOffRest(const RestReadOff& rest);
     // The link's own reader is reading off a rest now.
     bool readingOff() const;
@@ -287,13 +290,21 @@ class Link : public QObject, public RestReaderLink
   private:
     std::optional<RestReadOff> nextRest(bool stopping) override;
     void restKeepsComing() override;
-    // The rests owed by the holder, read off before it writes again.
-    void readOffOwedRests();
+    // The rests the holder owes are read off by the link's reader before
+    // the holder writes or reads again; true once they are over. They hold
+    // the holder as any rest holds a command: at most an answer's time, then
+    // the write is not sent (the read gets nothing), and the rest of the
+    // exchange, and of a run, does not wait for them again.
+    enum class HeldUse { Write, Read };
+    bool ownRestsOver(HeldUse use);
+    bool waitForOwnRest(HeldUse use);
+    // This thread's exchange gave up on a rest, or had an answer cut.
+    bool ownExchangeGaveUp() const;
     void tellStillSending(bool sending);
     // The still-sending text goes once the read-off is over.
     void endStillSending();
     // A wait for the link ran out while the rest still came.
-    void gaveUpOnRest();
+    void gaveUpOnRest(const QByteArray& note);
     void beginCommandRun();
     void endCommandRun();
     TelnetTransport& telnetTransport() const;
@@ -337,6 +348,8 @@ class Link : public QObject, public RestReaderLink
     Qt::HANDLE exchangeOwner_ = nullptr;
     int exchangeDepth_ = 0;
     int exchangeWaitDepth_ = 0;
+    // The exchange had an answer cut, or gave up on a rest.
+    bool exchangeGaveUp_ = false;
     // Who waits for the link: the window's waits (one inside the other
     // when a handler waits inside a wait) and the workers' tickets in the
     // order they asked. The window's claim lapses while its wait is not
@@ -345,8 +358,9 @@ class Link : public QObject, public RestReaderLink
     QList<Ticket> waitingWorkers_;
     int waitingWindow_ = 0;
     QDeadlineTimer windowClaim_;
-    // The rests the holder owes, read off when its exchange ends; while the
-    // link's reader reads off, nobody else may take the link.
+    // The rests the holder owes, handed to the link's reader when its
+    // exchange ends or it uses the link again; while the reader reads off,
+    // nobody else may take the link, and the holder waits.
     QList<RestReadOff> owedRests_;
     QList<RestReadOff> pendingRests_;
     bool readingOff_ = false;

@@ -130,14 +130,14 @@ class RestRead
     bool told_ = false;
 };
 
-} // namespace
-
-void readOffHere(RestReaderLink& link, const RestReadOff& rest)
+void readOff(RestReaderLink& link, const RestReadOff& rest)
 {
     RestRead read(link, rest);
     read.run();
     read.note();
 }
+
+} // namespace
 
 RestReader::RestReader(RestReaderLink& link) : link_(link) {}
 
@@ -170,7 +170,7 @@ void RestReader::run()
         const std::optional<RestReadOff> rest = link_.nextRest(isInterruptionRequested());
         if (!rest)
             return;
-        readOffHere(link_, *rest);
+        readOff(link_, *rest);
     }
 }
 

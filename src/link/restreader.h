@@ -40,7 +40,7 @@ struct RestReadOff {
     // LOG shows as any read's.
     bool stopped = true;
     // Written first, in order, each answered before the next goes out.
-    QList<RestStep> steps;
+    QList<RestStep> steps{};
 };
 
 // What the rest reader uses of its link, besides what a transport uses.
@@ -57,10 +57,6 @@ class RestReaderLink : public LinkAccess
     // Text of the rest keeps coming: the operator is told.
     virtual void restKeepsComing() = 0;
 };
-
-// Reads off `rest` in the calling thread, which holds the link: the holder
-// that writes again reads off what it owes first.
-void readOffHere(RestReaderLink& link, const RestReadOff& rest);
 
 // The link's own reader of a rest, on a thread of its own: while it reads,
 // the link is its alone and the window goes on. It writes the end handshake

@@ -87,10 +87,15 @@ PageEntry ActualCallsPage::enter()
     arrangementBox_->show();
     show();
     repaint();
-    QByteArray answer;
-    host_.link().sendCommand("at\r\n", answer, 128);
-    host_.link().pause(kFirstPollWaitMs);
-    actualCallsPoll();
+    {
+        // The wake-up and the first poll are one run: once the wake-up gave
+        // up on a rest, the poll fails at once.
+        const Link::CommandRun run(host_.link());
+        QByteArray answer;
+        host_.link().sendCommand("at\r\n", answer, 128);
+        host_.link().pause(kFirstPollWaitMs);
+        actualCallsPoll();
+    }
     tActual_->start();
     return PageEntry::Show;
 }

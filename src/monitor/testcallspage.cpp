@@ -281,6 +281,9 @@ void TestCallsPage::sbStopClick()
         if (!rest.isEmpty())
             memo_->addLine(rest);
     }
+    // What the gateway still sends of the call's output, the echo of the
+    // line end included, is no later command's answer: the link reads it off.
+    link().readOffRest(RestReadOff{});
     endRun(false);
     sbStop_->setEnabled(false);
 }

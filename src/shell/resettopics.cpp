@@ -191,6 +191,36 @@ void ResetTopics::gatewayReset()
     finish(success, 57);
 }
 
+bool ResetTopics::sendFactoryReset()
+{
+    // One run: once a command gave up on the rest of an answer, the others
+    // fail at once, and a row not sent ends the reset.
+    const Link::CommandRun run(link_);
+    // The answers to the deletions are not judged: a gateway refuses to
+    // delete a row it does not hold, and the reset below clears it anyway.
+    const QByteArray lcr = text(867, "Deleting LCR ... please wait ...");
+    for (int row = 0; row < 64; ++row) {
+        if (!write("AT%R" + QByteArray::number(row) + "=\r\n"))
+            return false;
+        link_.readAnswer(16);
+        setLine(progressLine(lcr, row + 1, 64));
+        processEvents();
+    }
+    const QByteArray autorouting = text(868, "Deleting CLIP routing table ... please wait ...");
+    for (int row = 0; row < 96; ++row) {
+        if (!write("AT%A" + QByteArray::number(row) + "=\r\n"))
+            return false;
+        link_.readAnswer(16);
+        setLine(progressLine(autorouting, row + 1, 96));
+        processEvents();
+    }
+    if (!write("AT%R00=1,0:00/24:00,1,0,\r\n"))
+        return false;
+    setLine(text(108, kFactoryResetLine));
+    link_.readAnswer(256);
+    return write("AT&FRES\r\n");
+}
+
 void ResetTopics::factoryReset()
 {
     if (!openLink() || !ask(58))
@@ -199,26 +229,7 @@ void ResetTopics::factoryReset()
     block(869, "Factory parameters reset", text(867, "Deleting LCR ... please wait ..."));
     processEvents();
 
-    // The answers to the deletions are not judged: a gateway refuses to
-    // delete a row it does not hold, and the reset below clears it anyway.
-    const QByteArray lcr = text(867, "Deleting LCR ... please wait ...");
-    for (int row = 0; row < 64; ++row) {
-        write("AT%R" + QByteArray::number(row) + "=\r\n");
-        link_.readAnswer(16);
-        setLine(progressLine(lcr, row + 1, 64));
-        processEvents();
-    }
-    const QByteArray autorouting = text(868, "Deleting CLIP routing table ... please wait ...");
-    for (int row = 0; row < 96; ++row) {
-        write("AT%A" + QByteArray::number(row) + "=\r\n");
-        link_.readAnswer(16);
-        setLine(progressLine(autorouting, row + 1, 96));
-        processEvents();
-    }
-    write("AT%R00=1,0:00/24:00,1,0,\r\n");
-    setLine(text(108, kFactoryResetLine));
-    link_.readAnswer(256);
-    if (!write("AT&FRES\r\n")) {
+    if (!sendFactoryReset()) {
         fail();
         return;
     }

@@ -37,6 +37,8 @@ class ResetTopics
     void unblock();
     void setLine(const QByteArray& line);
     bool write(const QByteArray& command);
+    // The row deletions and the reset command; false when one was not sent.
+    bool sendFactoryReset();
     void bootWait();
     bool waitForBootMessage();
     void finish(bool success, int successLabel);

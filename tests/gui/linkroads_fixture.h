@@ -67,9 +67,12 @@ inline const auto everyLinkRoadAndCarrier =
 inline const auto everyModemRoad =
     ::testing::Values(LinkRoad::DialUp, LinkRoad::Isdn, LinkRoad::DialUpCarrier, LinkRoad::IsdnCarrier);
 
-class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<LinkRoad>
+// The program on one road; the case says which.
+class LinkRoadFixture : public ProgramTest
 {
   protected:
+    virtual LinkRoad road() const = 0;
+
     static constexpr quint32 shippedLanTimeoutMs = 5000;
 
     void SetUp() override
@@ -89,7 +92,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     // The far end ends the link as it does on the road.
     void farEndEnds()
     {
-        switch (GetParam()) {
+        switch (road()) {
         case LinkRoad::Telnet:
             emulator.hangUp(rz::emu::Channel::Telnet);
             break;
@@ -110,7 +113,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     {
         if (program->link.record().connected)
             program->mainWindow().toolButton("tbDisconnect")->click();
-        if (GetParam() == LinkRoad::Serial) {
+        if (road() == LinkRoad::Serial) {
             emulator.stop();
             ASSERT_TRUE(emulator.start());
         }
@@ -118,7 +121,7 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
     }
     void connectByRoad()
     {
-        switch (GetParam()) {
+        switch (road()) {
         case LinkRoad::Serial:
             connectOverSerial();
             break;
@@ -132,16 +135,13 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
             callThroughModem();
             break;
         }
-        ASSERT_TRUE(program->link.record().connected) << linkRoadText(GetParam());
+        ASSERT_TRUE(program->link.record().connected) << linkRoadText(road());
         emulator.clearReceived();
     }
-    bool telnet() const { return GetParam() == LinkRoad::Telnet; }
-    bool isdn() const { return GetParam() == LinkRoad::Isdn || GetParam() == LinkRoad::IsdnCarrier; }
+    bool telnet() const { return road() == LinkRoad::Telnet; }
+    bool isdn() const { return road() == LinkRoad::Isdn || road() == LinkRoad::IsdnCarrier; }
     // The modem's port reports the carrier line.
-    bool carrierReported() const
-    {
-        return GetParam() == LinkRoad::DialUpCarrier || GetParam() == LinkRoad::IsdnCarrier;
-    }
+    bool carrierReported() const { return road() == LinkRoad::DialUpCarrier || road() == LinkRoad::IsdnCarrier; }
     // The gateway's text leaves at about `bytesPerSecond` on the road.
     void pace(int bytesPerSecond)
     {
@@ -263,4 +263,10 @@ class LinkRoadTest : public ProgramTest, public ::testing::WithParamInterface<Li
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
     }
+};
+
+class LinkRoadTest : public LinkRoadFixture, public ::testing::WithParamInterface<LinkRoad>
+{
+  protected:
+    LinkRoad road() const override { return GetParam(); }
 };

@@ -132,7 +132,12 @@ bool LoginPage::sendAccountCommand(const QByteArray& command)
     // The command carries the password: it stays out of the LOG.
     if (link.portWrite(command, true) < command.size())
         return false;
-    return isOkAnswer(link.portRead(kReplySize));
+    const QByteArray answer = link.portRead(kReplySize);
+    // An answer that did not end may go on coming: the link reads it off,
+    // so that no later command takes it for its own.
+    if (!LinkAccess::isAnswerComplete(answer))
+        link.readOffRest(RestReadOff{});
+    return isOkAnswer(answer);
 }
 
 void LoginPage::sbLoginSaveClick()

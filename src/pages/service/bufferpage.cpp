@@ -77,8 +77,10 @@ PageEntry BufferPage::enterPage()
         return PageEntry::KeepHidden;
     show();
     repaint();
-    // Wake the gateway; its answer is of no interest.
+    // Wake the gateway; its answer is of no interest. The two commands are
+    // one run: once the first gave up on a rest, the second fails at once.
     Link& link = host_.link();
+    const Link::CommandRun run(link);
     QByteArray ignored;
     link.sendCommand("at\r\n", ignored, kAnswerSize);
     sleepProcessing(100);
