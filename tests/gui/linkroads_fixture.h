@@ -141,7 +141,10 @@ class LinkRoadFixture : public ProgramTest
     bool telnet() const { return road() == LinkRoad::Telnet; }
     bool isdn() const { return road() == LinkRoad::Isdn || road() == LinkRoad::IsdnCarrier; }
     // The modem's port reports the carrier line.
-    bool carrierReported() const { return road() == LinkRoad::DialUpCarrier || road() == LinkRoad::IsdnCarrier; }
+    bool carrierReported() const
+    {
+        return road() == LinkRoad::DialUpCarrier || road() == LinkRoad::IsdnCarrier;
+    }
     // The gateway's text leaves at about `bytesPerSecond` on the road.
     void pace(int bytesPerSecond)
     {
