@@ -230,9 +230,15 @@ bool Link::pause(int ms)
     if (waitCancelled())
         return false;
     if (!inGuiThread()) {
+        // A worker's pause ends with the link the far end ends meanwhile, so
+        // that the read after it finds the end at once.
+        const bool endedBefore = hungUp();
         QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired() && !waitCancelled())
+        while (!deadline.hasExpired() && !waitCancelled()) {
             QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, deadline.remainingTime())));
+            if (!endedBefore && farEndEndedForHolder())
+                break;
+        }
         return !waitCancelled();
     }
     waitFor([this] { return waitCancelled(); }, ms);
@@ -618,6 +624,18 @@ qint32 Link::commWrite(const QByteArray& data, bool noLog)
 {
     touch();
     return heldWrite(transport(), data, noLog);
+}
+
+bool Link::farEndEndedForHolder()
+{
+    {
+        QMutexLocker lock(&exchangeMutex_);
+        if (exchangeOwner_ != QThread::currentThreadId())
+            return hungUp();
+    }
+    if (comm.handle)
+        comm.handle->checkFarEnd();
+    return hungUp();
 }
 
 void Link::checkFarEnd()

@@ -139,6 +139,7 @@ class Link : public QObject, public RestReaderLink
     // Wakes every wait of the link in every thread (a worker asked to stop).
     void wakeWaiters() override;
     // Sleeps `ms` as the link's waits do; false when it ended by a cancel.
+    // A worker's pause also ends once the far end has ended the link.
     bool pause(int ms) override;
 
     // The current link record, to read; only the operations below change it.
@@ -288,6 +289,9 @@ class Link : public QObject, public RestReaderLink
     void checkFarEnd();
 
   private:
+    // Whether the far end has ended the link; the holder of the link also
+    // learns it from the port, without waiting.
+    bool farEndEndedForHolder();
     std::optional<RestReadOff> nextRest(bool stopping) override;
     void restKeepsComing() override;
     // The rests the holder owes are read off by the link's reader before

@@ -116,8 +116,12 @@ class ReaderHangUpTest : public FarEndTest
             ASSERT_TRUE(program->monitor.commands->running());
             break;
         case Reader::Diagnostics:
+            // The link ends within the pause between the PRI query and its
+            // answer.
+            emulator.clearReceived();
             jump(26);
             ASSERT_TRUE(program->diagnostics->poller().isRunning());
+            ASSERT_TRUE(waitFor([&] { return emulator.receivedCommands().contains("AT&SPR"); }, 5000));
             break;
         }
     }
@@ -134,12 +138,23 @@ TEST_P(ReaderHangUpTest, AReaderEndsAtOnceAndTheHangUpIsSaid)
         idleFor(300);
         const qsizetype messages = prompts->prompts().size();
         const qint64 cpuBefore = processCpuMs();
+        QElapsedTimer sinceEnd;
+        qint64 endedAfterMs = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (endedAfterMs < 0 && !connected())
+                endedAfterMs = sinceEnd.elapsed();
+        });
+        watch.start(5);
+        sinceEnd.start();
         farEndEnds();
         // The window's own waits do not spin here: what the process spends
         // is what the program does with the link gone.
         idleFor(2000);
+        watch.stop();
         const qint64 cpuSpent = processCpuMs() - cpuBefore;
         EXPECT_FALSE(connected()) << "the link still counts as open";
+        EXPECT_LT(endedAfterMs, 1200) << "the reader waited out a pause of its own";
         EXPECT_LT(cpuSpent, 600) << "a reader that turns without waiting";
         EXPECT_EQ(promptsSince(messages), QStringList{labelText(monitorlabel::HungUp)});
         EXPECT_FALSE(program->monitor.streamRunning());
@@ -183,6 +198,7 @@ class GatewaysNoCarrierTest : public FarEndTest
             return waitFor([&] { return child<MonitorMemo>("m1")->text().contains("NO CARRIER"); }, 3000);
         case Reader::Tracing:
         case Reader::TestCall:
+        case Reader::Diagnostics:
             break;
         }
         return false;
