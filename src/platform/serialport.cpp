@@ -318,6 +318,7 @@ void SerialPort::watchCall(const QByteArray& endLine)
         carrierWatched_ = carrierDownBeforeCall_ && now == CarrierLine::Up;
         carrierLost_ = false;
         callEnd_ = EndLineFilter(carrierWatched_ ? QByteArray() : endLine);
+        afterDrop_ = EndLineFilter(endLine);
     }
     if (now == CarrierLine::Up)
         applyTermios([](termios& tio) {
@@ -382,8 +383,14 @@ void SerialPort::checkFarEnd()
 
 QByteArray SerialPort::passRead(const QByteArray& raw, qsizetype room)
 {
+    // The modem speaks once the carrier has dropped: what was read then
+    // may hold its own end line, which is not the call's text even where
+    // the carrier ends the call.
+    const bool dropped = carrierGone();
     QMutexLocker lock(&mutex_);
-    QByteArray text = watchingCall_ ? callEnd_.pass(raw) : raw;
+    QByteArray text = !watchingCall_ ? raw
+                      : dropped      ? afterDrop_.pass(callEnd_.pass(raw))
+                                     : callEnd_.pass(raw);
     if (text.size() > room) {
         passed_ += text.mid(room);
         text.truncate(room);

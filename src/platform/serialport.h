@@ -133,6 +133,8 @@ class SerialPort : public QObject
     bool carrierWatched_ = false;
     bool carrierLost_ = false;
     EndLineFilter callEnd_;
+    // The modem's end line in what is read once the carrier has dropped.
+    EndLineFilter afterDrop_;
     // Text read and let through that no caller has taken yet.
     QByteArray passed_;
 };

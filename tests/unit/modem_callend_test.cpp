@@ -15,8 +15,10 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <utility>
 
 using namespace rz;
 
@@ -114,8 +116,17 @@ class TestCarrier : public LineStatusReader
   public:
     TestCarrier() { setLineStatusReaderForTest(this); }
     ~TestCarrier() override { setLineStatusReaderForTest(nullptr); }
-    CarrierLine carrier(int, const QString&) const override { return line; }
+    CarrierLine carrier(int, const QString&) const override
+    {
+        const CarrierLine now = line;
+        if (afterLook && --looksBefore == 0)
+            std::exchange(afterLook, {})();
+        return now;
+    }
     std::atomic<CarrierLine> line{CarrierLine::NotReported};
+    // What happens once the port has looked at the line `looksBefore` times.
+    mutable std::function<void()> afterLook;
+    mutable int looksBefore = 1;
 };
 
 struct CarrierCase {
@@ -177,6 +188,29 @@ TEST_P(CarrierPort, TheCallEndsByItsCarrierWhereTheLineFollowsIt)
     EXPECT_TRUE(port->read(200).isEmpty());
     EXPECT_EQ(port->write("AT\r"), 0);
     EXPECT_TRUE(pty.read(300).isEmpty());
+}
+
+// The modem drops the carrier and says NO CARRIER right after the read
+// looked at the line before it waits for data: what it reads then is the
+// gateway's last text and never the modem's words, whichever rule ends the
+// call.
+TEST_P(CarrierPort, TheModemsWordsJustAfterTheLineWasLookedAtAreNotTheCalls)
+{
+    pty.write("last line\r\n");
+    // At the read's start, and before it waits.
+    carrier.looksBefore = 2;
+    carrier.afterLook = [this] {
+        carrier.line = CarrierLine::Down;
+        pty.write("\r\nNO CARRIER\r\n");
+        // Its words have reached the port before the port waits for data.
+        QThread::msleep(30);
+    };
+    // A port without the line: the modem just speaks.
+    if (!GetParam().endsByCarrier)
+        std::exchange(carrier.afterLook, {})();
+    EXPECT_EQ(port->read(200), "last line\r\n\r\n");
+    EXPECT_TRUE(port->callEnded());
+    EXPECT_TRUE(port->read(200).isEmpty());
 }
 
 TEST_P(CarrierPort, AnIdleLinkLearnsOfTheDropWithoutAWrite)
