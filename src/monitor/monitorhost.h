@@ -25,10 +25,11 @@ class MonitorHost
     virtual bool connectLink() = 0;
     // The Disconnect command of the main window.
     virtual void disconnect() = 0;
-    // A page found the link gone under it (its reader, its stream, a write):
-    // the link takes the lost-link road, the Disconnect, and when the far
-    // end ended it (the gateway or the network, a port's device) the
-    // operator is told so once. Nothing while a Disconnect already runs.
+    // A page found the link gone under it (its reader, its stream, a write,
+    // the port a voice command took): the link takes the lost-link road, the
+    // Disconnect, and when the far end ended it (the gateway or the network,
+    // a port's device) the operator is told so once. Nothing while a
+    // Disconnect already runs, or once it has closed the link.
     virtual void linkLost() = 0;
     virtual int msgBox(const QByteArray& text, const QByteArray& caption, int flags) = 0;
     // tbLoadGate and tbSaveGate, and with `menusToo` mLoad and mSave.

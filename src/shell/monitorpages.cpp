@@ -58,7 +58,8 @@ void MonitorPages::disconnect()
 
 void MonitorPages::linkLost()
 {
-    if (stopping_ || endingLostLink_ || !link_.record().connected)
+    // A voice command's port is no connection, but it is the link's all the same.
+    if (stopping_ || endingLostLink_ || (!link_.record().connected && !link_.record().hasOpenPort()))
         return;
     const QScopedValueRollback ending(endingLostLink_, true);
     const bool hungUp = link_.hungUp();

@@ -17,8 +17,14 @@ class ByteChannel
 
     // Writes all bytes; false when the line refused them.
     virtual bool write(QByteArrayView bytes) = 0;
-    // The next byte, or nothing when none came within timeoutMs (or the line failed).
+    // The next byte, or nothing when none came within timeoutMs, when
+    // interrupted, or at once when the line is gone.
     virtual std::optional<quint8> readByte(int timeoutMs) = 0;
+    // Nothing can come any more: the line's device failed or went away (an
+    // adapter unplugged), or the line was closed. Unlike a quiet line this
+    // does not pass, so whoever waits for a byte stops. Learnt without
+    // waiting.
+    virtual bool lineGone() = 0;
     // True once whoever runs the transfer wants it to stop.
     virtual bool interrupted() const = 0;
 };

@@ -52,13 +52,15 @@ std::optional<quint8> DescriptorChannel::readByte(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (next_ >= pending_.size()) {
-        if (interrupted())
+        if (gone_ || interrupted())
             return std::nullopt;
         pollfd ready{fd_, POLLIN, 0};
         const int wait = int(qMin<qint64>(kSliceMs, deadline.remainingTime()));
         const int got = ::poll(&ready, 1, wait);
-        if (got < 0 && errno != EINTR)
+        if (got < 0 && errno != EINTR) {
+            gone_ = true;
             return std::nullopt;
+        }
         if (got > 0) {
             char buffer[512];
             const ssize_t n = (ready.revents & POLLIN) ? ::read(fd_, buffer, sizeof buffer) : -1;
@@ -67,13 +69,26 @@ std::optional<quint8> DescriptorChannel::readByte(int timeoutMs)
                 next_ = 0;
                 break;
             }
-            // A line that hung up or fails reads as a silent one, at the same pace.
-            ::poll(nullptr, 0, wait);
+            // Hung up or failing: no byte will come, however long we wait.
+            if (n == 0 || !(ready.revents & POLLIN) || (errno != EAGAIN && errno != EINTR)) {
+                gone_ = true;
+                return std::nullopt;
+            }
         }
         if (deadline.hasExpired())
             return std::nullopt;
     }
     return quint8(pending_[next_++]);
+}
+
+bool DescriptorChannel::lineGone()
+{
+    if (!gone_ && next_ >= pending_.size()) {
+        pollfd ready{fd_, POLLIN, 0};
+        gone_ = ::poll(&ready, 1, 0) > 0 && !(ready.revents & POLLIN) &&
+                (ready.revents & (POLLHUP | POLLERR | POLLNVAL));
+    }
+    return gone_;
 }
 
 } // namespace rz

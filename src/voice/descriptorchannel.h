@@ -12,7 +12,7 @@ namespace rz
 // A ByteChannel over an open POSIX descriptor (a serial device or a pty),
 // which it neither opens nor closes. Stands in until transfers run over the
 // shared link. Reads wait in short slices so an interruption is seen within
-// about 20 ms.
+// about 20 ms; a descriptor that hung up or fails is a line gone for good.
 class DescriptorChannel : public ByteChannel
 {
   public:
@@ -20,6 +20,7 @@ class DescriptorChannel : public ByteChannel
 
     bool write(QByteArrayView bytes) override;
     std::optional<quint8> readByte(int timeoutMs) override;
+    bool lineGone() override;
     bool interrupted() const override;
 
   private:
@@ -27,6 +28,7 @@ class DescriptorChannel : public ByteChannel
     std::function<bool()> interruption_;
     QByteArray pending_;
     qsizetype next_ = 0;
+    bool gone_ = false;
 };
 
 } // namespace rz

@@ -33,6 +33,15 @@ std::optional<quint8> SerialPortChannel::readByte(int timeoutMs)
     return static_cast<quint8>(pending_[next_++]);
 }
 
+bool SerialPortChannel::lineGone()
+{
+    if (next_ < pending_.size())
+        return false;
+    // A read notes a failed device; between reads (a pause) the port is asked.
+    port_.checkFarEnd();
+    return SerialTransport::portLost(&port_);
+}
+
 bool SerialPortChannel::interrupted() const
 {
     return interruption_ && interruption_();

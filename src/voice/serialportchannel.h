@@ -14,7 +14,8 @@ class SerialPort;
 // A ByteChannel over the link's open serial port: the transfer uses the
 // port the voice command opened, never a second one. Writes go through the
 // link (its log and activity time); reads wait on the port, which a stop
-// request wakes.
+// request wakes. A port whose device failed (an adapter unplugged) is a
+// line gone, not a quiet one.
 class SerialPortChannel : public ByteChannel
 {
   public:
@@ -22,6 +23,7 @@ class SerialPortChannel : public ByteChannel
 
     bool write(QByteArrayView bytes) override;
     std::optional<quint8> readByte(int timeoutMs) override;
+    bool lineGone() override;
     bool interrupted() const override;
 
   private:

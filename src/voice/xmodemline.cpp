@@ -25,6 +25,8 @@ bool XmodemLine::pause(int ms) const
     while (!deadline.hasExpired()) {
         if (channel_.interrupted())
             return false;
+        if (channel_.lineGone())
+            break;
         QThread::msleep(quint64(qBound(qint64(0), deadline.remainingTime(), qint64(10))));
     }
     return !channel_.interrupted();

@@ -15,7 +15,8 @@ class XmodemLine
 
     // Whole seconds.
     qint64 now() const;
-    // False when interrupted before the time was up.
+    // False when interrupted before the time was up. Ends early on a line
+    // that is gone, for the read after it to find.
     bool pause(int ms) const;
     void send(quint8 byte);
     // Writes CAN and gives the result back, for the ways a transfer is given up.

@@ -35,14 +35,14 @@ class Receiver
         for (int attempt = 0; attempt < 3; ++attempt) {
             line_.send(crcRequest);
             const qint64 note = line_.now();
-            const bool read = readFrame(false, [&] {
+            const std::optional<XmodemResult> cut = readFrame(false, [&] {
                 if (line_.now() - note <= 10)
                     return false;
                 acknowledgeTwice();
                 return true;
             });
-            if (!read)
-                return line_.cancel(XmodemResult::Interrupted);
+            if (cut)
+                return stopped(*cut);
             if (xmodemCheckBlock(frame_, 0) == BlockCheck::Good)
                 return store() ? std::nullopt : std::optional(line_.cancel(XmodemResult::FileError));
             if (!line_.pause(options_.startPauseMs))
@@ -61,8 +61,8 @@ class Receiver
         std::optional<XmodemResult> stop;
         while (!stop) {
             line_.send(reply);
-            if (!readFrame(true, {}))
-                return line_.cancel(XmodemResult::Interrupted);
+            if (const std::optional<XmodemResult> cut = readFrame(true, {}))
+                return stopped(*cut);
             const BlockCheck check = xmodemCheckBlock(frame_, quint8(counter));
             if (check == BlockCheck::Good) {
                 // A sender that goes on past the largest message sends no message.
@@ -107,16 +107,20 @@ class Receiver
     // One frame by the gateway's pacing: a first empty read before the frame
     // is forgiven, every later one stands for a 0x00 byte. Reading stops at
     // an EOT in the first position when `stopAtEnd`, or when `enough` says so
-    // after a read. False when interrupted.
-    bool readFrame(bool stopAtEnd, const std::function<bool()>& enough)
+    // after a read. Interrupted or LineGone when the frame was cut short so.
+    std::optional<XmodemResult> readFrame(bool stopAtEnd, const std::function<bool()>& enough)
     {
         frame_.fill(0);
         bool forgiven = false;
         int position = 0;
         while (position < frameSize) {
             if (channel_.interrupted())
-                return false;
-            const quint8 byte = channel_.readByte(options_.byteTimeoutMs).value_or(0);
+                return XmodemResult::Interrupted;
+            const std::optional<quint8> read = channel_.readByte(options_.byteTimeoutMs);
+            // A gap on a line that is gone would never end.
+            if (!read && channel_.lineGone())
+                return XmodemResult::LineGone;
+            const quint8 byte = read.value_or(0);
             if (byte == 0 && position == 0 && !forgiven)
                 forgiven = true;
             else
@@ -126,8 +130,13 @@ class Receiver
             if (enough && enough())
                 break;
         }
-        return !channel_.interrupted();
+        if (channel_.interrupted())
+            return XmodemResult::Interrupted;
+        return std::nullopt;
     }
+
+    // The caller's stop is answered with CAN; a line that is gone takes nothing.
+    XmodemResult stopped(XmodemResult why) { return why == XmodemResult::LineGone ? why : line_.cancel(why); }
 
     // A frame that came late was read misaligned and its tail is still on
     // the line; left there it would misalign every frame sent again.

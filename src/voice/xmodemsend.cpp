@@ -26,6 +26,8 @@ class Sender
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (channel_.readByte(options_.byteTimeoutMs) == crcRequest)
                 break;
+            if (channel_.lineGone())
+                return XmodemResult::LineGone;
             if (!line_.pause(options_.startPauseMs))
                 return line_.cancel(XmodemResult::Interrupted);
         }
@@ -40,7 +42,7 @@ class Sender
             channel_.write(QByteArrayView(reinterpret_cast<const char*>(frame_.data()), size));
             const std::optional<quint8> reply = awaitReply();
             if (!reply)
-                return XmodemResult::TimedOut;
+                return channel_.lineGone() ? XmodemResult::LineGone : XmodemResult::TimedOut;
             if (*reply == CAN)
                 return channel_.interrupted() ? XmodemResult::Interrupted : XmodemResult::CancelledByPeer;
             if (*reply == NAK) {
@@ -78,8 +80,8 @@ class Sender
         return true;
     }
 
-    // ACK, NAK or CAN; other bytes are noise. Nothing after 10 s, or when
-    // interrupted (reported as CAN).
+    // ACK, NAK or CAN; other bytes are noise. Nothing after 10 s or at once
+    // on a line that is gone; CAN when interrupted.
     std::optional<quint8> awaitReply()
     {
         const qint64 note = line_.now();
@@ -91,6 +93,8 @@ class Sender
             const std::optional<quint8> byte = channel_.readByte(options_.byteTimeoutMs);
             if (byte == ACK || byte == NAK || byte == CAN)
                 return byte;
+            if (!byte && channel_.lineGone())
+                return std::nullopt;
         }
         return std::nullopt;
     }

@@ -25,7 +25,9 @@ namespace rz
 // silent gateway is given up on after 10 to 40 s); `progress` is called in
 // the worker after each frame, so hand it on by a queued signal. Stop it
 // with requestInterruption(): the engine writes CAN and returns Interrupted
-// within a read time-out. The result says how it ended; only Done is success.
+// within a read time-out. A line that goes under it (an adapter unplugged)
+// ends it at once with LineGone. The result says how it ended; only Done is
+// success.
 
 enum class XmodemResult {
     Done,
@@ -38,6 +40,7 @@ enum class XmodemResult {
     TooLong,          // receiving: the sender went on past the largest voice message
     FileError,        // the file could not be opened, read or written
     Interrupted,      // stopped by the caller
+    LineGone,         // the line's device failed or went away: nothing more can come
 };
 
 struct XmodemProgress {

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,35 @@ TEST_F(VoiceTransfer, GatewayFaultsEndTheTransferWithTheRightResult)
         }
         emulator.voice().setTransferFault({});
         EXPECT_TRUE(consoleBack());
+    }
+}
+
+// The line unplugged under a transfer at the shipped limits: the engine
+// learns it at its next read, not after 10 s of reads that return at once.
+TEST_F(VoiceTransfer, AnUnpluggedLineEndsTheTransferAtOnce)
+{
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "read" : "write");
+        if (!reading) {
+            ASSERT_TRUE(emulator.start());
+            line = std::make_unique<RawLine>(emulator.serialPath());
+            channel = std::make_unique<rz::DescriptorChannel>(line->fd());
+        }
+        emulator.voice().setMessage(1, pattern(40 * 128));
+        QElapsedTimer sinceUnplug;
+        rz::XmodemOptions options;
+        options.progress = [&](const rz::XmodemProgress& progress) {
+            if (progress.frames == 3 && !sinceUnplug.isValid()) {
+                sinceUnplug.start();
+                emulator.hangUp(rz::emu::Channel::Serial);
+            }
+        };
+        QByteArray file;
+        const XmodemResult result = reading ? read(1, &file, options) : write(1, pattern(40 * 128), options);
+        ASSERT_TRUE(sinceUnplug.isValid());
+        EXPECT_EQ(result, XmodemResult::LineGone);
+        EXPECT_LT(sinceUnplug.elapsed(), 2000) << "the transfer waited out its own time";
+        emulator.stop();
     }
 }
 

@@ -27,6 +27,7 @@ class PeerPacedChannel : public rz::ByteChannel
         return line_.write(bytes);
     }
     std::optional<quint8> readByte(int timeoutMs) override { return line_.readByte(timeoutMs); }
+    bool lineGone() override { return line_.lineGone(); }
     bool interrupted() const override { return line_.interrupted(); }
 
   private:

@@ -28,6 +28,7 @@ class RecordingChannel : public rz::ByteChannel
         bytesRead_ += byte ? 1 : 0;
         return byte;
     }
+    bool lineGone() override { return line_.lineGone(); }
     bool interrupted() const override
     {
         return line_.interrupted() || (readLimit >= 0 && bytesRead_ > readLimit);

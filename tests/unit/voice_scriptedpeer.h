@@ -11,24 +11,41 @@
 // A ByteChannel whose far end is a script: every write goes to `answer`,
 // which returns the bytes the far end sends back. Time is simulated: an
 // empty read costs its whole time-out, so tests of 10-second limits run at
-// once.
+// once. The line can go under the engine, as an adapter unplugged: from
+// then on nothing comes, and a read says so at once.
 class ScriptedPeer : public rz::ByteChannel
 {
   public:
     std::function<QByteArray(const QByteArray& written)> answer;
     QList<QByteArray> writes; // every write, in order
     int interruptAfterWrites = -1;
+    // The line goes right after this many writes: no answer to the last one.
+    int goneAfterWrites = -1;
+    // Reads made on the gone line, and writes made once the engine knew it gone.
+    int readsWhileGone = 0;
+    int writesAfterGoneSeen = 0;
 
     bool write(QByteArrayView bytes) override
     {
+        const bool wasGone = gone();
         writes << bytes.toByteArray();
-        if (answer)
+        if (goneSeen_)
+            ++writesAfterGoneSeen;
+        if (wasGone)
+            return false;
+        if (gone())
+            incoming_.clear(); // what the far end had to say is lost with the line
+        else if (answer)
             send(answer(writes.last()));
         return true;
     }
 
     std::optional<quint8> readByte(int timeoutMs) override
     {
+        if (gone()) {
+            ++readsWhileGone;
+            return std::nullopt;
+        }
         const int next = incoming_.isEmpty() ? gap : incoming_.takeFirst();
         if (next == gap) {
             elapsedMs_ += timeoutMs;
@@ -38,9 +55,16 @@ class ScriptedPeer : public rz::ByteChannel
         return quint8(next);
     }
 
+    bool lineGone() override
+    {
+        goneSeen_ = goneSeen_ || gone();
+        return goneSeen_;
+    }
+
     bool interrupted() const override
     {
-        return interruptAfterWrites >= 0 && writes.size() >= interruptAfterWrites;
+        // An engine that turns on the gone line is stopped, for the test to tell.
+        return (interruptAfterWrites >= 0 && writes.size() >= interruptAfterWrites) || readsWhileGone > 1000;
     }
 
     void send(const QByteArray& bytes)
@@ -73,7 +97,10 @@ class ScriptedPeer : public rz::ByteChannel
     }
 
   private:
+    bool gone() const { return goneAfterWrites >= 0 && writes.size() >= goneAfterWrites; }
+
     static constexpr int gap = -1;
     QList<int> incoming_;
     qint64 elapsedMs_ = 0;
+    bool goneSeen_ = false;
 };

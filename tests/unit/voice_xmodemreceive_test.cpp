@@ -267,4 +267,44 @@ TEST(XmodemReceive, InterruptionCancels)
     EXPECT_EQ(peer.writes.last(), QByteArray(1, CAN));
 }
 
+// An adapter unplugged under the transfer: the receiver stops at the first
+// read that finds the line gone, instead of taking the silence for 0x00
+// bytes of frame after frame, and writes nothing more into the dead line.
+struct GoneLineCase {
+    const char* name;
+    int goneAfterWrites;
+};
+
+void PrintTo(const GoneLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XmodemReceiveOnAGoneLine : public ::testing::TestWithParam<GoneLineCase>
+{
+};
+
+TEST_P(XmodemReceiveOnAGoneLine, EndsAtOnceWithLineGoneKeepingTheFramesReceived)
+{
+    const int goneAfter = GetParam().goneAfterWrites;
+    ScriptedPeer peer;
+    SendingGateway gateway(peer, pattern(20 * 128));
+    peer.goneAfterWrites = goneAfter;
+    const Received got = receive(peer);
+    EXPECT_EQ(got.result, XmodemResult::LineGone);
+    EXPECT_LE(peer.readsWhileGone, 1) << "the receiver turned on the gone line";
+    EXPECT_EQ(peer.elapsedSeconds(), 0) << "the receiver waited for a frame that cannot come";
+    EXPECT_EQ(peer.writesAfterGoneSeen, 0) << "written into the gone line";
+    // "C" brings frame 1 and each ACK the next: the frames answered before the line went.
+    EXPECT_EQ(got.file, pattern(20 * 128).left(128 * qMax(0, goneAfter - 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, XmodemReceiveOnAGoneLine,
+                         ::testing::Values(GoneLineCase{"BeforeTheStartRequest", 0},
+                                           GoneLineCase{"AwaitingTheFirstFrame", 1},
+                                           GoneLineCase{"MidTransfer", 7}),
+                         [](const ::testing::TestParamInfo<GoneLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

@@ -227,4 +227,41 @@ TEST(XmodemSend, InterruptionCancels)
     EXPECT_EQ(peer.writes.size(), 4);
 }
 
+// An adapter unplugged under the transfer: the sender stops at the first
+// read that finds the line gone, without waiting out its 10 s and without a
+// word into the dead line.
+struct GoneLineCase {
+    const char* name;
+    int goneAfterWrites;
+};
+
+void PrintTo(const GoneLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XmodemSendOnAGoneLine : public ::testing::TestWithParam<GoneLineCase>
+{
+};
+
+TEST_P(XmodemSendOnAGoneLine, EndsAtOnceWithLineGone)
+{
+    ScriptedPeer peer;
+    peer.send("C");
+    peer.answer = acceptAll;
+    peer.goneAfterWrites = GetParam().goneAfterWrites;
+    EXPECT_EQ(sendBytes(peer, pattern(20 * 128), peer.options()).result, XmodemResult::LineGone);
+    EXPECT_LE(peer.readsWhileGone, 1) << "the sender turned on the gone line";
+    EXPECT_EQ(peer.elapsedSeconds(), 0) << "the sender waited for a reply that cannot come";
+    EXPECT_EQ(peer.writesAfterGoneSeen, 0) << "written into the gone line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, XmodemSendOnAGoneLine,
+                         ::testing::Values(GoneLineCase{"BeforeTheStartRequest", 0},
+                                           GoneLineCase{"AwaitingTheFirstReply", 1},
+                                           GoneLineCase{"MidTransfer", 7}),
+                         [](const ::testing::TestParamInfo<GoneLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

@@ -25,9 +25,10 @@ class VoiceHost
 
     // The Disconnect command.
     virtual void disconnect() = 0;
-    // The link went under a recording: the road of every reader that finds
-    // its link gone (the Disconnect, and label 1173 when the gateway or the
-    // network hung up).
+    // The link went under a recording, or the port under a transfer, a view
+    // or an erase: the road of every reader that finds its link gone (the
+    // Disconnect, and label 1173 when the gateway, the network or the port's
+    // device ended it).
     virtual void linkLost() = 0;
     // Opens the port of the voice commands at 57600 Bd and leaves it open in
     // the link record: the port the link record names as it is, without a

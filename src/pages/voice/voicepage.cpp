@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "link/serialtransport.h"
 #include "pages/interface/pagecontrols.h"
 #include "pages/interface/pagehost.h"
 #include "pages/voice/voicefilename.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -52,6 +54,8 @@ constexpr int kSerialOnly = 680;
 constexpr int kGatewayBusy = 681;
 constexpr int kAnswerSize = 512;
 constexpr int kEraseLimitSeconds = 60;
+// How often a pause looks whether the command's port is lost.
+constexpr int kPortLookMs = 50;
 
 qint64 wholeSeconds()
 {
@@ -355,6 +359,32 @@ QByteArray VoicePage::readReply()
     return host_.link().portRead(kAnswerSize);
 }
 
+bool VoicePage::portLost()
+{
+    Link& link = host_.link();
+    link.checkFarEnd();
+    return SerialTransport::portLost(link.record().handle.get());
+}
+
+void VoicePage::stepFailed()
+{
+    if (portLost())
+        voice_.linkLost();
+    else
+        errorBox(kCommunicationFailed);
+}
+
+void VoicePage::pause(int ms)
+{
+    // The port is looked at between slices: from inside the link's wait the
+    // look would be refused as another exchange.
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && !portLost()) {
+        if (!host_.link().pause(int(qMin<qint64>(kPortLookMs, deadline.remainingTime()))))
+            return;
+    }
+}
+
 qint64 VoicePage::commandSeconds() const
 {
     return transferOptions.clockSeconds ? transferOptions.clockSeconds() : wholeSeconds();
@@ -369,9 +399,10 @@ QByteArray VoicePage::readAnswerFor5s()
 {
     const qint64 start = commandSeconds();
     QByteArray answer;
+    // A lost port reads nothing at once, for as long as one would ask.
     do {
         answer = host_.link().readAnswer(kAnswerSize);
-    } while (answer.isEmpty() && !moreThan(start, 5));
+    } while (answer.isEmpty() && !moreThan(start, 5) && !portLost());
     return answer;
 }
 
@@ -434,36 +465,44 @@ void VoicePage::readMessage(int number, const QString& path)
         QFile::remove(path);
     }
     if (!write("\r\nAT\r\n"))
-        return errorBox(kCommunicationFailed);
-    host_.link().pause(1000);
+        return stepFailed();
+    pause(1000);
     readAnswerFor5s();
     if (!write(voiceCommand(number, "view")))
-        return errorBox(kCommunicationFailed);
-    host_.link().pause(2000);
-    if (viewRefusesRead(readAnswerFor5s()))
+        return stepFailed();
+    pause(2000);
+    const QByteArray view = readAnswerFor5s();
+    // No answer from a lost port says nothing of the message.
+    if (portLost())
+        return voice_.linkLost();
+    if (viewRefusesRead(view))
         return errorBox(kCannotRead);
     if (!write(voiceCommand(number, "READ")))
-        return errorBox(kCommunicationFailed);
+        return stepFailed();
     if (readReply().contains("BUSY"))
         return errorBox(kGatewayBusy);
 
     const XmodemResult result = runTransfer(true, path, {});
     if (result == XmodemResult::Done) {
         if (!write("\r\n"))
-            return errorBox(kCommunicationFailed);
+            return stepFailed();
         host_.link().readAnswer(kAnswerSize);
         return infoBox(kMessageRead);
     }
-    errorBox(kCommunicationFailed);
+    stepFailed();
     mVoice_->clear();
     window.lbFirmStatus()->setText(uiLabel(labels, 170, QStringLiteral("Received packet :")));
     window.pbStatus()->setValue(0);
+    // The lost port's road has ended the command: no gateway is left to
+    // take out of its transfer.
+    if (portLost())
+        return;
     // Ten line ends take the gateway out of its transfer.
     QByteArray lineEnds;
     for (int i = 0; i < 10; ++i)
         lineEnds += "\r\n";
     if (!write(lineEnds))
-        return errorBox(kCommunicationFailed);
+        return stepFailed();
     readAnswerFor5s();
 }
 
@@ -511,31 +550,31 @@ void VoicePage::writeMessage(int number, const QString& path)
         main->setEnabled(true);
         main->activateWindow();
         window.hide();
-        errorBox(kCommunicationFailed);
+        stepFailed();
     };
     window.show();
     main->setEnabled(false);
     window.lbFirmStatus()->setText(uiLabel(labels, 676, QStringLiteral("Erasing voice message ... ")));
     if (!write("\r\nAT\r\n"))
         return fail();
-    host_.link().pause(1000);
+    pause(1000);
     const qint64 start = commandSeconds();
     readAnswerFor5s();
     if (!write(voiceCommand(number, "ERASE")))
         return fail();
     for (;;) {
-        host_.link().pause(200);
+        pause(200);
         const QByteArray text = readReply();
         QCoreApplication::processEvents();
         // What the read brought is looked at before the time: one read of
         // a line that never went quiet may end past it with the "OK".
         if (holdsOk(text))
             break;
-        if (moreThan(start, 20))
+        if (moreThan(start, 20) || (text.isEmpty() && portLost()))
             return fail();
     }
     window.lbFirmStatus()->setText(uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
-    host_.link().pause(100);
+    pause(100);
     if (!write(voiceCommand(number, "WRITE")))
         return fail();
     readReply();
@@ -543,11 +582,11 @@ void VoicePage::writeMessage(int number, const QString& path)
     const XmodemResult result = runTransfer(false, path, data);
     if (result == XmodemResult::Done) {
         if (!write("\r\nAT\r\n"))
-            return errorBox(kCommunicationFailed);
+            return stepFailed();
         readAnswerFor5s();
         return infoBox(kMessageWritten);
     }
-    errorBox(kCommunicationFailed);
+    stepFailed();
     mVoice_->clear();
     window.lbFirmStatus()->setText(uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
     window.pbStatus()->setValue(0);
@@ -590,25 +629,32 @@ void VoicePage::sbVoiceDeleteClick()
     mVoice_->clear();
     [&] {
         if (!write("\r\nAT\r\n"))
-            return errorBox(kCommunicationFailed);
+            return stepFailed();
         readAnswerFor5s();
         memoLine(uiLabel(labels, 807));
         if (!write(voiceCommand(number, "view")))
-            return errorBox(kCommunicationFailed);
-        host_.link().pause(1000);
-        if (viewShowsEmptySlot(readAnswerFor5s()))
+            return stepFailed();
+        pause(1000);
+        const QByteArray view = readAnswerFor5s();
+        // No answer from a lost port says nothing of the slot.
+        if (portLost())
+            return voice_.linkLost();
+        if (viewShowsEmptySlot(view))
             return line(808);
-        if (!write(voiceCommand(number, "ERASE")))
+        if (!write(voiceCommand(number, "ERASE"))) {
+            if (portLost())
+                return voice_.linkLost();
             return line(803);
+        }
         const qint64 start = commandSeconds();
         for (;;) {
-            host_.link().pause(200);
+            pause(200);
             const QByteArray text = readReply();
             QCoreApplication::processEvents();
             if (holdsOkLine(text))
                 return line(802);
-            if (moreThan(start, 20))
-                return errorBox(kCommunicationFailed);
+            if (moreThan(start, 20) || (text.isEmpty() && portLost()))
+                return stepFailed();
         }
     }();
     closePort();

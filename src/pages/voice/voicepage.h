@@ -87,11 +87,21 @@ class VoicePage : public QWidget
     bool write(const QByteArray& bytes);
     // One read of the voice port's reply, as far as the line goes quiet.
     QByteArray readReply();
+    // Nothing more can come on the command's port: its device failed (an
+    // adapter unplugged) or it was closed. Learnt without waiting; every
+    // wait of a command ends on it.
+    bool portLost();
+    // A step that cannot go on: on a lost port the command ends on the
+    // lost-link road, with the hang-up's words; otherwise error box 56.
+    void stepFailed();
+    // The link's pause, cut short by a lost port.
+    void pause(int ms);
     // Whole seconds of the read, write and delete commands' time limits.
     qint64 commandSeconds() const;
     // "More than n seconds" since `since` on that clock.
     bool moreThan(qint64 since, int seconds) const;
-    // readAnswer repeated until something comes or 5 s are over.
+    // readAnswer repeated until something comes, 5 s are over or the port
+    // is lost.
     QByteArray readAnswerFor5s();
     // Runs the transfer in its worker with the transfer window showing.
     XmodemResult runTransfer(bool receiving, const QString& path, const QByteArray& data);
