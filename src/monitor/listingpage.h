@@ -39,6 +39,8 @@ class ListingPage : public QWidget
 
     ListingMemo* memo() const { return memo_; }
     QLineEdit* fileEdit() const { return fileEdit_; }
+    // A load of the page runs: begun, its end not yet reached.
+    bool loading() const { return loadBegun_; }
 
     // "Save to file": appends the memo as one block headed by the gateway's
     // name and the date and time; a listing that did not load whole says so
