@@ -4,7 +4,6 @@
 #include "monitor/actualcallspage.h"
 #include "monitor/callrecordpage.h"
 #include "monitor/connectionstatepage.h"
-#include "monitor/listingmemo.h"
 #include "monitor/logpage.h"
 #include "monitor/moduleinfopage.h"
 #include "monitor/statisticspage.h"
@@ -62,7 +61,7 @@ RecordPages addRecordPages(PageRegistry& registry, PageHost& host)
     pages.dynamicClip = addPage<DynamicClipPage>(
         registry, host,
         [](DynamicClipPage& page) {
-            page.memo()->clearLines();
+            page.emptyMemo();
             return PageEntry::Show;
         },
         [](DynamicClipPage& page) {
