@@ -619,6 +619,36 @@ INSTANTIATE_TEST_SUITE_P(Pages, RefusalDuringPageWork, ::testing::ValuesIn(pageW
                                     saveRoadName(info.param.save) + roadText(info.param.link);
                          });
 
+// The operator's own switch still runs the voice page's leave step: it
+// presses Stop, and the recording ends by the gateway's "OK" with the
+// end's own Stop after it.
+class OperatorLeavingARecording : public RefusedSaveTest, public ::testing::WithParamInterface<Road>
+{
+};
+
+TEST_P(OperatorLeavingARecording, PressesStop)
+{
+    connectAsUnnamedOver(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    VoicePage& voice = *program->voicePage;
+    jump(kTopicVoice);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(0);
+    press("sbVoiceDial");
+    ASSERT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("AT!M0=RECORD"); }));
+    ASSERT_TRUE(voice.recording());
+    const QByteArray before = emulator.receivedBytes();
+
+    jump(kTopicSystem);
+    EXPECT_EQ(program->shell.state().currentTopic, kTopicSystem);
+    ASSERT_TRUE(waitUntil([&] { return !voice.recording(); }, 10000));
+    EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(683));
+    EXPECT_EQ(emulator.receivedBytes().mid(before.size()), "\r\n\r\n\r\n\r\n");
+    EXPECT_TRUE(emulator.voice().message(0).value_or("").startsWith("RIFF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OperatorLeavingARecording, ::testing::Values(Road::Telnet, Road::Serial),
+                         roadName);
+
 // A page in front whose work has ended holds nothing back: the page at
 // fault is shown, with the refusal as it always was.
 TEST_F(RefusedSaveTest, APageInFrontWithNothingRunningGivesWayToThePageAtFault)
