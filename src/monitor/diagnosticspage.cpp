@@ -99,7 +99,8 @@ DiagnosticsPage* addDiagnosticsPage(PageRegistry& registry, PageHost& host,
     auto* page = new DiagnosticsPage(host, std::move(addWorker));
     registry.add(
         page, DiagnosticsPage::description, [page](const Labels& labels) { page->setLabels(labels); },
-        [page] { return page->enter(); }, [page] { page->leave(); }, [page] { return page->pollRunning(); });
+        [page] { return page->enter(); },
+        PageLeave{[page] { page->leave(); }, EndsWork([page] { return page->pollRunning(); })});
     return page;
 }
 

@@ -94,6 +94,16 @@ void ListingPage::beginLoad()
     memo_->clearLines();
     memo_->setWhole(false);
     loadBegun_ = true;
+    headLost_ = false;
+}
+
+void ListingPage::emptyMemo()
+{
+    memo_->clearLines();
+    if (!loadBegun_)
+        return;
+    memo_->setWhole(false);
+    headLost_ = true;
 }
 
 DownloadHooks ListingPage::memoHooks(const bool* running)
@@ -122,7 +132,7 @@ ListingEnd ListingPage::endLoad(ListingEnd end, bool sayLoaded)
     }
     end = settledEnd(end, host_.link());
     if (std::exchange(loadBegun_, false))
-        memo_->setWhole(listingWhole(end));
+        memo_->setWhole(listingWhole(end) && !std::exchange(headLost_, false));
     if (end == ListingEnd::Loaded && !sayLoaded)
         return end;
     for (const ListingMessage& said : listingEndMessages(kind_, end)) {

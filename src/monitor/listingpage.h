@@ -39,6 +39,11 @@ class ListingPage : public QWidget
 
     ListingMemo* memo() const { return memo_; }
     QLineEdit* fileEdit() const { return fileEdit_; }
+    // A load of the page runs: begun, its end not yet reached.
+    bool loading() const { return loadBegun_; }
+    // Empties the memo. A load running then goes on into it, without the
+    // text it had shown: the memo is not whole at its end.
+    void emptyMemo();
 
     // "Save to file": appends the memo as one block headed by the gateway's
     // name and the date and time; a listing that did not load whole says so
@@ -79,6 +84,8 @@ class ListingPage : public QWidget
     bool busyShown_ = false;
     // beginLoad() ran and its endLoad() has not yet.
     bool loadBegun_ = false;
+    // The memo was emptied under the running load.
+    bool headLost_ = false;
     ListingMemo* memo_;
     QLineEdit* fileEdit_;
     QPushButton* fileButton_;

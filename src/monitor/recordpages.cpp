@@ -4,7 +4,6 @@
 #include "monitor/actualcallspage.h"
 #include "monitor/callrecordpage.h"
 #include "monitor/connectionstatepage.h"
-#include "monitor/listingmemo.h"
 #include "monitor/logpage.h"
 #include "monitor/moduleinfopage.h"
 #include "monitor/statisticspage.h"
@@ -29,25 +28,22 @@ namespace
 {
 
 // Creates a page of its class and describes it to the registry with its
-// labels; `enter` and `leave` are the topic switch's work where it has any,
-// `working` whether that leave would end a poll running now.
+// labels; `enter` is the topic switch's entry work where it has any,
+// `leave` makes the page's leave step where it has one.
 template <typename Page>
 Page* addPage(PageRegistry& registry, PageHost& host, std::function<PageEntry(Page&)> enter = {},
-              std::function<void(Page&)> leave = {}, std::function<bool(const Page&)> working = {})
+              std::function<PageLeave(Page&)> leave = {})
 {
     auto* page = new Page(host);
     std::function<PageEntry()> onEnter;
     if (enter)
         onEnter = [page, enter] { return enter(*page); };
-    std::function<void()> onLeave;
+    std::optional<PageLeave> onLeave;
     if (leave)
-        onLeave = [page, leave] { leave(*page); };
-    std::function<bool()> onWorking;
-    if (working)
-        onWorking = [page, working] { return working(*page); };
+        onLeave = leave(*page);
     registry.add(
         page, Page::description, [page](const Labels& labels) { page->applyLabels(labels); }, onEnter,
-        onLeave, onWorking);
+        std::move(onLeave));
     return page;
 }
 
@@ -59,16 +55,25 @@ RecordPages addRecordPages(PageRegistry& registry, PageHost& host)
     pages.log = addPage<LogPage>(registry, host);
     pages.calls = addPage<CallRecordPage>(registry, host);
     pages.statistics = addPage<StatisticsPage>(registry, host);
-    // The table is shown anew each time its page is.
-    pages.dynamicClip = addPage<DynamicClipPage>(registry, host, [](DynamicClipPage& page) {
-        page.memo()->clearLines();
-        return PageEntry::Show;
-    });
+    // The table is shown anew each time its page is. Its load shows no busy
+    // box: leaving the page lets it go on behind another one, but a switch
+    // that must end no work keeps the page in front while it runs.
+    pages.dynamicClip = addPage<DynamicClipPage>(
+        registry, host,
+        [](DynamicClipPage& page) {
+            page.emptyMemo();
+            return PageEntry::Show;
+        },
+        [](DynamicClipPage& page) {
+            return PageLeave{{}, EndsWork([&page] { return page.loading(); })};
+        });
     pages.moduleInfo = addPage<ModuleInfoPage>(registry, host);
     pages.actualCalls = addPage<ActualCallsPage>(
         registry, host, [](ActualCallsPage& page) { return page.enter(); },
-        [](ActualCallsPage& page) { page.leave(); },
-        [](const ActualCallsPage& page) { return page.tActual()->isActive(); });
+        [](ActualCallsPage& page) {
+            return PageLeave{[&page] { page.leave(); },
+                             EndsWork([&page] { return page.tActual()->isActive(); })};
+        });
     pages.connectionState = addPage<ConnectionStatePage>(registry, host);
     return pages;
 }

@@ -168,15 +168,18 @@ MainWindow::MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& wor
     navigator_ = std::make_unique<TopicNavigator>(state_, lbMain_, pages_);
 
     // Leaving the terminal gives the whole-configuration commands back.
-    navigator_->addLeaveWork(topicTerminal, [this] {
-        for (const char* name : {"tbLoadGate", "tbSaveGate"})
-            tools_.value(name)->setEnabled(true);
-        for (const char* name : {"mLoad", "mSave"})
-            actions_.value(name)->setEnabled(true);
-        if (hooks_.restoreSerialTimeouts)
-            hooks_.restoreSerialTimeouts();
-        return true;
-    });
+    navigator_->addLeaveWork(
+        topicTerminal,
+        [this] {
+            for (const char* name : {"tbLoadGate", "tbSaveGate"})
+                tools_.value(name)->setEnabled(true);
+            for (const char* name : {"mLoad", "mSave"})
+                actions_.value(name)->setEnabled(true);
+            if (hooks_.restoreSerialTimeouts)
+                hooks_.restoreSerialTimeouts();
+            return true;
+        },
+        EndsWork::never());
     // No worker may still use a link that is being closed: every disconnect
     // first stops them (this runs before the command's own handlers).
     connect(actions_.value("mDisconnect"), &QAction::triggered, this, [this] { workers_.stopAll(); });

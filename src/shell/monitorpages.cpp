@@ -116,7 +116,7 @@ void MonitorPages::install()
             terminal->leave();
             return true;
         },
-        [this] { return terminal->isOpen(); });
+        EndsWork([this] { return terminal->isOpen(); }));
     for (const auto& [topic, page] : {std::pair<int, StreamPage*>{TracingPage::topic, tracing},
                                       {TestCallsPage::topic, testCalls},
                                       {CommandsPage::topic, commands}}) {
@@ -125,11 +125,12 @@ void MonitorPages::install()
             return Entry::ShowPage;
         });
         navigator.addLeaveWork(
-            topic, [page] { return page->leave(); }, [page] { return page->leaveEndsWork(); });
+            topic, [page] { return page->leave(); }, EndsWork([page] { return page->leaveEndsWork(); }));
     }
     // Every switch stops a running console before anything else, also one
     // to the console's own topic or to no topic.
-    navigator.addPrologue([this] { commands->leave(); }, [this] { return commands->leaveEndsWork(); });
+    navigator.addPrologue([this] { commands->leave(); },
+                          EndsWork([this] { return commands->leaveEndsWork(); }));
 
     main.addLabelStep(6, [this](const Labels& l) { tracing->applyLabels(l); });
     main.addLabelStep(9, [this](const Labels& l) { testCalls->applyLabels(l); });

@@ -40,11 +40,12 @@ void installPages(MainWindow& main, const PageRegistry& registry)
         if (d.topic > 0 && entry.leave)
             main.navigator().addLeaveWork(
                 d.topic,
-                [leave = entry.leave] {
-                    leave();
+                [work = entry.leave->work] {
+                    if (work)
+                        work();
                     return true;
                 },
-                entry.working);
+                entry.leave->endsWork);
     }
 }
 

@@ -19,30 +19,26 @@ void TopicNavigator::setEnterWork(int topicLabel, EnterWork work)
     enterWork_.insert(topicLabel, std::move(work));
 }
 
-void TopicNavigator::addLeaveWork(int topicLabel, LeaveWork work, RunningWork running)
+void TopicNavigator::addLeaveWork(int topicLabel, LeaveWork work, EndsWork endsWork)
 {
-    leaveWork_[topicLabel].append(std::move(work));
-    if (running)
-        runningWork_[topicLabel].append(std::move(running));
+    leaveWork_[topicLabel].append({std::move(work), std::move(endsWork)});
 }
 
-void TopicNavigator::addPrologue(std::function<void()> work, RunningWork running)
+void TopicNavigator::addPrologue(std::function<void()> work, EndsWork endsWork)
 {
-    prologue_.append(std::move(work));
-    if (running)
-        runningPrologue_.append(std::move(running));
+    prologue_.append({std::move(work), std::move(endsWork)});
 }
 
 bool TopicNavigator::wouldEndWork(int chosenLabel) const
 {
-    for (const RunningWork& running : runningPrologue_)
-        if (running())
+    for (const Prologue& prologue : prologue_)
+        if (prologue.endsWork())
             return true;
-    for (auto topic = runningWork_.constBegin(); topic != runningWork_.constEnd(); ++topic) {
+    for (auto topic = leaveWork_.constBegin(); topic != leaveWork_.constEnd(); ++topic) {
         if (topic.key() == chosenLabel)
             continue;
-        for (const RunningWork& running : topic.value())
-            if (running())
+        for (const Leave& leave : topic.value())
+            if (leave.endsWork())
                 return true;
     }
     return false;
@@ -58,8 +54,8 @@ void TopicNavigator::run(int chosenLabel)
 
     title_->clear();
     state_.currentTopic = -1;
-    for (const auto& work : prologue_)
-        work();
+    for (const Prologue& prologue : prologue_)
+        prologue.work();
     if (chosenLabel == noSelection)
         return;
 
@@ -75,8 +71,8 @@ void TopicNavigator::run(int chosenLabel)
             chosen = &step;
             continue;
         }
-        for (const LeaveWork& work : leaveWork_.value(step.topicLabel))
-            if (!work())
+        for (const Leave& leave : leaveWork_.value(step.topicLabel))
+            if (!leave.work())
                 return;
         if (QWidget* page = step.page ? pages_->page(step.topicLabel) : nullptr) {
             if (chosen)

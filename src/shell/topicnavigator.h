@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/interface/endswork.h"
+
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -28,9 +30,6 @@ class TopicNavigator
     // Returns false to end the switch before the page is hidden and before
     // the chosen topic is entered.
     using LeaveWork = std::function<bool()>;
-    // Whether a leave work has something running to end now (a stream, a
-    // poll); empty: the work only tidies up.
-    using RunningWork = std::function<bool()>;
 
     static constexpr int noSelection = -1;
 
@@ -38,10 +37,11 @@ class TopicNavigator
 
     // The entry work of a topic; without one its page is simply shown.
     void setEnterWork(int topicLabel, EnterWork work);
-    // Leave work runs in the order added, before the page is hidden.
-    void addLeaveWork(int topicLabel, LeaveWork work, RunningWork running = {});
+    // Leave work runs in the order added, before the page is hidden;
+    // `endsWork` tells whether running it now would end work.
+    void addLeaveWork(int topicLabel, LeaveWork work, EndsWork endsWork);
     // Runs first in every switch (stopping a running online console).
-    void addPrologue(std::function<void()> work, RunningWork running = {});
+    void addPrologue(std::function<void()> work, EndsWork endsWork);
 
     // Whether a switch to `chosenLabel` would end work that runs now: a
     // switch that must touch nothing (a refusal showing its page) is not made.
@@ -58,11 +58,17 @@ class TopicNavigator
     ShellState& state_;
     QLabel* title_;
     PageArea* pages_;
+    struct Leave {
+        LeaveWork work;
+        EndsWork endsWork;
+    };
+    struct Prologue {
+        std::function<void()> work;
+        EndsWork endsWork;
+    };
     QHash<int, EnterWork> enterWork_;
-    QHash<int, QList<LeaveWork>> leaveWork_;
-    QHash<int, QList<RunningWork>> runningWork_;
-    QList<std::function<void()>> prologue_;
-    QList<RunningWork> runningPrologue_;
+    QHash<int, QList<Leave>> leaveWork_;
+    QList<Prologue> prologue_;
     bool running_ = false;
 };
 

@@ -1,10 +1,13 @@
 // A whole-configuration save that a page refuses (Save, Save as, the
 // close's save) touches neither the link nor what runs on the page in
 // front: the Terminal keeps its half-typed line, a trace, a test call, an
-// online command, a poll and a listing's load go on, and the refusal names
-// the page at fault instead of showing it. With nothing running in front,
-// the page at fault is shown as before.
+// online command, a poll, a listing's load, a voice recording or transfer
+// and the dynamic CLIP load go on, and the refusal names the page at fault
+// instead of showing it. With nothing running in front, the page at fault
+// is shown as before.
 
+#include "emulator/livestatestore.h"
+#include "emulator/voicestore.h"
 #include "gateway_roads_fixture.h"
 #include "listing_fixture.h"
 #include "monitor/actualcallspage.h"
@@ -12,10 +15,17 @@
 #include "monitor/diagnosticspage.h"
 #include "monitor_fixture.h"
 #include "pages/interface/configpage.h"
+#include "pages/voice/voicepage.h"
 #include "shell/topics.h"
+#include "support/distinctbytes.h"
+#include "texts/labels.h"
 #include "widgets/spinedit.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +40,8 @@ constexpr int kTopicSystem = 30;
 constexpr int kTopicLog = 22;
 constexpr int kTopicDiagnostics = 26;
 constexpr int kTopicActualCalls = 27;
+constexpr int kTopicVoice = 25;
+constexpr int kTopicDynamicClip = 704;
 
 enum class Work { Terminal, Tracing, TestCall, OnlineCommands, ActualCalls, Diagnostics, LogLoad };
 enum class SaveRoad { Save, SaveAs, CloseSave };
@@ -358,6 +370,284 @@ INSTANTIATE_TEST_SUITE_P(Pages, RefusalBesideRunningWork, ::testing::ValuesIn(re
                              return std::string(workName(info.param.work)) + saveRoadName(info.param.save) +
                                     roadText(info.param.link);
                          });
+
+// Work of the voice and dynamic CLIP pages: the refusal meets a recording
+// between two ticks of its countdown, or a handler that runs the work and
+// lets the window's messages through (the recording's erase wait, a voice
+// read, write or delete, the dynamic CLIP load without a busy box).
+enum class PageWork { Countdown, EraseWait, VoiceRead, VoiceWrite, VoiceDelete, DynamicClipLoad };
+
+const char* pageWorkName(PageWork work)
+{
+    switch (work) {
+    case PageWork::Countdown:
+        return "Countdown";
+    case PageWork::EraseWait:
+        return "EraseWait";
+    case PageWork::VoiceRead:
+        return "VoiceRead";
+    case PageWork::VoiceWrite:
+        return "VoiceWrite";
+    case PageWork::VoiceDelete:
+        return "VoiceDelete";
+    case PageWork::DynamicClipLoad:
+        break;
+    }
+    return "DynamicClipLoad";
+}
+
+struct PageWorkCase {
+    PageWork work;
+    SaveRoad save;
+    Road link;
+};
+void PrintTo(const PageWorkCase& c, std::ostream* os)
+{
+    *os << pageWorkName(c.work) << saveRoadName(c.save) << roadText(c.link);
+}
+
+class RefusalDuringPageWork : public RefusedSaveTest, public ::testing::WithParamInterface<PageWorkCase>
+{
+  protected:
+    VoicePage& voice() { return *program->voicePage; }
+    QString voiceStatus() { return child<QLabel>("lbVoiceStatus")->text(); }
+    QStringList voiceMemo()
+    {
+        return child<QPlainTextEdit>("mVoice")->toPlainText().split('\n', Qt::SkipEmptyParts);
+    }
+    bool received(const QByteArray& command) { return emulator.receivedCommands().contains(command); }
+    static bool transfer(PageWork work)
+    {
+        return work == PageWork::VoiceRead || work == PageWork::VoiceWrite || work == PageWork::VoiceDelete;
+    }
+    // The voice transfers take the serial port themselves, the link not
+    // connected before; the others run on the connected link.
+    void prepareLink(const PageWorkCase& c)
+    {
+        if (!transfer(c.work))
+            return connectAsUnnamedOver(c.link);
+        changeLinkSettings(program->link, [&](CommSettings& s) {
+            s.linkType = LinkSerial;
+            s.portName.clear();
+            s.searchPorts = {emulator.serialPath()};
+        });
+        program->mainWindow().show();
+        program->mainWindow().activateWindow();
+    }
+};
+
+TEST_P(RefusalDuringPageWork, KeepsThePageInFrontAndItsWorkRunning)
+{
+    const PageWorkCase& c = GetParam();
+    prepareLink(c);
+    ASSERT_FALSE(HasFatalFailure());
+    QFile::remove(currentFile());
+    QLineEdit* pin = child<QLineEdit>("edSystemPin");
+    pin->setText(QString());
+    const int front = c.work == PageWork::DynamicClipLoad ? kTopicDynamicClip : kTopicVoice;
+    jump(front);
+    ASSERT_FALSE(program->mainWindow().page(front)->isHidden());
+
+    const QString wavFile = programFolder + "message.wav";
+    const QByteArray message = distinctBytes(5 * 128, 31);
+    const QByteArray ours = distinctBytes(700, 32);
+    const QList<QByteArray> clipLines = numberedLines(400);
+    QElapsedTimer listingAsked;
+    // When the work runs and the save comes.
+    std::function<bool()> midWork;
+    std::function<void()> begin;
+    switch (c.work) {
+    case PageWork::Countdown:
+    case PageWork::EraseWait:
+        // The DISA message: 64 s unless the operator stops it.
+        emulator.voice().setEraseTime(c.work == PageWork::EraseWait ? 2000 : 0);
+        child<QComboBox>("cbVoiceRecord")->setCurrentIndex(0);
+        begin = [&] { press("sbVoiceDial"); };
+        if (c.work == PageWork::Countdown)
+            midWork = [&] { return received("AT!M0=RECORD") && voiceStatus() == text(682); };
+        else
+            midWork = [&] { return received("AT!M0=ERASE") && voiceStatus() == text(676); };
+        break;
+    case PageWork::VoiceRead:
+    case PageWork::VoiceWrite:
+    case PageWork::VoiceDelete: {
+        const bool writing = c.work == PageWork::VoiceWrite;
+        const int item = c.work == PageWork::VoiceDelete ? 3 : 2;
+        emulator.voice().setMessage(item, message);
+        emulator.voice().setEraseTime(2000);
+        QFile::remove(wavFile);
+        if (writing)
+            writeFile(wavFile, ours);
+        child<QComboBox>("cbVoiceType")->setCurrentIndex(item);
+        child<QRadioButton>(writing ? "rbVoiceWrite" : "rbVoiceRead")->setChecked(true);
+        child<QLineEdit>("edVoiceFile")->setText(wavFile);
+        begin = [&, c] { press(c.work == PageWork::VoiceDelete ? "sbVoiceDelete" : "sbVoiceReadWrite"); };
+        // A read in its wait after "view", a write or a delete in its erase wait.
+        const QByteArray n = QByteArray::number(item);
+        const QByteArray command = "AT!M" + n + (c.work == PageWork::VoiceRead ? "=view" : "=ERASE");
+        midWork = [&, command] { return received(command); };
+        break;
+    }
+    case PageWork::DynamicClipLoad:
+        // One page that flows for seconds: nothing is sent while it comes.
+        emulator.state().liveState().setDynamicClipLines(clipLines);
+        emulator.state().liveState().setDynamicClipLinesPerPage(int(clipLines.size()) + 1);
+        if (c.link == Road::Telnet)
+            emulator.setTelnetPacing(4000);
+        else
+            emulator.setSerialPacing(40000);
+        begin = [&] { press("sbDynamicClipLoad"); };
+        midWork = [&] {
+            if (!listingAsked.isValid() && received("AT&AD"))
+                listingAsked.start();
+            return listingAsked.isValid() && listingAsked.elapsed() >= 1000;
+        };
+        break;
+    }
+
+    bool saved = false;
+    bool begun = false;
+    bool duringTheHandler = false;
+    QByteArray atSave;
+    int topicAfter = -1;
+    bool frontShown = false;
+    bool systemShown = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (saved || !midWork())
+            return;
+        saved = true;
+        duringTheHandler = !begun;
+        atSave = emulator.receivedBytes();
+        runSave(c.save);
+        topicAfter = program->shell.state().currentTopic;
+        frontShown = !program->mainWindow().page(front)->isHidden();
+        systemShown = !program->mainWindow().page(kTopicSystem)->isHidden();
+    });
+    watch.start(5);
+    begin();
+    begun = true;
+    ASSERT_TRUE(waitUntil([&] { return saved; }, 10000)) << "the work never ran";
+    watch.stop();
+    if (c.work != PageWork::Countdown) {
+        EXPECT_TRUE(duringTheHandler) << "the save came after the work";
+    }
+
+    // The refusal: its message naming the page, the mark, nothing written.
+    EXPECT_EQ(topicAfter, front);
+    EXPECT_TRUE(frontShown);
+    EXPECT_FALSE(systemShown);
+    EXPECT_TRUE(isPaintedRed(pin));
+    bool refused = false;
+    for (const PromptScript::Prompt& p : prompts->prompts())
+        refused = refused || p.text == refusalNamingSystem();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(QFile::exists(currentFile()));
+    EXPECT_FALSE(QFile::exists(savedAs()));
+    EXPECT_EQ(prompts->count(PromptScript::Prompt::SaveFile), 0);
+
+    // The work goes on to its own end.
+    switch (c.work) {
+    case PageWork::Countdown:
+    case PageWork::EraseWait: {
+        const QByteArray recordCommand = c.work == PageWork::EraseWait ? "AT!M0=RECORD\r" : "";
+        // A second of the countdown after the save: the gateway has had no Stop.
+        ASSERT_TRUE(waitUntil([&] { return received("AT!M0=RECORD"); }, 10000));
+        const int shown = child<QLabel>("lbVoiceTime")->text().toInt();
+        ASSERT_TRUE(waitUntil([&] { return child<QLabel>("lbVoiceTime")->text().toInt() < shown; }, 10000));
+        EXPECT_EQ(emulator.receivedBytes().mid(atSave.size()), recordCommand);
+        EXPECT_TRUE(voice().recording());
+        EXPECT_EQ(voiceStatus(), text(682));
+        // The operator's Stop, then the end's own.
+        press("sbVoiceStop");
+        ASSERT_TRUE(waitUntil([&] { return !voice().recording(); }, 10000));
+        EXPECT_EQ(voiceStatus(), text(683));
+        EXPECT_EQ(emulator.receivedBytes().mid(atSave.size()), recordCommand + "\r\n\r\n\r\n\r\n");
+        EXPECT_TRUE(emulator.voice().message(0).value_or("").startsWith("RIFF"));
+        EXPECT_TRUE(program->link.record().connected);
+        break;
+    }
+    case PageWork::VoiceRead:
+        EXPECT_EQ(bytesOf(wavFile), message);
+        EXPECT_EQ(prompts->lastText(), text(70));
+        break;
+    case PageWork::VoiceWrite:
+        EXPECT_EQ(emulator.voice().message(2).value_or("<empty>").left(ours.size()), ours);
+        EXPECT_EQ(prompts->lastText(), text(72));
+        break;
+    case PageWork::VoiceDelete: {
+        EXPECT_FALSE(emulator.voice().message(3).has_value());
+        const QByteArray item = fromUi(child<QComboBox>("cbVoiceType")->currentText());
+        EXPECT_EQ(voiceMemo().value(1), toUi(fillPattern(program->shell.state().labels[802], item)));
+        // Nothing after the erase.
+        EXPECT_EQ(emulator.receivedBytes().mid(atSave.size()), QByteArray());
+        break;
+    }
+    case PageWork::DynamicClipLoad: {
+        ListingMemo* clip = child<ListingMemo>("mDynamicClip");
+        EXPECT_TRUE(clip->whole());
+        EXPECT_EQ(clip->lines().value(clip->lines().size() - 1), clipLines.last());
+        EXPECT_EQ(emulator.receivedBytes().mid(atSave.size()), QByteArray());
+        EXPECT_TRUE(program->link.record().connected);
+        break;
+    }
+    }
+    EXPECT_EQ(program->shell.state().currentTopic, front);
+    EXPECT_FALSE(program->mainWindow().page(front)->isHidden());
+}
+
+std::vector<PageWorkCase> pageWorkCases()
+{
+    std::vector<PageWorkCase> cases;
+    const SaveRoad everySave[] = {SaveRoad::Save, SaveRoad::SaveAs, SaveRoad::CloseSave};
+    for (Road link : {Road::Telnet, Road::Serial})
+        for (PageWork work : {PageWork::Countdown, PageWork::EraseWait, PageWork::DynamicClipLoad})
+            for (SaveRoad save : everySave)
+                cases.push_back({work, save, link});
+    // The transfers run over the serial line only; a write's window is
+    // disabled from its erase on, so only the close reaches it.
+    for (PageWork work : {PageWork::VoiceRead, PageWork::VoiceDelete})
+        for (SaveRoad save : everySave)
+            cases.push_back({work, save, Road::Serial});
+    cases.push_back({PageWork::VoiceWrite, SaveRoad::CloseSave, Road::Serial});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RefusalDuringPageWork, ::testing::ValuesIn(pageWorkCases()),
+                         [](const ::testing::TestParamInfo<PageWorkCase>& info) {
+                             return std::string(pageWorkName(info.param.work)) +
+                                    saveRoadName(info.param.save) + roadText(info.param.link);
+                         });
+
+// The operator's own switch still runs the voice page's leave step: it
+// presses Stop, and the recording ends by the gateway's "OK" with the
+// end's own Stop after it.
+class OperatorLeavingARecording : public RefusedSaveTest, public ::testing::WithParamInterface<Road>
+{
+};
+
+TEST_P(OperatorLeavingARecording, PressesStop)
+{
+    connectAsUnnamedOver(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    VoicePage& voice = *program->voicePage;
+    jump(kTopicVoice);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(0);
+    press("sbVoiceDial");
+    ASSERT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("AT!M0=RECORD"); }));
+    ASSERT_TRUE(voice.recording());
+    const QByteArray before = emulator.receivedBytes();
+
+    jump(kTopicSystem);
+    EXPECT_EQ(program->shell.state().currentTopic, kTopicSystem);
+    ASSERT_TRUE(waitUntil([&] { return !voice.recording(); }, 10000));
+    EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(683));
+    EXPECT_EQ(emulator.receivedBytes().mid(before.size()), "\r\n\r\n\r\n\r\n");
+    EXPECT_TRUE(emulator.voice().message(0).value_or("").startsWith("RIFF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OperatorLeavingARecording, ::testing::Values(Road::Telnet, Road::Serial),
+                         roadName);
 
 // A page in front whose work has ended holds nothing back: the page at
 // fault is shown, with the refusal as it always was.

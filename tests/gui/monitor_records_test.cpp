@@ -267,6 +267,52 @@ TEST_F(RecordPagesInProgram, DynamicClipTableLoadedAndEmptiedWhenThePageIsShownA
     EXPECT_TRUE(memo("mDynamicClip")->toPlainText().isEmpty());
 }
 
+// The operator leaves the dynamic CLIP page while its load runs and comes
+// back before it ends: the load goes on behind the other page, and showing
+// the page empties the memo as always. What the memo then holds is the
+// listing's tail: its export says the table is not complete.
+TEST_F(RecordPagesInProgram, ADynamicClipTableEmptiedWhileItLoadsIsExportedAsNotComplete)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 240; ++i)
+        lines.append("" + QByteArray::number(i) + "  420" + QByteArray::number(100000 + i) + "  3  10:00");
+    live().setDynamicClipLines(lines);
+    live().setDynamicClipLinesPerPage(80);
+    emulator.setTelnetPacing(3000);
+    program->mainWindow().jumpToTopic(704);
+    ListingMemo* clip = memo("mDynamicClip");
+    bool away = false;
+    bool back = false;
+    bool loading = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (back || !clip->toPlainText().contains("420100001"))
+            return;
+        // The first page is shown; the operator looks elsewhere and returns.
+        away = true;
+        program->mainWindow().jumpToTopic(22);
+        program->mainWindow().jumpToTopic(704);
+        back = true;
+        loading = !clip->toPlainText().contains("420100240");
+    });
+    watch.start(5);
+    press("sbDynamicClipLoad");
+    watch.stop();
+    ASSERT_TRUE(away && back);
+    ASSERT_TRUE(loading) << "the load had ended before the operator came back";
+    EXPECT_FALSE(clip->toPlainText().contains("420100001"));
+    EXPECT_TRUE(clip->toPlainText().contains("420100240"));
+    EXPECT_FALSE(clip->whole());
+
+    const QString file = programFolder + "clip.txt";
+    child<QLineEdit>("edDynamicClipFile")->setText(file);
+    press("sbDynamicClipSaveFile");
+    const QByteArray written = readFile(file);
+    EXPECT_TRUE(written.contains("240  420100240  3  10:00\r\n")) << written.right(200).constData();
+    EXPECT_TRUE(written.endsWith("[" + program->shell.state().labels[1172] + "]\r\n"))
+        << written.right(200).constData();
+}
+
 // The dynamic CLIP table's memo can be edited, and its Save to file writes
 // the bytes it loaded (0xF8 and 0xEC are "ř" and "ě" in Czech, "ø" and "ì"
 // in English) whichever language is chosen by then. A letter typed into it

@@ -181,15 +181,21 @@ TEST_F(NavigationTest, TopicWorkRunsInTheFixedOrder)
 {
     TopicNavigator& navigator = main().navigator();
     QStringList calls;
-    navigator.addPrologue([&calls] { calls << "console stop"; });
-    navigator.addLeaveWork(548, [&calls] {
-        calls << "test-call stop";
-        return true;
-    });
-    navigator.addLeaveWork(20, [&calls] {
-        calls << "tracing stop";
-        return true;
-    });
+    navigator.addPrologue([&calls] { calls << "console stop"; }, EndsWork::never());
+    navigator.addLeaveWork(
+        548,
+        [&calls] {
+            calls << "test-call stop";
+            return true;
+        },
+        EndsWork::never());
+    navigator.addLeaveWork(
+        20,
+        [&calls] {
+            calls << "tracing stop";
+            return true;
+        },
+        EndsWork::never());
     navigator.setEnterWork(26, [&calls] {
         calls << "diagnostics";
         return TopicNavigator::Entry::KeepHidden;
@@ -208,7 +214,8 @@ TEST_F(NavigationTest, AFailedStepEndsTheSwitchThere)
     main().jumpToTopic(685);
     EXPECT_EQ(shownPages(), QStringList{"pCommands"});
     bool failTestCallStop = true;
-    main().navigator().addLeaveWork(548, [&failTestCallStop] { return !failTestCallStop; });
+    main().navigator().addLeaveWork(
+        548, [&failTestCallStop] { return !failTestCallStop; }, EndsWork::never());
     main().jumpToTopic(30);
     // The switch ended at the test-call step, before the chosen topic was
     // entered: the console page, later in the order, kept its visibility and

@@ -20,10 +20,9 @@ void PageRegistry::add(ConfigPage* page)
 
 void PageRegistry::add(QWidget* page, const PageDescription& description,
                        std::function<void(const Labels&)> applyLabels, std::function<PageEntry()> enter,
-                       std::function<void()> leave, std::function<bool()> working)
+                       std::optional<PageLeave> leave)
 {
-    entries_.append({page, description, std::move(applyLabels), std::move(enter), nullptr, std::move(leave),
-                     std::move(working)});
+    entries_.append({page, description, std::move(applyLabels), std::move(enter), nullptr, std::move(leave)});
 }
 
 QList<ConfigPage*> PageRegistry::inOrder(int PageOrders::*order) const

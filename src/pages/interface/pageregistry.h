@@ -1,8 +1,11 @@
 #pragma once
 
+#include "pages/interface/endswork.h"
+
 #include <QByteArray>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -66,6 +69,13 @@ enum class PageEntry {
     EndSwitch,  // a gateway exchange failed: the switch ends here
 };
 
+// What the topic switch does to a page whenever it shows another topic (a
+// poll of the page ends there), with whether doing it now would end work.
+struct PageLeave {
+    std::function<void()> work; // empty: the page is only hidden
+    EndsWork endsWork;
+};
+
 // Every page of the main window, as the pages describe themselves. The
 // shell, the close guard and the whole-configuration commands iterate it.
 class PageRegistry
@@ -75,13 +85,9 @@ class PageRegistry
         QWidget* page = nullptr;
         PageDescription description;
         std::function<void(const Labels&)> applyLabels;
-        std::function<PageEntry()> enter; // empty: the page is simply shown
-        ConfigPage* config = nullptr;     // set for pages that mirror a section
-        // Runs whenever the topic switch shows another topic (a poll of the
-        // page ends there); empty: nothing.
-        std::function<void()> leave = {};
-        // Whether that leave would end work running now (a poll); empty: never.
-        std::function<bool()> working = {};
+        std::function<PageEntry()> enter;    // empty: the page is simply shown
+        ConfigPage* config = nullptr;        // set for pages that mirror a section
+        std::optional<PageLeave> leave = {}; // none: the page is only hidden
     };
 
     // A configuration page: its description, labels and entry are its own.
@@ -89,7 +95,7 @@ class PageRegistry
     // Any other page.
     void add(QWidget* page, const PageDescription& description,
              std::function<void(const Labels&)> applyLabels, std::function<PageEntry()> enter = {},
-             std::function<void()> leave = {}, std::function<bool()> working = {});
+             std::optional<PageLeave> leave = {});
 
     const QList<Entry>& entries() const { return entries_; }
     // The configuration pages that take part in a command, in its order.

@@ -83,7 +83,7 @@ VoicePage* addVoicePage(PageRegistry& registry, PageHost& host, VoiceHost& voice
             page->pageShown();
             return PageEntry::Show;
         },
-        [page] { page->pageLeft(); });
+        PageLeave{[page] { page->pageLeft(); }, EndsWork([page] { return page->working(); })});
     return page;
 }
 
@@ -217,6 +217,11 @@ void VoicePage::stopWorkers()
 bool VoicePage::recording() const
 {
     return erasing_ || tVoice_.isActive() || deleteVoiceThread_.isSet() || recordVoiceThread_.isSet();
+}
+
+bool VoicePage::working() const
+{
+    return recording() || transferring_;
 }
 
 void VoicePage::applyLabels(const Labels& labels)
@@ -438,6 +443,7 @@ void VoicePage::sbVoiceReadWriteClick()
     const QString path = edVoiceFile_->text();
     const bool reading = rbVoiceRead_->isChecked();
     const QScopedValueRollback holdFile(commandHoldsFile_, true);
+    const QScopedValueRollback transferring(transferring_, true);
     if (number < 0 || !preparePort())
         return;
     const Link::Hold hold(host_.link());
@@ -621,6 +627,7 @@ void VoicePage::sbVoiceDeleteClick()
 {
     const int number = voiceMessageNumber(cbVoiceType_->currentIndex());
     const QByteArray item = fromUi(itemText());
+    const QScopedValueRollback transferring(transferring_, true);
     if (number < 0 || !preparePort())
         return;
     const Link::Hold hold(host_.link());

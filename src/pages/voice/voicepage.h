@@ -77,6 +77,9 @@ class VoicePage : public QWidget
     QTimer& tVoice() { return tVoice_; }
     // A recording or its erase wait uses the link: the keep-alive keeps quiet.
     bool recording() const;
+    // A recording (its erase wait or countdown) or a read, write or delete
+    // runs: leaving the page now would end it or hide what it shows.
+    bool working() const;
 
   private:
     void readMessage(int number, const QString& path);
@@ -121,6 +124,8 @@ class VoicePage : public QWidget
     VoiceHost& voice_;
     VoiceTransferWorker* worker_;
     bool voiceFileChosen_ = false;
+    // A read, write or delete runs.
+    bool transferring_ = false;
     // A command runs with the file, message and direction the page showed
     // when it was pressed: its own Disconnect may bring back another
     // gateway, whose names are not proposed over them meanwhile.
