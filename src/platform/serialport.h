@@ -112,7 +112,8 @@ class SerialPort : public QObject
     CarrierLine carrier() const;
     // Before a call: a carrier seen down shows that the line follows calls.
     void noteCarrierBeforeCall();
-    // True once the carrier of a call watched by it has dropped.
+    // True once the carrier of a call watched by it has dropped. A line
+    // that can no longer be read hands the call's end to the modem's words.
     bool carrierGone();
 
     mutable QMutex mutex_;
@@ -132,6 +133,7 @@ class SerialPort : public QObject
     // The call's end is its carrier's drop.
     bool carrierWatched_ = false;
     bool carrierLost_ = false;
+    QByteArray endLine_;
     EndLineFilter callEnd_;
     // The modem's end line in what is read once the carrier has dropped.
     EndLineFilter afterDrop_;
