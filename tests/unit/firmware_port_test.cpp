@@ -279,6 +279,7 @@ class FirmwarePortTalking : public FirmwarePort
         std::atomic<bool> talking = true;
         std::atomic<bool> heard = false;
         QElapsedTimer clock;
+        clock.start();
         std::mutex writtenMutex;
         written.clear();
         std::thread listener([&] {
@@ -305,7 +306,7 @@ class FirmwarePortTalking : public FirmwarePort
                 std::this_thread::sleep_for(pace);
             }
         });
-        clock.start();
+        clock.restart();
         auto done = std::async(std::launch::async, call);
         if (done.wait_for(kHangLimit) == std::future_status::timeout)
             port.requestStop();
@@ -323,6 +324,12 @@ class FirmwarePortTalking : public FirmwarePort
     // pauses between resends are short; a wait that runs on for more than
     // half a bound fails.
     static qint64 withinBoundsMs(int waits) { return waits * answerBoundMs() + answerBoundMs() / 2; }
+    // One wait of several in a row: it ends at its bound, but a busy machine
+    // may hold the waiting thread back now and then (half a second was seen
+    // beside a CPU hog on every core), never for a whole bound. A wait that
+    // the unit's talk keeps going, or that only its bytes end (2.5 s of star
+    // lines), runs on far longer.
+    static qint64 oneWaitLimitMs() { return 2 * answerBoundMs(); }
 
     QList<Written> written;
 };
@@ -386,11 +393,17 @@ TEST_P(FirmwarePortTalkingUnit, ASendEndsAfterItsResendsEachWithinItsBound)
         texts.append(sending.bytes);
     EXPECT_EQ(texts, (QList<QByteArray>{"at\r", "\r", "at\r", "\r", "at\r", "\r", "at\r"}));
     // Each is followed by one bounded wait: the next sending, or the send's
-    // end after the last, comes within its bound. Each wait is held to its
-    // own bound, so a busy machine's delays do not add up against the case.
+    // end after the last, comes within its bound. Each wait is held to a
+    // limit of its own, so a busy machine's delays do not add up against
+    // one margin.
+    QString times;
+    for (const Written& sending : sendings)
+        times += QString::number(sending.atMs) + " ";
     for (qsizetype i = 0; i < sendings.size(); ++i) {
         const qint64 waitEnd = i + 1 < sendings.size() ? sendings[i + 1].atMs : ms;
-        EXPECT_LT(waitEnd - sendings[i].atMs, withinBoundsMs(1)) << "the wait after sending " << i;
+        EXPECT_LT(waitEnd - sendings[i].atMs, oneWaitLimitMs())
+            << "the wait after sending " << i << "; the sendings at " << times.toStdString()
+            << "ms, the end at " << ms << " ms";
     }
     EXPECT_TRUE(log().contains("Error: (10) Repeated error. [19]\n"));
 }
