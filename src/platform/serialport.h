@@ -54,9 +54,10 @@ class SerialPort : public QObject
     // port's use. Where the port reports the carrier line and it follows the
     // call (down before it, up now), the carrier dropping alone ends it, and
     // a line `endLine` is text of the call like any other (the gateway's
-    // own). Elsewhere the modem saying `endLine` on a line of its own ends
-    // it. Nothing that comes after the end (the modem's own talk once the
-    // call is gone) is read, and nothing more is written.
+    // own), until the line can no longer be read. Elsewhere, and from then
+    // on, the modem saying `endLine` on a line of its own ends it. Nothing
+    // that comes after the end (the modem's own talk once the call is gone)
+    // is read, and nothing more is written.
     void watchCall(const QByteArray& endLine);
     // The call ended: its carrier dropped, or the modem said so.
     bool callEnded() const;
