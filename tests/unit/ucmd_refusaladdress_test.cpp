@@ -7,6 +7,7 @@
 #include "ucmd_loader_fixture.h"
 
 #include <ostream>
+#include <sstream>
 
 using namespace rz::ucmd;
 using namespace ucmdtest;
@@ -121,8 +122,9 @@ TEST_P(UcmdLateBodyRefusalTest, WhileTheHeadGoesIsIgnored)
 
 INSTANTIATE_TEST_SUITE_P(Readings, UcmdLateBodyRefusalTest,
                          ::testing::Values(Reading::Block, Reading::FailedByte), [](const auto& info) {
-                             return std::string(info.param == Reading::Block ? "NamingItsStart"
-                                                                             : "NamingTheFailedByte");
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
                          });
 
 } // namespace

@@ -227,9 +227,10 @@ TEST_P(UcmdRefusalFirstTest, TheAnswerThatDecidesMakesTheBlockWritten)
         << log.right(3000).toStdString();
 }
 
-const auto refusalFirstName = [](const auto& info) {
+std::string refusalFirstName(const ::testing::TestParamInfo<UcmdRefusalFirstTest::ParamType>& info)
+{
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-};
+}
 
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdRefusalFirstTest,
                          ::testing::Combine(::testing::ValuesIn(kRefusingBoards),
