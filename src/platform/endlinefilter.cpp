@@ -11,11 +11,21 @@ bool lineEnd(char c)
 }
 } // namespace
 
+void EndLineFilter::watchFor(QByteArray line)
+{
+    if (line_.isEmpty())
+        line_ = std::move(line);
+}
+
 QByteArray EndLineFilter::pass(const QByteArray& bytes)
 {
     QByteArray out;
-    if (line_.isEmpty())
+    if (line_.isEmpty()) {
+        // Where a line starts matters once a line is looked for.
+        if (!bytes.isEmpty())
+            atLineStart_ = lineEnd(bytes.back());
         return bytes;
+    }
     for (const char c : bytes) {
         if (found_)
             break;

@@ -16,6 +16,10 @@ class EndLineFilter
   public:
     explicit EndLineFilter(QByteArray line = {}) : line_(std::move(line)) {}
 
+    // Looks for `line` from now on in a filter that looked for none: a line
+    // begun before is not it.
+    void watchFor(QByteArray line);
+
     // What of `bytes` goes on; nothing once the line was found.
     QByteArray pass(const QByteArray& bytes);
     bool found() const { return found_; }

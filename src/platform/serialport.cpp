@@ -78,6 +78,7 @@ bool SerialPort::open(const QString& device, qint32 baudRate)
     carrierDownBeforeCall_ = false;
     carrierWatched_ = false;
     carrierLost_ = false;
+    endLine_.clear();
     callEnd_ = EndLineFilter();
     passed_.clear();
     const speed_t speed = speedCode(baudRate);
@@ -299,9 +300,20 @@ bool SerialPort::carrierGone()
         if (!carrierWatched_ || carrierLost_)
             return carrierLost_;
     }
-    if (carrier() != CarrierLine::Down)
+    const CarrierLine now = carrier();
+    if (now == CarrierLine::Up)
         return false;
     QMutexLocker lock(&mutex_);
+    if (!carrierWatched_)
+        return carrierLost_;
+    if (now == CarrierLine::NotReported) {
+        // The port no longer tells the line (its modem lines fail while
+        // data still flows): the modem's own NO CARRIER is all that is
+        // left to tell the call's end, for the rest of the call.
+        carrierWatched_ = false;
+        callEnd_.watchFor(endLine_);
+        return false;
+    }
     carrierLost_ = true;
     return true;
 }
@@ -317,6 +329,7 @@ void SerialPort::watchCall(const QByteArray& endLine)
         // nothing of the call: the modem's words do.
         carrierWatched_ = carrierDownBeforeCall_ && now == CarrierLine::Up;
         carrierLost_ = false;
+        endLine_ = endLine;
         callEnd_ = EndLineFilter(carrierWatched_ ? QByteArray() : endLine);
         afterDrop_ = EndLineFilter(endLine);
     }

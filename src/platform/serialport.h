@@ -54,9 +54,10 @@ class SerialPort : public QObject
     // port's use. Where the port reports the carrier line and it follows the
     // call (down before it, up now), the carrier dropping alone ends it, and
     // a line `endLine` is text of the call like any other (the gateway's
-    // own). Elsewhere the modem saying `endLine` on a line of its own ends
-    // it. Nothing that comes after the end (the modem's own talk once the
-    // call is gone) is read, and nothing more is written.
+    // own), until the line can no longer be read. Elsewhere, and from then
+    // on, the modem saying `endLine` on a line of its own ends it. Nothing
+    // that comes after the end (the modem's own talk once the call is gone)
+    // is read, and nothing more is written.
     void watchCall(const QByteArray& endLine);
     // The call ended: its carrier dropped, or the modem said so.
     bool callEnded() const;
@@ -112,7 +113,8 @@ class SerialPort : public QObject
     CarrierLine carrier() const;
     // Before a call: a carrier seen down shows that the line follows calls.
     void noteCarrierBeforeCall();
-    // True once the carrier of a call watched by it has dropped.
+    // True once the carrier of a call watched by it has dropped. A line
+    // that can no longer be read hands the call's end to the modem's words.
     bool carrierGone();
 
     mutable QMutex mutex_;
@@ -132,6 +134,7 @@ class SerialPort : public QObject
     // The call's end is its carrier's drop.
     bool carrierWatched_ = false;
     bool carrierLost_ = false;
+    QByteArray endLine_;
     EndLineFilter callEnd_;
     // The modem's end line in what is read once the carrier has dropped.
     EndLineFilter afterDrop_;

@@ -113,6 +113,7 @@ struct UdpBoard::Impl {
     bool eraseReportsNothing = false;
     bool refuseRepeatedWrites = false;
     QList<std::uint32_t> failingBlocks; // every WRITE of these gets WRERR
+    RefusalAddress refusalAddress = RefusalAddress::Block;
     WriteWindow writeWindow = WriteWindow::PastFirstGap;
     std::optional<std::uint32_t> reportedAreaEnd;
     struct Loss {
@@ -250,6 +251,8 @@ struct UdpBoard::Impl {
     std::optional<Datagram> writeAnswer(const Datagram& request);
     Clock::time_point replyDue(const Datagram& reply, Clock::time_point now);
     void queueStrays(const Datagram& request, const sockaddr_in& to);
+    // The reply as the board writes it out.
+    Datagram asWritten(Datagram reply) const;
     // `request`: the opcode and address of the request it answers.
     void queue(const Datagram& reply, const sockaddr_in& to, quint64 request = 0);
     static bool lost(const QList<Loss>& losses, QHash<quint64, int>& counts, std::uint8_t opcode,
@@ -487,6 +490,23 @@ void UdpBoard::Impl::logLoss(std::uint8_t opcode, std::uint32_t addr, int occurr
     lostLog.append({opcode, addr, occurrence, mode});
 }
 
+Datagram UdpBoard::Impl::asWritten(Datagram reply) const
+{
+    if (reply.opcode != opWrerr)
+        return reply;
+    switch (refusalAddress) {
+    case RefusalAddress::Block:
+        break;
+    case RefusalAddress::FailedByte:
+        reply.addr += failedByteOffset;
+        break;
+    case RefusalAddress::Nothing:
+        reply.addr = 0;
+        break;
+    }
+    return reply;
+}
+
 void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to, quint64 request)
 {
     Clock::time_point due = replyDue(reply, now());
@@ -513,8 +533,8 @@ void UdpBoard::Impl::queue(const Datagram& reply, const sockaddr_in& to, quint64
         return;
     }
     const int from = faults.answerFromOtherPort ? otherPortSock : sock;
-    const Pending pending{due,         from,         to, encode(reply), repeatCount > 0 ? request : 0,
-                          repeatCount, afterRepeatMs};
+    const Pending pending{
+        due, from, to, encode(asWritten(reply)), repeatCount > 0 ? request : 0, repeatCount, afterRepeatMs};
     outgoing.append(pending);
     if (chance(faults.duplicate, DuplicateReply, reply.opcode, reply.addr))
         outgoing.append(pending);
@@ -786,6 +806,12 @@ void UdpBoard::failWritesTo(std::uint32_t addr)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->failingBlocks.append(addr);
+}
+
+void UdpBoard::setRefusalAddress(RefusalAddress reading)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->refusalAddress = reading;
 }
 
 void UdpBoard::setReportedAreaEnd(std::uint32_t end)

@@ -110,6 +110,16 @@ class UdpBoard
     // Every WRITE of the block at this address gets WRERR and nothing is
     // stored: flash the board cannot write.
     void failWritesTo(std::uint32_t addr);
+    // What the address of the board's WRERR holds. The rules above that
+    // name a WRERR by its address (dropReply, delayReply...) name it by the
+    // block it refuses, whatever the board writes into it.
+    enum class RefusalAddress {
+        Block,      // the refused WRITE's own address
+        FailedByte, // the byte of the block its flash refused: failedByteOffset into it
+        Nothing,    // no address: 0
+    };
+    static constexpr std::uint32_t failedByteOffset = 0x2E6;
+    void setRefusalAddress(RefusalAddress reading);
     // Once `blocks` WRITEs are stored the board takes no more: it answers
     // every WRITE with its last WROK again, and sends that WROK again every
     // `everyMs` unasked.

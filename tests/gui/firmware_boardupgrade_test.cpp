@@ -348,6 +348,29 @@ TEST_F(BoardUpgradeTest, ABlockWhoseSendsAreAllLostIsReportedLost)
     EXPECT_TRUE(program->mainWindow().isEnabled());
 }
 
+// A board that cannot write a block and whose refusal names no block of the
+// image (its address field is 0): the box gives the board's own error and
+// line as soon as the refusal comes, not that the board confirmed nothing
+// after the 3 s stall limit.
+TEST_F(BoardUpgradeTest, ARefusalNamingNoBlockEndsTheUpgradeAtOnceWithTheBoardsError)
+{
+    const std::uint32_t refused = kAreaStart + 0xC00;
+    board.failWritesTo(refused);
+    board.setRefusalAddress(emu::UdpBoard::RefusalAddress::Nothing);
+    connectWithFirmwarePort();
+    const qint64 start = clock.now();
+
+    EXPECT_EQ(press("sbFirmUpgradeV", writeFile("voip.out", rawImage(40 * 1024, 8))), false);
+
+    EXPECT_EQ(upgrade().lastResult().error, ucmd::LoaderError::ErrorReply);
+    EXPECT_EQ(prompts->lastText().toStdString(),
+              (failureText(1078) + "\n\nUCMD write to (00000000)").toStdString());
+    EXPECT_EQ(board.addressesOf(0x33).count(refused), 1) << "the refused block went again"; // WRITE
+    EXPECT_LT(clock.now() - start, 3000) << "the upgrade waited for the stall limit";
+    EXPECT_EQ(board.resets(), 0);
+    EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
 // Every answer of the board comes only after the loader has sent the next
 // MODE: the box says that the answers came too late, not that the board is
 // silent, above the loader's own line.

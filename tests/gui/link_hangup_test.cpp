@@ -390,4 +390,55 @@ TEST_P(CallEndTest, APageSaveOrLoadFailsWithItsOwnMessageAndTheLinkEnds)
 
 INSTANTIATE_TEST_SUITE_P(Roads, CallEndTest, everyModemRoad, linkRoadName);
 
+// The port read the carrier up at CONNECT and then can no longer read the
+// line while the data still flows: the modem's NO CARRIER ends the call
+// again, as the gateway's hang-up, and nothing more goes to the modem.
+class UnreadableCarrierTest : public CallEndTest
+{
+  protected:
+    void connectAndLoseTheLine()
+    {
+        connectByRoad();
+        ASSERT_TRUE(carrierLine);
+        carrierLine->failReading();
+        // The call goes on as before.
+        const QByteArray answer = ati3();
+        ASSERT_TRUE(answer.contains("\r\nOK\r\n")) << answer.constData();
+        ASSERT_TRUE(connected());
+    }
+};
+
+TEST_P(UnreadableCarrierTest, AnIdleLinkEndsWithoutAskingTheModem)
+{
+    connectAndLoseTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    const qsizetype messages = prompts->prompts().size();
+    dropTheCall();
+    ASSERT_FALSE(HasFatalFailure());
+    // Within a tick or two of the keep-alive, long before its idle time.
+    EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+    expectNothingSentSinceTheDrop();
+    EXPECT_EQ(prompts->prompts().size(), messages);
+    EXPECT_EQ(main().statusPanel(1).toStdString(), label(741));
+}
+
+TEST_P(UnreadableCarrierTest, APageLoadFailsWithItsOwnMessageAndTheLinkEnds)
+{
+    connectAndLoseTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    jump(30);
+    // The page's own road alone, then the keep-alive's.
+    keepAlive().timer().stop();
+    dropTheCall();
+    ASSERT_FALSE(HasFatalFailure());
+    press("sbSystemLoad");
+    EXPECT_TRUE(prompts->lastText().startsWith(labelText(218))) << prompts->lastText().toStdString();
+    expectNothingSentSinceTheDrop();
+    keepAlive().timer().start();
+    EXPECT_TRUE(waitFor([&] { return !connected(); }, 6000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UnreadableCarrierTest,
+                         ::testing::Values(LinkRoad::DialUpCarrier, LinkRoad::IsdnCarrier), linkRoadName);
+
 } // namespace

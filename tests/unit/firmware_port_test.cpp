@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -260,27 +261,52 @@ constexpr double kTalkScale = 0.04;
 // Past this a wait counts as unbounded; the test then stops it.
 constexpr auto kHangLimit = std::chrono::seconds(15);
 
+// What the tool wrote to the unit, and when (ms since the call began).
+struct Written {
+    qint64 atMs;
+    QByteArray bytes;
+};
+
 class FirmwarePortTalking : public FirmwarePort
 {
   protected:
     // Runs `call` while `unit` talks; its result and how long it took.
+    // What the tool writes meanwhile is in `written`.
     std::pair<bool, qint64> whileTalking(const TalkingUnit& unit, const QByteArray& awaited,
                                          const std::function<bool()>& call)
     {
         port.timing.scale = kTalkScale;
         std::atomic<bool> talking = true;
-        std::thread peer([&] {
+        std::atomic<bool> heard = false;
+        QElapsedTimer clock;
+        clock.start();
+        std::mutex writtenMutex;
+        written.clear();
+        std::thread listener([&] {
             QByteArray got;
-            while (talking && !got.contains(awaited))
-                got += pty.read(10);
+            while (talking) {
+                const QByteArray bytes = pty.read(5);
+                if (bytes.isEmpty())
+                    continue;
+                {
+                    const std::lock_guard lock(writtenMutex);
+                    written.append({clock.elapsed(), bytes});
+                }
+                got += bytes;
+                if (got.contains(awaited))
+                    heard = true;
+            }
+        });
+        std::thread peer([&] {
+            while (talking && !heard)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const auto pace = std::chrono::milliseconds(int(unit.everyMs * kTalkScale));
             while (talking) {
                 pty.write(unit.chunk);
                 std::this_thread::sleep_for(pace);
             }
         });
-        QElapsedTimer clock;
-        clock.start();
+        clock.restart();
         auto done = std::async(std::launch::async, call);
         if (done.wait_for(kHangLimit) == std::future_status::timeout)
             port.requestStop();
@@ -288,6 +314,7 @@ class FirmwarePortTalking : public FirmwarePort
         const qint64 ms = clock.elapsed();
         talking = false;
         peer.join();
+        listener.join();
         return {result, ms};
     }
     // The bound of one answer at the port's time-out setting of 500.
@@ -297,7 +324,44 @@ class FirmwarePortTalking : public FirmwarePort
     // pauses between resends are short; a wait that runs on for more than
     // half a bound fails.
     static qint64 withinBoundsMs(int waits) { return waits * answerBoundMs() + answerBoundMs() / 2; }
+    // One wait of several in a row: it ends at its bound, but a busy machine
+    // may hold the waiting thread back now and then (half a second was seen
+    // beside a CPU hog on every core), never for a whole bound. A wait that
+    // the unit's talk keeps going, or that only its bytes end (2.5 s of star
+    // lines), runs on far longer.
+    static qint64 oneWaitLimitMs() { return 2 * answerBoundMs(); }
+
+    QList<Written> written;
 };
+
+// The tool's sendings in what it wrote, each one of `texts` (the first that
+// fits), each at the time its first byte came; one read may bring several.
+QList<Written> sendingsOf(const QList<Written>& written, const QList<QByteArray>& texts)
+{
+    QList<Written> sendings;
+    QByteArray rest;
+    qint64 restAt = 0;
+    for (const Written& w : written) {
+        if (rest.isEmpty())
+            restAt = w.atMs;
+        rest += w.bytes;
+        for (bool found = true; found && !rest.isEmpty();) {
+            found = false;
+            for (const QByteArray& text : texts) {
+                if (rest.startsWith(text)) {
+                    sendings.append({restAt, text});
+                    rest.remove(0, text.size());
+                    restAt = w.atMs;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (!rest.isEmpty())
+        sendings.append({restAt, rest});
+    return sendings;
+}
 
 class FirmwarePortTalkingUnit : public FirmwarePortTalking, public ::testing::WithParamInterface<TalkingUnit>
 {
@@ -323,7 +387,24 @@ TEST_P(FirmwarePortTalkingUnit, ASendEndsAfterItsResendsEachWithinItsBound)
     EXPECT_FALSE(sent);
     EXPECT_EQ(port.lastError, rz::ErrRepeated);
     // Four sendings of the text and three of a carriage return between them.
-    EXPECT_LT(ms, withinBoundsMs(7));
+    const QList<Written> sendings = sendingsOf(written, {"at\r", "\r"});
+    QList<QByteArray> texts;
+    for (const Written& sending : sendings)
+        texts.append(sending.bytes);
+    EXPECT_EQ(texts, (QList<QByteArray>{"at\r", "\r", "at\r", "\r", "at\r", "\r", "at\r"}));
+    // Each is followed by one bounded wait: the next sending, or the send's
+    // end after the last, comes within its bound. Each wait is held to a
+    // limit of its own, so a busy machine's delays do not add up against
+    // one margin.
+    QString times;
+    for (const Written& sending : sendings)
+        times += QString::number(sending.atMs) + " ";
+    for (qsizetype i = 0; i < sendings.size(); ++i) {
+        const qint64 waitEnd = i + 1 < sendings.size() ? sendings[i + 1].atMs : ms;
+        EXPECT_LT(waitEnd - sendings[i].atMs, oneWaitLimitMs())
+            << "the wait after sending " << i << "; the sendings at " << times.toStdString()
+            << "ms, the end at " << ms << " ms";
+    }
     EXPECT_TRUE(log().contains("Error: (10) Repeated error. [19]\n"));
 }
 

@@ -237,6 +237,77 @@ INSTANTIATE_TEST_SUITE_P(
                       CarrierCase{"NotReported", CarrierLine::NotReported, CarrierLine::NotReported, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The carrier line followed the call up to CONNECT, and then the port can
+// no longer read it (the system refuses the modem lines while the data
+// still flows): the modem's NO CARRIER on a line of its own ends the call
+// again, for the rest of the call, even where the line reads up once more.
+struct UnreadableCase {
+    const char* name;
+    QByteArray whileReadable; // read while the line is still read up
+    QByteArray onceUnreadable;
+    bool lineBackUp;
+    QByteArray passed;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnreadableCarrierPort : public ::testing::TestWithParam<UnreadableCase>
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        carrier.line = CarrierLine::Down;
+        ASSERT_TRUE(port->open(pty.slavePath(), 9600));
+        port->setReadTimeouts({70, 70, 160});
+        carrier.line = CarrierLine::Up;
+        watchModemCall(*port);
+    }
+    TestCarrier carrier;
+    PtyPair pty;
+    std::shared_ptr<SerialPort> port = std::make_shared<SerialPort>();
+};
+
+TEST_P(UnreadableCarrierPort, TheModemsNoCarrierEndsTheCallOnceTheLineCannotBeRead)
+{
+    const UnreadableCase& c = GetParam();
+    pty.write(c.whileReadable);
+    QByteArray text = port->read(200);
+    EXPECT_EQ(text, c.whileReadable);
+    EXPECT_FALSE(port->callEnded());
+
+    carrier.line = CarrierLine::NotReported;
+    if (c.lineBackUp) {
+        // One look while it fails, then it reads up again.
+        port->checkFarEnd();
+        carrier.line = CarrierLine::Up;
+    }
+    pty.write(c.onceUnreadable);
+    text += port->read(200);
+    EXPECT_EQ(text, c.passed);
+    EXPECT_TRUE(port->callEnded());
+    EXPECT_TRUE(port->read(200).isEmpty());
+    EXPECT_EQ(port->write("AT&V\r"), 0);
+    EXPECT_TRUE(pty.read(300).isEmpty()) << "the modem was given a command of the gateway";
+}
+
+const UnreadableCase kUnreadableCases[] = {
+    {"BetweenLines", "\r\n+CSQ: 17,99\r\n", "\r\nNO CARRIER\r\n\r\nOK\r\n", false, "\r\n+CSQ: 17,99\r\n\r\n"},
+    // The gateway's own line, read while the carrier still told the end.
+    {"AfterTheGatewaysLine", "\r\nNO CARRIER\r\n", "\r\nNO CARRIER\r\nOK\r\n", false,
+     "\r\nNO CARRIER\r\n\r\n"},
+    // The words inside a line begun before are still the gateway's.
+    {"WithinALine", "\r\nGSM 3: ", "NO CARRIER\r\n\r\nNO CARRIER\r\n", false,
+     "\r\nGSM 3: NO CARRIER\r\n\r\n"},
+    {"LineBackUp", "\r\n+CREG: 1\r\n", "\r\nNO CARRIER\r\n", true, "\r\n+CREG: 1\r\n\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadableCarrierPort, ::testing::ValuesIn(kUnreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ModemLinkCase {
     const char* name;
     quint8 linkType;

@@ -12,6 +12,27 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+
+namespace rz::emu
+{
+
+inline void PrintTo(UdpBoard::RefusalAddress reading, std::ostream* out)
+{
+    switch (reading) {
+    case UdpBoard::RefusalAddress::Block:
+        *out << "NamingTheBlock";
+        return;
+    case UdpBoard::RefusalAddress::FailedByte:
+        *out << "NamingTheFailedByte";
+        return;
+    case UdpBoard::RefusalAddress::Nothing:
+        *out << "NamingNothing";
+        return;
+    }
+}
+
+} // namespace rz::emu
 
 namespace ucmdtest
 {

@@ -194,15 +194,19 @@ const RefusalFirst kRefusalsFirst[] = {
      [](UdpBoard& b) { b.delayReplyPastRepeat(WROK, kThird, 100); }},
 };
 
-class UcmdRefusalFirstTest : public UcmdLoaderTest,
-                             public ::testing::WithParamInterface<std::tuple<BoardKind, RefusalFirst>>
+using Reading = UdpBoard::RefusalAddress;
+
+class UcmdRefusalFirstTest
+    : public UcmdLoaderTest,
+      public ::testing::WithParamInterface<std::tuple<BoardKind, RefusalFirst, Reading>>
 {
 };
 
 TEST_P(UcmdRefusalFirstTest, TheAnswerThatDecidesMakesTheBlockWritten)
 {
-    const auto& [kind, c] = GetParam();
+    const auto& [kind, c, reading] = GetParam();
     setUpOneSectorBoard(kind, {.wrokDelayMs = 200});
+    board.setRefusalAddress(reading);
     c.setUp(board);
     const int blocks = 120;
     const QByteArray file = rawImage(blocks * 1024, 74);
@@ -223,13 +227,24 @@ TEST_P(UcmdRefusalFirstTest, TheAnswerThatDecidesMakesTheBlockWritten)
         << log.right(3000).toStdString();
 }
 
+std::string refusalFirstName(const ::testing::TestParamInfo<UcmdRefusalFirstTest::ParamType>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, UcmdRefusalFirstTest,
                          ::testing::Combine(::testing::ValuesIn(kRefusingBoards),
-                                            ::testing::ValuesIn(kRefusalsFirst)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                                            ::testing::ValuesIn(kRefusalsFirst),
+                                            ::testing::Values(Reading::Block)),
+                         refusalFirstName);
+
+// A board whose WRERR gives the byte of the block its flash refused: the
+// refusal counts for the block it lies in.
+INSTANTIATE_TEST_SUITE_P(RefusalNamingTheFailedByte, UcmdRefusalFirstTest,
+                         ::testing::Combine(::testing::Values(kRefusingBoards[1]),
+                                            ::testing::ValuesIn(kRefusalsFirst),
+                                            ::testing::Values(Reading::FailedByte)),
+                         refusalFirstName);
 
 // The board fails every write of the third block and answers its first
 // WRITE with WRERR 1.5 s late, after the block went again and that repeat

@@ -7,12 +7,18 @@
 namespace rz::ucmd
 {
 
+bool BlockRange::holds(std::uint64_t addr) const
+{
+    return !empty() && addr >= first &&
+           (addr - first) / blockSize < (limit - first + blockSize - 1) / blockSize;
+}
+
 BlocksInFlight::BlocksInFlight(std::uint64_t first, std::uint64_t limit, std::uint64_t window,
-                               RoundTrips& roundTrips, const LoaderTimings& timings, bool answeredBefore)
+                               RoundTrips& roundTrips, const LoaderTimings& timings, BlockRange writtenBefore)
     : roundTrips_(roundTrips), timings_(timings), limit_(limit), window_(window),
       progressAt_(roundTrips.now()),
       lastOrderBeforeSpread_(roundTrips.spreadKnown() ? 0 : std::numeric_limits<quint64>::max()),
-      boardAnswered_(answeredBefore)
+      writtenBefore_(writtenBefore), boardAnswered_(!writtenBefore.empty())
 {
     for (std::uint64_t addr = first; addr < limit; addr += blockSize) {
         Block block;
@@ -78,8 +84,11 @@ std::optional<LoaderResult> BlocksInFlight::answered(const UcmdPacket& reply)
     const qint64 now = roundTrips_.now();
     lastDatagramAt_ = now;
     const auto match = sendAnswered(reply);
-    if (match == onTheWay_.end())
+    if (match == onTheWay_.end()) {
+        if (reply.opcode == WRERR && !namesSentBlock(reply.addr))
+            return LoaderResult::failure(LoaderError::ErrorReply, ucmdCheckReply(reply).value_or(QString()));
         return std::nullopt;
+    }
     const Write write = match.value();
     Block& block = blocks_[write.block];
     block.answered = true;
@@ -133,15 +142,34 @@ BlocksInFlight::sendAnswered(const UcmdPacket& reply)
 {
     // WROK and WRERR name the block; the other error replies answer the
     // request whatever it was.
-    const bool namesBlock = reply.opcode == WROK || reply.opcode == WRERR;
     auto match = onTheWay_.end();
+    const std::optional<std::size_t> named =
+        reply.opcode == WRERR ? blockHolding(reply.addr) : std::optional<std::size_t>();
     for (auto [it, end] = onTheWay_.equal_range(reply.seq); it != end; ++it) {
-        if (namesBlock && blocks_[it->block].addr != reply.addr)
+        if (reply.opcode == WROK && blocks_[it->block].addr != reply.addr)
+            continue;
+        if (reply.opcode == WRERR && named != it->block)
             continue;
         if (match == onTheWay_.end() || it->order < match->order)
             match = it;
     }
     return match;
+}
+
+std::optional<std::size_t> BlocksInFlight::blockHolding(std::uint32_t addr) const
+{
+    if (blocks_.empty() || addr < blocks_.front().addr)
+        return std::nullopt;
+    const std::size_t index = (addr - blocks_.front().addr) / blockSize;
+    if (index >= blocks_.size())
+        return std::nullopt;
+    return index;
+}
+
+bool BlocksInFlight::namesSentBlock(std::uint32_t addr) const
+{
+    const std::optional<std::size_t> block = blockHolding(addr);
+    return (block && blocks_[*block].sends > 0) || writtenBefore_.holds(addr);
 }
 
 std::optional<LoaderResult> BlocksInFlight::stalled() const

@@ -16,6 +16,16 @@
 namespace rz::ucmd
 {
 
+// Blocks from `first` up to `limit`, a kilobyte each (the last may reach
+// past `limit`).
+struct BlockRange {
+    std::uint64_t first = 0;
+    std::uint64_t limit = 0;
+    bool empty() const { return limit <= first; }
+    // Whether the kilobyte of one of them holds `addr`.
+    bool holds(std::uint64_t addr) const;
+};
+
 // The blocks of one write loop and their WRITEs on the way: which blocks are
 // sent, overdue, acknowledged, held and to go back. It judges which block
 // goes next or how long to wait, takes the board's answers, and says when
@@ -46,6 +56,14 @@ namespace rz::ucmd
 // the sends of its number is nobody's. An error reply that names no block
 // ends the write when its number is a kept send's.
 //
+// A WROK names its block by the block's address. A WRERR names the block
+// whose kilobyte holds its address: a board may give the byte its flash
+// refused rather than the block's start. A WRERR that names no block this
+// write step has sent (none of the image, or one not sent yet) can be no
+// late answer of ours: it is the board's refusal, and ends the write at
+// once. One that names a block sent before, with no kept send of its number
+// for it, came late or twice and is ignored.
+//
 // A board that writes a block only once answers a needless repeat with
 // WRERR, and the network may hold a send back past its repeat, so that the
 // board stores the repeat and refuses the send it gets last, or a reply back
@@ -60,12 +78,12 @@ namespace rz::ucmd
 class BlocksInFlight
 {
   public:
-    // The blocks from `first` up to `limit`, a kilobyte each; the board takes
-    // WRITEs below `window` until a WROK moves it on. `answeredBefore`: the
-    // board already answered WRITEs of this write step (the head's loop
-    // comes after the body's).
+    // The blocks from `first` up to `limit`; the board takes WRITEs below
+    // `window` until a WROK moves it on. `writtenBefore`: the blocks an
+    // earlier loop of this write step wrote, every one answered (the head's
+    // loop comes after the body's).
     BlocksInFlight(std::uint64_t first, std::uint64_t limit, std::uint64_t window, RoundTrips& roundTrips,
-                   const LoaderTimings& timings, bool answeredBefore = false);
+                   const LoaderTimings& timings, BlockRange writtenBefore = {});
 
     // Why a block goes.
     enum class Reason {
@@ -129,6 +147,11 @@ class BlocksInFlight
     // WRERR, its block. When sends of one block share the number, the oldest:
     // a round trip taken from it errs long, which repeats nothing needlessly.
     QMultiHash<std::uint8_t, Write>::iterator sendAnswered(const UcmdPacket& reply);
+    // The block of this loop whose kilobyte holds `addr`, if any.
+    std::optional<std::size_t> blockHolding(std::uint32_t addr) const;
+    // A WRERR that no kept send takes: whether it names a block this write
+    // step has sent.
+    bool namesSentBlock(std::uint32_t addr) const;
     // The loss judgement: a block a later answered WRITE shows lost, else
     // none; `waitMs` shrinks to the time until the next one would be.
     std::optional<std::size_t> passedBlock(qint64& waitMs) const;
@@ -177,6 +200,7 @@ class BlocksInFlight
     qint64 lastDatagramAt_ = -1; // of any datagram from the board
     // The WRITEs up to this order went before the spread of the round trips was known.
     quint64 lastOrderBeforeSpread_ = 0;
+    BlockRange writtenBefore_;
     bool boardAnswered_ = false; // any WRITE of this write step
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/ucmd/blocksinflight.h"
 #include "firmware/ucmd/loaderargs.h"
 #include "firmware/ucmd/loaderclock.h"
 #include "firmware/ucmd/loaderresult.h"
@@ -90,7 +91,7 @@ class BoardLoader
     LoaderResult ucmdWriteBody();
     LoaderResult ucmdWriteHead();
     LoaderResult ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window,
-                               bool answeredBefore);
+                               const BlockRange& writtenBefore);
     LoaderResult checkImageFits() const;
     LoaderResult checkEraseArea() const;
     void drainResetReplies();

@@ -22,7 +22,7 @@ LoaderResult BoardLoader::ucmdWriteBody()
         return fits;
     const std::uint64_t start = state_.flashStart;
     return ucmdWriteLoop(start + blockSize, start + std::uint64_t(state_.imageSize),
-                         start + state_.flashBlock, false);
+                         start + state_.flashBlock, {});
 }
 
 // An image is more than a kilobyte: when the head goes, the board has
@@ -30,22 +30,23 @@ LoaderResult BoardLoader::ucmdWriteBody()
 LoaderResult BoardLoader::ucmdWriteHead()
 {
     const std::uint64_t start = state_.flashStart;
+    const BlockRange body{start + blockSize, start + std::uint64_t(state_.imageSize)};
     if (state_.memory == MemoryCpu) {
         writeCpuWordSum(state_.image);
         return ucmdWriteLoop(start + kCpuHead, start + kCpuHead + blockSize, start + kCpuHead + blockSize,
-                             true);
+                             body);
     }
-    return ucmdWriteLoop(start, start + blockSize, start + blockSize, true);
+    return ucmdWriteLoop(start, start + blockSize, start + blockSize, body);
 }
 
 // Sends the blocks from `next` up to `limit` (WRITEs may go below `window`
 // until a WROK moves it on) as BlocksInFlight judges: send, wait for an
-// answer, judge it. `answeredBefore`: the board answered WRITEs of this step
-// before this loop.
+// answer, judge it. `writtenBefore`: the blocks an earlier loop of this step
+// wrote.
 LoaderResult BoardLoader::ucmdWriteLoop(std::uint64_t next, std::uint64_t limit, std::uint64_t window,
-                                        bool answeredBefore)
+                                        const BlockRange& writtenBefore)
 {
-    BlocksInFlight blocks(next, limit, window, roundTrips_, timings_, answeredBefore);
+    BlocksInFlight blocks(next, limit, window, roundTrips_, timings_, writtenBefore);
     const auto progress = [&] {
         link_.ucmdProgress(blocks.nextAddress(), blocks.acknowledgedAddress(), blocks.limit());
     };
