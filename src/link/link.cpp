@@ -483,6 +483,16 @@ void Link::readOffRest(const RestReadOff& rest)
     restReader_->begin();
 }
 
+RestReadOff Link::answerRest(qint64 pauseLeftMs) const
+{
+    RestReadOff rest;
+    rest.stopped = false;
+    rest.wholeAnswer = true;
+    rest.firstTextMs =
+        int(qBound<qint64>(rest.quietMs, pauseLeftMs + transport().firstTextWaitMs(), rest.ms));
+    return rest;
+}
+
 bool Link::readingOff() const
 {
     QMutexLocker lock(&exchangeMutex_);

@@ -274,6 +274,14 @@ class Link : public QObject, public RestReaderLink
     // says so while text of the rest keeps coming. Closing the link or its
     // port, or a key typed in the Terminal, ends the reading at once.
     void readOffRest(const RestReadOff& rest);
+    // The answer to a command the act wrote last, which the act itself does
+    // not read (a Stop, a poll stopped before its answer): the link's reader
+    // reads it off as a rest, so that it is no later command's answer. It
+    // waits for the whole answer as long as the act would have: what is
+    // left of the act's own pause, `pauseLeftMs`, and a read's wait for text.
+    void readOffAnswer(qint64 pauseLeftMs = 0) { readOffRest(answerRest(pauseLeftMs)); }
+    // How such an answer is read off.
+    RestReadOff answerRest(qint64 pauseLeftMs = 0) const;
     // The link's own reader is reading off a rest now.
     bool readingOff() const;
     // Ends the reading off (the link is about to close); bounded.
