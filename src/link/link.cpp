@@ -460,6 +460,11 @@ bool Link::inExchange() const
 
 void Link::readOffRest(const RestReadOff& rest)
 {
+    // A line end the reader writes finishes the gateway's line, as a held
+    // write's does: no command of the program goes out before it.
+    for (const RestStep& step : rest.steps)
+        if (step.write.contains('\r'))
+            terminalLine_ = 0;
     if (rest.stopped)
         logNote("the rest of a stopped answer is read off and dropped before the next command");
     {
