@@ -31,7 +31,7 @@ bool LinkAccess::isAnswerComplete(const QByteArray& answer)
 QByteArray Link::readAnswer(int size)
 {
     const Hold hold(*this);
-    if (!hold || !ownRestsOver(HeldUse::Read))
+    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
     return transport().readAnswer(size);
 }

@@ -320,7 +320,7 @@ Link::HoldOutcome Link::beginExchange(int waitMs)
     if (waitMs <= 0)
         return readingOff() ? HoldOutcome::RestStillComing : HoldOutcome::TimedOut;
     // A run that gave up on this rest once does not wait for it again.
-    if (inGuiThread() && commandRunDepth_ > 0 && commandRunGaveUp_ && readingOff()) {
+    if (runGaveUp() && readingOff()) {
         gaveUpOnRest(kCommandNotSent);
         return HoldOutcome::RestStillComing;
     }
@@ -356,17 +356,9 @@ Link::HoldOutcome Link::beginExchange(int waitMs)
         }
         return true;
     };
-    if (inGuiThread()) {
-        // The holder is a worker or the rest reader; its Telnet data come
-        // through this thread. The condition ends the wait.
-        waitFor(settled, int(qMin<qint64>(std::numeric_limits<int>::max(), waitMs + restWaitMs + 1000)));
-    } else {
-        while (!settled()) {
-            QMutexLocker lock(&exchangeMutex_);
-            if (exchangeDepth_ > 0 || readingOff_ || !mayTakeFreeLink(ticket))
-                exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(50));
-        }
-    }
+    // The holder is a worker or the rest reader; the condition ends the wait.
+    waitUntilSettled(settled, waitMs + restWaitMs + 1000,
+                     [&] { return exchangeDepth_ > 0 || readingOff_ || !mayTakeFreeLink(ticket); });
     if (outcome == HoldOutcome::RestStillComing)
         gaveUpOnRest(kCommandNotSent);
     return outcome;
@@ -374,14 +366,42 @@ Link::HoldOutcome Link::beginExchange(int waitMs)
 
 void Link::gaveUpOnRest(const QByteArray& note)
 {
-    if (inGuiThread() && commandRunDepth_ > 0)
-        commandRunGaveUp_ = true;
+    markGaveUp();
     logNote(note);
     // Why the command failed, said while the rest comes; a read-off that
     // ended meanwhile has nothing to say.
     restKeepsComing();
     if (!readingOff())
         endStillSending();
+}
+
+void Link::markGaveUp()
+{
+    if (inGuiThread() && commandRunDepth_ > 0)
+        commandRunGaveUp_ = true;
+    QMutexLocker lock(&exchangeMutex_);
+    if (exchangeOwner_ == QThread::currentThreadId())
+        exchangeGaveUp_ = true;
+}
+
+bool Link::runGaveUp() const
+{
+    return inGuiThread() && commandRunDepth_ > 0 && commandRunGaveUp_;
+}
+
+void Link::waitUntilSettled(const std::function<bool()>& settled, qint64 boundMs,
+                            const std::function<bool()>& blocked)
+{
+    if (inGuiThread()) {
+        // The Telnet text of whoever has the link comes through this thread.
+        waitFor(settled, int(qMin<qint64>(std::numeric_limits<int>::max(), boundMs)));
+        return;
+    }
+    while (!settled()) {
+        QMutexLocker lock(&exchangeMutex_);
+        if (blocked())
+            exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(50));
+    }
 }
 
 void Link::beginCommandRun()
@@ -407,11 +427,7 @@ void Link::endExchange()
             exchangeOwner_ = nullptr;
             windowWaits = waitingWindow_ > 0;
             // The rests go to the link's reader before anyone else.
-            if (!owedRests_.isEmpty()) {
-                pendingRests_ += std::exchange(owedRests_, {});
-                readOff = !readingOff_;
-                readingOff_ = true;
-            }
+            readOff = passOwedRests();
         }
         exchangeFreed_.wakeAll();
     }
@@ -444,6 +460,11 @@ bool Link::inExchange() const
 
 void Link::readOffRest(const RestReadOff& rest)
 {
+    // A line end the reader writes finishes the gateway's line, as a held
+    // write's does: no command of the program goes out before it.
+    for (const RestStep& step : rest.steps)
+        if (step.write.contains('\r'))
+            terminalLine_ = 0;
     if (rest.stopped)
         logNote("the rest of a stopped answer is read off and dropped before the next command");
     {
@@ -465,6 +486,16 @@ void Link::readOffRest(const RestReadOff& rest)
         readingOff_ = true;
     }
     restReader_->begin();
+}
+
+RestReadOff Link::answerRest(qint64 pauseLeftMs) const
+{
+    RestReadOff rest;
+    rest.stopped = false;
+    rest.wholeAnswer = true;
+    rest.firstTextMs =
+        int(qBound<qint64>(rest.quietMs, pauseLeftMs + transport().firstTextWaitMs(), rest.ms));
+    return rest;
 }
 
 bool Link::readingOff() const
@@ -499,18 +530,22 @@ std::optional<RestReadOff> Link::nextRest(bool stopping)
     return std::nullopt;
 }
 
-bool Link::ownRestsOver(HeldUse use)
+bool Link::passOwedRests()
+{
+    if (owedRests_.isEmpty())
+        return false;
+    pendingRests_ += std::exchange(owedRests_, {});
+    return !std::exchange(readingOff_, true);
+}
+
+bool Link::handOverOwnRestsAndWait(HeldUse use)
 {
     bool begin = false;
     {
         QMutexLocker lock(&exchangeMutex_);
         // The rests the holder owes go to the link's reader now; the holder
         // waits for them as any command waits for a rest.
-        if (!owedRests_.isEmpty()) {
-            pendingRests_ += std::exchange(owedRests_, {});
-            begin = !readingOff_;
-            readingOff_ = true;
-        }
+        begin = passOwedRests();
         if (!readingOff_)
             return true;
     }
@@ -524,7 +559,7 @@ bool Link::waitForOwnRest(HeldUse use)
     const QByteArray note = use == HeldUse::Write ? kCommandNotSent : kNothingRead;
     // An exchange or a run that gave up on a rest once does not wait for it
     // again; a read after a write that was not sent has nothing to say.
-    if (ownExchangeGaveUp() || (inGuiThread() && commandRunDepth_ > 0 && commandRunGaveUp_)) {
+    if (ownExchangeGaveUp() || runGaveUp()) {
         if (use == HeldUse::Write)
             gaveUpOnRest(note);
         return false;
@@ -540,25 +575,11 @@ bool Link::waitForOwnRest(HeldUse use)
         cancelled = waitCancelled();
         return cancelled || clock.elapsed() >= kRestWaitMs;
     };
-    if (inGuiThread()) {
-        // The rest's Telnet text comes through this thread.
-        waitFor(settled, kRestWaitMs + 1000);
-    } else {
-        while (!settled()) {
-            QMutexLocker lock(&exchangeMutex_);
-            if (readingOff_)
-                exchangeFreed_.wait(&exchangeMutex_, QDeadlineTimer(50));
-        }
-    }
+    waitUntilSettled(settled, kRestWaitMs + 1000, [this] { return readingOff_; });
     if (!readingOff())
         return true;
-    if (!cancelled) {
-        {
-            QMutexLocker lock(&exchangeMutex_);
-            exchangeGaveUp_ = true;
-        }
+    if (!cancelled)
         gaveUpOnRest(note);
-    }
     return false;
 }
 
@@ -650,7 +671,7 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
     const Hold hold(*this);
     // Nothing of an answer that was stopped may come back as this one's,
     // and nothing is sent into it.
-    if (!hold || !ownRestsOver(HeldUse::Write))
+    if (!hold || !handOverOwnRestsAndWait(HeldUse::Write))
         return 0;
     // Nothing goes to a modem whose call has ended: it would answer itself.
     if (comm.handle)
@@ -680,13 +701,7 @@ void Link::answerStillComing()
     ++answersCut_;
     // The command waited its whole time for text: the rest of its exchange
     // and of its run do not wait for this text again.
-    if (inGuiThread() && commandRunDepth_ > 0)
-        commandRunGaveUp_ = true;
-    {
-        QMutexLocker lock(&exchangeMutex_);
-        if (exchangeOwner_ == QThread::currentThreadId())
-            exchangeGaveUp_ = true;
-    }
+    markGaveUp();
     readOffRest(RestReadOff{});
 }
 
@@ -710,7 +725,7 @@ qint32 Link::portWrite(const QByteArray& data, bool noLog)
 QByteArray Link::portRead(int size)
 {
     const Hold hold(*this);
-    if (!hold || !ownRestsOver(HeldUse::Read))
+    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
     return serialTransport().read(size);
 }
@@ -762,7 +777,7 @@ void Link::keyInTerminalLine(char c)
 QByteArray Link::commRead(int size)
 {
     const Hold hold(*this);
-    if (!hold || !ownRestsOver(HeldUse::Read))
+    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
     return transport().read(size);
 }
@@ -770,7 +785,7 @@ QByteArray Link::commRead(int size)
 QByteArray Link::commReadTimeout(int size, double seconds)
 {
     const Hold hold(*this);
-    if (!hold || !ownRestsOver(HeldUse::Read))
+    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
     return transport().readTimeout(size, seconds);
 }

@@ -274,6 +274,14 @@ class Link : public QObject, public RestReaderLink
     // says so while text of the rest keeps coming. Closing the link or its
     // port, or a key typed in the Terminal, ends the reading at once.
     void readOffRest(const RestReadOff& rest);
+    // The answer to a command the act wrote last, which the act itself does
+    // not read (a Stop, a poll stopped before its answer): the link's reader
+    // reads it off as a rest, so that it is no later command's answer. It
+    // waits for the whole answer as long as the act would have: what is
+    // left of the act's own pause, `pauseLeftMs`, and a read's wait for text.
+    void readOffAnswer(qint64 pauseLeftMs = 0) { readOffRest(answerRest(pauseLeftMs)); }
+    // How such an answer is read off.
+    RestReadOff answerRest(qint64 pauseLeftMs = 0) const;
     // The link's own reader is reading off a rest now.
     bool readingOff() const;
     // Ends the reading off (the link is about to close); bounded.
@@ -294,16 +302,31 @@ class Link : public QObject, public RestReaderLink
     bool farEndEndedForHolder();
     std::optional<RestReadOff> nextRest(bool stopping) override;
     void restKeepsComing() override;
-    // The rests the holder owes are read off by the link's reader before
-    // the holder writes or reads again; true once they are over. They hold
+    // Before the holder writes or reads again, the rests it owes go over to
+    // the link's reader and the holder waits for them; true once they are
+    // over. They hold
     // the holder as any rest holds a command: at most an answer's time, then
     // the write is not sent (the read gets nothing), and the rest of the
     // exchange, and of a run, does not wait for them again.
     enum class HeldUse { Write, Read };
-    bool ownRestsOver(HeldUse use);
+    bool handOverOwnRestsAndWait(HeldUse use);
     bool waitForOwnRest(HeldUse use);
+    // Under the exchange lock: the rests the holder owes go to the link's
+    // reader; true when the reader is to begin.
+    bool passOwedRests();
     // This thread's exchange gave up on a rest, or had an answer cut.
     bool ownExchangeGaveUp() const;
+    // A command of the window's run gave up on a rest, or had an answer cut:
+    // the run's later commands do not wait for the rest again.
+    bool runGaveUp() const;
+    // A command gave up on a rest, or had its answer cut: its run and its
+    // exchange say so.
+    void markGaveUp();
+    // Waits until `settled` holds: the window's thread runs its events
+    // meanwhile, for at most `boundMs`; a worker sleeps until the link is
+    // freed while `blocked`, looked at under the exchange lock, holds.
+    void waitUntilSettled(const std::function<bool()>& settled, qint64 boundMs,
+                          const std::function<bool()>& blocked);
     void tellStillSending(bool sending);
     // The still-sending text goes once the read-off is over.
     void endStillSending();

@@ -16,13 +16,16 @@ constexpr int kReadSize = 4096;
 // The answer to a write of the handshake has ended once the line was quiet
 // this long after its text, as a read of the serial line ends.
 constexpr int kAnswerQuietMs = 250;
+// Enough of an answer's end to tell whether it has ended.
+constexpr qsizetype kAnswerTail = 64;
 
 // Reads off one rest in the reader's thread, which has the link.
 class RestRead
 {
   public:
     RestRead(RestReaderLink& link, const RestReadOff& rest)
-        : link_(link), rest_(rest), from_(link.transport()), firstText_(rest.firstTextMs)
+        : link_(link), rest_(rest), from_(link.transport()), firstText_(rest.firstTextMs),
+          answerOver_(!rest.wholeAnswer)
     {
         running_.start();
     }
@@ -63,11 +66,11 @@ class RestRead
         return bound_;
     }
 
-    // Until the first text the rest's own wait holds, then `quietMs` after
-    // the last text.
+    // Until the first text (or the end of an answer) the rest's own wait
+    // holds, then `quietMs` after the last text.
     QDeadlineTimer quietFrom(int quietMs) const
     {
-        if (!firstTextAt_.isValid() && firstText_.remainingTime() > quietMs)
+        if ((!firstTextAt_.isValid() || !answerOver_) && firstText_.remainingTime() > quietMs)
             return firstText_;
         return QDeadlineTimer(quietMs);
     }
@@ -82,6 +85,10 @@ class RestRead
             return text;
         bytes_ += text.size();
         link_.logRead(text);
+        if (!answerOver_) {
+            answerTail_ = (answerTail_ + text).right(kAnswerTail);
+            answerOver_ = LinkAccess::isAnswerComplete(answerTail_);
+        }
         // Text that still comes past a quiet time: the gateway is evidently
         // still at it, which is said.
         if (!firstTextAt_.isValid())
@@ -116,7 +123,7 @@ class RestRead
         QDeadlineTimer quiet = quietFrom(rest_.quietMs);
         while (!over() && !quiet.hasExpired())
             if (!readWithin(quiet).isEmpty())
-                quiet = QDeadlineTimer(rest_.quietMs);
+                quiet = quietFrom(rest_.quietMs);
     }
 
     RestReaderLink& link_;
@@ -125,6 +132,9 @@ class RestRead
     const QDeadlineTimer firstText_;
     QElapsedTimer running_;
     QElapsedTimer firstTextAt_;
+    // The end of an answer read so far, and whether it has ended.
+    QByteArray answerTail_;
+    bool answerOver_;
     qint64 bytes_ = 0;
     bool bound_ = false;
     bool told_ = false;

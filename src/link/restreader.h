@@ -39,6 +39,10 @@ struct RestReadOff {
     // dropped; otherwise the closing answers of a listing, whose text the
     // LOG shows as any read's.
     bool stopped = true;
+    // The answer to a command, which comes whole: not only its first text
+    // but its end (an OK or ERROR line) is waited for as long as
+    // `firstTextMs` allows, then the gateway's quiet.
+    bool wholeAnswer = false;
     // Written first, in order, each answered before the next goes out.
     QList<RestStep> steps{};
 };

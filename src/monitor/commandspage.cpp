@@ -106,8 +106,22 @@ void CommandsPage::sbCommandsStartClick()
         if (!rest.isEmpty())
             memo_->addLine(rest);
         setStopCaption(false);
+        // The module's answer still comes, and nobody shows it now: it is
+        // no later command's answer.
+        link().readOffAnswer();
+    } else if (!onlineCommandsThread.isSet()) {
+        // The command ended while the line end waited for the link: nobody
+        // reads its echo.
+        readOffLineEnd();
     }
     host_.setLoadSaveEnabled(true, false);
+}
+
+void CommandsPage::readOffLineEnd()
+{
+    // The gateway's echo of the line end that ended the command is no later
+    // command's answer.
+    link().readOffRest(RestReadOff{});
 }
 
 void CommandsPage::onlineCommandsRead(quint64 generation, const QByteArray& read)
@@ -115,14 +129,20 @@ void CommandsPage::onlineCommandsRead(quint64 generation, const QByteArray& read
     if (!onlineCommandsThread.accepts(generation))
         return;
     QByteArray text = read.startsWith("\r\n") ? read.mid(2) : read;
-    if (text.endsWith("\r\n")) {
-        const QByteArray line = text.left(text.size() - 2);
-        if (!line.isEmpty())
-            memo_->addLine(line);
-    } else {
-        memo_->addLine(text);
+    const bool endsHere = holdsOk(text);
+    {
+        // An end the memo sees first leaves its echo to this end's read-off:
+        // the second line end goes out before the link reads off.
+        const QScopedValueRollback endFollows(readerEndFollows_, endsHere);
+        if (text.endsWith("\r\n")) {
+            const QByteArray line = text.left(text.size() - 2);
+            if (!line.isEmpty())
+                memo_->addLine(line);
+        } else {
+            memo_->addLine(text);
+        }
     }
-    if (!holdsOk(text))
+    if (!endsHere)
         return;
     // The reader's own end test, after the memo's (which may have ended the
     // command already).
@@ -132,6 +152,7 @@ void CommandsPage::onlineCommandsRead(quint64 generation, const QByteArray& read
     }
     onlineCommandsThread.stop();
     setStopCaption(false);
+    readOffLineEnd();
 }
 
 void CommandsPage::m1Change()
@@ -149,6 +170,8 @@ void CommandsPage::m1Change()
     onlineCommandsOverTelnet = false;
     host_.setLoadSaveEnabled(true, false);
     setStopCaption(false);
+    if (!readerEndFollows_)
+        readOffLineEnd();
 }
 
 void CommandsPage::stopActivity()

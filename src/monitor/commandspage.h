@@ -48,6 +48,9 @@ class CommandsPage : public StreamPage
     void onlineCommandsRead(quint64 generation, const QByteArray& text);
     void setStopCaption(bool stop);
     void clearConsole();
+    // The line end that ended the command was written: its echo goes to the
+    // link's read-off.
+    void readOffLineEnd();
 
     QLabel* lbCommand_;
     QLineEdit* edCommand_;
@@ -55,6 +58,8 @@ class CommandsPage : public StreamPage
     SpinEdit* seModule_;
     QPushButton* sbCommandsStart_;
     bool consoleClearing_ = false;
+    // The reader's own end test follows the memo's.
+    bool readerEndFollows_ = false;
     bool stopCaption_ = false;
 };
 

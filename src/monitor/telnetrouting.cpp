@@ -66,6 +66,10 @@ bool TelnetRouting::route(const QByteArray& chunk)
     }
     disconnectWhenDropped(true);
     MonitorMemo* memo = target();
+    // A rest the link reads off is not the Terminal's to show: the Terminal
+    // waits for it, as its reader waits for the link on a port.
+    if (memo == &terminal_ && host_.link().readingOff())
+        return false;
     // The erase echo is dropped, but not the gateway's output that arrived
     // right behind it in the same chunk (a quick Return after a Backspace
     // brings the echo, the line end and the answer together).

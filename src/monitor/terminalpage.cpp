@@ -63,7 +63,14 @@ void TerminalPage::openTerminal()
         return;
     }
     terminalMode = true;
-    const QByteArray waiting = link.record().telnetBuffer->take();
+    // A rest the link reads off stays the link's.
+    if (!link.readingOff())
+        showWaitingText();
+}
+
+void TerminalPage::showWaitingText()
+{
+    const QByteArray waiting = host_.link().record().telnetBuffer->take();
     if (route_)
         route_(waiting);
 }
@@ -90,10 +97,13 @@ void TerminalPage::leave()
     if (open) {
         // The line end leaves the operator's line, and what the gateway still
         // sends (a listing typed in, an answer) is read off by the link as
-        // any rest: no command gets it, and no topic waits for it.
-        RestReadOff rest;
+        // any rest: no command gets it, and no topic waits for it. A line
+        // the operator typed goes to the gateway as a command with it: its
+        // answer is waited for whole.
+        Link& link = host_.link();
+        RestReadOff rest = link.terminalLineOpen() ? link.answerRest() : RestReadOff{};
         rest.steps = {{"\r\n", 0}};
-        host_.link().readOffRest(rest);
+        link.readOffRest(rest);
     }
     host_.setLoadSaveEnabled(true, true);
     hide();
@@ -103,8 +113,13 @@ bool TerminalPage::sendKey(char c)
 {
     // The key goes out now, also while a reader or the keep-alive holds the
     // link; only a key that went out may change the screen.
+    const bool restReadOff = host_.link().readingOff();
     switch (host_.link().sendTerminalKey(c)) {
     case Link::KeySent::Sent:
+        // The key ended the read-off of a rest: what of it came meanwhile
+        // is the Terminal's to show now.
+        if (restReadOff && terminalMode)
+            showWaitingText();
         return true;
     case Link::KeySent::NotSent:
         // A port's write error is not reported; a port the far end ended is

@@ -70,6 +70,8 @@ class TerminalPage : public MonitorMemo
     bool sendKey(char c);
     void terminalReadStep(quint64 generation, const QByteArray& text);
     bool linkOpen() const;
+    // Over Telnet: the text waiting in the link's receive buffer is shown.
+    void showWaitingText();
 
     MonitorHost& host_;
     std::function<void(const QByteArray&)> route_;

@@ -107,8 +107,7 @@ void TracingPage::sbTracStartClick()
         cbTracType_->setCurrentIndex(1);
         cbTracTypeChange();
         if (tracingMode) {
-            if (!written("AT!RX\r"))
-                communicationFailed();
+            writeStop();
             finishStop();
             tracingMode = false;
             sbTracStart_->setEnabled(true);
@@ -117,8 +116,7 @@ void TracingPage::sbTracStartClick()
     } else if (tracingThread.isSet()) {
         tracingThread.stop();
         finishStop();
-        if (!written("AT!RX\r"))
-            communicationFailed();
+        writeStop();
         sbTracStart_->setEnabled(true);
         return;
     }
@@ -181,6 +179,17 @@ bool TracingPage::startTrace()
         return false;
     }
     return true;
+}
+
+void TracingPage::writeStop()
+{
+    if (!written("AT!RX\r")) {
+        communicationFailed();
+        return;
+    }
+    // Nobody shows the stop's echo and answer, nor trace still on its way:
+    // they are no later command's answer.
+    link().readOffAnswer();
 }
 
 void TracingPage::finishStop()

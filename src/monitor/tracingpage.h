@@ -47,6 +47,8 @@ class TracingPage : public SavedStreamPage
   private:
     int detailMask() const;
     int level() const;
+    // The stop command, its answer left to the link's read-off.
+    void writeStop();
     void finishStop();
     void traceLineRead(quint64 generation, const QByteArray& line);
     bool startTrace();

@@ -89,6 +89,24 @@ TEST_P(KeepAliveTest, AnUnfinishedLineHoldsTheProbe)
     EXPECT_TRUE(program->link.record().connected);
 }
 
+// "ATI" typed and the Terminal left: the leave's line end finishes the
+// line at the gateway, so the next idle period is probed again.
+TEST_P(KeepAliveTest, ALineTheTerminalsLeaveEndsLetsTheProbeGo)
+{
+    connectByRoad();
+    program->mainWindow().jumpToTopic(topicTerminal);
+    QTest::keyClicks(&terminal(), QStringLiteral("ATI"));
+    ASSERT_TRUE(waitUntil([&] { return lastLine().endsWith("ATI"); })) << lastLine().constData();
+    program->mainWindow().jumpToTopic(30);
+    ASSERT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("ATI"); }));
+    // What the line brought has been read off.
+    ASSERT_TRUE(waitUntil([&] { return !program->link.readingOff(); }, 15000));
+
+    idlePastTheLimit();
+    EXPECT_TRUE(waitUntil([&] { return probes() == 1; }, 10000)) << emulator.receivedBytes().constData();
+    EXPECT_TRUE(program->link.record().connected);
+}
+
 // Over the serial line the Terminal's reader holds the link between the
 // keys, and the probe, which waits for no one, finds it taken.
 class TelnetKeepAliveTest : public KeepAliveTest

@@ -3,13 +3,17 @@
 #include "link/link.h"
 #include "link/okanswer.h"
 
+#include <QElapsedTimer>
+
 namespace rz
 {
 
 namespace
 {
-constexpr int kAnswerSize = 4096;
-}
+// A command's pause before its answer is read, as the link's own commands
+// make it.
+constexpr int kCommandAnswerPauseMs = 100;
+} // namespace
 
 DiagPoller::DiagPoller(Link& link, QObject* owner) : LinkWorker(link, owner)
 {
@@ -58,33 +62,40 @@ void DiagPoller::sendPending()
     if (pending == 0)
         return;
     // The command goes to the board or module of the tab it was pressed on.
-    if (const auto command = diag::buttonCommand(pending & 0xff, pending >> 8); command && !stopAsked()) {
-        QByteArray answer;
-        link().sendCommand(command->text, answer, command->answerSize);
-    }
+    if (const auto command = diag::buttonCommand(pending & 0xff, pending >> 8); command && !stopAsked())
+        ask(command->text, kCommandAnswerPauseMs, command->answerSize);
     link().pause(commandPauseMs);
     // A command dropped meanwhile (or dropped and pressed anew) stays as it is.
     pending_.compare_exchange_strong(pending, 0);
 }
 
-bool DiagPoller::query(const QByteArray& command)
+std::optional<QByteArray> DiagPoller::ask(const QByteArray& command, int pauseMs, int size)
 {
-    if (stopAsked() || link().commWrite(command) < command.size())
-        return false;
-    if (link().record().linkType == LinkModem)
-        link().pause(modemPauseMs);
-    return true;
+    const Link::Hold hold(link());
+    if (!hold || stopAsked() || link().commWrite(command) < command.size())
+        return std::nullopt;
+    QElapsedTimer asked;
+    asked.start();
+    link().pause(pauseMs);
+    QByteArray answer = link().readAnswer(size);
+    // The poll stopped before the answer was in: it is nobody's now, and
+    // the link reads it off before the next command.
+    if (stopAsked() && !LinkAccess::isAnswerComplete(answer))
+        link().readOffAnswer(qMax<qint64>(0, pauseMs - asked.elapsed()));
+    return answer;
+}
+
+int DiagPoller::modemPause()
+{
+    return link().record().linkType == LinkModem ? modemPauseMs : 0;
 }
 
 bool DiagPoller::pollPri()
 {
-    const Link::Hold hold(link());
-    QByteArray answer;
-    if (!hold || !query("AT&SPR\r\n"))
+    const std::optional<QByteArray> answer = ask("AT&SPR\r\n", modemPause() + priAnswerPauseMs);
+    if (!answer)
         return false;
-    link().pause(priAnswerPauseMs);
-    answer = link().readAnswer(kAnswerSize);
-    const auto panel = diag::readPriAnswer(answer);
+    const auto panel = diag::readPriAnswer(*answer);
     if (!panel || stopAsked())
         return false;
     emit priRead(generation(), *panel);
@@ -93,12 +104,10 @@ bool DiagPoller::pollPri()
 
 bool DiagPoller::pollVoip()
 {
-    const Link::Hold hold(link());
-    QByteArray answer;
-    if (!hold || stopAsked())
+    const std::optional<QByteArray> answer = ask("AT&SVI\r\n", kCommandAnswerPauseMs);
+    if (!answer)
         return false;
-    link().sendCommand("AT&SVI\r\n", answer, kAnswerSize);
-    const auto panel = diag::readVoipAnswer(answer);
+    const auto panel = diag::readVoipAnswer(*answer);
     if (!panel || stopAsked())
         return false;
     emit voipRead(generation(), *panel);
@@ -111,22 +120,22 @@ bool DiagPoller::pollGsm(int board)
     if (!hold)
         return false;
     diag::GsmAnswers a;
-    if (!query("AT&V0\r\n"))
+    const std::optional<QByteArray> v0 = ask("AT&V0\r\n", modemPause());
+    if (!v0 || !holdsOkLine(*v0))
         return false;
-    a.v0 = link().readAnswer(kAnswerSize);
-    if (!holdsOkLine(a.v0) || !query("AT&V9\r\n"))
+    a.v0 = *v0;
+    const std::optional<QByteArray> v9 = ask("AT&V9\r\n", modemPause());
+    if (!v9 || !holdsOk(*v9) || stopAsked())
         return false;
-    a.v9 = link().readAnswer(kAnswerSize);
-    if (!holdsOk(a.v9) || stopAsked())
+    a.v9 = *v9;
+    const std::optional<QByteArray> boardAnswer = ask(diag::boardQuery(board), kCommandAnswerPauseMs);
+    if (!boardAnswer || !isOkAnswer(*boardAnswer) || stopAsked())
         return false;
-    QByteArray scratch;
-    a.board = link().sendCommand(diag::boardQuery(board), scratch, kAnswerSize);
-    if (a.board.isEmpty() || stopAsked())
-        return false;
-    link().sendCommand(diag::moduleQuery(2 * board), a.moduleA, kAnswerSize);
+    a.board = *boardAnswer;
+    a.moduleA = ask(diag::moduleQuery(2 * board), kCommandAnswerPauseMs).value_or(QByteArray());
     if (!holdsOk(a.moduleA) || stopAsked())
         return false;
-    link().sendCommand(diag::moduleQuery(2 * board + 1), a.moduleB, kAnswerSize);
+    a.moduleB = ask(diag::moduleQuery(2 * board + 1), kCommandAnswerPauseMs).value_or(QByteArray());
     const auto panel = diag::readGsmAnswers(board, a);
     if (!panel || stopAsked())
         return false;

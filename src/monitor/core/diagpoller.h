@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <atomic>
+#include <optional>
 
 namespace rz
 {
@@ -56,8 +57,14 @@ class DiagPoller : public LinkWorker
     bool pollVoip();
     bool pollGsm(int board);
     bool stopAsked() const { return isInterruptionRequested(); }
-    // Writes a query and waits as the link type needs; false on a short write.
-    bool query(const QByteArray& command);
+    // Writes `command` and reads its answer after `pauseMs`, in one exchange;
+    // nothing on a short write. A stop that cuts the pause or the read short
+    // leaves the answer to the link's read-off.
+    std::optional<QByteArray> ask(const QByteArray& command, int pauseMs, int size = answerSize);
+    // What a query waits more on a dial-up modem link.
+    int modemPause();
+
+    static constexpr int answerSize = 4096;
 
     std::atomic<int> shownTab_{diag::priTab};
     std::atomic<bool> topicChosen_{false};

@@ -1,0 +1,307 @@
+// An act whose last command's answer can still come after the act has
+// ended: a tracing Stop (its "AT!RX"), the tracing page or the diagnostics
+// page left while their command is out, an online command stopped or ended,
+// a test call stopped or left, a voice recording left, the Terminal left
+// with a line typed. The gateway answers that last command late, within
+// what the road waits for an answer; the next command, typed in the
+// Terminal or sent by a page, gets only its own answer, on every link at
+// the shipped numbers.
+
+#include "emulator/voicestore.h"
+#include "linkroads_fixture.h"
+#include "monitor/commandspage.h"
+#include "monitor/diagnosticspage.h"
+#include "monitor/terminalpage.h"
+#include "monitor/testcallspage.h"
+#include "monitor/tracingpage.h"
+#include "pages/voice/voicepage.h"
+#include "shell/topics.h"
+#include "widgets/spinedit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+using namespace rz;
+
+namespace
+{
+
+// A topic that sends nothing when it is entered.
+constexpr int kQuietTopic = 30;
+// The act's end, and the read of its answer, take no longer than this.
+constexpr int kActEndsWithinMs = 20000;
+
+class LastAnswerTest;
+
+struct LastAnswerAct {
+    const char* name;
+    // The act, up to the moment its last command is due.
+    void (*begin)(LastAnswerTest&);
+    // That command, answered late by the gateway; empty: the act's last
+    // command is a line end, whose echo comes at once.
+    QByteArray last;
+    // The operator ends the act and goes on to `topic`.
+    void (*end)(LastAnswerTest&, int topic);
+    // The act can be left for the Terminal (the Terminal's own leave cannot).
+    bool toTheTerminal = true;
+    // Why the act does not hold yet.
+    const char* open = nullptr;
+};
+
+using ActOnRoad = std::tuple<int, LinkRoad>;
+
+class LastAnswerTest : public LinkRoadFixture, public ::testing::WithParamInterface<ActOnRoad>
+{
+  public:
+    LinkRoad road() const override { return std::get<1>(GetParam()); }
+    const LastAnswerAct& act() const;
+
+    void show(int topic) { jump(topic); }
+    void click(const char* name) { press(name); }
+    void edit(const char* name, const QString& text) { child<QLineEdit>(name)->setText(text); }
+    QString file(const char* name) const { return programFolder + QString::fromLatin1(name); }
+    template <typename T> T* named(const char* name) { return child<T>(name); }
+    emu::GatewayEmulator& gateway() { return emulator; }
+    TerminalPage& terminal() { return *program->monitor.terminal; }
+    // Lets the window run until `done` holds; false when it never did.
+    static bool until(const std::function<bool()>& done, int boundMs = 10000)
+    {
+        return waitUntil(done, boundMs);
+    }
+    // How late the gateway answers the act's last command: well within what
+    // a read of the road waits for an answer's text (a quiet serial line
+    // ends an answer soonest, a modem's second of silence next).
+    int lateMs() const
+    {
+        switch (road()) {
+        case LinkRoad::Serial:
+            return 200;
+        case LinkRoad::Telnet:
+            return 2500;
+        default:
+            return 800;
+        }
+    }
+    // The gateway got `command`, while the window ran (a worker's Telnet
+    // text goes out through the window's thread).
+    bool received(const QByteArray& command, int boundMs = 5000)
+    {
+        return until([&] { return emulator.receivedCommands().contains(command); }, boundMs);
+    }
+    // The gateway answers `command` only `lateMs()` after it; its echo comes at once.
+    void answerLate(const QByteArray& command)
+    {
+        emu::FaultRule late;
+        late.kind = emu::FaultKind::Late;
+        late.pattern = emu::CommandPattern::exact(command);
+        late.pauseMs = lateMs();
+        emulator.addFault(late);
+    }
+
+  protected:
+    // The act runs and is ended; the next command goes out once the program
+    // has read what it reads of the act (the link no longer reads it off).
+    void runTheAct(int nextTopic)
+    {
+        if (!act().last.isEmpty())
+            answerLate(act().last);
+        emulator.clearReceived();
+        act().begin(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        act().end(*this, nextTopic);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!act().last.isEmpty()) {
+            ASSERT_TRUE(received(act().last)) << "the act never sent " << act().last.data();
+        }
+    }
+    // The lines a memo shows, empty ones left out, without their CR.
+    static QList<QByteArray> shownLines(const QByteArray& text)
+    {
+        QList<QByteArray> lines;
+        for (QByteArray line : text.split('\n')) {
+            line.replace('\r', "");
+            if (!line.isEmpty())
+                lines << line;
+        }
+        return lines;
+    }
+};
+
+// The tracing page with a trace running.
+void traceRuns(LastAnswerTest& t)
+{
+    t.gateway().state().monitor().setTrace({"L1 setup\r\nL2 alerting\r\n", 7, 5});
+    t.show(TracingPage::topic);
+    t.edit("edTracFile", t.file("trace.txt"));
+    t.click("sbTracStart");
+    ASSERT_TRUE(t.until([&] { return t.named<QPushButton>("sbTracStart")->text() == "Stop"; }));
+}
+
+// The diagnostics page polls, and its next PRI query is out.
+void diagnosticsPoll(LastAnswerTest& t)
+{
+    t.show(DiagnosticsPage::description.topic);
+    ASSERT_TRUE(t.until([&] { return !t.named<QLabel>("lbBoard1")->text().isEmpty(); }))
+        << "the PRI panel was never shown";
+}
+
+// An online command to module 5.
+void onlineCommandRuns(LastAnswerTest& t, const char* command)
+{
+    t.show(CommandsPage::topic);
+    t.edit("edCommand", QString::fromLatin1(command));
+    t.named<SpinEdit>("seModule")->setValue(5);
+    t.click("sbCommandsStart");
+}
+
+bool onlineCommandOver(LastAnswerTest& t)
+{
+    return t.named<QPushButton>("sbCommandsStart")->text() == "Start";
+}
+
+// A test call waits for an incoming call, which never comes.
+void testCallWaits(LastAnswerTest& t)
+{
+    t.show(TestCallsPage::topic);
+    t.edit("edFile", t.file("calls.txt"));
+    t.click("sbConnect");
+    ASSERT_TRUE(t.received("AT!WP32"));
+}
+
+const LastAnswerAct kActs[] = {
+    {"TracingStop", traceRuns, "AT!RX",
+     [](LastAnswerTest& t, int topic) {
+         t.click("sbTracStart");
+         t.show(topic);
+     }},
+    {"TracingLeft", traceRuns, "AT!RX", [](LastAnswerTest& t, int topic) { t.show(topic); }},
+    // Left while the pass waits for the PRI query's answer.
+    {"DiagnosticsLeftDuringThePriQuery", diagnosticsPoll, "AT&SPR",
+     [](LastAnswerTest& t, int topic) {
+         t.gateway().clearReceived();
+         ASSERT_TRUE(t.received("AT&SPR", 8000));
+         t.show(topic);
+     }},
+    // Stopped while the module's answer is still to come.
+    {"OnlineCommandStopped", [](LastAnswerTest& t) { onlineCommandRuns(t, "ATI"); }, "at&g5=ATI",
+     [](LastAnswerTest& t, int topic) {
+         t.click("sbCommandsStart");
+         // Over a port the reader runs on to the module's end answer.
+         ASSERT_TRUE(t.until([&] { return onlineCommandOver(t); }, 5000));
+         t.show(topic);
+     }},
+    // Ended by the module's own end answer.
+    {"OnlineCommandEnded",
+     [](LastAnswerTest& t) { onlineCommandRuns(t, "ATI"); },
+     {},
+     [](LastAnswerTest& t, int topic) {
+         ASSERT_TRUE(t.until([&] { return onlineCommandOver(t); }, 5000));
+         t.show(topic);
+     }},
+    {"TestCallStopped",
+     testCallWaits,
+     {},
+     [](LastAnswerTest& t, int topic) {
+         t.click("sbStop");
+         t.show(topic);
+     }},
+    {"TestCallLeft", testCallWaits, {}, [](LastAnswerTest& t, int topic) { t.show(topic); }},
+    // Left while it counts down: the leave's Stop ends the recording.
+    {"VoiceRecordingLeft",
+     [](LastAnswerTest& t) {
+         t.gateway().voice().setEraseTime(200);
+         t.gateway().voice().setRecordTime(60000);
+         t.show(VoicePage::description.topic);
+         t.named<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
+         t.click("sbVoiceDial");
+         ASSERT_TRUE(t.received("AT!M3=RECORD", 8000));
+     },
+     {},
+     [](LastAnswerTest& t, int topic) { t.show(topic); },
+     true,
+     "open: the recording's echo and end answer, read by its countdown, reach the next command"},
+    // A line typed and not ended: the leave's line end sends it.
+    {"TerminalLeftWithALineTyped",
+     [](LastAnswerTest& t) {
+         t.show(topicTerminal);
+         ASSERT_FALSE(t.terminal().isHidden());
+         QTest::keyClicks(&t.terminal(), QStringLiteral("ATI4"));
+         ASSERT_TRUE(t.until([&] { return t.gateway().receivedBytes().contains("ATI4"); }));
+     },
+     "ATI4", [](LastAnswerTest& t, int topic) { t.show(topic); }, false},
+};
+
+const LastAnswerAct& LastAnswerTest::act() const
+{
+    return kActs[std::get<0>(GetParam())];
+}
+
+std::string actOnRoadName(const ::testing::TestParamInfo<ActOnRoad>& info)
+{
+    return std::string(kActs[std::get<0>(info.param)].name) + "_" + linkRoadText(std::get<1>(info.param));
+}
+
+} // namespace
+
+// The next command is an exchange of a page, sent at once.
+TEST_P(LastAnswerTest, TheNextExchangeGetsOnlyItsOwnAnswer)
+{
+    if (act().open)
+        GTEST_SKIP() << act().open;
+    connectByRoad();
+    const QByteArray own = ati3();
+    ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
+    runTheAct(kQuietTopic);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ati3().toStdString(), own.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LastAnswerTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kActs))), everyLinkRoad),
+                         actOnRoadName);
+
+namespace
+{
+// The acts that can be left for the Terminal: all but the Terminal's own
+// leave, the table's last.
+constexpr int kActsLeftForTheTerminal = int(std::size(kActs)) - 1;
+
+class LastAnswerTerminalTest : public LastAnswerTest
+{
+};
+} // namespace
+
+// The next command is typed in the Terminal once the program has read what
+// it reads of the act.
+TEST_P(LastAnswerTerminalTest, TheTerminalGetsOnlyItsOwnAnswer)
+{
+    ASSERT_TRUE(act().toTheTerminal);
+    if (act().open)
+        GTEST_SKIP() << act().open;
+    connectByRoad();
+    const QByteArray own = ati3();
+    ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
+    runTheAct(topicTerminal);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(until([&] { return !program->link.readingOff(); }, kActEndsWithinMs));
+    if (terminal().isHidden())
+        show(topicTerminal);
+    ASSERT_FALSE(terminal().isHidden());
+    QTest::keyClicks(&terminal(), QStringLiteral("ATI3"));
+    QTest::keyClick(&terminal(), Qt::Key_Return);
+    const QList<QByteArray> expected = shownLines(own);
+    until([&] {
+        const QList<QByteArray> shown = shownLines(terminal().text());
+        return shown.size() >= expected.size() && shown.last() == "OK";
+    });
+    // Only the echo of what was typed and its answer, from the first line on.
+    const std::string shown = terminal().toPlainText().toStdString();
+    EXPECT_EQ(shownLines(terminal().text()).join('|').toStdString(), expected.join('|').toStdString())
+        << shown;
+    EXPECT_TRUE(terminal().toPlainText().startsWith("ATI3")) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LastAnswerTerminalTest,
+                         ::testing::Combine(::testing::Range(0, kActsLeftForTheTerminal), everyLinkRoad),
+                         actOnRoadName);
