@@ -473,7 +473,7 @@ void Link::readOffRest(const RestReadOff& rest)
             // A rest owed before, with nothing of its own to write, is read
             // off as part of this one, so a handshake goes out at once.
             RestReadOff owed = rest;
-            if (!owedRests_.isEmpty() && owedRests_.last().steps.isEmpty()) {
+            if (!owedRests_.isEmpty() && owedRests_.last().steps.isEmpty() && !owedRests_.last().answered) {
                 const bool stoppedBefore = owedRests_.takeLast().stopped;
                 owed.stopped = owed.stopped || stoppedBefore;
             }
@@ -512,10 +512,11 @@ void Link::stopReadingOff()
 std::optional<RestReadOff> Link::nextRest(bool stopping)
 {
     bool windowWaits = false;
+    QList<RestReadOff> dropped;
     {
         QMutexLocker lock(&exchangeMutex_);
         if (stopping)
-            pendingRests_.clear();
+            dropped = std::exchange(pendingRests_, {});
         if (!pendingRests_.isEmpty())
             return pendingRests_.takeFirst();
         // The link is free for the next in line.
@@ -523,6 +524,10 @@ std::optional<RestReadOff> Link::nextRest(bool stopping)
         windowWaits = waitingWindow_ > 0;
         exchangeFreed_.wakeAll();
     }
+    // Whoever waits to hear how a dropped answer ended hears it never came.
+    for (const RestReadOff& rest : dropped)
+        if (rest.answered)
+            rest.answered(false);
     endStillSending();
     if (windowWaits)
         QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 #include "link/restreader.h"
 
+#include "link/okanswer.h"
 #include "link/transport.h"
 
 #include <QDeadlineTimer>
@@ -45,6 +46,9 @@ class RestRead
         readUntilQuiet();
     }
 
+    // The whole answer came, and ended with "OK".
+    bool endedWithOk() const { return rest_.wholeAnswer && answerOver_ && endedWithOk_; }
+
     void note() const
     {
         if (bound_)
@@ -86,8 +90,18 @@ class RestRead
         bytes_ += text.size();
         link_.logRead(text);
         if (!answerOver_) {
-            answerTail_ = (answerTail_ + text).right(kAnswerTail);
-            answerOver_ = LinkAccess::isAnswerComplete(answerTail_);
+            // The result line ends the answer wherever it stands in what
+            // came: an echo or a line of the gateway's own may follow it in
+            // the same read.
+            const QByteArray seen = answerTail_ + text;
+            answerOver_ = holdsResultWordLine(seen) || LinkAccess::isAnswerComplete(seen);
+            endedWithOk_ = answerOver_ && isOkAnswer(seen);
+            answerTail_ = seen.right(kAnswerTail);
+            // Whole lines only: the piece of a line cut off is no result word.
+            if (seen.size() > kAnswerTail) {
+                const qsizetype lineStart = answerTail_.indexOf('\n');
+                answerTail_ = lineStart < 0 ? QByteArray() : answerTail_.mid(lineStart + 1);
+            }
         }
         // Text that still comes past a quiet time: the gateway is evidently
         // still at it, which is said.
@@ -135,6 +149,7 @@ class RestRead
     // The end of an answer read so far, and whether it has ended.
     QByteArray answerTail_;
     bool answerOver_;
+    bool endedWithOk_ = false;
     qint64 bytes_ = 0;
     bool bound_ = false;
     bool told_ = false;
@@ -145,6 +160,8 @@ void readOff(RestReaderLink& link, const RestReadOff& rest)
     RestRead read(link, rest);
     read.run();
     read.note();
+    if (rest.answered)
+        rest.answered(read.endedWithOk());
 }
 
 } // namespace

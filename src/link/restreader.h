@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace rz
@@ -45,6 +46,10 @@ struct RestReadOff {
     bool wholeAnswer = false;
     // Written first, in order, each answered before the next goes out.
     QList<RestStep> steps{};
+    // Told, in the reader's thread, whether the whole answer ended with
+    // "OK": for an act that leaves its answer to the reader but still says
+    // what the gateway answered. Told false when the rest is dropped unread.
+    std::function<void(bool ok)> answered{};
 };
 
 // What the rest reader uses of its link, besides what a transport uses.

@@ -28,6 +28,7 @@ void RecordVoiceWorker::begin(int seconds, qint64 start, std::function<qint64()>
     seconds_ = seconds;
     start_ = start;
     clock_ = std::move(clock);
+    end_ = End::None;
 }
 
 bool RecordVoiceWorker::step()
@@ -43,6 +44,7 @@ bool RecordVoiceWorker::step()
         return false;
     if (!confirmed && left > 0)
         return true;
+    end_ = confirmed ? End::Confirmed : End::TimeUp;
     if (!isInterruptionRequested())
         emit ended(run, confirmed);
     return false;

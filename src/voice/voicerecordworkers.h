@@ -50,6 +50,12 @@ class RecordVoiceWorker : public LinkWorker
     // Set before startRun(); `clock` gives whole seconds.
     void begin(int seconds, qint64 start, std::function<qint64()> clock);
 
+    // How the last run ended by itself; None while it runs or when it was
+    // stopped first. Read once the run is joined: its `ended` may still be
+    // on its way to the window.
+    enum class End { None, Confirmed, TimeUp };
+    End end() const { return end_; }
+
   signals:
     void remaining(quint64 generation, qint64 seconds);
     // The recording is over: `confirmed` when the gateway reported its end.
@@ -62,6 +68,7 @@ class RecordVoiceWorker : public LinkWorker
     int seconds_ = 0;
     qint64 start_ = 0;
     std::function<qint64()> clock_;
+    std::atomic<End> end_{End::None};
 };
 
 } // namespace rz

@@ -640,7 +640,8 @@ TEST_P(OperatorLeavingARecording, PressesStop)
 
     jump(kTopicSystem);
     EXPECT_EQ(program->shell.state().currentTopic, kTopicSystem);
-    ASSERT_TRUE(waitUntil([&] { return !voice.recording(); }, 10000));
+    // The link's reader reads the recording's end before anything else.
+    ASSERT_TRUE(waitUntil([&] { return !voice.recording() && !program->link.readingOff(); }, 10000));
     EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(683));
     EXPECT_EQ(emulator.receivedBytes().mid(before.size()), "\r\n\r\n\r\n\r\n");
     EXPECT_TRUE(emulator.voice().message(0).value_or("").startsWith("RIFF"));

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace rz;
 
@@ -45,8 +46,6 @@ struct LastAnswerAct {
     void (*end)(LastAnswerTest&, int topic);
     // The act can be left for the Terminal (the Terminal's own leave cannot).
     bool toTheTerminal = true;
-    // Why the act does not hold yet.
-    const char* open = nullptr;
 };
 
 using ActOnRoad = std::tuple<int, LinkRoad>;
@@ -207,7 +206,9 @@ const LastAnswerAct kActs[] = {
          t.show(topic);
      }},
     {"TestCallLeft", testCallWaits, {}, [](LastAnswerTest& t, int topic) { t.show(topic); }},
-    // Left while it counts down: the leave's Stop ends the recording.
+    // Left while it counts down: the leave's Stop ends the recording, and
+    // the recording's end and the end's own Stop are read before the next
+    // command.
     {"VoiceRecordingLeft",
      [](LastAnswerTest& t) {
          t.gateway().voice().setEraseTime(200);
@@ -218,9 +219,26 @@ const LastAnswerAct kActs[] = {
          ASSERT_TRUE(t.received("AT!M3=RECORD", 8000));
      },
      {},
-     [](LastAnswerTest& t, int topic) { t.show(topic); },
-     true,
-     "open: the recording's echo and end answer, read by its countdown, reach the next command"},
+     [](LastAnswerTest& t, int topic) { t.show(topic); }},
+    // Left while the erase wait runs, before Stop can be pressed: the
+    // recording never begins, and the erase's answer is read before the next
+    // command.
+    {"VoiceRecordingLeftWhileErasing",
+     [](LastAnswerTest& t) {
+         t.gateway().voice().setEraseTime(1500);
+         t.gateway().voice().setRecordTime(60000);
+         t.show(VoicePage::description.topic);
+         t.named<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
+     },
+     {},
+     [](LastAnswerTest& t, int topic) {
+         // The erase wait lets the operator's click through.
+         QTimer::singleShot(300, [&t, topic] { t.show(topic); });
+         t.click("sbVoiceDial");
+         ASSERT_TRUE(t.received("AT!M3=ERASE"));
+         ASSERT_TRUE(t.until([&] { return !t.named<VoicePage>("pVoice")->recording(); }));
+         EXPECT_FALSE(t.gateway().receivedCommands().contains("AT!M3=RECORD"));
+     }},
     // A line typed and not ended: the leave's line end sends it.
     {"TerminalLeftWithALineTyped",
      [](LastAnswerTest& t) {
@@ -247,8 +265,6 @@ std::string actOnRoadName(const ::testing::TestParamInfo<ActOnRoad>& info)
 // The next command is an exchange of a page, sent at once.
 TEST_P(LastAnswerTest, TheNextExchangeGetsOnlyItsOwnAnswer)
 {
-    if (act().open)
-        GTEST_SKIP() << act().open;
     connectByRoad();
     const QByteArray own = ati3();
     ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
@@ -277,8 +293,6 @@ class LastAnswerTerminalTest : public LastAnswerTest
 TEST_P(LastAnswerTerminalTest, TheTerminalGetsOnlyItsOwnAnswer)
 {
     ASSERT_TRUE(act().toTheTerminal);
-    if (act().open)
-        GTEST_SKIP() << act().open;
     connectByRoad();
     const QByteArray own = ati3();
     ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();

@@ -818,7 +818,8 @@ TEST_F(VoiceRecordingDialUp, RecordsWithWorkersThatAreJoinedWhenTheRecordingEnds
         if (c.end == End::PageLeft)
             program->mainWindow().jumpToTopic(30);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!page->recording(), 10000);
+        // A page left hands the recording's end to the link's reader.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->recording() && !program->link.readingOff(), 10000);
         EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text(), text(c.status));
         EXPECT_TRUE(child<QLabel>("lbVoiceTime")->text().isEmpty());
         EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());

@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +55,8 @@ constexpr int kSerialOnly = 680;
 constexpr int kGatewayBusy = 681;
 constexpr int kAnswerSize = 512;
 constexpr int kEraseLimitSeconds = 60;
+// Stop of a recording: two empty lines.
+const QByteArray kVoiceStop = QByteArrayLiteral("\r\n\r\n");
 // How often a pause looks whether the command's port is lost.
 constexpr int kPortLookMs = 50;
 
@@ -264,6 +267,7 @@ void VoicePage::applyLabels(const Labels& labels)
 
 void VoicePage::pageShown()
 {
+    left_ = false;
     mVoice_->clear();
     // The fixed text, in every language, until a transfer or the labels set it.
     voice_.transferWindow().lbFirmStatus()->setText(QStringLiteral("Received packet : "));
@@ -275,8 +279,68 @@ void VoicePage::pageShown()
 
 void VoicePage::pageLeft()
 {
-    if (sbVoiceStop_->isEnabled())
-        sbVoiceStopClick();
+    left_ = true;
+    // Left inside the erase wait: the erase's answer goes to the link's
+    // reader (after the wait's own read, when the switch came inside it),
+    // and the recording begins only if the operator comes back meanwhile.
+    if (eraseWaiting_) {
+        if (eraseAnswer_ != EraseAnswer::Waiting)
+            return;
+        eraseLeft_ = true;
+        if (!eraseReading_)
+            handOverErase();
+        return;
+    }
+    // Inside the countdown's read (a Telnet read lets the switch through)
+    // the tick leaves the recording once its read is over.
+    if (sbVoiceStop_->isEnabled() && !tickReading_)
+        leaveRecording();
+}
+
+void VoicePage::leaveRecording()
+{
+    // The countdown ends here: it would read the link under the next page's
+    // commands. The link's reader presses Stop and reads the gateway's end
+    // of the recording, then writes the end's own Stop and reads its echo,
+    // before any other command goes out.
+    stopPending_ = false;
+    tVoice_.stop();
+    recordVoiceThread_.stop();
+    const RecordVoiceWorker::End over = recordVoiceThread_.worker()->end();
+    if (host_.link().record().linkType == LinkModem && over != RecordVoiceWorker::End::None)
+        return endRecording(over == RecordVoiceWorker::End::Confirmed);
+    lbVoiceTime_->clear();
+    sbVoiceStop_->setEnabled(false);
+    sbVoiceDial_->setEnabled(true);
+    Link& link = host_.link();
+    const qint64 secondsLeft = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
+    RestReadOff end = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
+    end.steps = {{kVoiceStop, 0}};
+    end.answered = [page = QPointer<VoicePage>(this), run = recordingRun_](bool ok) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [page, run, ok] {
+                if (page)
+                    page->recordingEndRead(run, ok);
+            },
+            Qt::QueuedConnection);
+    };
+    link.readOffRest(end);
+    RestReadOff endStop = link.answerRest();
+    endStop.wholeAnswer = false;
+    endStop.steps = {{kVoiceStop, 0}};
+    link.readOffRest(endStop);
+}
+
+void VoicePage::recordingEndRead(quint64 run, bool confirmed)
+{
+    // A recording begun since has a status of its own.
+    if (run != recordingRun_)
+        return;
+    const Labels& labels = host_.labels();
+    lbVoiceStatus_->setText(
+        confirmed ? uiLabel(labels, 683, QStringLiteral("Voice message recorded sucessfully ... "))
+                  : uiLabel(labels, kNotConfirmed, QStringLiteral("Recording not confirmed by the gateway")));
 }
 
 void VoicePage::selectVoiceRead()
@@ -679,6 +743,7 @@ void VoicePage::sbVoiceDialClick()
     const int number = voiceMessageNumber(item);
     if (number < 0)
         return;
+    ++recordingRun_;
     lbVoiceStatus_->setText(uiLabel(labels, 676, QStringLiteral("Erasing voice message ... ")));
     lbVoiceStatus_->repaint();
     sbVoiceDial_->setEnabled(false);
@@ -702,6 +767,11 @@ void VoicePage::sbVoiceDialClick()
             erasing_ = false;
             sbVoiceDial_->setEnabled(true);
             return voice_.linkLost();
+        case EraseEnd::Left:
+            // No recording begins on a page the operator has left.
+            lbVoiceStatus_->clear();
+            sbVoiceDial_->setEnabled(true);
+            return;
         }
         lbVoiceStatus_->setText(uiLabel(labels, 682, QStringLiteral("Recording message ... ")));
         const QByteArray record = voiceCommand(number, "RECORD", "\r");
@@ -725,16 +795,31 @@ VoicePage::EraseEnd VoicePage::waitForErase()
 {
     Link& link = host_.link();
     const qint64 start = recordClock();
+    eraseStart_ = start;
     const bool dialUp = link.record().linkType == LinkModem;
     if (dialUp) {
         eraseLinkLost_ = false;
         deleteVoiceThread_.worker()->reset();
         deleteVoiceThread_.start(QThread::HighPriority);
     }
+    eraseLeft_ = false;
+    eraseAnswer_ = EraseAnswer::Waiting;
+    const QScopedValueRollback waiting(eraseWaiting_, true);
     for (;;) {
-        if (dialUp) {
+        if (eraseAnswer_ != EraseAnswer::Waiting) {
+            // The page was left: the link's reader has the erase's answer. A
+            // recording begins only if the operator has come back.
             QCoreApplication::processEvents();
             link.pause(100);
+            if (eraseAnswer_ == EraseAnswer::Ok)
+                return left_ ? EraseEnd::Left : EraseEnd::Confirmed;
+            if (eraseAnswer_ == EraseAnswer::NotOk)
+                return left_ ? EraseEnd::Left : EraseEnd::Failed;
+        } else if (dialUp) {
+            QCoreApplication::processEvents();
+            link.pause(100);
+            if (eraseAnswer_ != EraseAnswer::Waiting)
+                continue;
             if (deleteVoiceThread_.worker()->eraseDone()) {
                 deleteVoiceThread_.stop();
                 return EraseEnd::Confirmed;
@@ -748,19 +833,61 @@ VoicePage::EraseEnd VoicePage::waitForErase()
                 return EraseEnd::Failed;
         } else {
             link.pause(100);
-            const QByteArray text = link.commReadTimeout(voiceRecordAnswerSize, 0.01);
-            QCoreApplication::processEvents();
+            if (eraseAnswer_ != EraseAnswer::Waiting)
+                continue;
+            QByteArray text;
+            {
+                const QScopedValueRollback reading(eraseReading_, true);
+                text = link.commReadTimeout(voiceRecordAnswerSize, 0.01);
+            }
+            if (eraseLeft_) {
+                // Left inside the read: what it did not bring goes to the
+                // link's reader.
+                eraseLeft_ = false;
+                if (holdsOk(text))
+                    eraseAnswer_ = EraseAnswer::Ok;
+                else
+                    handOverErase();
+                continue;
+            }
             if (holdsOk(text))
                 return EraseEnd::Confirmed;
             // Nothing comes of a link that is gone.
             if (text.isEmpty() && link.transport().lost())
                 return EraseEnd::LinkGone;
+            QCoreApplication::processEvents();
         }
         if (recordClock() - start > kEraseLimitSeconds) {
             deleteVoiceThread_.stop();
             return EraseEnd::Failed;
         }
     }
+}
+
+void VoicePage::handOverErase()
+{
+    eraseLeft_ = false;
+    Link& link = host_.link();
+    if (link.record().linkType == LinkModem) {
+        deleteVoiceThread_.stop();
+        if (deleteVoiceThread_.worker()->eraseDone()) {
+            eraseAnswer_ = EraseAnswer::Ok;
+            return;
+        }
+    }
+    eraseAnswer_ = EraseAnswer::HandedOver;
+    const qint64 secondsLeft = kEraseLimitSeconds - (recordClock() - eraseStart_);
+    RestReadOff rest = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
+    rest.answered = [page = QPointer<VoicePage>(this), run = recordingRun_](bool ok) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [page, run, ok] {
+                if (page && run == page->recordingRun_ && page->eraseAnswer_ == EraseAnswer::HandedOver)
+                    page->eraseAnswer_ = ok ? EraseAnswer::Ok : EraseAnswer::NotOk;
+            },
+            Qt::QueuedConnection);
+    };
+    link.readOffRest(rest);
 }
 
 void VoicePage::recordingLinkLost()
@@ -793,6 +920,8 @@ void VoicePage::voiceRecordTick()
     if (!confirmed && text.isEmpty() && host_.link().transport().lost())
         return recordingLinkLost();
     if (!confirmed && remaining > 0) {
+        if (left_)
+            return leaveRecording();
         if (std::exchange(stopPending_, false))
             sbVoiceStopClick();
         return;
@@ -803,11 +932,8 @@ void VoicePage::voiceRecordTick()
 
 void VoicePage::endRecording(bool confirmed)
 {
-    const Labels& labels = host_.labels();
     // A recording whose end the gateway never confirmed is not called recorded.
-    lbVoiceStatus_->setText(
-        confirmed ? uiLabel(labels, 683, QStringLiteral("Voice message recorded sucessfully ... "))
-                  : uiLabel(labels, kNotConfirmed, QStringLiteral("Recording not confirmed by the gateway")));
+    recordingEndRead(recordingRun_, confirmed);
     lbVoiceTime_->clear();
     sbVoiceDial_->setEnabled(true);
     // The countdown's worker has read its last; it is joined before Stop
@@ -843,7 +969,7 @@ void VoicePage::sbVoiceStopClick()
         return;
     }
     Link& link = host_.link();
-    if (link.commWrite("\r\n\r\n") < 4)
+    if (link.commWrite(kVoiceStop) < kVoiceStop.size())
         errorBox(kCommunicationFailed);
 }
 

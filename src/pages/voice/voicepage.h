@@ -112,13 +112,24 @@ class VoicePage : public QWidget
     void infoBox(int label);
     void memoLine(const QString& line);
     QString itemText() const;
-    enum class EraseEnd { Confirmed, Failed, LinkGone };
+    enum class EraseEnd { Confirmed, Failed, LinkGone, Left };
     // The erase wait of a recording.
     EraseEnd waitForErase();
+    // The page is left inside the erase wait: the erase's answer, unless it
+    // came, goes to the link's reader for the rest of the erase's time.
+    void handOverErase();
+    // Who reads the erase's answer: the wait itself, or the link's reader
+    // until it tells the answer.
+    enum class EraseAnswer { Waiting, HandedOver, Ok, NotOk };
     // The link went under the countdown: it ends on the lost-link road.
     void recordingLinkLost();
     // The end of a recording, by the gateway's "OK" or by its time.
     void endRecording(bool confirmed);
+    // The page is left while a recording counts down: Stop, and the end
+    // the gateway answers, go to the link's reader.
+    void leaveRecording();
+    // The status a recording's end gives, unless run `run` is not the last.
+    void recordingEndRead(quint64 run, bool confirmed);
 
     PageHost& host_;
     VoiceHost& voice_;
@@ -137,7 +148,19 @@ class VoicePage : public QWidget
     // The countdown's read holds the link; a Stop pressed meanwhile waits for it.
     bool tickReading_ = false;
     bool stopPending_ = false;
+    // The page was left since it was shown last.
+    bool left_ = false;
+    // Counts the recordings begun: an end read off late belongs to its own.
+    quint64 recordingRun_ = 0;
     bool erasing_ = false;
+    // The erase wait runs, since `eraseStart_`; its read holds the link; the
+    // page was left during it.
+    bool eraseWaiting_ = false;
+    qint64 eraseStart_ = 0;
+    bool eraseReading_ = false;
+    // Left inside the wait's read: the hand-over follows the read.
+    bool eraseLeft_ = false;
+    EraseAnswer eraseAnswer_ = EraseAnswer::Waiting;
     // The erase waiter found the link gone.
     bool eraseLinkLost_ = false;
     // The dial-up link's workers of the erase wait and of the countdown.

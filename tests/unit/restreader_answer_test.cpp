@@ -1,0 +1,122 @@
+// The link's reader reading off the answer to a command an act left unread:
+// the answer ends at its result line wherever that stands in what came, and
+// whoever asked hears whether it ended with "OK".
+
+#include "link/link.h"
+#include "link/serialtransport.h"
+#include "platform/waits.h"
+#include "support/linksettings.h"
+#include "support/ptypair.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+
+// Far longer than any case takes: a read-off that waits for it has missed
+// the answer's end.
+constexpr int kFirstTextMs = 60000;
+
+struct AnswerCase {
+    const char* name;
+    // What the gateway sends, piece by piece, `pauseMs` apart.
+    QList<QByteArray> pieces;
+    int pauseMs;
+    bool ok;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* os)
+{
+    *os << answer.name;
+}
+
+class RestReaderAnswer : public ::testing::TestWithParam<AnswerCase>
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
+        link.usePort(rz::SerialTransport::openComPort(pty.slavePath(), 57600), 0);
+        ASSERT_TRUE(link.record().handle);
+    }
+    // A whole answer read off, with its end told.
+    rz::RestReadOff answerReadOff()
+    {
+        rz::RestReadOff rest = link.answerRest();
+        rest.firstTextMs = kFirstTextMs;
+        rest.answered = [this](bool ok) {
+            this->ok = ok;
+            told = true;
+        };
+        return rest;
+    }
+    PtyPair pty;
+    rz::Link link;
+    std::atomic<bool> told{false};
+    std::atomic<bool> ok{false};
+};
+
+const AnswerCase kAnswers[] = {
+    {"OkAlone", {"\r\nOK\r\n"}, 0, true},
+    {"OkWithAnEchoAfterItInOneRead", {"AT!M3=RECORD\r\n\r\nOK\r\n\r\n"}, 0, true},
+    {"EchoThenOkLater", {"AT!M3=RECORD\r\n", "\r\nOK\r\n"}, 400, true},
+    {"OkThenALineOfTheGatewaysOwn", {"\r\nOK\r\nRING\r\n"}, 0, true},
+    {"OkAfterALongLine", {QByteArray(300, 'v') + "\r\n", "\r\nOK\r\n\r\n"}, 100, true},
+    {"OkSplitAcrossReads", {"\r\nO", "K\r\n\r\n"}, 300, true},
+    {"Error", {"\r\nERROR\r\n\r\n"}, 0, false},
+    {"OkUndoneByAnError", {"\r\nOK\r\n\r\nERROR\r\n"}, 0, false},
+    {"OkOnlyInsideALine", {"AT!OK=1\r\n", "\r\nERROR\r\n"}, 100, false},
+};
+
+} // namespace
+
+TEST_P(RestReaderAnswer, EndsAtTheResultLineAndTellsWhetherItWasOk)
+{
+    QElapsedTimer running;
+    running.start();
+    link.readOffRest(answerReadOff());
+    for (const QByteArray& piece : GetParam().pieces) {
+        pty.write(piece);
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().pauseMs));
+    }
+    // The quiet after the answer ends it, long before the answer's own wait.
+    ASSERT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, kFirstTextMs / 2));
+    EXPECT_LT(running.elapsed(), kFirstTextMs / 2);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(ok, GetParam().ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RestReaderAnswer, ::testing::ValuesIn(kAnswers),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+TEST_F(RestReaderAnswer, AnAnswerThatNeverComesIsToldNotOkAfterItsWait)
+{
+    rz::RestReadOff rest = answerReadOff();
+    rest.firstTextMs = 1500;
+    link.readOffRest(rest);
+    ASSERT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, 20000));
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(ok);
+}
+
+// The link closing drops what is still to be read off; whoever waits for an
+// answer's end hears it never came, the rests queued behind the one being
+// read included.
+TEST_F(RestReaderAnswer, ADroppedAnswerIsToldNotOk)
+{
+    std::atomic<int> toldLater{0};
+    link.readOffRest(answerReadOff());
+    rz::RestReadOff later = link.answerRest();
+    later.answered = [&](bool laterOk) { toldLater = laterOk ? 2 : 1; };
+    link.readOffRest(later);
+    ASSERT_TRUE(link.readingOff());
+    link.stopReadingOff();
+    ASSERT_TRUE(rz::waitFor([&] { return told && toldLater != 0; }, 5000));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(toldLater, 1);
+}
