@@ -168,6 +168,16 @@ void testCallWaits(LastAnswerTest& t)
     ASSERT_TRUE(t.received("AT!WP32"));
 }
 
+// The voice page, message 3 picked for a recording that runs until stopped;
+// the gateway's erase takes `eraseMs`.
+void voiceRecordingPicked(LastAnswerTest& t, int eraseMs)
+{
+    t.gateway().voice().setEraseTime(eraseMs);
+    t.gateway().voice().setRecordTime(60000);
+    t.show(VoicePage::description.topic);
+    t.named<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
+}
+
 const LastAnswerAct kActs[] = {
     {"TracingStop", traceRuns, "AT!RX",
      [](LastAnswerTest& t, int topic) {
@@ -211,10 +221,7 @@ const LastAnswerAct kActs[] = {
     // command.
     {"VoiceRecordingLeft",
      [](LastAnswerTest& t) {
-         t.gateway().voice().setEraseTime(200);
-         t.gateway().voice().setRecordTime(60000);
-         t.show(VoicePage::description.topic);
-         t.named<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
+         voiceRecordingPicked(t, 200);
          t.click("sbVoiceDial");
          ASSERT_TRUE(t.received("AT!M3=RECORD", 8000));
      },
@@ -224,12 +231,7 @@ const LastAnswerAct kActs[] = {
     // recording never begins, and the erase's answer is read before the next
     // command.
     {"VoiceRecordingLeftWhileErasing",
-     [](LastAnswerTest& t) {
-         t.gateway().voice().setEraseTime(1500);
-         t.gateway().voice().setRecordTime(60000);
-         t.show(VoicePage::description.topic);
-         t.named<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
-     },
+     [](LastAnswerTest& t) { voiceRecordingPicked(t, 1500); },
      {},
      [](LastAnswerTest& t, int topic) {
          // The erase wait lets the operator's click through.

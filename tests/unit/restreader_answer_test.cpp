@@ -3,9 +3,8 @@
 // whoever asked hears whether it ended with "OK".
 
 #include "link/link.h"
-#include "link/serialtransport.h"
 #include "platform/waits.h"
-#include "support/linksettings.h"
+#include "support/ptylink.h"
 #include "support/ptypair.h"
 
 #include <QElapsedTimer>
@@ -40,9 +39,7 @@ class RestReaderAnswer : public ::testing::TestWithParam<AnswerCase>
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
-        link.usePort(rz::SerialTransport::openComPort(pty.slavePath(), 57600), 0);
-        ASSERT_TRUE(link.record().handle);
+        ASSERT_TRUE(useSerialLine(link, pty));
     }
     // A whole answer read off, with its end told.
     rz::RestReadOff answerReadOff()

@@ -3,6 +3,7 @@
 #include "platform/serialport.h"
 #include "platform/waits.h"
 #include "support/linksettings.h"
+#include "support/ptylink.h"
 #include "support/ptypair.h"
 
 #include <QTimer>
@@ -22,9 +23,7 @@ class SerialTransport : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        changeLinkSettings(link, [&](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
-        link.usePort(rz::SerialTransport::openComPort(pty.slavePath(), 57600), 0);
-        ASSERT_TRUE(link.record().handle);
+        ASSERT_TRUE(useSerialLine(link, pty));
     }
     PtyPair pty;
     rz::Link link;
@@ -161,9 +160,7 @@ TEST(SerialTransportBounds, AnAnswerThatNeverEndsIsCutAtItsBoundAndItsRestReadOf
     for (const Peer& peer : peers) {
         auto run = std::make_unique<Run>();
         ASSERT_TRUE(run->pty.isValid());
-        changeLinkSettings(run->link, [&](rz::CommSettings& s) { s.linkType = rz::LinkSerial; });
-        run->link.usePort(rz::SerialTransport::openComPort(run->pty.slavePath(), 57600), 0);
-        ASSERT_TRUE(run->link.record().handle);
+        ASSERT_TRUE(useSerialLine(run->link, run->pty));
         Run* r = run.get();
         threads.emplace_back([r, peer, &stop] {
             const QByteArray piece(peer.pieceBytes, 'x');

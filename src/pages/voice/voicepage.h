@@ -82,6 +82,9 @@ class VoicePage : public QWidget
     bool working() const;
 
   private:
+    // "Communication with the gateway failed."
+    static constexpr int communicationFailedLabel = 56;
+
     void readMessage(int number, const QString& path);
     void writeMessage(int number, const QString& path);
     // Port preparation; false when the command cannot go on.
