@@ -55,11 +55,7 @@ class FirmwareProgramTest : public ProgramTest
         emulator.setRestartDelay(300);
         emulator.setProbeVariant(emu::ProbeVariant::BootLoader);
         ASSERT_TRUE(emulator.start());
-        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
-            s.linkType = LinkSerial;
-            s.portName.clear();
-            s.searchPorts = {emulator.serialPath()};
-        });
+        useSerialLine();
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)

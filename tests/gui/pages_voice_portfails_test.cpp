@@ -54,11 +54,7 @@ class VoicePortFailsTest : public ProgramTest, public ::testing::WithParamInterf
     void SetUp() override
     {
         ProgramTest::SetUp();
-        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
-            s.linkType = rz::LinkSerial;
-            s.portName.clear();
-            s.searchPorts = {emulator.serialPath()};
-        });
+        useSerialLine();
         // The line's own speed: a transfer lasts long enough to be cut.
         emulator.setSerialPacing(57600);
         filePath = dir.filePath("message.wav");

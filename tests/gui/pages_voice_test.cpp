@@ -47,11 +47,7 @@ class VoicePageTest : public ProgramTest
     void SetUp() override
     {
         ProgramTest::SetUp();
-        changeLinkSettings(program->link, [&](rz::CommSettings& s) {
-            s.linkType = rz::LinkSerial;
-            s.portName.clear();
-            s.searchPorts = {emulator.serialPath()};
-        });
+        useSerialLine();
         page = program->voicePage;
         // The protocol's 10-second limits pass ten times as fast.
         page->transferOptions.byteTimeoutMs = 20;

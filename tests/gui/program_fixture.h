@@ -53,14 +53,20 @@ class ProgramTest : public rz::testing::ShellTest
         program->mainWindow().toolButton("tbConnect")->click();
     }
 
-    // Connects over the fixture gateway's serial line, without the whole load.
-    void connectOverSerial()
+    // The link goes over the fixture gateway's serial line, found by the search.
+    void useSerialLine()
     {
         changeLinkSettings(program->link, [&](rz::CommSettings& s) {
             s.linkType = rz::LinkSerial;
             s.portName.clear();
             s.searchPorts = {emulator.serialPath()};
         });
+    }
+
+    // Connects over the fixture gateway's serial line, without the whole load.
+    void connectOverSerial()
+    {
+        useSerialLine();
         prompts->queueAnswer(false);
         program->mainWindow().toolButton("tbConnect")->click();
     }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include <functional>
 #include <utility>
 
 namespace rz
@@ -27,6 +28,21 @@ constexpr int kNotConfirmed = 806;
 constexpr int kEraseLimitSeconds = 60;
 // Stop of a recording: two empty lines.
 const QByteArray kVoiceStop = QByteArrayLiteral("\r\n\r\n");
+
+// What the link's reader tells of an answer, in its own thread, carried to
+// the page in the window's thread (unless the page has gone meanwhile).
+std::function<void(bool)> toPage(VoicePage* page, std::function<void(VoicePage&, bool)> told)
+{
+    return [page = QPointer<VoicePage>(page), told = std::move(told)](bool ok) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [page, told, ok] {
+                if (page)
+                    told(*page, ok);
+            },
+            Qt::QueuedConnection);
+    };
+}
 } // namespace
 
 void VoicePage::sbVoiceDialClick()
@@ -174,15 +190,10 @@ void VoicePage::handOverErase()
     eraseAnswer_ = EraseAnswer::HandedOver;
     const qint64 secondsLeft = kEraseLimitSeconds - (recordClock() - eraseStart_);
     RestReadOff rest = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
-    rest.answered = [page = QPointer<VoicePage>(this), run = recordingRun_](bool ok) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [page, run, ok] {
-                if (page && run == page->recordingRun_ && page->eraseAnswer_ == EraseAnswer::HandedOver)
-                    page->eraseAnswer_ = ok ? EraseAnswer::Ok : EraseAnswer::NotOk;
-            },
-            Qt::QueuedConnection);
-    };
+    rest.answered = toPage(this, [run = recordingRun_](VoicePage& page, bool ok) {
+        if (run == page.recordingRun_ && page.eraseAnswer_ == EraseAnswer::HandedOver)
+            page.eraseAnswer_ = ok ? EraseAnswer::Ok : EraseAnswer::NotOk;
+    });
     link.readOffRest(rest);
 }
 
@@ -288,15 +299,8 @@ void VoicePage::leaveRecording()
     const qint64 secondsLeft = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
     RestReadOff end = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
     end.steps = {{kVoiceStop, 0}};
-    end.answered = [page = QPointer<VoicePage>(this), run = recordingRun_](bool ok) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [page, run, ok] {
-                if (page)
-                    page->recordingEndRead(run, ok);
-            },
-            Qt::QueuedConnection);
-    };
+    end.answered =
+        toPage(this, [run = recordingRun_](VoicePage& page, bool ok) { page.recordingEndRead(run, ok); });
     link.readOffRest(end);
     RestReadOff endStop = link.answerRest();
     endStop.wholeAnswer = false;
