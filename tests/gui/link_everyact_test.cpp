@@ -82,8 +82,6 @@ struct EveryAct {
     int (*mayClaimOn)(LinkRoad) = nullptr;
     // A link that cannot carry the act: it says so before it sends anything.
     bool (*refusesOn)(LinkRoad) = nullptr;
-    // Why the act does not hold on a link yet: a question still open.
-    const char* (*openOn)(LinkRoad) = nullptr;
 };
 
 struct EveryActCase {
@@ -472,14 +470,7 @@ const EveryAct kActs[] = {
     {"call data Load", [](EveryActTest& t) { t.show(23); }, [](EveryActTest& t) { t.click("sbCallLoad"); },
      Ending::Cancel, 0},
     {"call data Load and delete", [](EveryActTest& t) { t.show(23); },
-     [](EveryActTest& t) { t.click("sbCallLoadDelete"); }, Ending::Cancel, 0, nullptr, nullptr, nullptr,
-     nullptr, 0, nullptr, nullptr, nullptr,
-     [](LinkRoad road) -> const char* {
-         // The gateway echoes each "#" while it keeps sending; a dial-up
-         // read that brings the echo alone matches the listing's own end
-         // answer, a bare "#", and the load ends as loaded.
-         return road == LinkRoad::DialUp ? "open: an echoed \"#\" reads as the listing's end \"#\"" : nullptr;
-     }},
+     [](EveryActTest& t) { t.click("sbCallLoadDelete"); }, Ending::Cancel, 0},
     {"statistics Load", [](EveryActTest& t) { t.show(24); }, [](EveryActTest& t) { t.click("sbStatLoad"); },
      Ending::Cancel, 0},
     {"statistics Load and delete", [](EveryActTest& t) { t.show(24); },
@@ -508,17 +499,7 @@ std::vector<EveryActCase> everyCase()
 
 std::string caseName(const ::testing::TestParamInfo<EveryActCase>& info)
 {
-    std::string name = std::string(linkRoadText(info.param.road)) + "_";
-    bool upper = true;
-    for (const char* c = info.param.act->name; *c; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) {
-            name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
+    return linkRoadCaseName(info.param.road, info.param.act->name);
 }
 
 } // namespace
@@ -526,8 +507,6 @@ std::string caseName(const ::testing::TestParamInfo<EveryActCase>& info)
 TEST_P(EveryActTest, EndsWithinItsWaitSendsNothingIntoTheTextAndClaimsNothing)
 {
     const EveryAct& act = *GetParam().act;
-    if (const char* open = act.openOn ? act.openOn(road()) : nullptr)
-        GTEST_SKIP() << open;
     if (act.beforeConnect) {
         act.beforeConnect(*this);
         ASSERT_FALSE(HasFatalFailure());
