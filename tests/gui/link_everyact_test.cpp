@@ -82,6 +82,9 @@ struct EveryAct {
     int (*mayClaimOn)(LinkRoad) = nullptr;
     // A link that cannot carry the act: it says so before it sends anything.
     bool (*refusesOn)(LinkRoad) = nullptr;
+    // The key the act answers each whole line with while the text comes,
+    // as its listing asks (Load & delete acknowledges each record with "#").
+    char answersEachLine = 0;
 };
 
 struct EveryActCase {
@@ -229,8 +232,10 @@ class EveryActTest : public LinkRoadFixture, public ::testing::WithParamInterfac
         return sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     }
     // What the gateway was sent after the command that turned it endless,
-    // other than line ends (a listing's end handshake, a Stop).
-    QList<QByteArray> sentIntoTheRest(bool reconnects)
+    // other than line ends (a listing's end handshake, a Stop) and the
+    // act's answers to the lines, `answer` (which the gateway, taking no
+    // command meanwhile, gathers on one line).
+    QList<QByteArray> sentIntoTheRest(bool reconnects, char answer)
     {
         QList<QByteArray> lines = emulator.receivedCommands();
         // A new login: the gateway it goes to was taken to be restarted.
@@ -242,7 +247,7 @@ class EveryActTest : public LinkRoadFixture, public ::testing::WithParamInterfac
         if (first == lines.end())
             return into;
         for (auto it = std::next(first); it != lines.end(); ++it)
-            if (!it->isEmpty())
+            if (!it->isEmpty() && (answer == 0 || *it != QByteArray(it->size(), answer)))
                 into << *it;
         return into;
     }
@@ -469,8 +474,12 @@ const EveryAct kActs[] = {
      Ending::Cancel, 0},
     {"call data Load", [](EveryActTest& t) { t.show(23); }, [](EveryActTest& t) { t.click("sbCallLoad"); },
      Ending::Cancel, 0},
-    {"call data Load and delete", [](EveryActTest& t) { t.show(23); },
-     [](EveryActTest& t) { t.click("sbCallLoadDelete"); }, Ending::Cancel, 0},
+    {.name = "call data Load and delete",
+     .prepare = [](EveryActTest& t) { t.show(23); },
+     .act = [](EveryActTest& t) { t.click("sbCallLoadDelete"); },
+     .ending = Ending::Cancel,
+     .says = 0,
+     .answersEachLine = '#'},
     {"statistics Load", [](EveryActTest& t) { t.show(24); }, [](EveryActTest& t) { t.click("sbStatLoad"); },
      Ending::Cancel, 0},
     {"statistics Load and delete", [](EveryActTest& t) { t.show(24); },
@@ -564,7 +573,7 @@ TEST_P(EveryActTest, EndsWithinItsWaitSendsNothingIntoTheTextAndClaimsNothing)
     if (act.after)
         act.after(*this);
     const bool reconnects = act.reconnectsOn && act.reconnectsOn(road());
-    EXPECT_EQ(sentIntoTheRest(reconnects), QList<QByteArray>{});
+    EXPECT_EQ(sentIntoTheRest(reconnects, act.answersEachLine), QList<QByteArray>{});
     if (refused)
         EXPECT_EQ(sentAtAll(), QList<QByteArray>{}) << "a refused act sent a command";
     else
