@@ -172,8 +172,9 @@ QByteArray lessAcknowledgementEcho(Link& link, DownloadBound& bound, const QByte
         return answer.mid(1);
     QByteArray next = link.commReadFor(kReadSize, kAfterEchoMs);
     bound.take(next);
-    // A link gone meanwhile ends the load as gone, not as loaded.
-    if (next.isEmpty() && !link.transport().lost())
+    // A link gone or a bound reached meanwhile ends the load as such, not
+    // as loaded.
+    if (next.isEmpty() && !link.transport().lost() && !bound.blockReached())
         return answer;
     return next;
 }
