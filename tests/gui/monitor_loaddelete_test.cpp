@@ -96,6 +96,7 @@ TEST_P(LoadDeleteRoadTest, EveryRecordIsShownAndDeletedAndTheLoadEndsOnlyAtTheGa
 {
     const GatewayEnd& gateway = *GetParam().gateway;
     connectByRoad();
+    ASSERT_FALSE(HasFatalFailure());
     jump(23);
     const QList<QByteArray> calls = thirtyRecords().mid(0, gateway.records);
     records().setCallRecords(calls);
