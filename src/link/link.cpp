@@ -795,4 +795,15 @@ QByteArray Link::commReadTimeout(int size, double seconds)
     return transport().readTimeout(size, seconds);
 }
 
+QByteArray Link::commReadFor(int size, int ms)
+{
+    const Hold hold(*this);
+    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
+        return {};
+    const QByteArray text = transport().readFor(size, ms);
+    if (!text.isEmpty())
+        logRead(text);
+    return text;
+}
+
 } // namespace rz

@@ -205,6 +205,9 @@ class Link : public QObject, public RestReaderLink
     qint32 commWrite(const QByteArray& data, bool noLog = false);
     QByteArray commRead(int size);
     QByteArray commReadTimeout(int size, double seconds);
+    // What comes within `ms` real milliseconds, the same wait on every link
+    // type: the first text, as soon as there is any.
+    QByteArray commReadFor(int size, int ms);
     // Straight to the port of the link, whatever its type: the pages that
     // talk to the port itself (the login account, the voice messages).
     qint32 portWrite(const QByteArray& data, bool noLog = false);

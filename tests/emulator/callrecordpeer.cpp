@@ -35,15 +35,36 @@ void CallRecordPeer::sendNext()
         });
 }
 
+void CallRecordPeer::sendNextAfter(int ms)
+{
+    if (ms <= 0) {
+        sendNext();
+        return;
+    }
+    pending_ = true;
+    QTimer::singleShot(ms, this, [this] {
+        pending_ = false;
+        if (!finished_)
+            sendNext();
+    });
+}
+
 void CallRecordPeer::take(const QByteArray& bytes)
 {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes.at(i) == '#' && !finished_) {
             session_.state().received().append("#");
+            const RecordStore::CallRecordAck ack = store_.callRecordAck();
+            if (ack.echo)
+                session_.push("#");
+            if (pending_)
+                continue;
             store_.removeFirstCallRecord();
-            sendNext();
+            sendNextAfter(ack.nextAfterMs);
             continue;
         }
+        // The line is the parser's again: a record still due stays unsent.
+        finished_ = true;
         session_.giveBack(bytes.mid(i));
         return;
     }

@@ -81,7 +81,8 @@ class EmulatorWorker;
 //   the record it acknowledges and brings the next, "\r\nOK\r\n" (or the end
 //   set by setCallListingEnd, such as a bare "#") when none is left; any
 //   other byte ends the listing and keeps the unacknowledged record.
-//   Each "#" shows in receivedCommands() as "#".
+//   setCallRecordAck makes each "#" echoed and the next record come a
+//   while after it. Each "#" shows in receivedCommands() as "#".
 // - Statistics, calls in progress, port states, GSM module information and
 //   the dynamic CLIP routing table, kept in state().liveState(): see
 //   livestatecommands.h for the commands.

@@ -82,6 +82,18 @@ RecordStore::CallListingEnd RecordStore::callListingEnd() const
     return callListingEnd_;
 }
 
+void RecordStore::setCallRecordAck(const CallRecordAck& ack)
+{
+    QMutexLocker lock(&mutex_);
+    callRecordAck_ = ack;
+}
+
+RecordStore::CallRecordAck RecordStore::callRecordAck() const
+{
+    QMutexLocker lock(&mutex_);
+    return callRecordAck_;
+}
+
 QList<QByteArray> listingPages(const QByteArray& header, const QList<QByteArray>& lines, int linesPerPage)
 {
     // The header counts as a line of the first page. Lines are joined by CR LF;

@@ -47,6 +47,15 @@ class RecordStore
     };
     void setCallListingEnd(const CallListingEnd& end);
     CallListingEnd callListingEnd() const;
+    // How the record-by-record listing answers each "#": with its echo
+    // first when `echo` (a gateway whose echo is on), and the next record,
+    // or the listing's end, `nextAfterMs` milliseconds later.
+    struct CallRecordAck {
+        bool echo = false;
+        int nextAfterMs = 0;
+    };
+    void setCallRecordAck(const CallRecordAck& ack);
+    CallRecordAck callRecordAck() const;
 
   private:
     mutable QMutex mutex_;
@@ -55,6 +64,7 @@ class RecordStore
     int linesPerPage_ = 20;
     int recordsBeforeSilence_ = -1;
     CallListingEnd callListingEnd_;
+    CallRecordAck callRecordAck_;
 };
 
 } // namespace rz::emu

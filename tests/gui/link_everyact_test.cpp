@@ -82,8 +82,9 @@ struct EveryAct {
     int (*mayClaimOn)(LinkRoad) = nullptr;
     // A link that cannot carry the act: it says so before it sends anything.
     bool (*refusesOn)(LinkRoad) = nullptr;
-    // Why the act does not hold on a link yet: a question still open.
-    const char* (*openOn)(LinkRoad) = nullptr;
+    // The key the act answers each whole line with while the text comes,
+    // as its listing asks (Load & delete acknowledges each record with "#").
+    char answersEachLine = 0;
 };
 
 struct EveryActCase {
@@ -231,8 +232,10 @@ class EveryActTest : public LinkRoadFixture, public ::testing::WithParamInterfac
         return sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     }
     // What the gateway was sent after the command that turned it endless,
-    // other than line ends (a listing's end handshake, a Stop).
-    QList<QByteArray> sentIntoTheRest(bool reconnects)
+    // other than line ends (a listing's end handshake, a Stop) and the
+    // act's answers to the lines, `answer` (which the gateway, taking no
+    // command meanwhile, gathers on one line).
+    QList<QByteArray> sentIntoTheRest(bool reconnects, char answer)
     {
         QList<QByteArray> lines = emulator.receivedCommands();
         // A new login: the gateway it goes to was taken to be restarted.
@@ -244,7 +247,7 @@ class EveryActTest : public LinkRoadFixture, public ::testing::WithParamInterfac
         if (first == lines.end())
             return into;
         for (auto it = std::next(first); it != lines.end(); ++it)
-            if (!it->isEmpty())
+            if (!it->isEmpty() && (answer == 0 || *it != QByteArray(it->size(), answer)))
                 into << *it;
         return into;
     }
@@ -471,15 +474,12 @@ const EveryAct kActs[] = {
      Ending::Cancel, 0},
     {"call data Load", [](EveryActTest& t) { t.show(23); }, [](EveryActTest& t) { t.click("sbCallLoad"); },
      Ending::Cancel, 0},
-    {"call data Load and delete", [](EveryActTest& t) { t.show(23); },
-     [](EveryActTest& t) { t.click("sbCallLoadDelete"); }, Ending::Cancel, 0, nullptr, nullptr, nullptr,
-     nullptr, 0, nullptr, nullptr, nullptr,
-     [](LinkRoad road) -> const char* {
-         // The gateway echoes each "#" while it keeps sending; a dial-up
-         // read that brings the echo alone matches the listing's own end
-         // answer, a bare "#", and the load ends as loaded.
-         return road == LinkRoad::DialUp ? "open: an echoed \"#\" reads as the listing's end \"#\"" : nullptr;
-     }},
+    {.name = "call data Load and delete",
+     .prepare = [](EveryActTest& t) { t.show(23); },
+     .act = [](EveryActTest& t) { t.click("sbCallLoadDelete"); },
+     .ending = Ending::Cancel,
+     .says = 0,
+     .answersEachLine = '#'},
     {"statistics Load", [](EveryActTest& t) { t.show(24); }, [](EveryActTest& t) { t.click("sbStatLoad"); },
      Ending::Cancel, 0},
     {"statistics Load and delete", [](EveryActTest& t) { t.show(24); },
@@ -508,17 +508,7 @@ std::vector<EveryActCase> everyCase()
 
 std::string caseName(const ::testing::TestParamInfo<EveryActCase>& info)
 {
-    std::string name = std::string(linkRoadText(info.param.road)) + "_";
-    bool upper = true;
-    for (const char* c = info.param.act->name; *c; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) {
-            name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
+    return linkRoadCaseName(info.param.road, info.param.act->name);
 }
 
 } // namespace
@@ -526,8 +516,6 @@ std::string caseName(const ::testing::TestParamInfo<EveryActCase>& info)
 TEST_P(EveryActTest, EndsWithinItsWaitSendsNothingIntoTheTextAndClaimsNothing)
 {
     const EveryAct& act = *GetParam().act;
-    if (const char* open = act.openOn ? act.openOn(road()) : nullptr)
-        GTEST_SKIP() << open;
     if (act.beforeConnect) {
         act.beforeConnect(*this);
         ASSERT_FALSE(HasFatalFailure());
@@ -585,7 +573,7 @@ TEST_P(EveryActTest, EndsWithinItsWaitSendsNothingIntoTheTextAndClaimsNothing)
     if (act.after)
         act.after(*this);
     const bool reconnects = act.reconnectsOn && act.reconnectsOn(road());
-    EXPECT_EQ(sentIntoTheRest(reconnects), QList<QByteArray>{});
+    EXPECT_EQ(sentIntoTheRest(reconnects, act.answersEachLine), QList<QByteArray>{});
     if (refused)
         EXPECT_EQ(sentAtAll(), QList<QByteArray>{}) << "a refused act sent a command";
     else

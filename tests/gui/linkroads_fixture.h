@@ -26,6 +26,9 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <cctype>
+#include <string>
+
 enum class LinkRoad { Serial, Telnet, DialUp, Isdn, DialUpCarrier, IsdnCarrier };
 
 inline const char* linkRoadText(LinkRoad road)
@@ -55,6 +58,22 @@ inline void PrintTo(LinkRoad road, std::ostream* os)
 inline const char* linkRoadName(const ::testing::TestParamInfo<LinkRoad>& info)
 {
     return linkRoadText(info.param);
+}
+
+// A case's name from its road and its words: "DialUp_CallDataLoadAndDelete".
+inline std::string linkRoadCaseName(LinkRoad road, const char* words)
+{
+    std::string name = std::string(linkRoadText(road)) + "_";
+    bool upper = true;
+    for (const char* c = words; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
 }
 
 inline const auto everyLinkRoad =

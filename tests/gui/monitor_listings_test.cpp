@@ -1,6 +1,6 @@
 // The LOG, call data and statistics loads against the emulated gateway over
-// Telnet and over the pseudo-terminal: what a Cancel leaves on the link, the
-// end answers of the record-by-record load, and the bounds of every download.
+// Telnet and over the pseudo-terminal: what a Cancel leaves on the link and
+// the bounds of every download.
 
 #include "emulator/emulatorstate.h"
 #include "emulator/recordstore.h"
@@ -96,36 +96,6 @@ TEST_P(ListingRoadTest, ACancelledLogLoadLeavesTheNextCommandOnlyItsOwnAnswer)
         EXPECT_FALSE(shown.contains(QString::fromLatin1(lines.last())));
         EXPECT_TRUE(program->mainWindow().isEnabled());
         EXPECT_EQ(ati3(), own);
-    }
-}
-
-TEST_P(ListingRoadTest, LoadAndDeleteEndsOnItsEndAnswerEvenWithoutALineEnd)
-{
-    connectByRoad();
-    jump(23);
-    const QList<QByteArray> calls{"07.06.26 08:01:11 out 16 0:21", "07.06.26 09:02:22 in 17 1:32",
-                                  "07.06.26 10:03:33 out 31 2:43"};
-    const struct {
-        const char* name;
-        emu::RecordStore::CallListingEnd end;
-    } cases[] = {
-        {"OK line", {"\r\nOK\r\n", {}, 0}},
-        {"bare hash", {"#", {}, 0}},
-        // Last: its late line end is still under way when the case ends.
-        {"hash, its line end much later", {"#", "\r\n", 1500}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        records().setCallRecords(calls);
-        records().setCallListingEnd(c.end);
-        emulator.clearReceived();
-        press("sbCallLoadDelete");
-        EXPECT_EQ(prompts->lastText(), label(61));
-        const QList<QByteArray> shown = listing("mCall")->lines();
-        ASSERT_EQ(shown.size(), 5);
-        EXPECT_EQ(shown.mid(2), calls);
-        EXPECT_TRUE(records().callRecords().isEmpty());
-        EXPECT_EQ(emulator.receivedCommands().count("#"), calls.size());
     }
 }
 

@@ -1,4 +1,6 @@
+#include "emulator/emulatorstate.h"
 #include "emulator/gatewayemulator.h"
+#include "emulator/recordstore.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
@@ -427,6 +429,31 @@ TEST_F(EmulatorTest, AnswerFaults)
         EXPECT_EQ(serial.readUntil(c.answer), c.answer);
         EXPECT_EQ(emulator.registerValue("S71"), QByteArray(c.carriedOut ? "1.1.1.1" : "0.0.0.0"));
     }
+}
+
+TEST_F(EmulatorTest, CallRecordsAcknowledgedWithAnEchoComeAWhileAfterIt)
+{
+    RecordStore& records = emulator.state().records();
+    records.setCallRecords({"07.06.26 one", "07.06.26 two", "07.06.26 three"});
+    records.setCallListingEnd({"#", {}, 0});
+    records.setCallRecordAck({true, 1000});
+    PtyPeer serial(emulator.serialPath());
+    serial.send("AT&CR\r");
+    EXPECT_EQ(serial.readUntil("one\r\n"), "AT&CR\r\n07.06.26 one\r\n");
+    // Each "#" is echoed at once; one that comes before the next record
+    // has gone out acknowledges nothing.
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("#"), "#");
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("two\r\n"), "#07.06.26 two\r\n");
+    EXPECT_EQ(records.callRecords(), (QList<QByteArray>{"07.06.26 two", "07.06.26 three"}));
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("three\r\n"), "#07.06.26 three\r\n");
+    // The listing's end comes after its delay as a record would.
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("##"), "##");
+    EXPECT_EQ(records.callRecords(), QList<QByteArray>{});
+    EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"AT&CR", "#", "#", "#", "#"}));
 }
 
 TEST_F(EmulatorTest, SilentFaultGivesOnlyTheEcho)

@@ -6,6 +6,8 @@
 #include "monitor/core/cutbeforekey.h"
 #include "monitor/core/listinghooks.h"
 
+#include <utility>
+
 namespace rz
 {
 
@@ -22,6 +24,10 @@ constexpr int kDeletionHandshakePauseMs = 200;
 constexpr qsizetype kCompactFrom = 21;
 // A record cut short is read on this many times before it counts as lost.
 constexpr int kRecordPieceReads = 20;
+// A gateway whose echo is on sends each "#" of the program back before the
+// next record, glued to it or alone with the record a while later: text
+// within this long after a lone "#" shows that it was the echo.
+constexpr int kAfterEchoMs = 500;
 
 const QByteArray kHeaderKey = "   date";
 const QByteArray kSpaceWord = "<SPACE>";
@@ -155,6 +161,24 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
     return ListingEnd::Loaded;
 }
 
+// The answer to the program's "#" less that "#"'s echo. A "#" that comes
+// alone is the listing's end only when nothing follows it; when text does,
+// that text is the answer.
+QByteArray lessAcknowledgementEcho(Link& link, DownloadBound& bound, const QByteArray& answer)
+{
+    if (!answer.startsWith('#'))
+        return answer;
+    if (answer.size() > 1)
+        return answer.mid(1);
+    QByteArray next = link.commReadFor(kReadSize, kAfterEchoMs);
+    bound.take(next);
+    // A link gone or a bound reached meanwhile ends the load as such, not
+    // as loaded.
+    if (next.isEmpty() && !link.transport().lost() && !bound.blockReached())
+        return answer;
+    return next;
+}
+
 // "AT&CR" once it is written: each record shown, then acknowledged.
 ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
 {
@@ -166,11 +190,15 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
         return end;
     };
     ListingEnd end = ListingEnd::Loaded;
+    // A "#" was written: its echo may come first.
+    bool echoDue = false;
     for (;;) {
         hooks.pump();
         bound.beginBlock();
         QByteArray answer = link.commRead(kReadSize);
         bound.take(answer);
+        if (std::exchange(echoDue, false))
+            answer = lessAcknowledgementEcho(link, bound, answer);
         // The listing's end answers: "#" comes without a line end.
         auto listingEnd = [&answer] { return endsWithOkLine(answer) || answer == "#"; };
         // A record arrives whole before it may be acknowledged.
@@ -224,6 +252,7 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
             return stop(ListingEnd::TextLost);
         if (link.commWrite("#") < 1)
             return ListingEnd::WriteFailed;
+        echoDue = true;
         hooks.pump();
         link.pause(40);
     }

@@ -24,7 +24,9 @@ ListingEnd runCallRecordListing(Link& link, PagedListingHooks hooks);
 // acknowledged with "#". A record is acknowledged only after `show` has taken
 // it whole; an "ERROR" answer or a record cut short ends the load without
 // acknowledging anything more. A read that brings nothing ends it as Silent:
-// only "OK" or "#" tell that every record was read.
+// only "OK" or "#" tell that every record was read. A "#" right after the
+// tool's own is taken for its echo when text follows it within half a
+// second, and for the end when nothing does.
 ListingEnd runCallRecordDeletion(Link& link, PagedListingHooks hooks);
 
 } // namespace rz
