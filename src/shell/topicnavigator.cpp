@@ -38,13 +38,12 @@ bool TopicNavigator::wouldEndWork(int chosenLabel) const
     for (const Prologue& prologue : prologue_)
         if (prologue.endsWork())
             return true;
-    for (auto topic = leaveWork_.constBegin(); topic != leaveWork_.constEnd(); ++topic) {
-        if (topic.key() == chosenLabel)
-            continue;
-        for (const Leave& leave : topic.value())
+    if (chosenLabel == front_)
+        return false;
+    if (const auto front = leaveWork_.constFind(front_); front != leaveWork_.constEnd())
+        for (const Leave& leave : front.value())
             if (leave.endsWork())
                 return true;
-    }
     return false;
 }
 
@@ -87,6 +86,7 @@ void TopicNavigator::switchTo(int chosenLabel)
         if (step.page)
             pages_->page(step.topicLabel)->hide();
     }
+    front_ = chosen ? chosen->topicLabel : noSelection;
     if (!chosen)
         return;
     if (chosen->titleLabel > 0) {

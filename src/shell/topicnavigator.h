@@ -60,8 +60,9 @@ class TopicNavigator
 
     // Whether a switch to `chosenLabel` would end work that runs now: a
     // switch that must touch nothing (a refusal showing its page) is not
-    // made. A switch that runs (an entry step waiting for the gateway) is
-    // such work too.
+    // made. The work is that of the page in front (a check answers for its
+    // own page only while that page is in front: work that goes on behind
+    // another page is not ended by leaving it again), or a switch that runs.
     bool wouldEndWork(int chosenLabel) const;
 
     // The switch for the chosen node, named by its identity (its label
@@ -91,6 +92,8 @@ class TopicNavigator
     bool running_ = false;
     // The last switch asked to wait while another ran.
     std::optional<int> waiting_;
+    // The topic whose page the last switch entered (the page in front).
+    int front_ = noSelection;
 };
 
 } // namespace rz

@@ -868,6 +868,135 @@ INSTANTIATE_TEST_SUITE_P(Topics, ActDuringAnEntryStep, ::testing::ValuesIn(entry
                                     actData(info.param.act).name + roadText(info.param.link);
                          });
 
+// Work that goes on behind another page (the recording's erase handed to
+// the link's reader, the dynamic CLIP load without a busy box) is not the
+// page in front's: a refusal made there shows the page at fault, touches
+// nothing, and the hidden work runs to its end.
+enum class HiddenWork { EraseWait, DynamicClipLoad };
+
+struct HiddenWorkCase {
+    HiddenWork work;
+    SaveRoad save;
+    Road link;
+};
+void PrintTo(const HiddenWorkCase& c, std::ostream* os)
+{
+    *os << (c.work == HiddenWork::EraseWait ? "EraseWait" : "DynamicClipLoad") << saveRoadName(c.save)
+        << roadText(c.link);
+}
+
+class RefusalBesideWorkBehindAnotherPage : public RefusedSaveTest,
+                                           public ::testing::WithParamInterface<HiddenWorkCase>
+{
+};
+
+TEST_P(RefusalBesideWorkBehindAnotherPage, ShowsThePageAtFault)
+{
+    const HiddenWorkCase& c = GetParam();
+    connectAsUnnamedOver(c.link);
+    ASSERT_FALSE(HasFatalFailure());
+    QFile::remove(currentFile());
+    QLineEdit* pin = child<QLineEdit>("edSystemPin");
+    pin->setText(QString());
+    VoicePage& voice = *program->voicePage;
+    ListingMemo* clip = child<ListingMemo>("mDynamicClip");
+    const QList<QByteArray> clipLines = numberedLines(400);
+    const auto received = [&](const QByteArray& command) {
+        return emulator.receivedCommands().contains(command);
+    };
+    QElapsedTimer listingAsked;
+    std::function<bool()> midWork;
+    if (c.work == HiddenWork::EraseWait) {
+        emulator.voice().setEraseTime(2000);
+        jump(kTopicVoice);
+        child<QComboBox>("cbVoiceRecord")->setCurrentIndex(0);
+        midWork = [&] { return received("AT!M0=ERASE"); };
+    } else {
+        emulator.state().liveState().setDynamicClipLines(clipLines);
+        emulator.state().liveState().setDynamicClipLinesPerPage(int(clipLines.size()) + 1);
+        if (c.link == Road::Telnet)
+            emulator.setTelnetPacing(4000);
+        else
+            emulator.setSerialPacing(40000);
+        jump(kTopicDynamicClip);
+        midWork = [&] {
+            if (!listingAsked.isValid() && received("AT&AD"))
+                listingAsked.start();
+            return listingAsked.isValid() && listingAsked.elapsed() >= 500;
+        };
+    }
+
+    bool saved = false;
+    bool workRanBehind = false;
+    QByteArray beforeSave;
+    QByteArray afterSave;
+    std::string shownAfter;
+    int topicAfter = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (saved || !midWork())
+            return;
+        saved = true;
+        // The operator goes on to an idle page; the work goes on behind it.
+        jump(kTopicLog);
+        workRanBehind = c.work == HiddenWork::EraseWait
+                            ? voice.working()
+                            : program->mainWindow().page(kTopicDynamicClip)->isHidden();
+        beforeSave = emulator.receivedBytes();
+        runSave(c.save);
+        afterSave = emulator.receivedBytes();
+        topicAfter = program->shell.state().currentTopic;
+        shownAfter = rz::testing::shownPages(program->mainWindow()).join(", ").toStdString();
+    });
+    watch.start(5);
+    press(c.work == HiddenWork::EraseWait ? "sbVoiceDial" : "sbDynamicClipLoad");
+    ASSERT_TRUE(waitUntil([&] { return saved; }, 10000)) << "the work never ran";
+    watch.stop();
+    EXPECT_TRUE(workRanBehind);
+
+    // The page at fault is shown with the refusal's own words alone.
+    EXPECT_EQ(topicAfter, kTopicSystem);
+    EXPECT_EQ(shownAfter, "pSystem");
+    EXPECT_TRUE(isPaintedRed(pin));
+    bool refused = false;
+    for (const PromptScript::Prompt& p : prompts->prompts()) {
+        refused = refused || p.text == text(204);
+        EXPECT_NE(p.text.toStdString(), refusalNamingSystem().toStdString());
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(afterSave, beforeSave) << "the refusal sent something";
+    EXPECT_FALSE(QFile::exists(currentFile()));
+    EXPECT_FALSE(QFile::exists(savedAs()));
+
+    // The hidden work runs to its own end.
+    if (c.work == HiddenWork::DynamicClipLoad) {
+        ASSERT_TRUE(waitUntil([&] { return clip->whole(); }, 20000));
+        EXPECT_EQ(clip->lines().value(clip->lines().size() - 1), clipLines.last());
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return !voice.working(); }, 10000));
+    }
+    EXPECT_TRUE(program->link.record().connected);
+    EXPECT_EQ(program->shell.state().currentTopic, kTopicSystem);
+}
+
+std::vector<HiddenWorkCase> hiddenWorkCases()
+{
+    std::vector<HiddenWorkCase> cases;
+    for (Road link : {Road::Telnet, Road::Serial})
+        for (HiddenWork work : {HiddenWork::EraseWait, HiddenWork::DynamicClipLoad})
+            for (SaveRoad save : {SaveRoad::Save, SaveRoad::SaveAs, SaveRoad::CloseSave})
+                cases.push_back({work, save, link});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RefusalBesideWorkBehindAnotherPage, ::testing::ValuesIn(hiddenWorkCases()),
+                         [](const ::testing::TestParamInfo<HiddenWorkCase>& info) {
+                             return std::string(info.param.work == HiddenWork::EraseWait
+                                                    ? "EraseWait"
+                                                    : "DynamicClipLoad") +
+                                    saveRoadName(info.param.save) + roadText(info.param.link);
+                         });
+
 // A page in front whose work has ended holds nothing back: the page at
 // fault is shown, with the refusal as it always was.
 TEST_F(RefusedSaveTest, APageInFrontWithNothingRunningGivesWayToThePageAtFault)

@@ -268,6 +268,26 @@ TEST_F(NavigationTest, AChoiceMadeDuringAnEntryRunsAfterIt)
     EXPECT_FALSE(main().navigator().running());
 }
 
+// Whether leaving would end work is asked of the page in front only: work
+// that goes on behind another page is not ended by leaving that one.
+TEST_F(NavigationTest, ALeaveCheckAnswersWhileItsPageIsInFront)
+{
+    bool voiceWorks = false;
+    main().navigator().addLeaveWork(
+        25, [] { return true; }, EndsWork([&voiceWorks] { return voiceWorks; }));
+    main().jumpToTopic(25);
+    voiceWorks = true;
+    EXPECT_TRUE(main().navigator().wouldEndWork(30));
+    EXPECT_FALSE(main().navigator().wouldEndWork(25));
+    main().jumpToTopic(22);
+    EXPECT_FALSE(main().navigator().wouldEndWork(30));
+    main().jumpToTopic(25);
+    EXPECT_TRUE(main().navigator().wouldEndWork(30));
+    // A group shows no page: nothing is in front.
+    main().topicTree()->setCurrentItem(node(18));
+    EXPECT_FALSE(main().navigator().wouldEndWork(30));
+}
+
 TEST_F(NavigationTest, ResetTopicsRunTheirWorkWithoutATitle)
 {
     int resets = 0;
