@@ -788,6 +788,7 @@ TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
     emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("at"), 400);
 
     bool acted = false;
+    bool duringTheEntry = false;
     std::string shownAtAct;
     std::string titleAtAct;
     QTimer watch;
@@ -795,6 +796,7 @@ TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
         if (acted || !emulator.receivedCommands().contains("at"))
             return;
         acted = true;
+        duringTheEntry = program->mainWindow().navigator().running();
         shownAtAct = shownPages();
         titleAtAct = title();
         act(a);
@@ -803,6 +805,7 @@ TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
     jump(entry.topic);
     watch.stop();
     ASSERT_TRUE(acted) << "the wake was not seen while the window waited";
+    ASSERT_TRUE(duringTheEntry) << "the act came after the entry";
     EXPECT_FALSE(program->mainWindow().navigator().running());
     EXPECT_EQ(shownAtAct, entry.page);
     EXPECT_EQ(titleAtAct, titleOf(entry.title));
