@@ -792,8 +792,11 @@ TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
     std::string shownAtAct;
     std::string titleAtAct;
     QTimer watch;
+    QWidget* entryPage = program->mainWindow().page(entry.topic);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (acted || !emulator.receivedCommands().contains("at"))
+        // The entry shows its page before its wake: from then on the window
+        // takes input only inside the entry's waits.
+        if (acted || entryPage->isHidden())
             return;
         acted = true;
         duringTheEntry = program->mainWindow().navigator().running();
@@ -804,7 +807,7 @@ TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
     watch.start(5);
     jump(entry.topic);
     watch.stop();
-    ASSERT_TRUE(acted) << "the wake was not seen while the window waited";
+    ASSERT_TRUE(acted) << "the window took no input while the entry waited";
     ASSERT_TRUE(duringTheEntry) << "the act came after the entry";
     EXPECT_FALSE(program->mainWindow().navigator().running());
     EXPECT_EQ(shownAtAct, entry.page);
@@ -841,12 +844,15 @@ TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
         EXPECT_EQ(program->shell.state().currentTopic, a.topic);
         EXPECT_EQ(program->mainWindow().topicTree()->selectedNode(), treeNode(a.topic));
         EXPECT_TRUE(waitUntil([&] { return !entryWorkRuns(c.entry) && !poller().isRunning(); }));
-        // Nothing comes after the entry's own commands (the poll's, if it began).
-        const qsizetype settled = emulator.receivedCommands().size();
+        // Nothing but the entry's own commands, and the poll's PRI query
+        // if the poll began before it was left.
         sleepProcessing(400);
-        EXPECT_EQ(emulator.receivedCommands().size(), settled);
-        if (c.entry != EntryStep::Diagnostics) {
-            EXPECT_EQ(emulator.receivedCommands(), entry.commands);
+        const QList<QByteArray> after = emulator.receivedCommands();
+        if (c.entry == EntryStep::Diagnostics) {
+            for (const QByteArray& command : after.mid(entry.commands.size()))
+                EXPECT_EQ(command.toStdString(), "AT&SPR");
+        } else {
+            EXPECT_EQ(after, entry.commands);
         }
     }
 }
