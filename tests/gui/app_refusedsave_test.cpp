@@ -783,6 +783,9 @@ TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
     // Coming from a page later in the order than most of the entries.
     jump(505);
     ASSERT_EQ(shownPages(), "pConnection");
+    // The connect's last command has reached the gateway and its answer is in.
+    ASSERT_TRUE(waitUntil(
+        [&] { return emulator.receivedCommands().contains("AT&M0") && !program->link.readingOff(); }));
     emulator.clearReceived();
     // The wake's answer takes a while: the window waits for it.
     emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("at"), 400);
