@@ -68,6 +68,14 @@ void ConnectionStatePage::applyLabels(const Labels& labels)
     lbSelect_->setText(uiLabel(labels, 736, QStringLiteral("Connected : ")));
 }
 
+void ConnectionStatePage::enterPage()
+{
+    for (QLabel* value : values_)
+        value->clear();
+    lbPort_->clearSelection();
+    lbPort_->setCurrentItem(nullptr);
+}
+
 void ConnectionStatePage::lbPortClick()
 {
     if (!host_.connectLink(0))

@@ -23,6 +23,8 @@ class ConnectionStatePage : public QWidget
     explicit ConnectionStatePage(PageHost& host, QWidget* parent = nullptr);
     static const PageDescription description;
 
+    // Each entry starts empty: no port picked, no value of an earlier query.
+    void enterPage();
     void lbPortClick();
     void applyLabels(const Labels& labels);
 

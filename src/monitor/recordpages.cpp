@@ -74,7 +74,10 @@ RecordPages addRecordPages(PageRegistry& registry, PageHost& host)
             return PageLeave{[&page] { page.leave(); },
                              EndsWork([&page] { return page.tActual()->isActive(); })};
         });
-    pages.connectionState = addPage<ConnectionStatePage>(registry, host);
+    pages.connectionState = addPage<ConnectionStatePage>(registry, host, [](ConnectionStatePage& page) {
+        page.enterPage();
+        return PageEntry::Show;
+    });
     return pages;
 }
 

@@ -80,13 +80,14 @@ bool MainPageHost::showPage(int topic)
 {
     if (topic <= 0 || currentTopic() == topic)
         return true;
-    // A load under its busy box, or the leave step of a page whose work
-    // runs, would stop what the operator has running or talk to the gateway.
+    // A load under its busy box, the leave step of the page in front while
+    // its work runs, or a switch that runs (an entry step waiting for the
+    // gateway) would stop what the operator has running or talk to the
+    // gateway.
     MainWindow& main = shell_.mainWindow();
     if (shell_.state().busyShown || main.navigator().wouldEndWork(topic))
         return false;
-    main.jumpToTopic(topic);
-    return true;
+    return main.jumpToTopicUnlessSwitching(topic);
 }
 
 void MainPageHost::hideBusy()

@@ -381,8 +381,11 @@ QWidget* MainWindow::page(int topicLabel) const
 
 void MainWindow::runSwitchForSelection()
 {
+    // The operator's choices and the connect routine's re-run are taken
+    // after a switch that runs: the tree already shows the choice.
     QTreeWidgetItem* node = tvTopic_->selectedNode();
-    navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection);
+    navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection,
+                    TopicNavigator::WhileRunning::Wait);
 }
 
 void MainWindow::tvTopicClick()
@@ -408,6 +411,18 @@ void MainWindow::jumpToTopic(int topicLabel)
 {
     selectTopicNodes(topicLabel);
     runSwitchForSelection();
+}
+
+bool MainWindow::jumpToTopicUnlessSwitching(int topicLabel)
+{
+    // Declined before the tree is touched: it keeps showing the page in front.
+    if (navigator_->running())
+        return false;
+    selectTopicNodes(topicLabel);
+    QTreeWidgetItem* node = tvTopic_->selectedNode();
+    navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection,
+                    TopicNavigator::WhileRunning::Decline);
+    return true;
 }
 
 void MainWindow::glossaryChosen()

@@ -45,8 +45,11 @@ class MainWindow : public QMainWindow, public MainFrame
     QWidget* page(int topicLabel) const;
     TopicNavigator& navigator() { return *navigator_; }
     // Selects the tree node of a topic and runs the switch once (menu and
-    // toolbar jumps).
+    // toolbar jumps); asked while a switch runs, it runs after that one.
     void jumpToTopic(int topicLabel);
+    // The same, but declined while a switch runs (false then, the tree
+    // untouched): for a road that must not wait.
+    bool jumpToTopicUnlessSwitching(int topicLabel);
     // The switch for the node selected in the tree (tvTopicClick).
     void tvTopicClick();
     // Pictures of the gateway-control topics: 3 with a link, 4 without.

@@ -5,6 +5,8 @@
 #include "windows/shellstate.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
+#include <utility>
 
 namespace rz
 {
@@ -31,27 +33,35 @@ void TopicNavigator::addPrologue(std::function<void()> work, EndsWork endsWork)
 
 bool TopicNavigator::wouldEndWork(int chosenLabel) const
 {
+    if (running_)
+        return true;
     for (const Prologue& prologue : prologue_)
         if (prologue.endsWork())
             return true;
-    for (auto topic = leaveWork_.constBegin(); topic != leaveWork_.constEnd(); ++topic) {
-        if (topic.key() == chosenLabel)
-            continue;
-        for (const Leave& leave : topic.value())
+    if (chosenLabel == front_)
+        return false;
+    if (const auto front = leaveWork_.constFind(front_); front != leaveWork_.constEnd())
+        for (const Leave& leave : front.value())
             if (leave.endsWork())
                 return true;
-    }
     return false;
 }
 
-void TopicNavigator::run(int chosenLabel)
+void TopicNavigator::run(int chosenLabel, WhileRunning whileRunning)
 {
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(running_);
+    if (running_) {
+        if (whileRunning == WhileRunning::Wait)
+            waiting_ = chosenLabel;
+        return;
+    }
+    for (std::optional<int> next = chosenLabel; next; next = std::exchange(waiting_, std::nullopt)) {
+        const QScopedValueRollback running(running_, true);
+        switchTo(*next);
+    }
+}
 
+void TopicNavigator::switchTo(int chosenLabel)
+{
     title_->clear();
     state_.currentTopic = -1;
     for (const Prologue& prologue : prologue_)
@@ -59,13 +69,12 @@ void TopicNavigator::run(int chosenLabel)
     if (chosenLabel == noSelection)
         return;
 
-    // The streams of every topic left are stopped first, in the order of the
-    // table, so that none of them still uses the link while the chosen topic
-    // talks to the gateway. Pages before the chosen topic are hidden as they
-    // are left; those after it only once its entry went through, since a
-    // failed entry ends the switch there and they keep their visibility.
+    // Every topic left is left first, in the order of the table, and its
+    // page hidden: none of their streams still uses the link while the
+    // chosen topic talks to the gateway, and meanwhile (the window takes
+    // input) the chosen page is the only one on show. A failed leave step
+    // ends the switch there.
     const TopicStep* chosen = nullptr;
-    QList<QWidget*> laterPages;
     for (const TopicStep& step : topicSteps) {
         if (step.topicLabel == chosenLabel) {
             chosen = &step;
@@ -74,13 +83,10 @@ void TopicNavigator::run(int chosenLabel)
         for (const Leave& leave : leaveWork_.value(step.topicLabel))
             if (!leave.work())
                 return;
-        if (QWidget* page = step.page ? pages_->page(step.topicLabel) : nullptr) {
-            if (chosen)
-                laterPages.append(page);
-            else
-                page->hide();
-        }
+        if (step.page)
+            pages_->page(step.topicLabel)->hide();
     }
+    front_ = chosen ? chosen->topicLabel : noSelection;
     if (!chosen)
         return;
     if (chosen->titleLabel > 0) {
@@ -92,12 +98,8 @@ void TopicNavigator::run(int chosenLabel)
     Entry entry = Entry::ShowPage;
     if (const auto work = enterWork_.constFind(chosen->topicLabel); work != enterWork_.constEnd())
         entry = (*work)();
-    if (entry == Entry::Stop)
-        return;
     if (entry == Entry::ShowPage && chosen->page)
         pages_->page(chosen->topicLabel)->show();
-    for (QWidget* page : laterPages)
-        page->hide();
 }
 
 } // namespace rz

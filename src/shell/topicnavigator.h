@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -22,9 +23,9 @@ class TopicNavigator
   public:
     // What an entry work asks of the switch after it ran.
     enum class Entry {
-        ShowPage,   // show the topic's page and go on
-        KeepHidden, // the page stays hidden (no link), the switch goes on
-        Stop,       // a failed exchange: the page stays hidden
+        ShowPage,   // show the topic's page
+        KeepHidden, // the page stays hidden (no link)
+        Stop,       // a failed exchange: the page stays as the entry left it
     };
     using EnterWork = std::function<Entry()>;
     // Returns false to end the switch before the page is hidden and before
@@ -32,6 +33,20 @@ class TopicNavigator
     using LeaveWork = std::function<bool()>;
 
     static constexpr int noSelection = -1;
+
+    // What becomes of a switch asked while another one runs (an entry step
+    // that waits for the gateway lets the window take input). Switches never
+    // run inside one another: one page is on show at a time, under its own
+    // title.
+    enum class WhileRunning {
+        // Runs once the running switch has ended; of several asked meanwhile
+        // only the last one runs, so no page the operator chose and then
+        // left is entered or left on the way.
+        Wait,
+        // Is not made at all (a refusal showing its page: it must touch
+        // nothing, and what will run in front afterwards is not known yet).
+        Decline,
+    };
 
     TopicNavigator(ShellState& state, QLabel* title, PageArea* pages);
 
@@ -44,17 +59,22 @@ class TopicNavigator
     void addPrologue(std::function<void()> work, EndsWork endsWork);
 
     // Whether a switch to `chosenLabel` would end work that runs now: a
-    // switch that must touch nothing (a refusal showing its page) is not made.
+    // switch that must touch nothing (a refusal showing its page) is not
+    // made. The work is that of the page in front (a check answers for its
+    // own page only while that page is in front: work that goes on behind
+    // another page is not ended by leaving it again), or a switch that runs.
     bool wouldEndWork(int chosenLabel) const;
 
     // The switch for the chosen node, named by its identity (its label
     // number); noSelection when no node is selected. A group's identity
     // matches no topic, so every page is left.
-    void run(int chosenLabel);
+    void run(int chosenLabel, WhileRunning whileRunning);
 
     bool running() const { return running_; }
 
   private:
+    void switchTo(int chosenLabel);
+
     ShellState& state_;
     QLabel* title_;
     PageArea* pages_;
@@ -70,6 +90,10 @@ class TopicNavigator
     QHash<int, QList<Leave>> leaveWork_;
     QList<Prologue> prologue_;
     bool running_ = false;
+    // The last switch asked to wait while another ran.
+    std::optional<int> waiting_;
+    // The topic whose page the last switch entered (the page in front).
+    int front_ = noSelection;
 };
 
 } // namespace rz

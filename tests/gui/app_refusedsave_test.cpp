@@ -16,7 +16,9 @@
 #include "monitor_fixture.h"
 #include "pages/interface/configpage.h"
 #include "pages/voice/voicepage.h"
+#include "platform/waits.h"
 #include "shell/topics.h"
+#include "shell/topictree.h"
 #include "support/distinctbytes.h"
 #include "texts/labels.h"
 #include "widgets/spinedit.h"
@@ -29,6 +31,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace rz;
 using namespace gatewayroads;
@@ -649,6 +652,362 @@ TEST_P(OperatorLeavingARecording, PressesStop)
 
 INSTANTIATE_TEST_SUITE_P(Links, OperatorLeavingARecording, ::testing::Values(Road::Telnet, Road::Serial),
                          roadName);
+
+// The entry steps that wait for the gateway's answer to their wake let the
+// window take input: a refused save or the operator's own choice of a
+// topic made then runs no second switch inside the first. A refusal is
+// declined and names the page at fault; a choice is taken once the entry
+// has ended. All the while one page is on show, under its own title.
+enum class EntryStep { Buffer, Diagnostics, ActualCalls, TestCalls, OnlineCommands };
+enum class Act { Save, SaveAs, CloseSave, TreeClick, GlossaryClick, MenuItem };
+
+struct EntryStepData {
+    const char* name;
+    int topic;
+    int title;
+    const char* page;
+    // What the entry sends, in order (the diagnostics poll's commands follow).
+    QList<QByteArray> commands;
+};
+EntryStepData entryStep(EntryStep entry)
+{
+    switch (entry) {
+    case EntryStep::Buffer:
+        return {"Buffer", 494, 494, "pBuffer", {"at", "AT!Q"}};
+    case EntryStep::Diagnostics:
+        return {"Diagnostics", kTopicDiagnostics, kTopicDiagnostics, "pDiag", {"at"}};
+    case EntryStep::ActualCalls:
+        return {"ActualCalls", kTopicActualCalls, 235, "pActual", {"at", "AT&XP"}};
+    case EntryStep::TestCalls:
+        return {"TestCalls", TestCallsPage::topic, TestCallsPage::topic, "pTest", {"at"}};
+    case EntryStep::OnlineCommands:
+        break;
+    }
+    return {"OnlineCommands", CommandsPage::topic, CommandsPage::topic, "pCommands", {"at"}};
+}
+
+struct ActData {
+    const char* name;
+    std::optional<SaveRoad> save;
+    // The topic a choice goes to, and its page.
+    int topic;
+    const char* page;
+};
+ActData actData(Act act)
+{
+    switch (act) {
+    case Act::Save:
+        return {"Save", SaveRoad::Save, 0, nullptr};
+    case Act::SaveAs:
+        return {"SaveAs", SaveRoad::SaveAs, 0, nullptr};
+    case Act::CloseSave:
+        return {"CloseSave", SaveRoad::CloseSave, 0, nullptr};
+    case Act::TreeClick:
+        return {"TreeClick", std::nullopt, kTopicSystem, "pSystem"};
+    case Act::GlossaryClick:
+        return {"GlossaryClick", std::nullopt, 36, "pNet"};
+    case Act::MenuItem:
+        break;
+    }
+    return {"MenuItem", std::nullopt, 24, "pStatistics"};
+}
+
+struct EntryStepCase {
+    EntryStep entry;
+    Act act;
+    Road link;
+};
+void PrintTo(const EntryStepCase& c, std::ostream* os)
+{
+    *os << entryStep(c.entry).name << actData(c.act).name << roadText(c.link);
+}
+
+class ActDuringAnEntryStep : public RefusedSaveTest, public ::testing::WithParamInterface<EntryStepCase>
+{
+  protected:
+    // The pages on show and the title line, as text.
+    std::string shownPages()
+    {
+        return rz::testing::shownPages(program->mainWindow()).join(", ").toStdString();
+    }
+    std::string title() { return child<QLabel>("lbMain")->text().toStdString(); }
+    std::string titleOf(int label) { return text(label).toStdString(); }
+    QTreeWidgetItem* treeNode(int topic)
+    {
+        for (QTreeWidgetItem* node : program->mainWindow().topicTree()->nodes())
+            if (TopicTree::identity(node) == topic)
+                return node;
+        return nullptr;
+    }
+    void act(const ActData& a)
+    {
+        if (a.save)
+            return runSave(*a.save);
+        MainWindow& main = program->mainWindow();
+        if (a.name == std::string("TreeClick")) {
+            TopicTree* tree = main.topicTree();
+            QTreeWidgetItem* node = treeNode(a.topic);
+            tree->expandItem(node->parent());
+            tree->scrollToItem(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        } else if (a.name == std::string("GlossaryClick")) {
+            const QString text = treeNode(a.topic)->text(0);
+            const QList<QTreeWidgetItem*> found = main.glossary()->findItems(text, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            main.glossary()->setCurrentItem(found[0]);
+        } else {
+            main.action("mStat")->trigger();
+        }
+    }
+    // The work the entry leaves running on its page.
+    bool entryWorkRuns(EntryStep entry)
+    {
+        if (entry == EntryStep::Diagnostics)
+            return poller().isRunning() && !poller().isInterruptionRequested();
+        if (entry == EntryStep::ActualCalls)
+            return actualCalls().tActual()->isActive();
+        return false;
+    }
+};
+
+TEST_P(ActDuringAnEntryStep, RunsNoSecondSwitchInsideTheFirst)
+{
+    const EntryStepCase& c = GetParam();
+    const EntryStepData entry = entryStep(c.entry);
+    const ActData a = actData(c.act);
+    connectAsUnnamedOver(c.link);
+    ASSERT_FALSE(HasFatalFailure());
+    QFile::remove(currentFile());
+    QLineEdit* pin = child<QLineEdit>("edSystemPin");
+    pin->setText(QString());
+    // Coming from a page later in the order than most of the entries.
+    jump(505);
+    ASSERT_EQ(shownPages(), "pConnection");
+    // The connect's last command has reached the gateway and its answer is in.
+    ASSERT_TRUE(waitUntil(
+        [&] { return emulator.receivedCommands().contains("AT&M0") && !program->link.readingOff(); }));
+    emulator.clearReceived();
+    // The wake's answer takes a while: the window waits for it.
+    emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact("at"), 400);
+
+    bool acted = false;
+    bool duringTheEntry = false;
+    std::string shownAtAct;
+    std::string titleAtAct;
+    QTimer watch;
+    QWidget* entryPage = program->mainWindow().page(entry.topic);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The entry shows its page before its wake: from then on the window
+        // takes input only inside the entry's waits.
+        if (acted || entryPage->isHidden())
+            return;
+        acted = true;
+        duringTheEntry = program->mainWindow().navigator().running();
+        shownAtAct = shownPages();
+        titleAtAct = title();
+        act(a);
+    });
+    watch.start(5);
+    jump(entry.topic);
+    watch.stop();
+    ASSERT_TRUE(acted) << "the window took no input while the entry waited";
+    ASSERT_TRUE(duringTheEntry) << "the act came after the entry";
+    EXPECT_FALSE(program->mainWindow().navigator().running());
+    EXPECT_EQ(shownAtAct, entry.page);
+    EXPECT_EQ(titleAtAct, titleOf(entry.title));
+
+    const QList<QByteArray> received = emulator.receivedCommands();
+    EXPECT_EQ(received.mid(0, entry.commands.size()), entry.commands);
+    // One wake: the entry ran once, and no other entry talked to the gateway.
+    EXPECT_EQ(received.count("at"), 1) << received.join(" | ").toStdString();
+
+    if (a.save) {
+        // Declined: the page at fault is named, the entry's page stays with its work.
+        EXPECT_EQ(shownPages(), entry.page);
+        EXPECT_EQ(title(), titleOf(entry.title));
+        EXPECT_EQ(program->shell.state().currentTopic, entry.title);
+        bool refused = false;
+        for (const PromptScript::Prompt& p : prompts->prompts())
+            refused = refused || p.text == refusalNamingSystem();
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(isPaintedRed(pin));
+        EXPECT_FALSE(QFile::exists(currentFile()));
+        EXPECT_FALSE(QFile::exists(savedAs()));
+        EXPECT_EQ(prompts->count(PromptScript::Prompt::SaveFile), 0);
+        if (c.entry == EntryStep::Diagnostics || c.entry == EntryStep::ActualCalls) {
+            EXPECT_TRUE(entryWorkRuns(c.entry));
+        }
+        if (c.entry == EntryStep::Diagnostics) {
+            EXPECT_TRUE(waitUntil([&] { return emulator.receivedCommands().contains("AT&SPR"); }));
+        }
+    } else {
+        // Taken after the entry: the chosen page alone, the entry's work ended.
+        EXPECT_EQ(shownPages(), a.page);
+        EXPECT_EQ(title(), titleOf(a.topic));
+        EXPECT_EQ(program->shell.state().currentTopic, a.topic);
+        EXPECT_EQ(program->mainWindow().topicTree()->selectedNode(), treeNode(a.topic));
+        EXPECT_TRUE(waitUntil([&] { return !entryWorkRuns(c.entry) && !poller().isRunning(); }));
+        // Nothing but the entry's own commands, and the poll's PRI query
+        // if the poll began before it was left.
+        sleepProcessing(400);
+        const QList<QByteArray> after = emulator.receivedCommands();
+        if (c.entry == EntryStep::Diagnostics) {
+            for (const QByteArray& command : after.mid(entry.commands.size()))
+                EXPECT_EQ(command.toStdString(), "AT&SPR");
+        } else {
+            EXPECT_EQ(after, entry.commands);
+        }
+    }
+}
+
+std::vector<EntryStepCase> entryStepCases()
+{
+    std::vector<EntryStepCase> cases;
+    for (EntryStep entry : {EntryStep::Buffer, EntryStep::Diagnostics, EntryStep::ActualCalls,
+                            EntryStep::TestCalls, EntryStep::OnlineCommands}) {
+        for (Act act :
+             {Act::Save, Act::SaveAs, Act::CloseSave, Act::TreeClick, Act::GlossaryClick, Act::MenuItem})
+            cases.push_back({entry, act, Road::Telnet});
+        for (Act act : {Act::Save, Act::TreeClick})
+            cases.push_back({entry, act, Road::Serial});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, ActDuringAnEntryStep, ::testing::ValuesIn(entryStepCases()),
+                         [](const ::testing::TestParamInfo<EntryStepCase>& info) {
+                             return std::string(entryStep(info.param.entry).name) +
+                                    actData(info.param.act).name + roadText(info.param.link);
+                         });
+
+// Work that goes on behind another page (the recording's erase handed to
+// the link's reader, the dynamic CLIP load without a busy box) is not the
+// page in front's: a refusal made there shows the page at fault, touches
+// nothing, and the hidden work runs to its end.
+enum class HiddenWork { EraseWait, DynamicClipLoad };
+
+struct HiddenWorkCase {
+    HiddenWork work;
+    SaveRoad save;
+    Road link;
+};
+void PrintTo(const HiddenWorkCase& c, std::ostream* os)
+{
+    *os << (c.work == HiddenWork::EraseWait ? "EraseWait" : "DynamicClipLoad") << saveRoadName(c.save)
+        << roadText(c.link);
+}
+
+class RefusalBesideWorkBehindAnotherPage : public RefusedSaveTest,
+                                           public ::testing::WithParamInterface<HiddenWorkCase>
+{
+};
+
+TEST_P(RefusalBesideWorkBehindAnotherPage, ShowsThePageAtFault)
+{
+    const HiddenWorkCase& c = GetParam();
+    connectAsUnnamedOver(c.link);
+    ASSERT_FALSE(HasFatalFailure());
+    QFile::remove(currentFile());
+    QLineEdit* pin = child<QLineEdit>("edSystemPin");
+    pin->setText(QString());
+    VoicePage& voice = *program->voicePage;
+    ListingMemo* clip = child<ListingMemo>("mDynamicClip");
+    const QList<QByteArray> clipLines = numberedLines(400);
+    const auto received = [&](const QByteArray& command) {
+        return emulator.receivedCommands().contains(command);
+    };
+    QElapsedTimer listingAsked;
+    std::function<bool()> midWork;
+    if (c.work == HiddenWork::EraseWait) {
+        emulator.voice().setEraseTime(2000);
+        jump(kTopicVoice);
+        child<QComboBox>("cbVoiceRecord")->setCurrentIndex(0);
+        midWork = [&] { return received("AT!M0=ERASE"); };
+    } else {
+        emulator.state().liveState().setDynamicClipLines(clipLines);
+        emulator.state().liveState().setDynamicClipLinesPerPage(int(clipLines.size()) + 1);
+        if (c.link == Road::Telnet)
+            emulator.setTelnetPacing(4000);
+        else
+            emulator.setSerialPacing(40000);
+        jump(kTopicDynamicClip);
+        midWork = [&] {
+            if (!listingAsked.isValid() && received("AT&AD"))
+                listingAsked.start();
+            return listingAsked.isValid() && listingAsked.elapsed() >= 500;
+        };
+    }
+
+    bool saved = false;
+    bool workRanBehind = false;
+    QByteArray beforeSave;
+    QByteArray afterSave;
+    std::string shownAfter;
+    int topicAfter = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (saved || !midWork())
+            return;
+        saved = true;
+        // The operator goes on to an idle page; the work goes on behind it.
+        jump(kTopicLog);
+        workRanBehind = c.work == HiddenWork::EraseWait
+                            ? voice.working()
+                            : program->mainWindow().page(kTopicDynamicClip)->isHidden();
+        beforeSave = emulator.receivedBytes();
+        runSave(c.save);
+        afterSave = emulator.receivedBytes();
+        topicAfter = program->shell.state().currentTopic;
+        shownAfter = rz::testing::shownPages(program->mainWindow()).join(", ").toStdString();
+    });
+    watch.start(5);
+    press(c.work == HiddenWork::EraseWait ? "sbVoiceDial" : "sbDynamicClipLoad");
+    ASSERT_TRUE(waitUntil([&] { return saved; }, 10000)) << "the work never ran";
+    watch.stop();
+    EXPECT_TRUE(workRanBehind);
+
+    // The page at fault is shown with the refusal's own words alone.
+    EXPECT_EQ(topicAfter, kTopicSystem);
+    EXPECT_EQ(shownAfter, "pSystem");
+    EXPECT_TRUE(isPaintedRed(pin));
+    bool refused = false;
+    for (const PromptScript::Prompt& p : prompts->prompts()) {
+        refused = refused || p.text == text(204);
+        EXPECT_NE(p.text.toStdString(), refusalNamingSystem().toStdString());
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(afterSave, beforeSave) << "the refusal sent something";
+    EXPECT_FALSE(QFile::exists(currentFile()));
+    EXPECT_FALSE(QFile::exists(savedAs()));
+
+    // The hidden work runs to its own end.
+    if (c.work == HiddenWork::DynamicClipLoad) {
+        ASSERT_TRUE(waitUntil([&] { return clip->whole(); }, 20000));
+        EXPECT_EQ(clip->lines().value(clip->lines().size() - 1), clipLines.last());
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return !voice.working(); }, 10000));
+    }
+    EXPECT_TRUE(program->link.record().connected);
+    EXPECT_EQ(program->shell.state().currentTopic, kTopicSystem);
+}
+
+std::vector<HiddenWorkCase> hiddenWorkCases()
+{
+    std::vector<HiddenWorkCase> cases;
+    for (Road link : {Road::Telnet, Road::Serial})
+        for (HiddenWork work : {HiddenWork::EraseWait, HiddenWork::DynamicClipLoad})
+            for (SaveRoad save : {SaveRoad::Save, SaveRoad::SaveAs, SaveRoad::CloseSave})
+                cases.push_back({work, save, link});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RefusalBesideWorkBehindAnotherPage, ::testing::ValuesIn(hiddenWorkCases()),
+                         [](const ::testing::TestParamInfo<HiddenWorkCase>& info) {
+                             return std::string(info.param.work == HiddenWork::EraseWait
+                                                    ? "EraseWait"
+                                                    : "DynamicClipLoad") +
+                                    saveRoadName(info.param.save) + roadText(info.param.link);
+                         });
 
 // A page in front whose work has ended holds nothing back: the page at
 // fault is shown, with the refusal as it always was.

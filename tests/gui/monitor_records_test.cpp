@@ -548,6 +548,61 @@ TEST_F(RecordPagesInProgram, ConnectionStatesOfThePickedPort)
     EXPECT_EQ(value("lb5")->text(), "10.0.0.7");
 }
 
+// Each entry of the page starts empty: no port picked and no value of an
+// earlier query, also after connecting to another gateway.
+TEST_F(RecordPagesInProgram, ConnectionStateShowsNoEarlierValuesOnEntry)
+{
+    QWidget* page = child<QWidget>("pConnection");
+    auto values = [page] {
+        QStringList shown;
+        for (const char* name : {"lb1", "lb2", "lb3", "lb4", "lb5"})
+            shown << page->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return shown;
+    };
+    auto* ports = child<QListWidget>("lbPort");
+    auto pick = [ports](int row) {
+        ports->setCurrentRow(row);
+        emit ports->itemClicked(ports->item(row));
+    };
+    const QStringList empty(5, QString());
+    auto expectEmptyEntry = [&](const char* when) {
+        program->mainWindow().jumpToTopic(505);
+        EXPECT_FALSE(page->isHidden()) << when;
+        EXPECT_EQ(values(), empty) << when;
+        EXPECT_TRUE(ports->selectedItems().isEmpty()) << when;
+        EXPECT_EQ(ports->currentRow(), -1) << when;
+    };
+
+    live().setPortRow(8, {"TCP3", "iDLE", "LOGOUT", "est-brno", "admin", "10.0.0.7"});
+    program->mainWindow().jumpToTopic(505);
+    pick(7);
+    ASSERT_EQ(values(), (QStringList{label(506), label(508), "est-brno", "admin", "10.0.0.7"}));
+
+    // Chosen again from its own node and from another page.
+    expectEmptyEntry("chosen again");
+    pick(7);
+    ASSERT_EQ(values().value(4), "10.0.0.7");
+    program->mainWindow().jumpToTopic(30);
+    expectEmptyEntry("back from the System page");
+
+    // Another gateway: its own states only once its port is picked.
+    pick(7);
+    ASSERT_EQ(values().value(2), "est-brno");
+    program->mainWindow().jumpToTopic(30);
+    program->mainWindow().toolButton("tbDisconnect")->click();
+    ASSERT_FALSE(program->link.record().connected);
+    emu::GatewayEmulator other;
+    other.setCredentials("admin", "s3cret");
+    ASSERT_TRUE(other.start());
+    other.state().liveState().setPortRow(8, {"TCP3", "IDLE", "IDLE", "est-olomouc", "guest", "10.0.0.9"});
+    connectOverTelnet(&other);
+    ASSERT_TRUE(program->link.record().connected);
+    expectEmptyEntry("after connecting to another gateway");
+    pick(7);
+    EXPECT_EQ(values(), (QStringList{label(506), label(507), "est-olomouc", "guest", "10.0.0.9"}));
+    program->mainWindow().toolButton("tbDisconnect")->click();
+}
+
 TEST_F(RecordPagesInProgram, ModuleInformationAndABusyModule)
 {
     live().setModuleInfo(12, "module 12\r\nsignal: -71 dBm\r\n");

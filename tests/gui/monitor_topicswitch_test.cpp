@@ -181,13 +181,13 @@ TEST_F(TopicSwitchTest, EnteringTestCallsDisablesStopEveryTime)
 
 // A chosen topic whose entry fails (Date/time: the gateway's clock read
 // answers ERROR) ends the switch there: the streams of the topics left are
-// stopped all the same, a page later in the order keeps its visibility, one
-// earlier is hidden, and the next choice goes through.
+// stopped all the same, every page left is hidden, wherever it stands in
+// the order (none stays on show under the chosen topic's title), and the
+// next choice goes through.
 struct FailedEntryCase {
     const char* name;
     int topic;
     const char* page;
-    bool pageAfterTheChosen;
 };
 void PrintTo(const FailedEntryCase& c, std::ostream* os)
 {
@@ -236,7 +236,7 @@ TEST_P(FailedEntry, StopsTheStreamsLeftAndTheNextChoiceWorks)
     jump(topicDateTime);
     EXPECT_EQ(failureBoxes(), 1);
     EXPECT_FALSE(streamRunning(c.topic));
-    EXPECT_EQ(shownPages(), c.pageAfterTheChosen ? QStringList{QString::fromLatin1(c.page)} : QStringList{});
+    EXPECT_EQ(shownPages(), QStringList{});
 
     emulator.clearFaults();
     jump(topicDateTime);
@@ -248,11 +248,12 @@ TEST_P(FailedEntry, StopsTheStreamsLeftAndTheNextChoiceWorks)
     EXPECT_EQ(failureBoxes(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, FailedEntry,
-    ::testing::Values(FailedEntryCase{"TracingBefore", TracingPage::topic, "pTracing", false},
-                      FailedEntryCase{"TestCallAfter", TestCallsPage::topic, "pTest", true},
-                      FailedEntryCase{"DiagnosticsAfter", kTopicDiagnostics, "pDiag", true}),
-    [](const ::testing::TestParamInfo<FailedEntryCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Streams, FailedEntry,
+                         ::testing::Values(FailedEntryCase{"TracingBefore", TracingPage::topic, "pTracing"},
+                                           FailedEntryCase{"TestCallAfter", TestCallsPage::topic, "pTest"},
+                                           FailedEntryCase{"DiagnosticsAfter", kTopicDiagnostics, "pDiag"}),
+                         [](const ::testing::TestParamInfo<FailedEntryCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

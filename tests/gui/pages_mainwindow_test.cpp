@@ -173,7 +173,9 @@ TEST_F(PagesInMainWindow, FailedClockReadOnEntryEndsTheTopicSwitch)
 
     EXPECT_EQ(lastMessage(), label(56));
     EXPECT_FALSE(pages.dateTime->isVisibleTo(main));
-    EXPECT_TRUE(pages.system->isVisibleTo(main)) << "the switch ended before the System topic";
+    // The System page was left before the clock was read, though it comes
+    // later in the order: no page stays on show under the Date/time title.
+    EXPECT_FALSE(pages.system->isVisibleTo(main));
     EXPECT_TRUE(main->isEnabled());
 }
 

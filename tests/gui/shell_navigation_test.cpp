@@ -227,6 +227,67 @@ TEST_F(NavigationTest, AFailedStepEndsTheSwitchThere)
     EXPECT_EQ(shownPages(), QStringList{"pSystem"});
 }
 
+// An entry step that waits for the gateway lets the window take input: a
+// choice made meanwhile runs once the running switch has ended, only the
+// last of several, and a road that must not wait is declined. No page
+// but the chosen one is on show while its entry runs.
+TEST_F(NavigationTest, AChoiceMadeDuringAnEntryRunsAfterIt)
+{
+    main().jumpToTopic(685);
+    QMap<int, int> entries;
+    for (int topic : {30, 36})
+        main().navigator().setEnterWork(topic, [&entries, topic] {
+            ++entries[topic];
+            return TopicNavigator::Entry::ShowPage;
+        });
+    QStringList shownDuringEntry;
+    QString titleDuringEntry;
+    bool declined = false;
+    main().navigator().setEnterWork(494, [&] {
+        ++entries[494];
+        shownDuringEntry = shownPages();
+        titleDuringEntry = title();
+        main().topicTree()->setCurrentItem(node(19));
+        main().jumpToTopic(36);
+        declined = !main().jumpToTopicUnlessSwitching(31);
+        // Still the running switch's page, under its own title.
+        EXPECT_EQ(currentTopic(), 494);
+        EXPECT_EQ(title(), "Buffer state...");
+        return TopicNavigator::Entry::ShowPage;
+    });
+    main().jumpToTopic(494);
+    // The console's page, later in the order, is hidden before the entry.
+    EXPECT_EQ(shownDuringEntry, QStringList{});
+    EXPECT_EQ(titleDuringEntry, "Buffer state...");
+    EXPECT_TRUE(declined);
+    EXPECT_EQ(entries, (QMap<int, int>{{494, 1}, {36, 1}}));
+    EXPECT_EQ(shownPages(), QStringList{"pNet"});
+    EXPECT_EQ(currentTopic(), 36);
+    EXPECT_EQ(title(), "Network list");
+    EXPECT_EQ(main().topicTree()->selectedNode(), node(27));
+    EXPECT_FALSE(main().navigator().running());
+}
+
+// Whether leaving would end work is asked of the page in front only: work
+// that goes on behind another page is not ended by leaving that one.
+TEST_F(NavigationTest, ALeaveCheckAnswersWhileItsPageIsInFront)
+{
+    bool voiceWorks = false;
+    main().navigator().addLeaveWork(
+        25, [] { return true; }, EndsWork([&voiceWorks] { return voiceWorks; }));
+    main().jumpToTopic(25);
+    voiceWorks = true;
+    EXPECT_TRUE(main().navigator().wouldEndWork(30));
+    EXPECT_FALSE(main().navigator().wouldEndWork(25));
+    main().jumpToTopic(22);
+    EXPECT_FALSE(main().navigator().wouldEndWork(30));
+    main().jumpToTopic(25);
+    EXPECT_TRUE(main().navigator().wouldEndWork(30));
+    // A group shows no page: nothing is in front.
+    main().topicTree()->setCurrentItem(node(18));
+    EXPECT_FALSE(main().navigator().wouldEndWork(30));
+}
+
 TEST_F(NavigationTest, ResetTopicsRunTheirWorkWithoutATitle)
 {
     int resets = 0;
