@@ -97,9 +97,19 @@ class VoicePage : public QWidget
     // adapter unplugged) or it was closed. Learnt without waiting; every
     // wait of a command ends on it.
     bool portLost();
+    // On a lost port the command ends on the lost-link road, with the
+    // hang-up's words; true then.
+    bool endedByLostPort();
     // A step that cannot go on: on a lost port the command ends on the
-    // lost-link road, with the hang-up's words; otherwise error box 56.
+    // lost-link road; otherwise error box 56.
     void stepFailed();
+    // Writes "view" for slot `number` and reads its answer after `pauseMs`;
+    // none when the command has ended meanwhile.
+    std::optional<QByteArray> viewSlot(int number, int pauseMs);
+    // The slot's erase of a Write or a Delete, written already: waits for the
+    // answer that `confirms` it, up to 20 s after `start` (a lost port ends
+    // the wait at once); false when it never came.
+    bool slotErased(qint64 start, bool (*confirms)(const QByteArray&));
     // The link's pause, cut short by a lost port.
     void pause(int ms);
     // Whole seconds of the read, write and delete commands' time limits.
