@@ -191,8 +191,8 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
             recordingLinkLost();
     });
     connect(deleteVoiceThread_.worker(), &LinkWorker::linkLost, this, [this](quint64 generation) {
-        if (deleteVoiceThread_.accepts(generation))
-            eraseLinkLost_ = true;
+        if (deleteVoiceThread_.accepts(generation) && erase_)
+            erase_->linkLost = true;
     });
     applyLabels(host_.labels());
 }
@@ -211,7 +211,7 @@ void VoicePage::stopWorkers()
 
 bool VoicePage::recording() const
 {
-    return erasing_ || tVoice_.isActive() || deleteVoiceThread_.isSet() || recordVoiceThread_.isSet();
+    return erase_ || tVoice_.isActive() || deleteVoiceThread_.isSet() || recordVoiceThread_.isSet();
 }
 
 bool VoicePage::working() const
@@ -272,14 +272,16 @@ void VoicePage::pageShown()
 void VoicePage::pageLeft()
 {
     left_ = true;
-    // Left inside the erase wait: the erase's answer goes to the link's
-    // reader (after the wait's own read, when the switch came inside it),
-    // and the recording begins only if the operator comes back meanwhile.
-    if (eraseWaiting_) {
-        if (eraseAnswer_ != EraseAnswer::Waiting)
+    // Left before the erase's answer came (in the pause before the erase,
+    // or in its wait): the erase's answer goes to the link's reader (after
+    // the wait's own read, when the switch came inside it), and the
+    // recording begins only if the operator comes back meanwhile.
+    if (erase_ && erase_->step != EraseWait::Step::Over) {
+        if (erase_->answer != EraseWait::Answer::Waiting)
             return;
-        eraseLeft_ = true;
-        if (!eraseReading_)
+        if (erase_->reading)
+            erase_->leftInRead = true;
+        else
             handOverErase();
         return;
     }
