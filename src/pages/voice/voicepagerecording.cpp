@@ -355,16 +355,13 @@ void VoicePage::leaveRecording()
     sbVoiceStop_->setEnabled(false);
     sbVoiceDial_->setEnabled(true);
     Link& link = host_.link();
-    const qint64 secondsLeft = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
-    RestReadOff end = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
-    end.steps = {{kVoiceStop, 0}};
+    // One rest: the Stop, the end it brings, then the end's own Stop and its
+    // echo, the gateway quiet once after both.
+    RestReadOff end = link.answerRest(qMax<qint64>(0, recordSecondsLeft()) * 1000);
+    end.steps = {{kVoiceStop, 0}, {kVoiceStop, 0}};
     end.answered =
         toPage(this, [run = recordingRun_](VoicePage& page, bool ok) { page.recordingEndRead(run, ok); });
     link.readOffRest(end);
-    RestReadOff endStop = link.answerRest();
-    endStop.wholeAnswer = false;
-    endStop.steps = {{kVoiceStop, 0}};
-    link.readOffRest(endStop);
 }
 
 void VoicePage::recordingEndRead(quint64 run, bool confirmed)
