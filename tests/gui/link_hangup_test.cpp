@@ -319,6 +319,7 @@ TEST_P(RecordingHangUpTest, TheFarEndDuringAnEraseLeftToTheReaderIsSaid)
 {
     const int voiceTopic = VoicePage::description.topic;
     connectByRoad();
+    ASSERT_FALSE(HasFatalFailure());
     emulator.voice().setEraseTime(60000);
     jump(voiceTopic);
     child<QComboBox>("cbVoiceRecord")->setCurrentIndex(4);

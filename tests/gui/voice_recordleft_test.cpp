@@ -67,6 +67,7 @@ TEST_P(RecordLeftTest, TheEraseIsReadOffAndThePageSaysNoRecordingWasMade)
 {
     const int voiceTopic = VoicePage::description.topic;
     connectByRoad();
+    ASSERT_FALSE(HasFatalFailure());
     const QByteArray own = ati3();
     ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
     emulator.voice().setEraseTime(leave().eraseMs);
