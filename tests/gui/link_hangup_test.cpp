@@ -5,8 +5,9 @@
 // then on). Each one ends the link as the gateway's hang-up: a reader
 // stops at once and the operator is told so, a page's Load or Save fails
 // without a word to the modem, and an idle link takes the lost-link road.
-// A recording's erase wait and countdown end with the call as the readers
-// do.
+// A recording's erase wait and countdown, and an erase whose answer the
+// link's reader reads since its page was left, end with the call as the
+// readers do.
 // (The listings: monitor_hangup_test.)
 
 #include "emulator/faultrule.h"
@@ -259,8 +260,8 @@ class RecordingHangUpTest : public FarEndTest
         EXPECT_FALSE(connected());
         EXPECT_FALSE(workersRunning());
         EXPECT_FALSE(program->voicePage->recording());
-        EXPECT_NE(statusText(), labelText(683)) << "recorded";
-        EXPECT_NE(statusText(), labelText(806));
+        // The status says how it ended.
+        EXPECT_EQ(statusText().toStdString(), labelText(monitorlabel::HungUp).toStdString());
         EXPECT_TRUE(child<QLabel>("lbVoiceTime")->text().isEmpty());
         EXPECT_FALSE(child<QPushButton>("sbVoiceStop")->isEnabled());
     }
@@ -309,6 +310,45 @@ TEST_P(RecordingHangUpTest, TheEraseWaitAndTheCountdownEndAtOnceWithTheCall)
     EXPECT_LT(sinceDrop.elapsed(), 3000) << "the countdown outlived the call";
     idleFor(500);
     expectEndedWithTheCall(messages);
+}
+
+// The page left during the erase hands the erase's answer to the link's
+// reader; the far end ending the link then is said as it is in the page's
+// own wait, once, and the page tells it on return.
+TEST_P(RecordingHangUpTest, TheFarEndDuringAnEraseLeftToTheReaderIsSaid)
+{
+    const int voiceTopic = VoicePage::description.topic;
+    connectByRoad();
+    ASSERT_FALSE(HasFatalFailure());
+    emulator.voice().setEraseTime(60000);
+    jump(voiceTopic);
+    child<QComboBox>("cbVoiceRecord")->setCurrentIndex(4);
+    const qsizetype messages = prompts->prompts().size();
+    QElapsedTimer sinceLeave;
+    QElapsedTimer sinceDrop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceLeave.isValid() && emulator.receivedCommands().contains("AT!M4=ERASE")) {
+            sinceLeave.start();
+            jump(30);
+        } else if (sinceLeave.isValid() && !sinceDrop.isValid() && sinceLeave.elapsed() >= 500) {
+            EXPECT_TRUE(program->link.readingOff()) << "the erase's answer is not the reader's";
+            sinceDrop.start();
+            farEndEnds();
+        }
+    });
+    watch.start(5);
+    press("sbVoiceDial");
+    ASSERT_TRUE(waitFor([&] { return prompts->prompts().size() > messages; }, 5000));
+    watch.stop();
+    ASSERT_TRUE(sinceDrop.isValid()) << "the far end never ended the link";
+    EXPECT_LT(sinceDrop.elapsed(), 3000) << "the erase's read-off outlived the call";
+    idleFor(500);
+    EXPECT_FALSE(program->link.readingOff());
+    EXPECT_FALSE(emulator.receivedCommands().contains("AT!M4=RECORD"));
+    jump(voiceTopic);
+    expectEndedWithTheCall(messages);
+    EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RecordingHangUpTest, everyLinkRoadAndCarrier, linkRoadName);

@@ -178,6 +178,22 @@ void voiceRecordingPicked(LastAnswerTest& t, int eraseMs)
     t.named<QComboBox>("cbVoiceRecord")->setCurrentIndex(3);
 }
 
+// Shows `topic` at the window's first look once Record has shown its
+// status: inside the pause before the erase goes out.
+void leaveOnceRecordShowsItsStatus(LastAnswerTest& t, int topic)
+{
+    QLabel* status = t.named<QLabel>("lbVoiceStatus");
+    auto* look = new QTimer(status);
+    QObject::connect(look, &QTimer::timeout, [&t, topic, status, look] {
+        if (status->text().isEmpty())
+            return;
+        look->stop();
+        look->deleteLater();
+        t.show(topic);
+    });
+    look->start(1);
+}
+
 const LastAnswerAct kActs[] = {
     {"TracingStop", traceRuns, "AT!RX",
      [](LastAnswerTest& t, int topic) {
@@ -240,6 +256,20 @@ const LastAnswerAct kActs[] = {
          ASSERT_TRUE(t.received("AT!M3=ERASE"));
          ASSERT_TRUE(t.until([&] { return !t.named<VoicePage>("pVoice")->recording(); }));
          EXPECT_FALSE(t.gateway().receivedCommands().contains("AT!M3=RECORD"));
+     }},
+    // Left in the pause before the erase goes out: the erase still goes out
+    // once, the recording never begins, and the erase's answer is read
+    // before the next command.
+    {"VoiceRecordingLeftBeforeTheErase",
+     [](LastAnswerTest& t) { voiceRecordingPicked(t, 1500); },
+     {},
+     [](LastAnswerTest& t, int topic) {
+         leaveOnceRecordShowsItsStatus(t, topic);
+         t.click("sbVoiceDial");
+         ASSERT_TRUE(t.received("AT!M3=ERASE"));
+         ASSERT_TRUE(t.until([&] { return !t.named<VoicePage>("pVoice")->recording(); }));
+         EXPECT_FALSE(t.gateway().receivedCommands().contains("AT!M3=RECORD"));
+         EXPECT_EQ(t.gateway().receivedCommands().count("AT!M3=ERASE"), 1);
      }},
     // A line typed and not ended: the leave's line end sends it.
     {"TerminalLeftWithALineTyped",

@@ -191,8 +191,8 @@ VoicePage::VoicePage(PageHost& host, VoiceHost& voice, QWidget* parent)
             recordingLinkLost();
     });
     connect(deleteVoiceThread_.worker(), &LinkWorker::linkLost, this, [this](quint64 generation) {
-        if (deleteVoiceThread_.accepts(generation))
-            eraseLinkLost_ = true;
+        if (deleteVoiceThread_.accepts(generation) && erase_)
+            erase_->linkLost = true;
     });
     applyLabels(host_.labels());
 }
@@ -211,7 +211,7 @@ void VoicePage::stopWorkers()
 
 bool VoicePage::recording() const
 {
-    return erasing_ || tVoice_.isActive() || deleteVoiceThread_.isSet() || recordVoiceThread_.isSet();
+    return erase_ || tVoice_.isActive() || deleteVoiceThread_.isSet() || recordVoiceThread_.isSet();
 }
 
 bool VoicePage::working() const
@@ -272,14 +272,16 @@ void VoicePage::pageShown()
 void VoicePage::pageLeft()
 {
     left_ = true;
-    // Left inside the erase wait: the erase's answer goes to the link's
-    // reader (after the wait's own read, when the switch came inside it),
-    // and the recording begins only if the operator comes back meanwhile.
-    if (eraseWaiting_) {
-        if (eraseAnswer_ != EraseAnswer::Waiting)
+    // Left before the erase's answer came (in the pause before the erase,
+    // or in its wait): the erase's answer goes to the link's reader (after
+    // the wait's own read, when the switch came inside it), and the
+    // recording begins only if the operator comes back meanwhile.
+    if (erase_ && erase_->step != EraseWait::Step::Over) {
+        if (erase_->answer != EraseWait::Answer::Waiting)
             return;
-        eraseLeft_ = true;
-        if (!eraseReading_)
+        if (erase_->reading)
+            erase_->leftInRead = true;
+        else
             handOverErase();
         return;
     }
@@ -381,12 +383,47 @@ bool VoicePage::portLost()
     return SerialTransport::portLost(link.record().handle.get());
 }
 
+bool VoicePage::endedByLostPort()
+{
+    if (!portLost())
+        return false;
+    voice_.linkLost();
+    return true;
+}
+
 void VoicePage::stepFailed()
 {
-    if (portLost())
-        voice_.linkLost();
-    else
+    if (!endedByLostPort())
         errorBox(communicationFailedLabel);
+}
+
+std::optional<QByteArray> VoicePage::viewSlot(int number, int pauseMs)
+{
+    if (!write(voiceCommand(number, "view"))) {
+        stepFailed();
+        return std::nullopt;
+    }
+    pause(pauseMs);
+    const QByteArray view = readAnswerFor5s();
+    // No answer from a lost port says nothing of the slot.
+    if (endedByLostPort())
+        return std::nullopt;
+    return view;
+}
+
+bool VoicePage::slotErased(qint64 start, bool (*confirms)(const QByteArray&))
+{
+    for (;;) {
+        pause(200);
+        const QByteArray text = readReply();
+        QCoreApplication::processEvents();
+        // What the read brought is looked at before the time: one read of
+        // a line that never went quiet may end past it with the "OK".
+        if (confirms(text))
+            return true;
+        if (moreThan(start, 20) || (text.isEmpty() && portLost()))
+            return false;
+    }
 }
 
 void VoicePage::pause(int ms)
@@ -484,14 +521,10 @@ void VoicePage::readMessage(int number, const QString& path)
         return stepFailed();
     pause(1000);
     readAnswerFor5s();
-    if (!write(voiceCommand(number, "view")))
-        return stepFailed();
-    pause(2000);
-    const QByteArray view = readAnswerFor5s();
-    // No answer from a lost port says nothing of the message.
-    if (portLost())
-        return voice_.linkLost();
-    if (viewRefusesRead(view))
+    const std::optional<QByteArray> view = viewSlot(number, 2000);
+    if (!view)
+        return;
+    if (viewRefusesRead(*view))
         return errorBox(kCannotRead);
     if (!write(voiceCommand(number, "READ")))
         return stepFailed();
@@ -576,19 +609,8 @@ void VoicePage::writeMessage(int number, const QString& path)
     pause(1000);
     const qint64 start = commandSeconds();
     readAnswerFor5s();
-    if (!write(voiceCommand(number, "ERASE")))
+    if (!write(voiceCommand(number, "ERASE")) || !slotErased(start, holdsOk))
         return fail();
-    for (;;) {
-        pause(200);
-        const QByteArray text = readReply();
-        QCoreApplication::processEvents();
-        // What the read brought is looked at before the time: one read of
-        // a line that never went quiet may end past it with the "OK".
-        if (holdsOk(text))
-            break;
-        if (moreThan(start, 20) || (text.isEmpty() && portLost()))
-            return fail();
-    }
     window.lbFirmStatus()->setText(uiLabel(labels, 171, QStringLiteral("Transmitted packet : ")));
     pause(100);
     if (!write(voiceCommand(number, "WRITE")))
@@ -649,30 +671,19 @@ void VoicePage::sbVoiceDeleteClick()
             return stepFailed();
         readAnswerFor5s();
         memoLine(uiLabel(labels, 807));
-        if (!write(voiceCommand(number, "view")))
-            return stepFailed();
-        pause(1000);
-        const QByteArray view = readAnswerFor5s();
-        // No answer from a lost port says nothing of the slot.
-        if (portLost())
-            return voice_.linkLost();
-        if (viewShowsEmptySlot(view))
+        const std::optional<QByteArray> view = viewSlot(number, 1000);
+        if (!view)
+            return;
+        if (viewShowsEmptySlot(*view))
             return line(808);
         if (!write(voiceCommand(number, "ERASE"))) {
-            if (portLost())
-                return voice_.linkLost();
-            return line(803);
+            if (!endedByLostPort())
+                line(803);
+            return;
         }
-        const qint64 start = commandSeconds();
-        for (;;) {
-            pause(200);
-            const QByteArray text = readReply();
-            QCoreApplication::processEvents();
-            if (holdsOkLine(text))
-                return line(802);
-            if (moreThan(start, 20) || (text.isEmpty() && portLost()))
-                return stepFailed();
-        }
+        if (slotErased(commandSeconds(), holdsOkLine))
+            return line(802);
+        stepFailed();
     }();
     closePort();
 }

@@ -5,6 +5,7 @@
 #include "voice/voicerecordworkers.h"
 #include "voice/xmodemtransfer.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -97,9 +98,19 @@ class VoicePage : public QWidget
     // adapter unplugged) or it was closed. Learnt without waiting; every
     // wait of a command ends on it.
     bool portLost();
+    // On a lost port the command ends on the lost-link road, with the
+    // hang-up's words; true then.
+    bool endedByLostPort();
     // A step that cannot go on: on a lost port the command ends on the
-    // lost-link road, with the hang-up's words; otherwise error box 56.
+    // lost-link road; otherwise error box 56.
     void stepFailed();
+    // Writes "view" for slot `number` and reads its answer after `pauseMs`;
+    // none when the command has ended meanwhile.
+    std::optional<QByteArray> viewSlot(int number, int pauseMs);
+    // The slot's erase of a Write or a Delete, written already: waits for the
+    // answer that `confirms` it, up to 20 s after `start` (a lost port ends
+    // the wait at once); false when it never came.
+    bool slotErased(qint64 start, bool (*confirms)(const QByteArray&));
     // The link's pause, cut short by a lost port.
     void pause(int ms);
     // Whole seconds of the read, write and delete commands' time limits.
@@ -115,17 +126,25 @@ class VoicePage : public QWidget
     void infoBox(int label);
     void memoLine(const QString& line);
     QString itemText() const;
-    enum class EraseEnd { Confirmed, Failed, LinkGone, Left };
-    // The erase wait of a recording.
-    EraseEnd waitForErase();
-    // The page is left inside the erase wait: the erase's answer, unless it
-    // came, goes to the link's reader for the rest of the erase's time.
+    enum class EraseEnd { Confirmed, Failed, LinkGone };
+    // A Record's erase: the pause, the command and the wait for its answer.
+    EraseEnd eraseForRecording();
+    // The page is left before the erase's answer came: the erase, written
+    // now if its pause still ran, and its answer go to the link's reader
+    // for the rest of the erase's time.
     void handOverErase();
-    // Who reads the erase's answer: the wait itself, or the link's reader
-    // until it tells the answer.
-    enum class EraseAnswer { Waiting, HandedOver, Ok, NotOk };
-    // The link went under the countdown: it ends on the lost-link road.
+    // The link went under the erase or the countdown: the status says so,
+    // and the recording ends on the lost-link road.
     void recordingLinkLost();
+    // Record left during its erase, not shown again before the erase ended:
+    // the status says whether the slot was erased; no recording was made.
+    void recordingNotBegun(int item, bool erased);
+    // One look of the erase wait: its end, or none while it goes on.
+    std::optional<EraseEnd> eraseWaitLook();
+    // What the link's reader told of the erase's answer, for recording `run`.
+    void eraseAnswerTold(quint64 run, bool ok);
+    // Seconds the countdown has left.
+    qint64 recordSecondsLeft() const;
     // The end of a recording, by the gateway's "OK" or by its time.
     void endRecording(bool confirmed);
     // The page is left while a recording counts down: Stop, and the end
@@ -144,6 +163,32 @@ class VoicePage : public QWidget
     // when it was pressed: its own Disconnect may bring back another
     // gateway, whose names are not proposed over them meanwhile.
     bool commandHoldsFile_ = false;
+
+    // A Record's erase, from the pause before its command until the
+    // recording begins (no keep-alive "AT" may reach the gateway meanwhile).
+    struct EraseWait {
+        enum class Step {
+            Pause,   // the command is still to go out
+            Waiting, // its answer is waited for, since `start`
+            Over,    // the answer came or the wait gave up
+        };
+        // Who has the answer: the wait itself, or the link's reader (the
+        // page was left) until it tells what the gateway answered.
+        enum class Answer { Waiting, HandedOver, Ok, NotOk, LinkGone };
+
+        QByteArray command;
+        QDeadlineTimer pauseOver;
+        Step step = Step::Pause;
+        qint64 start = 0;
+        Answer answer = Answer::Waiting;
+        // The wait's own read holds the link; left inside it, the hand-over
+        // follows the read.
+        bool reading = false;
+        bool leftInRead = false;
+        // The dial-up link's erase waiter found the link gone.
+        bool linkLost = false;
+    };
+    std::optional<EraseWait> erase_;
     int voiceRecordSeconds_ = 0;
     qint64 voiceRecordStart_ = 0;
     QTimer tVoice_;
@@ -155,17 +200,6 @@ class VoicePage : public QWidget
     bool left_ = false;
     // Counts the recordings begun: an end read off late belongs to its own.
     quint64 recordingRun_ = 0;
-    bool erasing_ = false;
-    // The erase wait runs, since `eraseStart_`; its read holds the link; the
-    // page was left during it.
-    bool eraseWaiting_ = false;
-    qint64 eraseStart_ = 0;
-    bool eraseReading_ = false;
-    // Left inside the wait's read: the hand-over follows the read.
-    bool eraseLeft_ = false;
-    EraseAnswer eraseAnswer_ = EraseAnswer::Waiting;
-    // The erase waiter found the link gone.
-    bool eraseLinkLost_ = false;
     // The dial-up link's workers of the erase wait and of the countdown.
     WorkerSlot<DeleteVoiceWorker> deleteVoiceThread_;
     WorkerSlot<RecordVoiceWorker> recordVoiceThread_;

@@ -3,9 +3,11 @@
 
 #include "link/link.h"
 #include "link/okanswer.h"
+#include "link/restreader.h"
 #include "pages/interface/pagehost.h"
 #include "pages/voice/voicehost.h"
 #include "pages/voice/voicepage.h"
+#include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "voice/voicecommands.h"
 
@@ -14,7 +16,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QThread>
 
 #include <functional>
 #include <utility>
@@ -25,7 +29,13 @@ namespace rz
 namespace
 {
 constexpr int kNotConfirmed = 806;
+constexpr int kMessageDeleted = 802;
+constexpr int kMessageNotDeleted = 803;
+constexpr int kNoRecordingMade = 1111;
+// "The gateway or the network ended the connection."
+constexpr int kHungUp = 1173;
 constexpr int kEraseLimitSeconds = 60;
+constexpr int kErasePauseMs = 200;
 // Stop of a recording: two empty lines.
 const QByteArray kVoiceStop = QByteArrayLiteral("\r\n\r\n");
 
@@ -64,27 +74,19 @@ void VoicePage::sbVoiceDialClick()
         sbVoiceDial_->setEnabled(true);
     };
     {
-        // From the erase on, no keep-alive "AT" may reach the gateway.
-        const QScopedValueRollback erasing(erasing_, true);
-        link.pause(200);
-        const QByteArray erase = voiceCommand(number, "ERASE", "\r");
-        if (link.commWrite(erase) < erase.size())
-            return fail();
-        switch (waitForErase()) {
-        case EraseEnd::Confirmed:
-            break;
-        case EraseEnd::Failed:
-            return fail();
-        case EraseEnd::LinkGone:
-            erasing_ = false;
-            sbVoiceDial_->setEnabled(true);
-            return voice_.linkLost();
-        case EraseEnd::Left:
-            // No recording begins on a page the operator has left.
-            lbVoiceStatus_->clear();
-            sbVoiceDial_->setEnabled(true);
-            return;
+        erase_.emplace();
+        erase_->command = voiceCommand(number, "ERASE", "\r");
+        const auto eraseOver = qScopeGuard([this] { erase_.reset(); });
+        const EraseEnd end = eraseForRecording();
+        if (end == EraseEnd::LinkGone) {
+            erase_.reset();
+            return recordingLinkLost();
         }
+        // No recording begins on a page the operator has left.
+        if (erase_->answer != EraseWait::Answer::Waiting && left_)
+            return recordingNotBegun(item, end == EraseEnd::Confirmed);
+        if (end == EraseEnd::Failed)
+            return fail();
         lbVoiceStatus_->setText(uiLabel(labels, 682, QStringLiteral("Recording message ... ")));
         const QByteArray record = voiceCommand(number, "RECORD", "\r");
         if (link.commWrite(record) < record.size())
@@ -103,98 +105,144 @@ void VoicePage::sbVoiceDialClick()
     sbVoiceStop_->setEnabled(true);
 }
 
-VoicePage::EraseEnd VoicePage::waitForErase()
+VoicePage::EraseEnd VoicePage::eraseForRecording()
 {
     Link& link = host_.link();
-    const qint64 start = recordClock();
-    eraseStart_ = start;
-    const bool dialUp = link.record().linkType == LinkModem;
-    if (dialUp) {
-        eraseLinkLost_ = false;
-        deleteVoiceThread_.worker()->reset();
-        deleteVoiceThread_.start(QThread::HighPriority);
-    }
-    eraseLeft_ = false;
-    eraseAnswer_ = EraseAnswer::Waiting;
-    const QScopedValueRollback waiting(eraseWaiting_, true);
-    for (;;) {
-        if (eraseAnswer_ != EraseAnswer::Waiting) {
-            // The page was left: the link's reader has the erase's answer. A
-            // recording begins only if the operator has come back.
-            QCoreApplication::processEvents();
-            link.pause(100);
-            if (eraseAnswer_ == EraseAnswer::Ok)
-                return left_ ? EraseEnd::Left : EraseEnd::Confirmed;
-            if (eraseAnswer_ == EraseAnswer::NotOk)
-                return left_ ? EraseEnd::Left : EraseEnd::Failed;
-        } else if (dialUp) {
-            QCoreApplication::processEvents();
-            link.pause(100);
-            if (eraseAnswer_ != EraseAnswer::Waiting)
-                continue;
-            if (deleteVoiceThread_.worker()->eraseDone()) {
-                deleteVoiceThread_.stop();
-                return EraseEnd::Confirmed;
-            }
-            if (eraseLinkLost_) {
-                deleteVoiceThread_.stop();
-                return EraseEnd::LinkGone;
-            }
-            // Stopped by a disconnect: the link is gone, waiting is pointless.
-            if (!deleteVoiceThread_.isSet())
-                return EraseEnd::Failed;
-        } else {
-            link.pause(100);
-            if (eraseAnswer_ != EraseAnswer::Waiting)
-                continue;
-            QByteArray text;
-            {
-                const QScopedValueRollback reading(eraseReading_, true);
-                text = link.commReadTimeout(voiceRecordAnswerSize, 0.01);
-            }
-            if (eraseLeft_) {
-                // Left inside the read: what it did not bring goes to the
-                // link's reader.
-                eraseLeft_ = false;
-                if (holdsOk(text))
-                    eraseAnswer_ = EraseAnswer::Ok;
-                else
-                    handOverErase();
-                continue;
-            }
-            if (holdsOk(text))
-                return EraseEnd::Confirmed;
-            // Nothing comes of a link that is gone.
-            if (text.isEmpty() && link.transport().lost())
-                return EraseEnd::LinkGone;
-            QCoreApplication::processEvents();
+    EraseWait& erase = *erase_;
+    const auto waitOver = qScopeGuard([&erase] { erase.step = EraseWait::Step::Over; });
+    // Left inside the pause, the leave sends the erase (handOverErase).
+    erase.pauseOver = QDeadlineTimer(kErasePauseMs);
+    link.pause(kErasePauseMs);
+    if (erase.step == EraseWait::Step::Pause) {
+        if (link.commWrite(erase.command) < erase.command.size())
+            return EraseEnd::Failed;
+        erase.step = EraseWait::Step::Waiting;
+        erase.start = recordClock();
+        if (link.record().linkType == LinkModem) {
+            deleteVoiceThread_.worker()->reset();
+            deleteVoiceThread_.start(QThread::HighPriority);
         }
-        if (recordClock() - start > kEraseLimitSeconds) {
+    }
+    for (;;) {
+        if (const std::optional<EraseEnd> end = eraseWaitLook())
+            return *end;
+        if (recordClock() - erase.start > kEraseLimitSeconds) {
             deleteVoiceThread_.stop();
             return EraseEnd::Failed;
         }
     }
 }
 
+std::optional<VoicePage::EraseEnd> VoicePage::eraseWaitLook()
+{
+    using Answer = EraseWait::Answer;
+    Link& link = host_.link();
+    EraseWait& erase = *erase_;
+    const bool dialUp = link.record().linkType == LinkModem;
+    // The dial-up waiter reads in its own thread; elsewhere the wait reads
+    // after its pause.
+    if (dialUp || erase.answer != Answer::Waiting)
+        QCoreApplication::processEvents();
+    link.pause(100);
+    switch (erase.answer) {
+    case Answer::Waiting:
+        break;
+    case Answer::HandedOver:
+        return std::nullopt;
+    case Answer::Ok:
+        return EraseEnd::Confirmed;
+    case Answer::NotOk:
+        return EraseEnd::Failed;
+    case Answer::LinkGone:
+        return EraseEnd::LinkGone;
+    }
+    if (dialUp) {
+        if (deleteVoiceThread_.worker()->eraseDone()) {
+            deleteVoiceThread_.stop();
+            return EraseEnd::Confirmed;
+        }
+        if (erase.linkLost) {
+            deleteVoiceThread_.stop();
+            return EraseEnd::LinkGone;
+        }
+        // Stopped by a disconnect: the link is gone, waiting is pointless.
+        if (!deleteVoiceThread_.isSet())
+            return EraseEnd::Failed;
+        return std::nullopt;
+    }
+    QByteArray text;
+    {
+        const QScopedValueRollback reading(erase.reading, true);
+        text = link.commReadTimeout(voiceRecordAnswerSize, 0.01);
+    }
+    if (std::exchange(erase.leftInRead, false)) {
+        // Left inside the read: what it did not bring goes to the link's
+        // reader.
+        if (holdsOk(text))
+            erase.answer = Answer::Ok;
+        else
+            handOverErase();
+        return std::nullopt;
+    }
+    if (holdsOk(text))
+        return EraseEnd::Confirmed;
+    // Nothing comes of a link that is gone.
+    if (text.isEmpty() && link.transport().lost())
+        return EraseEnd::LinkGone;
+    QCoreApplication::processEvents();
+    return std::nullopt;
+}
+
 void VoicePage::handOverErase()
 {
-    eraseLeft_ = false;
+    EraseWait& erase = *erase_;
     Link& link = host_.link();
-    if (link.record().linkType == LinkModem) {
+    const bool written = erase.step != EraseWait::Step::Pause;
+    if (!written) {
+        // Left in the pause before the erase: the pause runs out here and the
+        // link's reader writes the erase, so that its answer is the reader's
+        // before the next page uses the link.
+        QThread::msleep(ulong(qMax<qint64>(0, erase.pauseOver.remainingTime())));
+        erase.step = EraseWait::Step::Waiting;
+        erase.start = recordClock();
+    } else if (link.record().linkType == LinkModem) {
         deleteVoiceThread_.stop();
         if (deleteVoiceThread_.worker()->eraseDone()) {
-            eraseAnswer_ = EraseAnswer::Ok;
+            erase.answer = EraseWait::Answer::Ok;
             return;
         }
     }
-    eraseAnswer_ = EraseAnswer::HandedOver;
-    const qint64 secondsLeft = kEraseLimitSeconds - (recordClock() - eraseStart_);
+    erase.answer = EraseWait::Answer::HandedOver;
+    const qint64 secondsLeft = kEraseLimitSeconds - (recordClock() - erase.start);
     RestReadOff rest = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
-    rest.answered = toPage(this, [run = recordingRun_](VoicePage& page, bool ok) {
-        if (run == page.recordingRun_ && page.eraseAnswer_ == EraseAnswer::HandedOver)
-            page.eraseAnswer_ = ok ? EraseAnswer::Ok : EraseAnswer::NotOk;
-    });
+    if (!written)
+        rest.steps = {{erase.command, 0}};
+    rest.answered =
+        toPage(this, [run = recordingRun_](VoicePage& page, bool ok) { page.eraseAnswerTold(run, ok); });
     link.readOffRest(rest);
+}
+
+void VoicePage::eraseAnswerTold(quint64 run, bool ok)
+{
+    using Answer = EraseWait::Answer;
+    if (run != recordingRun_ || !erase_ || erase_->answer != Answer::HandedOver)
+        return;
+    // A reader that found the link gone ends the erase on the lost-link road.
+    if (ok)
+        erase_->answer = Answer::Ok;
+    else
+        erase_->answer = host_.link().transport().lost() ? Answer::LinkGone : Answer::NotOk;
+}
+
+void VoicePage::recordingNotBegun(int item, bool erased)
+{
+    const Labels& labels = host_.labels();
+    const QByteArray message = fromUi(cbVoiceRecord_->itemText(item));
+    lbVoiceStatus_->setText(
+        toUi(fillPattern(labels[erased ? kMessageDeleted : kMessageNotDeleted], message)) + QLatin1Char(' ') +
+        uiLabel(labels, kNoRecordingMade,
+                QStringLiteral("No recording was made, as the page was left during the erase.")));
+    sbVoiceDial_->setEnabled(true);
 }
 
 void VoicePage::recordingLinkLost()
@@ -206,7 +254,18 @@ void VoicePage::recordingLinkLost()
     lbVoiceTime_->clear();
     sbVoiceStop_->setEnabled(false);
     sbVoiceDial_->setEnabled(true);
+    // The status says how it ended: the far end's doing, or the link closed
+    // under it.
+    if (host_.link().hungUp())
+        lbVoiceStatus_->setText(uiLabel(host_.labels(), kHungUp));
+    else
+        lbVoiceStatus_->clear();
     voice_.linkLost();
+}
+
+qint64 VoicePage::recordSecondsLeft() const
+{
+    return voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
 }
 
 void VoicePage::voiceRecordTick()
@@ -215,7 +274,7 @@ void VoicePage::voiceRecordTick()
     if (ticking_)
         return;
     const QScopedValueRollback guard(ticking_, true);
-    const qint64 remaining = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
+    const qint64 remaining = recordSecondsLeft();
     lbVoiceTime_->setText(QString::number(remaining));
     lbVoiceTime_->repaint();
     QByteArray text;
@@ -296,16 +355,13 @@ void VoicePage::leaveRecording()
     sbVoiceStop_->setEnabled(false);
     sbVoiceDial_->setEnabled(true);
     Link& link = host_.link();
-    const qint64 secondsLeft = voiceRecordSeconds_ - (recordClock() - voiceRecordStart_);
-    RestReadOff end = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
-    end.steps = {{kVoiceStop, 0}};
+    // One rest: the Stop, the end it brings, then the end's own Stop and its
+    // echo, the gateway quiet once after both.
+    RestReadOff end = link.answerRest(qMax<qint64>(0, recordSecondsLeft()) * 1000);
+    end.steps = {{kVoiceStop, 0}, {kVoiceStop, 0}};
     end.answered =
         toPage(this, [run = recordingRun_](VoicePage& page, bool ok) { page.recordingEndRead(run, ok); });
     link.readOffRest(end);
-    RestReadOff endStop = link.answerRest();
-    endStop.wholeAnswer = false;
-    endStop.steps = {{kVoiceStop, 0}};
-    link.readOffRest(endStop);
 }
 
 void VoicePage::recordingEndRead(quint64 run, bool confirmed)
