@@ -42,7 +42,10 @@ struct RestReadOff {
     bool stopped = true;
     // The answer to a command, which comes whole: not only its first text
     // but its end (an OK or ERROR line) is waited for as long as
-    // `firstTextMs` allows, then the gateway's quiet.
+    // `firstTextMs` allows. Once it has ended there, only a line the gateway
+    // prints right after it is still awaited: the read-off ends at the
+    // link's own quiet after an answer (LinkTransport::answerEndQuietMs),
+    // not at `quietMs`.
     bool wholeAnswer = false;
     // Written first, in order, each answered before the next goes out.
     QList<RestStep> steps{};
