@@ -190,6 +190,7 @@ void VoicePage::handOverErase()
     eraseAnswer_ = EraseAnswer::HandedOver;
     const qint64 secondsLeft = kEraseLimitSeconds - (recordClock() - eraseStart_);
     RestReadOff rest = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
+    rest.kind = RestKind::VoiceErase;
     rest.answered = toPage(this, [run = recordingRun_](VoicePage& page, bool ok) {
         if (run == page.recordingRun_ && page.eraseAnswer_ == EraseAnswer::HandedOver)
             page.eraseAnswer_ = ok ? EraseAnswer::Ok : EraseAnswer::NotOk;
