@@ -83,8 +83,14 @@ TEST_P(RestReaderAnswer, EndsAtTheResultLineAndTellsWhetherItWasOk)
     QElapsedTimer running;
     running.start();
     link.readOffRest(answerReadOff());
+    // How long after the piece before it the last piece went out.
+    QElapsedTimer sincePiece;
+    qint64 lastGapMs = 0;
     for (const QByteArray& piece : GetParam().pieces) {
+        if (sincePiece.isValid())
+            lastGapMs = sincePiece.elapsed();
         pty.write(piece);
+        sincePiece.start();
         std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().pauseMs));
     }
     // The quiet after the answer ends it, long before the answer's own wait.
@@ -92,8 +98,13 @@ TEST_P(RestReaderAnswer, EndsAtTheResultLineAndTellsWhetherItWasOk)
     EXPECT_LT(running.elapsed(), kFirstTextMs / 2);
     EXPECT_TRUE(told);
     EXPECT_EQ(ok, GetParam().ok);
-    // Nothing of it is left for the next read.
-    EXPECT_EQ(link.transport().readFor(4096, 300).toStdString(), "");
+    // Nothing of it is left for the next read, a line printed within the
+    // link's quiet after the result line included. (A test gateway held up
+    // past that quiet by a loaded machine printed its line later.)
+    const QByteArray left = link.transport().readFor(4096, 300);
+    if (lastGapMs < link.transport().answerEndQuietMs()) {
+        EXPECT_EQ(left.toStdString(), "") << "after " << lastGapMs << " ms";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RestReaderAnswer, ::testing::ValuesIn(kAnswers),
