@@ -3,6 +3,7 @@
 #include "link/answercollector.h"
 #include "link/commlog.h"
 #include "link/modemtransport.h"
+#include "link/restwait.h"
 #include "link/serialtransport.h"
 #include "link/telnettransport.h"
 #include "link/uptonul.h"
@@ -32,6 +33,8 @@ constexpr int kWindowClaimMs = 500;
 constexpr int kRestWaitMs = LinkAccess::answerTimeLimitSeconds * 1000;
 const QByteArray kCommandNotSent = "the rest of a stopped answer still came: a command is not sent";
 const QByteArray kNothingRead = "the rest of a stopped answer still came: nothing is read";
+const QByteArray kWaitCancelled = "the wait for the rest was cancelled: a command is not sent";
+const QByteArray kReadCancelled = "the wait for the rest was cancelled: nothing is read";
 } // namespace
 
 Link::Link(QObject* parent) : QObject(parent), restReader_(std::make_unique<RestReader>(*this))
@@ -334,20 +337,21 @@ Link::HoldOutcome Link::beginExchange(int waitMs)
     clock.start();
     qint64 looked = 0;
     qint64 heldWaited = 0;
-    qint64 restWaited = 0;
+    RestWait rest(*this);
     HoldOutcome outcome = HoldOutcome::TimedOut;
     const auto settled = [&] {
         if (tryBeginExchange(waitDepth, ownWait, ticket))
             outcome = HoldOutcome::Held;
         else if (ownWait)
             outcome = HoldOutcome::InOwnWait;
-        else if (waitCancelled())
+        else if (waitCancelled() || rest.cancelled())
             outcome = HoldOutcome::Cancelled;
         else {
             const qint64 now = clock.elapsed();
-            (readingOff() ? restWaited : heldWaited) += now - looked;
+            if (!rest.look(now - looked))
+                heldWaited += now - looked;
             looked = now;
-            if (restWaited >= restWaitMs)
+            if (rest.countedMs() >= restWaitMs)
                 outcome = HoldOutcome::RestStillComing;
             else if (heldWaited >= waitMs)
                 outcome = HoldOutcome::TimedOut;
@@ -356,11 +360,15 @@ Link::HoldOutcome Link::beginExchange(int waitMs)
         }
         return true;
     };
-    // The holder is a worker or the rest reader; the condition ends the wait.
-    waitUntilSettled(settled, waitMs + restWaitMs + 1000,
+    // The holder is a worker or the rest reader; the condition ends the
+    // wait, and bounds it: an act the gateway was left in counts up to its
+    // own time.
+    waitUntilSettled(settled, std::numeric_limits<int>::max(),
                      [&] { return exchangeDepth_ > 0 || readingOff_ || !mayTakeFreeLink(ticket); });
     if (outcome == HoldOutcome::RestStillComing)
         gaveUpOnRest(kCommandNotSent);
+    else if (outcome == HoldOutcome::Cancelled && rest.cancelled())
+        cancelledRestWait(kWaitCancelled);
     return outcome;
 }
 
@@ -373,6 +381,12 @@ void Link::gaveUpOnRest(const QByteArray& note)
     restKeepsComing();
     if (!readingOff())
         endStillSending();
+}
+
+void Link::cancelledRestWait(const QByteArray& note)
+{
+    markGaveUp();
+    logNote(note);
 }
 
 void Link::markGaveUp()
@@ -504,6 +518,14 @@ bool Link::readingOff() const
     return readingOff_;
 }
 
+std::optional<Link::ReadOff> Link::readOffNow() const
+{
+    QMutexLocker lock(&exchangeMutex_);
+    if (!readingOff_)
+        return std::nullopt;
+    return ReadOff{readingKind_, readingKind_ != RestKind::Answer && !actUnderwayUntil_.hasExpired()};
+}
+
 void Link::stopReadingOff()
 {
     restReader_->stop();
@@ -517,13 +539,23 @@ std::optional<RestReadOff> Link::nextRest(bool stopping)
         QMutexLocker lock(&exchangeMutex_);
         if (stopping)
             dropped = std::exchange(pendingRests_, {});
-        if (!pendingRests_.isEmpty())
-            return pendingRests_.takeFirst();
+        if (!pendingRests_.isEmpty()) {
+            const RestReadOff next = pendingRests_.takeFirst();
+            // An act the gateway was left in takes up to the wait for its
+            // answer, and the quiet after it.
+            readingKind_ = next.kind;
+            actUnderwayUntil_.setRemainingTime(qint64(next.firstTextMs) + next.quietMs);
+            lock.unlock();
+            tellRestUnderway(next.kind == RestKind::Answer ? std::nullopt : std::optional(next.kind));
+            return next;
+        }
         // The link is free for the next in line.
         readingOff_ = false;
+        readingKind_ = RestKind::Answer;
         windowWaits = waitingWindow_ > 0;
         exchangeFreed_.wakeAll();
     }
+    tellRestUnderway(std::nullopt);
     // Whoever waits to hear how a dropped answer ended hears it never came.
     for (const RestReadOff& rest : dropped)
         if (rest.answered)
@@ -569,21 +601,26 @@ bool Link::waitForOwnRest(HeldUse use)
             gaveUpOnRest(note);
         return false;
     }
-    // Counted as the wait of any command for a rest: the time the rest
-    // holds the link, at most an answer's time.
+    // Counted as the wait of any command for a rest.
     QElapsedTimer clock;
     clock.start();
+    qint64 looked = 0;
+    RestWait rest(*this);
     bool cancelled = false;
     const auto settled = [&] {
-        if (!readingOff())
+        const qint64 now = clock.elapsed();
+        if (!rest.look(now - looked))
             return true;
-        cancelled = waitCancelled();
-        return cancelled || clock.elapsed() >= kRestWaitMs;
+        looked = now;
+        cancelled = waitCancelled() || rest.cancelled();
+        return cancelled || rest.countedMs() >= kRestWaitMs;
     };
-    waitUntilSettled(settled, kRestWaitMs + 1000, [this] { return readingOff_; });
+    waitUntilSettled(settled, std::numeric_limits<int>::max(), [this] { return readingOff_; });
     if (!readingOff())
         return true;
-    if (!cancelled)
+    if (rest.cancelled())
+        cancelledRestWait(use == HeldUse::Write ? kWaitCancelled : kReadCancelled);
+    else if (!cancelled)
         gaveUpOnRest(note);
     return false;
 }
@@ -596,8 +633,29 @@ bool Link::ownExchangeGaveUp() const
 
 void Link::restKeepsComing()
 {
+    // The act the gateway is at says itself why commands wait.
+    if (const std::optional<ReadOff> now = readOffNow(); now && now->kind != RestKind::Answer)
+        return;
     if (!stillSendingShown_.exchange(true))
         tellStillSending(true);
+}
+
+void Link::tellRestUnderway(std::optional<RestKind> kind)
+{
+    if (underwayTold_ == kind)
+        return;
+    const std::optional<RestKind> before = std::exchange(underwayTold_, kind);
+    QMetaObject::invokeMethod(
+        this,
+        [this, before, kind] {
+            if (!ui_)
+                return;
+            if (before)
+                ui_->showRestUnderway(*before, false);
+            if (kind)
+                ui_->showRestUnderway(*kind, true);
+        },
+        Qt::QueuedConnection);
 }
 
 void Link::endStillSending()

@@ -27,7 +27,7 @@ class SerialTransport;
 class TelnetTransport;
 
 // What the link reports to the windows: the progress line of the load/save
-// progress window.
+// progress window, and why a command waits for the link.
 class LinkUi
 {
   public:
@@ -36,6 +36,23 @@ class LinkUi
     // The gateway still sends the rest of a stopped answer, which the link
     // reads off: a command waits for it to end, for a while.
     virtual void showStillSending(bool sending) { (void)sending; }
+    // The link's reader waits for the end of what the gateway was left
+    // doing (`kind`: the erase of a voice message), or no longer: every
+    // command waits for it meanwhile.
+    virtual void showRestUnderway(RestKind kind, bool underway)
+    {
+        (void)kind;
+        (void)underway;
+    }
+    // A command of the window's thread waits for the link while the link's
+    // reader reads off a rest of `kind`: the window says why and offers a
+    // Cancel that runs `cancel`, which ends the wait, until endRestWait().
+    virtual void showRestWait(RestKind kind, std::function<void()> cancel)
+    {
+        (void)kind;
+        (void)cancel;
+    }
+    virtual void endRestWait() {}
 };
 
 // The one road to the gateway: the current link record `comm` and the
@@ -274,8 +291,14 @@ class Link : public QObject, public RestReaderLink
     // is free at once. A command given meanwhile, the holder's own too, goes
     // out once the gateway is quiet, or fails when the rest outlasts the
     // wait of an answer (LinkAccess::answerTimeLimitSeconds); the status bar
-    // says so while text of the rest keeps coming. Closing the link or its
-    // port, or a key typed in the Terminal, ends the reading at once.
+    // says so while text of the rest keeps coming. The time the gateway
+    // takes for an act it was left in (a voice message's erase) does not
+    // count, up to that act's own wait (`firstTextMs`): the status bar says
+    // what the gateway is at meanwhile. A command of the window's thread
+    // that waits for a rest is told why (at once behind such an act, after a
+    // moment otherwise), with a Cancel that ends its wait and those of its
+    // run. Closing the link or its port, or a key typed in the Terminal,
+    // ends the reading at once.
     void readOffRest(const RestReadOff& rest);
     // The answer to a command the act wrote last, which the act itself does
     // not read (a Stop, a poll stopped before its answer): the link's reader
@@ -307,10 +330,10 @@ class Link : public QObject, public RestReaderLink
     void restKeepsComing() override;
     // Before the holder writes or reads again, the rests it owes go over to
     // the link's reader and the holder waits for them; true once they are
-    // over. They hold
-    // the holder as any rest holds a command: at most an answer's time, then
-    // the write is not sent (the read gets nothing), and the rest of the
-    // exchange, and of a run, does not wait for them again.
+    // over. They hold the holder as any rest holds a command (RestWait):
+    // when the wait runs out or is cancelled, the write is not sent (the
+    // read gets nothing), and the rest of the exchange, and of a run, does
+    // not wait for them again.
     enum class HeldUse { Write, Read };
     bool handOverOwnRestsAndWait(HeldUse use);
     bool waitForOwnRest(HeldUse use);
@@ -335,6 +358,20 @@ class Link : public QObject, public RestReaderLink
     void endStillSending();
     // A wait for the link ran out while the rest still came.
     void gaveUpOnRest(const QByteArray& note);
+    // The window's Cancel ended a wait for a rest: the run does not wait
+    // for it again.
+    void cancelledRestWait(const QByteArray& note);
+    // A wait for the link while its reader reads off a rest; see restwait.cpp.
+    class RestWait;
+    // What the link's reader reads off now: its kind, and whether the
+    // gateway is still within the time of the act it was left in.
+    struct ReadOff {
+        RestKind kind;
+        bool actUnderway;
+    };
+    std::optional<ReadOff> readOffNow() const;
+    // Tells the window which act of the gateway the reader now waits for.
+    void tellRestUnderway(std::optional<RestKind> kind);
     void beginCommandRun();
     void endCommandRun();
     TelnetTransport& telnetTransport() const;
@@ -394,6 +431,11 @@ class Link : public QObject, public RestReaderLink
     QList<RestReadOff> owedRests_;
     QList<RestReadOff> pendingRests_;
     bool readingOff_ = false;
+    // The kind of the rest read off now, and the end of its act's time.
+    RestKind readingKind_ = RestKind::Answer;
+    QDeadlineTimer actUnderwayUntil_;
+    // The act the window was told the reader waits for (the reader's thread).
+    std::optional<RestKind> underwayTold_;
     std::atomic<bool> stillSendingShown_{false};
     // The window's command runs, and whether one of their commands gave up
     // on a rest.

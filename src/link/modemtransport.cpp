@@ -17,6 +17,8 @@ namespace
 const int kAnswerSilenceSeconds = 1;
 // How long one read waits for text.
 const int kReadSeconds = 10;
+// After an answer's result line, what the gateway prints right after it.
+const int kAnswerEndQuietMs = 100;
 } // namespace
 
 qint32 ModemTransport::write(const QByteArray& data, bool noLog)
@@ -77,6 +79,14 @@ int ModemTransport::firstTextWaitMs() const
 {
     // A read waits 10 s on the seconds clock.
     return (kReadSeconds + 1) * 1000;
+}
+
+int ModemTransport::answerEndQuietMs() const
+{
+    // A read returns what has arrived and an answer ends at its result
+    // line: a line the gateway prints right after it gets the time a
+    // Telnet read lets its text settle.
+    return kAnswerEndQuietMs;
 }
 
 bool ModemTransport::lost() const

@@ -134,10 +134,18 @@ class RestRead
 
     void readUntilQuiet()
     {
-        QDeadlineTimer quiet = quietFrom(rest_.quietMs);
+        QDeadlineTimer quiet = quietFrom(restQuietMs());
         while (!over() && !quiet.hasExpired())
             if (!readWithin(quiet).isEmpty())
-                quiet = quietFrom(rest_.quietMs);
+                quiet = quietFrom(restQuietMs());
+    }
+
+    // An answer that has ended at its result line is over once the link is
+    // quiet as after any answer: only a line the gateway prints right after
+    // it is still the rest's.
+    int restQuietMs() const
+    {
+        return rest_.wholeAnswer && answerOver_ ? from_.answerEndQuietMs() : rest_.quietMs;
     }
 
     RestReaderLink& link_;

@@ -23,12 +23,23 @@ struct RestStep {
     int pauseMs = 0;
 };
 
+// What the gateway is still at while a rest is read off: what a command
+// that waits for the link meanwhile is told.
+enum class RestKind {
+    // The rest of an answer, an answer still to come, a listing's close.
+    Answer,
+    // The erase of a voice message, whose OK comes only once it is over:
+    // the gateway is quiet meanwhile, for as long as the erase takes.
+    VoiceErase,
+};
+
 // How the rest of an answer is read off and dropped: an answer that was
 // stopped (a Cancel, a download's bound, an answer still flowing when its
 // time ran out) may go on coming, or may not have begun yet (a late
 // answer); the closing answers of a listing only need to be let through.
 // What comes is dropped until the gateway has been quiet for `quietMs`.
 struct RestReadOff {
+    RestKind kind = RestKind::Answer;
     int quietMs = 1000;
     // How long, from the start of the read-off, the first text is waited for:
     // as long as whoever asked the gateway for it would have waited.
@@ -42,7 +53,10 @@ struct RestReadOff {
     bool stopped = true;
     // The answer to a command, which comes whole: not only its first text
     // but its end (an OK or ERROR line) is waited for as long as
-    // `firstTextMs` allows, then the gateway's quiet.
+    // `firstTextMs` allows. Once it has ended there, only a line the gateway
+    // prints right after it is still awaited: the read-off ends at the
+    // link's own quiet after an answer (LinkTransport::answerEndQuietMs),
+    // not at `quietMs`.
     bool wholeAnswer = false;
     // Written first, in order, each answered before the next goes out.
     QList<RestStep> steps{};

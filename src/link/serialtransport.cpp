@@ -97,6 +97,12 @@ int SerialTransport::firstTextWaitMs() const
     return kStandardTimeouts.totalConstantMs + kStandardTimeouts.totalMultiplierMs;
 }
 
+int SerialTransport::answerEndQuietMs() const
+{
+    // A read ends once the line has been quiet for one byte's wait.
+    return kStandardTimeouts.totalConstantMs + kStandardTimeouts.totalMultiplierMs;
+}
+
 bool SerialTransport::lost() const
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;

@@ -22,6 +22,7 @@ class SerialTransport : public LinkTransport
     QByteArray readAnswer(int size) override;
     QByteArray readFor(int size, int ms) override;
     int firstTextWaitMs() const override;
+    int answerEndQuietMs() const override;
     bool lost() const override;
     bool hungUp() const override;
 

@@ -11,6 +11,12 @@
 namespace rz
 {
 
+namespace
+{
+// A read lets the text that follows its first settle for this long.
+constexpr int kSettleMs = 100;
+} // namespace
+
 qint32 TelnetTransport::write(const QByteArray& data, bool noLog)
 {
     return sendText(upToNul(data), noLog);
@@ -68,7 +74,7 @@ QByteArray TelnetTransport::readWithin(double limitSeconds)
     waitForData(msUntilSecondsPassed(start, limitSeconds));
     link_.setTelnetReadBusy(false);
     if (!buffer.isClosed())
-        link_.pause(100);
+        link_.pause(kSettleMs);
     AnswerCollector answer(link_.answerLimits().bytes);
     answer.add(buffer.take());
     const QByteArray text = link_.answerRead(answer);
@@ -139,6 +145,12 @@ int TelnetTransport::firstTextWaitMs() const
 {
     // The LAN time-out on the seconds clock, a part of a second counted whole.
     return int((qint64(link_.record().lanTimeout) + 999) / 1000 + 1) * 1000;
+}
+
+int TelnetTransport::answerEndQuietMs() const
+{
+    // A read takes what came within 100 ms of its first text.
+    return kSettleMs;
 }
 
 bool TelnetTransport::lost() const

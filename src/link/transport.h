@@ -40,6 +40,10 @@ class LinkTransport
     // answer, its clock of whole seconds included: what a caller that asked
     // the gateway for text waits for it before it gives up.
     virtual int firstTextWaitMs() const = 0;
+    // How long this link's read of an answer lets the text settle once it
+    // came: a line the gateway prints right after an answer's result line
+    // arrives within it, and a read-off of that answer waits no longer.
+    virtual int answerEndQuietMs() const = 0;
     // The gateway or the port has gone: no answer can come any more.
     virtual bool lost() const = 0;
     // The far end ended the link (the gateway or the network closed the
@@ -61,6 +65,7 @@ class NoTransport final : public LinkTransport
     QByteArray readAnswer(int) override { return {}; }
     QByteArray readFor(int, int) override { return {}; }
     int firstTextWaitMs() const override { return 0; }
+    int answerEndQuietMs() const override { return 0; }
     bool lost() const override { return true; }
     bool hungUp() const override { return false; }
 };

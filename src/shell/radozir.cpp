@@ -21,6 +21,7 @@
 #include "shell/pageinstall.h"
 #include "shell/workerregistry.h"
 #include "texts/labels.h"
+#include "windows/busybox.h"
 #include "windows/loadprogress.h"
 #include "windows/msgbox.h"
 
@@ -268,10 +269,58 @@ void Radozir::showProgress(const QByteArray& line)
     pageHost.showProgress(line);
 }
 
+namespace readofflabel
+{
+// The gateway still sends the rest of a stopped answer.
+constexpr int StillSending = 1170;
+// The gateway is still erasing a voice message.
+constexpr int StillErasing = 1174;
+} // namespace readofflabel
+
+namespace
+{
+// Why a command waits for the link's reader.
+int restWaitLabel(RestKind kind)
+{
+    return kind == RestKind::VoiceErase ? readofflabel::StillErasing : readofflabel::StillSending;
+}
+} // namespace
+
 void Radozir::showStillSending(bool sending)
 {
-    // The status bar's last panel, which nothing else uses.
-    mainWindow().setStatusPanel(2, sending ? toUi(label(1170)) : QString());
+    stillSending_ = sending;
+    showReadOffStatus();
+}
+
+void Radozir::showRestUnderway(RestKind kind, bool underway)
+{
+    if (underway)
+        restUnderway_ = kind;
+    else if (restUnderway_ == kind)
+        restUnderway_.reset();
+    showReadOffStatus();
+}
+
+void Radozir::showReadOffStatus()
+{
+    // The status bar's last panel, which nothing else uses; what the gateway
+    // is at comes before the rest it still sends.
+    QString text;
+    if (restUnderway_)
+        text = toUi(label(restWaitLabel(*restUnderway_)));
+    else if (stillSending_)
+        text = toUi(label(readofflabel::StillSending));
+    mainWindow().setStatusPanel(2, text);
+}
+
+void Radozir::showRestWait(RestKind kind, std::function<void()> cancel)
+{
+    shell.windows().busyBox->showWaitReason(toUi(label(restWaitLabel(kind))), std::move(cancel));
+}
+
+void Radozir::endRestWait()
+{
+    shell.windows().busyBox->endWaitReason();
 }
 
 } // namespace rz

@@ -73,11 +73,18 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     // LinkUi
     void showProgress(const QByteArray& line) override;
     void showStillSending(bool sending) override;
+    void showRestUnderway(RestKind kind, bool underway) override;
+    void showRestWait(RestKind kind, std::function<void()> cancel) override;
+    void endRestWait() override;
 
     Shell shell;
 
   private:
     const Labels* labels_;
+    // What the status bar's last panel says of the link's read-off.
+    bool stillSending_ = false;
+    std::optional<RestKind> restUnderway_;
+    void showReadOffStatus();
 
   public:
     Link link;

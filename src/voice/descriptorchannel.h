@@ -10,9 +10,11 @@ namespace rz
 {
 
 // A ByteChannel over an open POSIX descriptor (a serial device or a pty),
-// which it neither opens nor closes. Stands in until transfers run over the
-// shared link. Reads wait in short slices so an interruption is seen within
-// about 20 ms; a descriptor that hung up or fails is a line gone for good.
+// which it neither opens nor closes: the tests and benches run a transfer
+// over a bare pty with it, while the program's transfers use the link's
+// port (SerialPortChannel). Reads wait in short slices so an interruption is
+// seen within about 20 ms; a descriptor that hung up or fails is a line gone
+// for good.
 class DescriptorChannel : public ByteChannel
 {
   public:

@@ -41,7 +41,11 @@ BusyBox::BusyBox(ShellState& state, QWidget* owner) : state_(state), owner_(owne
     layout->addWidget(textLabel_);
     layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
     connect(cancelButton_, &QPushButton::clicked, this, [this] {
-        if (cancelMethod_)
+        // A Cancel pressed while a command waits for the link ends that wait
+        // and whatever the caller's own Cancel ends.
+        if (waitCancel_)
+            waitCancel_();
+        if (cancelMethod_ && (!callers_ || callers_->shown))
             cancelMethod_();
     });
 }
@@ -55,12 +59,21 @@ void BusyBox::showBusy(int kind, QWidget* caller)
 {
     if (kind >= 0 && kind <= 3) {
         const KindTexts& t = kKindTexts[kind];
-        setWindowTitle(uiLabel(state_.labels, t.captionLabel, t.caption));
-        textLabel_->setText(uiLabel(state_.labels, t.textLabel, t.text));
+        const QString title = uiLabel(state_.labels, t.captionLabel, t.caption);
+        const QString text = uiLabel(state_.labels, t.textLabel, t.text);
+        // A wait's reason stays on show until the wait is over.
+        if (callers_) {
+            callers_->title = title;
+            callers_->text = text;
+        } else {
+            setWindowTitle(title);
+            textLabel_->setText(text);
+        }
     }
+    if (callers_)
+        callers_->shown = true;
     state_.busyShown = true;
-    if (owner_)
-        move(owner_->window()->geometry().center() - rect().center());
+    centre();
     show();
     textLabel_->repaint();
     repaint();
@@ -69,19 +82,60 @@ void BusyBox::showBusy(int kind, QWidget* caller)
     activateWindow();
     if (caller)
         caller->setEnabled(false);
-    cancelButton_->hide();
+    cancelButton_->setVisible(bool(waitCancel_));
+}
+
+void BusyBox::centre()
+{
+    if (owner_)
+        move(owner_->window()->geometry().center() - rect().center());
 }
 
 void BusyBox::offerCancel(std::function<void()> cancelMethod)
 {
     cancelMethod_ = std::move(cancelMethod);
+    cancelButton_->setVisible((cancelMethod_ && isVisible()) || waitCancel_);
+}
+
+void BusyBox::showWaitReason(const QString& why, std::function<void()> cancel)
+{
+    if (!callers_) {
+        callers_ = CallersBox{textLabel_->text(), windowTitle(), isVisible()};
+        if (!callers_->shown && owner_)
+            setWindowTitle(owner_->window()->windowTitle());
+    }
+    waitCancel_ = std::move(cancel);
+    textLabel_->setText(why);
+    if (!isVisible()) {
+        centre();
+        show();
+    }
+    cancelButton_->show();
+    textLabel_->repaint();
+    repaint();
+}
+
+void BusyBox::endWaitReason()
+{
+    if (!callers_)
+        return;
+    waitCancel_ = {};
+    textLabel_->setText(callers_->text);
+    setWindowTitle(callers_->title);
+    if (!callers_->shown)
+        hide();
     cancelButton_->setVisible(cancelMethod_ && isVisible());
+    callers_.reset();
 }
 
 void BusyBox::hideBusy(QWidget* caller)
 {
     state_.busyShown = false;
-    hide();
+    // A wait's reason keeps the box until the wait is over.
+    if (callers_)
+        callers_->shown = false;
+    else
+        hide();
     if (caller) {
         caller->setEnabled(true);
         caller->setFocus();

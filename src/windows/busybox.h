@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -29,6 +30,14 @@ class BusyBox : public QDialog
     // While the box shows: a Cancel button that runs `cancelMethod`; an
     // empty function hides the button.
     void offerCancel(std::function<void()> cancelMethod);
+    // A command waits for the link: the box says `why` and offers a Cancel
+    // that runs `cancel` (and the caller's own Cancel, where it offers one).
+    // It shows over the caller's own busy box or, where the caller has none,
+    // alone, leaving the main window and busyShown as they are. Another
+    // reason replaces the one shown.
+    void showWaitReason(const QString& why, std::function<void()> cancel);
+    // The wait is over: the box is back as the caller had it.
+    void endWaitReason();
 
     QString text() const;
     QPushButton* cancelButton() const { return cancelButton_; }
@@ -38,11 +47,22 @@ class BusyBox : public QDialog
     void reject() override {}
 
   private:
+    // What the caller had while a wait's reason shows.
+    struct CallersBox {
+        QString text;
+        QString title;
+        bool shown = false;
+    };
+
+    void centre();
+
     ShellState& state_;
     QPointer<QWidget> owner_;
     QLabel* textLabel_;
     QPushButton* cancelButton_;
     std::function<void()> cancelMethod_;
+    std::function<void()> waitCancel_;
+    std::optional<CallersBox> callers_;
 };
 
 } // namespace rz

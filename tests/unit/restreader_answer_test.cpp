@@ -1,6 +1,9 @@
 // The link's reader reading off the answer to a command an act left unread:
 // the answer ends at its result line wherever that stands in what came, and
-// whoever asked hears whether it ended with "OK".
+// whoever asked hears whether it ended with "OK". Once it has ended there,
+// the read-off ends at the link's own quiet after an answer: a line the
+// gateway prints right after it is still read off, one it prints later is
+// the next read's.
 
 #include "link/link.h"
 #include "platform/waits.h"
@@ -19,6 +22,8 @@ namespace
 // Far longer than any case takes: a read-off that waits for it has missed
 // the answer's end.
 constexpr int kFirstTextMs = 60000;
+// The quiet that ends a rest which is no whole answer.
+const qint64 kRestQuietMs = rz::RestReadOff{}.quietMs;
 
 struct AnswerCase {
     const char* name;
@@ -63,6 +68,7 @@ const AnswerCase kAnswers[] = {
     {"OkWithAnEchoAfterItInOneRead", {"AT!M3=RECORD\r\n\r\nOK\r\n\r\n"}, 0, true},
     {"EchoThenOkLater", {"AT!M3=RECORD\r\n", "\r\nOK\r\n"}, 400, true},
     {"OkThenALineOfTheGatewaysOwn", {"\r\nOK\r\nRING\r\n"}, 0, true},
+    {"OkThenALineOfTheGatewaysOwnAMomentLater", {"\r\nOK\r\n", "RING\r\n"}, 50, true},
     {"OkAfterALongLine", {QByteArray(300, 'v') + "\r\n", "\r\nOK\r\n\r\n"}, 100, true},
     {"OkSplitAcrossReads", {"\r\nO", "K\r\n\r\n"}, 300, true},
     {"Error", {"\r\nERROR\r\n\r\n"}, 0, false},
@@ -77,8 +83,14 @@ TEST_P(RestReaderAnswer, EndsAtTheResultLineAndTellsWhetherItWasOk)
     QElapsedTimer running;
     running.start();
     link.readOffRest(answerReadOff());
+    // How long after the piece before it the last piece went out.
+    QElapsedTimer sincePiece;
+    qint64 lastGapMs = 0;
     for (const QByteArray& piece : GetParam().pieces) {
+        if (sincePiece.isValid())
+            lastGapMs = sincePiece.elapsed();
         pty.write(piece);
+        sincePiece.start();
         std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().pauseMs));
     }
     // The quiet after the answer ends it, long before the answer's own wait.
@@ -86,10 +98,39 @@ TEST_P(RestReaderAnswer, EndsAtTheResultLineAndTellsWhetherItWasOk)
     EXPECT_LT(running.elapsed(), kFirstTextMs / 2);
     EXPECT_TRUE(told);
     EXPECT_EQ(ok, GetParam().ok);
+    // Nothing of it is left for the next read, a line printed within the
+    // link's quiet after the result line included. (A test gateway held up
+    // past that quiet by a loaded machine printed its line later.)
+    const QByteArray left = link.transport().readFor(4096, 300);
+    if (lastGapMs < link.transport().answerEndQuietMs()) {
+        EXPECT_EQ(left.toStdString(), "") << "after " << lastGapMs << " ms";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RestReaderAnswer, ::testing::ValuesIn(kAnswers),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+// The result line ends the answer: the read-off waits only the link's own
+// quiet after an answer, not a flat second, and what the gateway prints
+// after that is the next read's.
+TEST_F(RestReaderAnswer, AnAnswerEndedAtItsResultLineEndsAtTheLinksQuietAfterAnAnswer)
+{
+    for (const QByteArray& result : {QByteArray("\r\nOK\r\n"), QByteArray("\r\nERROR\r\n")}) {
+        SCOPED_TRACE(result.trimmed().toStdString());
+        told = false;
+        link.readOffRest(answerReadOff());
+        pty.write(result);
+        QElapsedTimer sinceResult;
+        sinceResult.start();
+        ASSERT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, 5000));
+        EXPECT_LT(sinceResult.elapsed(), kRestQuietMs)
+            << "the read-off waited a rest's quiet after the result";
+        EXPECT_TRUE(told);
+        EXPECT_EQ(ok, result.contains("OK"));
+        pty.write("RING\r\n");
+        EXPECT_EQ(link.transport().readFor(4096, 1000).toStdString(), "RING\r\n");
+    }
+}
 
 TEST_F(RestReaderAnswer, AnAnswerThatNeverComesIsToldNotOkAfterItsWait)
 {

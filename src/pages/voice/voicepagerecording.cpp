@@ -217,6 +217,7 @@ void VoicePage::handOverErase()
     RestReadOff rest = link.answerRest(qMax<qint64>(0, secondsLeft) * 1000);
     if (!written)
         rest.steps = {{erase.command, 0}};
+    rest.kind = RestKind::VoiceErase;
     rest.answered =
         toPage(this, [run = recordingRun_](VoicePage& page, bool ok) { page.eraseAnswerTold(run, ok); });
     link.readOffRest(rest);
