@@ -18,12 +18,15 @@ bool LinkWorker::startRun(Priority priority)
     if (isRunning())
         return false;
     ++generation_;
+    pausing_ = false;
+    priority_ = priority;
     start(priority);
     return true;
 }
 
 bool LinkWorker::stop(int boundMs)
 {
+    pausing_ = false;
     if (!isRunning())
         return true;
     requestInterruption();
@@ -31,9 +34,30 @@ bool LinkWorker::stop(int boundMs)
     return wait(QDeadlineTimer(boundMs));
 }
 
+bool LinkWorker::pauseRun(int boundMs)
+{
+    if (!isRunning())
+        return false;
+    pausing_ = true;
+    requestInterruption();
+    link_.wakeWaiters();
+    // A run still inside a link call after the bound leaves it soon, and
+    // then waits as well.
+    wait(QDeadlineTimer(boundMs));
+    return !endedByItself_;
+}
+
+void LinkWorker::resumeRun()
+{
+    if (isRunning() && !wait(QDeadlineTimer(defaultStopBoundMs)))
+        return;
+    pausing_ = false;
+    start(priority_);
+}
+
 void LinkWorker::report(const QByteArray& text)
 {
-    if (!isInterruptionRequested())
+    if (handingOver())
         emit output(generation_, text);
 }
 
@@ -41,7 +65,7 @@ bool LinkWorker::linkGone()
 {
     if (!link_.transport().lost())
         return false;
-    if (!isInterruptionRequested())
+    if (handingOver())
         emit linkLost(generation_);
     return true;
 }
@@ -49,12 +73,14 @@ bool LinkWorker::linkGone()
 void LinkWorker::run()
 {
     const quint64 generation = generation_;
+    endedByItself_ = false;
     while (!isInterruptionRequested()) {
         link_.yieldToWaiters();
         if (isInterruptionRequested())
             return;
         if (!step()) {
-            if (!isInterruptionRequested())
+            endedByItself_ = true;
+            if (handingOver())
                 emit runEnded(generation);
             return;
         }

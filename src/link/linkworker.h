@@ -25,6 +25,11 @@ class Link;
 // - stop(): requestInterruption, a wake of the link's waits, then wait() with
 //   a bound. It needs no event processing of the calling (GUI) thread, so a
 //   worker inside a link call returns within the bound.
+// - pauseRun() and resumeRun(): a reader's run leaves its read the same way
+//   and waits, its generation kept, until it goes on where it was; what the
+//   read brought is still reported. A reader holds the link for its read,
+//   up to ten seconds on a dial-up link: the window's writes go out now.
+//   For readers only, whose step does nothing but read and report.
 class LinkWorker : public QThread
 {
     Q_OBJECT
@@ -39,6 +44,11 @@ class LinkWorker : public QThread
     bool startRun(Priority priority = InheritPriority);
     // True when the worker has finished (at once when it never ran).
     bool stop(int boundMs = defaultStopBoundMs);
+    // The run leaves its read and waits; false when no run waits now (none
+    // ran, or it ended by itself).
+    bool pauseRun(int boundMs = defaultStopBoundMs);
+    // The waiting run goes on, in the same generation.
+    void resumeRun();
 
     quint64 generation() const { return generation_; }
 
@@ -65,9 +75,14 @@ class LinkWorker : public QThread
 
   private:
     void run() final;
+    // Output goes to the window: no stop has been asked for (a pause is none).
+    bool handingOver() const { return !isInterruptionRequested() || pausing_; }
 
     Link& link_;
     std::atomic<quint64> generation_{0};
+    Priority priority_ = InheritPriority;
+    std::atomic<bool> pausing_{false};
+    std::atomic<bool> endedByItself_{false};
 };
 
 } // namespace rz

@@ -3,19 +3,16 @@
 #include "link/linkworker.h"
 
 #include <QObject>
-#include <functional>
 
 namespace rz
 {
 
 // The slot of one kind of worker: set from its start until it is stopped or
 // its run ends. Output of a run that is no longer the slot's is dropped.
-template <typename Worker> class WorkerSlot
+class WorkerSlotBase
 {
   public:
-    WorkerSlot(Link& link, QObject* owner) : worker_(new Worker(link, owner)) {}
-
-    Worker* worker() const { return worker_; }
+    LinkWorker* linkWorker() const { return worker_; }
     bool isSet() const { return set_; }
 
     // Starts a run when the slot is null; a second start creates nothing.
@@ -41,9 +38,47 @@ template <typename Worker> class WorkerSlot
     void clear() { set_ = false; }
     bool accepts(quint64 generation) const { return set_ && generation == worker_->generation(); }
 
+  protected:
+    explicit WorkerSlotBase(LinkWorker* worker) : worker_(worker) {}
+
   private:
-    Worker* worker_;
+    LinkWorker* worker_;
     bool set_ = false;
+};
+
+template <typename Worker> class WorkerSlot : public WorkerSlotBase
+{
+  public:
+    WorkerSlot(Link& link, QObject* owner) : WorkerSlotBase(new Worker(link, owner)) {}
+
+    Worker* worker() const { return static_cast<Worker*>(linkWorker()); }
+};
+
+// While it lives, the slot's reader reads nothing: the read it was in ends
+// at once, so that the window's writes (a Stop, a hang-up, a page's leave
+// step) take the link now instead of after that read, up to ten seconds on
+// a dial-up link. The run then goes on where it was, unless it was stopped
+// or ended meanwhile. Pauses nest; the outermost counts.
+class ReadPause
+{
+  public:
+    explicit ReadPause(WorkerSlotBase& slot)
+        : slot_(slot), generation_(slot.linkWorker()->generation()),
+          paused_(slot.isSet() && slot.linkWorker()->pauseRun())
+    {
+    }
+    ~ReadPause()
+    {
+        if (paused_ && slot_.accepts(generation_))
+            slot_.linkWorker()->resumeRun();
+    }
+    ReadPause(const ReadPause&) = delete;
+    ReadPause& operator=(const ReadPause&) = delete;
+
+  private:
+    WorkerSlotBase& slot_;
+    quint64 generation_;
+    bool paused_;
 };
 
 } // namespace rz

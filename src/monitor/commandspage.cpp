@@ -194,7 +194,7 @@ void CommandsPage::enter()
     }
 }
 
-bool CommandsPage::leave()
+bool CommandsPage::leaveTopic()
 {
     if (stopCaption_)
         sbCommandsStartClick();

@@ -35,7 +35,6 @@ class CommandsPage : public StreamPage
     // Its leave presses Stop while the caption shows it.
     bool leaveEndsWork() const override { return commandRunning() || running(); }
     void enter() override;
-    bool leave() override;
     // Disconnect: the command ends with the link (reader, Telnet routing and
     // the Stop caption), so the next click starts a command and the next
     // login's text reaches the link.
@@ -43,6 +42,10 @@ class CommandsPage : public StreamPage
 
     bool onlineCommandsOverTelnet = false;
     WorkerSlot<OnlineCommandsWorker> onlineCommandsThread;
+
+  protected:
+    WorkerSlotBase& reader() override { return onlineCommandsThread; }
+    bool leaveTopic() override;
 
   private:
     void onlineCommandsRead(quint64 generation, const QByteArray& text);

@@ -32,10 +32,16 @@ QByteArray StreamPage::labelOrDefault(int n, const QByteArray& builtIn) const
     return rz::labelOrDefault(label(n), builtIn);
 }
 
+bool StreamPage::leave()
+{
+    const ReadPause pause(reader());
+    return leaveTopic();
+}
+
 bool StreamPage::written(const QByteArray& data)
 {
-    Link& l = link();
-    return l.commWrite(data) >= data.size();
+    const ReadPause pause(reader());
+    return link().commWrite(data) >= data.size();
 }
 
 void StreamPage::communicationFailed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/workerslot.h"
 #include "monitor/monitorfile.h"
 #include "monitor/monitorhost.h"
 
@@ -35,10 +36,16 @@ class StreamPage : public QWidget
     // Entering and leaving the page's topic; false from leave() keeps the
     // page on show (a write failed).
     virtual void enter() = 0;
-    virtual bool leave() = 0;
+    bool leave();
     virtual void applyLabels(const Labels& labels) = 0;
 
   protected:
+    // The slot of the page's reader on the serial and modem links. Every
+    // write of the page, and its whole leave step, pauses the reader's read
+    // first (ReadPause).
+    virtual WorkerSlotBase& reader() = 0;
+    // The page's own leave step.
+    virtual bool leaveTopic() = 0;
     // A child control under its own name, with its built-in text.
     template <typename T>
     static T* control(const char* name, QWidget* parent, const QString& text = QString())

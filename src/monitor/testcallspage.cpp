@@ -305,14 +305,15 @@ void TestCallsPage::enter()
     }
 }
 
-bool TestCallsPage::leave()
+bool TestCallsPage::leaveTopic()
 {
     // Over Telnet too: a call left running would keep every answer from the
     // topic chosen next.
     if (!running())
         return true;
     // The hang-up and the reading of its answers are one exchange: the
-    // reader, stopped only after the writes, cannot take any of them.
+    // reader, paused for the whole leave and stopped after the writes,
+    // takes none of them.
     const Link::Hold hold(link());
     if (!running())
         return true;

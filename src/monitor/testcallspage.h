@@ -39,7 +39,6 @@ class TestCallsPage : public SavedStreamPage
 
     bool running() const override { return testCallThread.isSet() || testCallOverTelnet; }
     void enter() override;
-    bool leave() override;
     // Disconnect: the call's output ends with the link (reader and Telnet
     // routing); file and sbStop stay, as after a call the gateway ended.
     void stopActivity()
@@ -54,6 +53,10 @@ class TestCallsPage : public SavedStreamPage
     bool testCallOverTelnet = false;
     WorkerSlot<TestCallWorker> testCallThread;
     MonitorFile& testCallFile = file_;
+
+  protected:
+    WorkerSlotBase& reader() override { return testCallThread; }
+    bool leaveTopic() override;
 
   private:
     // `numbers`: the edits whose texts the command carries.

@@ -256,7 +256,7 @@ void TracingPage::enter()
     cbTracTypeChange();
 }
 
-bool TracingPage::leave()
+bool TracingPage::leaveTopic()
 {
     if (running())
         sbTracStartClick();

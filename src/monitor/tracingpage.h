@@ -33,7 +33,6 @@ class TracingPage : public SavedStreamPage
 
     bool running() const override { return tracingThread.isSet() || tracingMode; }
     void enter() override;
-    bool leave() override;
 
     // Text routed to another page while the start exchange waits for the
     // gateway's answers (a test call over Telnet keeps its routing): the
@@ -43,6 +42,10 @@ class TracingPage : public SavedStreamPage
     bool tracingMode = false;
     WorkerSlot<TracingWorker> tracingThread;
     MonitorFile& traceFile = file_;
+
+  protected:
+    WorkerSlotBase& reader() override { return tracingThread; }
+    bool leaveTopic() override;
 
   private:
     int detailMask() const;

@@ -8,6 +8,7 @@
 #include "link/linkworker.h"
 #include "link/okanswer.h"
 #include "link/serialtransport.h"
+#include "link/workerslot.h"
 #include "platform/serialport.h"
 
 #include <QElapsedTimer>
@@ -146,6 +147,53 @@ TEST(LinkWorkerStop, AReaderInsideAReadJoinsWithinItsBoundOverPtyAndTelnet)
         ASSERT_TRUE(reader->startRun());
         EXPECT_EQ(reader->generation(), first + 1);
         EXPECT_TRUE(reader->stop());
+    }
+}
+
+// A reader paused for the window's exchange leaves its long read at once;
+// the exchange gets its own answer, and the same run reads on afterwards.
+// A reader stopped while paused stays stopped.
+TEST(LinkWorkerPause, TheWindowsExchangeGoesOutAtOnceAndTheSameRunReadsOn)
+{
+    for (const bool overTelnet : {false, true}) {
+        SCOPED_TRACE(overTelnet ? "Telnet" : "serial");
+        OpenedLink opened;
+        ASSERT_TRUE(opened.open(overTelnet));
+        Link& link = opened.link;
+
+        QObject window;
+        WorkerSlot<EndlessReader> slot(link, &window);
+        QByteArray shown;
+        QObject::connect(slot.worker(), &LinkWorker::output, &window,
+                         [&](quint64 generation, const QByteArray& text) {
+                             if (slot.accepts(generation))
+                                 shown += text;
+                         });
+        slot.start(QThread::NormalPriority);
+        ASSERT_TRUE(waitFor([&] { return slot.worker()->readsStarted >= 1; }, 5000));
+        QThread::msleep(100); // well inside its 10 s read now
+        const quint64 run = slot.worker()->generation();
+        {
+            QElapsedTimer t;
+            t.start();
+            const ReadPause pause(slot);
+            EXPECT_FALSE(slot.worker()->isRunning());
+            if (!overTelnet)
+                SerialTransport::setCommTimeouts(link.record());
+            QByteArray answer;
+            EXPECT_TRUE(isOkAnswer(link.sendCommand("AT\r\n", answer, 128))) << answer.constData();
+            EXPECT_LT(t.elapsed(), 1000);
+        }
+        EXPECT_TRUE(slot.isSet());
+        EXPECT_EQ(slot.worker()->generation(), run);
+        opened.emulator.push("\r\nRING\r\n");
+        EXPECT_TRUE(waitFor([&] { return shown.contains("RING"); }, 5000)) << shown.constData();
+
+        {
+            const ReadPause pause(slot);
+            slot.stop();
+        }
+        EXPECT_FALSE(slot.worker()->isRunning());
     }
 }
 
