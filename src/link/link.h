@@ -361,8 +361,8 @@ class Link : public QObject, public RestReaderLink
     // The window's Cancel ended a wait for a rest: the run does not wait
     // for it again.
     void cancelledRestWait(const QByteArray& note);
-    // A wait for the link while its reader reads off a rest; see restwait.cpp.
-    class RestWait;
+    // A wait for the link while its reader reads off a rest.
+    friend class RestWait;
     // What the link's reader reads off now: its kind, and whether the
     // gateway is still within the time of the act it was left in.
     struct ReadOff {

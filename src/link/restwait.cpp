@@ -12,17 +12,17 @@ namespace
 constexpr qint64 kTellAfterMs = 1000;
 } // namespace
 
-Link::RestWait::RestWait(Link& link) : link_(link) {}
+RestWait::RestWait(Link& link) : link_(link) {}
 
-Link::RestWait::~RestWait()
+RestWait::~RestWait()
 {
     if (shown_ && link_.ui_)
         link_.ui_->endRestWait();
 }
 
-bool Link::RestWait::look(qint64 stepMs)
+bool RestWait::look(qint64 stepMs)
 {
-    const std::optional<ReadOff> now = link_.readOffNow();
+    const std::optional<Link::ReadOff> now = link_.readOffNow();
     if (!now)
         return false;
     waitedMs_ += stepMs;

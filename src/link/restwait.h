@@ -13,7 +13,7 @@ namespace rz
 // message's erase). In the window's thread the window says why the command
 // waits, at once behind such an act and after a moment otherwise, and
 // offers a Cancel that ends the wait.
-class Link::RestWait
+class RestWait
 {
   public:
     explicit RestWait(Link& link);
