@@ -3,6 +3,7 @@
 // the link's prescribed pauses allow: 100 ms after each write, 10 ms per
 // Telnet chunk, and on the serial line the 230 ms of quiet line that ends
 // every read; the wire time of command and answer overlaps the pause.
+#include "benchlinks.h"
 #include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "link/link.h"
@@ -58,27 +59,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     rz::emu::GatewayEmulator emulator;
-    emulator.setCredentials("bench", "bench-only");
-    emulator.setSerialPacing(kBaud);
-    emulator.start();
+    bench::startEmulator(emulator, kBaud);
 
     bool allPassed = true;
     {
         rz::Link link;
         rz::TelnetClient telnet;
-        link.attachTelnetClient(&telnet);
-        changeLinkSettings(link, [](rz::CommSettings& s) {
-            s.linkType = rz::LinkLan;
-            s.lanTimeout = 5000;
-        });
-        telnet.connectToHost("127.0.0.1", emulator.telnetPort());
-        rz::waitFor([&] { return telnet.isConnected(); }, 3000);
-        QByteArray answer;
-        link.readAnswer(1024);
-        link.commWrite("bench\r\n");
-        rz::waitFor([&] { return link.record().telnetDataReceived(); }, 2000);
-        link.commRead(1024);
-        link.sendCommand("bench-only\r\n", answer, 1024, true);
+        bench::logInOverTelnet(link, telnet, emulator);
         allPassed &= measure("telnet", link, kWriteWaitMs + kTelnetStepMs);
     }
     {

@@ -6,6 +6,7 @@
 // alone, and what lies above it is the Stop's answer and the quiet the
 // reader lets follow it. A next answer that is not the command's own fails
 // the row.
+#include "benchlinks.h"
 #include "benchrow.h"
 #include "emulator/gatewayemulator.h"
 #include "emulator/hayesmodem.h"
@@ -144,27 +145,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     rz::emu::GatewayEmulator emulator;
-    emulator.setCredentials("bench", "bench-only");
-    emulator.setSerialPacing(kBaud);
-    emulator.start();
+    bench::startEmulator(emulator, kBaud);
 
     bool allPassed = true;
     {
         rz::Link link;
         rz::TelnetClient telnet;
-        link.attachTelnetClient(&telnet);
-        changeLinkSettings(link, [](rz::CommSettings& s) {
-            s.linkType = rz::LinkLan;
-            s.lanTimeout = 5000;
-        });
-        telnet.connectToHost("127.0.0.1", emulator.telnetPort());
-        rz::waitFor([&] { return telnet.isConnected(); }, 3000);
-        QByteArray answer;
-        link.readAnswer(1024);
-        link.commWrite("bench\r\n");
-        rz::waitFor([&] { return link.record().telnetDataReceived(); }, 2000);
-        link.commRead(1024);
-        link.sendCommand("bench-only\r\n", answer, 1024, true);
+        bench::logInOverTelnet(link, telnet, emulator);
         allPassed &= measure("telnet", link);
     }
     {
