@@ -8,7 +8,7 @@
 // the shipped numbers.
 
 #include "emulator/voicestore.h"
-#include "linkroads_fixture.h"
+#include "linkroad_acts_fixture.h"
 #include "monitor/commandspage.h"
 #include "monitor/diagnosticspage.h"
 #include "monitor/terminalpage.h"
@@ -50,24 +50,13 @@ struct LastAnswerAct {
 
 using ActOnRoad = std::tuple<int, LinkRoad>;
 
-class LastAnswerTest : public LinkRoadFixture, public ::testing::WithParamInterface<ActOnRoad>
+class LastAnswerTest : public LinkRoadActsFixture, public ::testing::WithParamInterface<ActOnRoad>
 {
   public:
     LinkRoad road() const override { return std::get<1>(GetParam()); }
     const LastAnswerAct& act() const;
 
-    void show(int topic) { jump(topic); }
-    void click(const char* name) { press(name); }
-    void edit(const char* name, const QString& text) { child<QLineEdit>(name)->setText(text); }
-    QString file(const char* name) const { return programFolder + QString::fromLatin1(name); }
-    template <typename T> T* named(const char* name) { return child<T>(name); }
-    emu::GatewayEmulator& gateway() { return emulator; }
     TerminalPage& terminal() { return *program->monitor.terminal; }
-    // Lets the window run until `done` holds; false when it never did.
-    static bool until(const std::function<bool()>& done, int boundMs = 10000)
-    {
-        return waitUntil(done, boundMs);
-    }
     // How late the gateway answers the act's last command: well within what
     // a read of the road waits for an answer's text (a quiet serial line
     // ends an answer soonest, a modem's second of silence next).

@@ -8,7 +8,7 @@
 
 #include "emulator/reply.h"
 #include "emulator/session.h"
-#include "linkroads_fixture.h"
+#include "linkroad_acts_fixture.h"
 #include "monitor/commandspage.h"
 #include "monitor/diagnosticspage.h"
 #include "monitor/testcallspage.h"
@@ -50,22 +50,12 @@ struct StopCase {
 
 using StopOnRoad = std::tuple<int, LinkRoad>;
 
-class StopAtOnceTest : public LinkRoadFixture, public ::testing::WithParamInterface<StopOnRoad>
+class StopAtOnceTest : public LinkRoadActsFixture, public ::testing::WithParamInterface<StopOnRoad>
 {
   public:
     LinkRoad road() const override { return std::get<1>(GetParam()); }
     const StopCase& stopCase() const;
 
-    void show(int topic) { jump(topic); }
-    void click(const char* name) { press(name); }
-    void edit(const char* name, const QString& text) { child<QLineEdit>(name)->setText(text); }
-    QString file(const char* name) const { return programFolder + QString::fromLatin1(name); }
-    template <typename T> T* named(const char* name) { return child<T>(name); }
-    emu::GatewayEmulator& gateway() { return emulator; }
-    static bool until(const std::function<bool()>& done, int boundMs = 10000)
-    {
-        return waitUntil(done, boundMs);
-    }
     static void letRun(int ms)
     {
         waitUntil([] { return false; }, ms);
