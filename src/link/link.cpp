@@ -837,31 +837,32 @@ void Link::keyInTerminalLine(char c)
     }
 }
 
-QByteArray Link::commRead(int size)
+QByteArray Link::heldRead(const std::function<QByteArray()>& read)
 {
     const Hold hold(*this);
     if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
-    return transport().read(size);
+    return read();
+}
+
+QByteArray Link::commRead(int size)
+{
+    return heldRead([&] { return transport().read(size); });
 }
 
 QByteArray Link::commReadTimeout(int size, double seconds)
 {
-    const Hold hold(*this);
-    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
-        return {};
-    return transport().readTimeout(size, seconds);
+    return heldRead([&] { return transport().readTimeout(size, seconds); });
 }
 
 QByteArray Link::commReadFor(int size, int ms)
 {
-    const Hold hold(*this);
-    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
-        return {};
-    const QByteArray text = transport().readFor(size, ms);
-    if (!text.isEmpty())
-        logRead(text);
-    return text;
+    return heldRead([&] {
+        const QByteArray text = transport().readFor(size, ms);
+        if (!text.isEmpty())
+            logRead(text);
+        return text;
+    });
 }
 
 } // namespace rz

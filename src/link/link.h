@@ -337,6 +337,9 @@ class Link : public QObject, public RestReaderLink
     enum class HeldUse { Write, Read };
     bool handOverOwnRestsAndWait(HeldUse use);
     bool waitForOwnRest(HeldUse use);
+    // A read of the link's holder, once the rests it owes are over; nothing
+    // when the link cannot be held.
+    QByteArray heldRead(const std::function<QByteArray()>& read);
     // Under the exchange lock: the rests the holder owes go to the link's
     // reader; true when the reader is to begin.
     bool passOwedRests();
