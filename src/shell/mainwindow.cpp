@@ -383,9 +383,13 @@ void MainWindow::runSwitchForSelection()
 {
     // The operator's choices and the connect routine's re-run are taken
     // after a switch that runs: the tree already shows the choice.
+    runSwitch(TopicNavigator::WhileRunning::Wait);
+}
+
+TopicNavigator::Switch MainWindow::runSwitch(TopicNavigator::WhileRunning whileRunning)
+{
     QTreeWidgetItem* node = tvTopic_->selectedNode();
-    navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection,
-                    TopicNavigator::WhileRunning::Wait);
+    return navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection, whileRunning);
 }
 
 void MainWindow::tvTopicClick()
@@ -400,10 +404,17 @@ void MainWindow::selectTopicNodes(int identity)
     for (QTreeWidgetItem* node : tvTopic_->nodes())
         if (TopicTree::identity(node) == identity)
             match = node;
-    if (!match)
-        return;
+    if (match)
+        showInTree(match);
+}
+
+void MainWindow::showInTree(QTreeWidgetItem* node)
+{
     selectingByCode_ = true;
-    tvTopic_->setCurrentItem(match);
+    if (node)
+        tvTopic_->setCurrentItem(node);
+    else
+        tvTopic_->clearSelection();
     selectingByCode_ = false;
 }
 
@@ -415,14 +426,13 @@ void MainWindow::jumpToTopic(int topicLabel)
 
 bool MainWindow::jumpToTopicUnlessSwitching(int topicLabel)
 {
-    // Declined before the tree is touched: it keeps showing the page in front.
-    if (navigator_->running())
-        return false;
+    QTreeWidgetItem* shown = tvTopic_->selectedNode();
     selectTopicNodes(topicLabel);
-    QTreeWidgetItem* node = tvTopic_->selectedNode();
-    navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection,
-                    TopicNavigator::WhileRunning::Decline);
-    return true;
+    if (runSwitch(TopicNavigator::WhileRunning::Decline) != TopicNavigator::Switch::Declined)
+        return true;
+    // The tree keeps showing the page in front.
+    showInTree(shown);
+    return false;
 }
 
 void MainWindow::glossaryChosen()

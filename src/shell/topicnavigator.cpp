@@ -33,8 +33,6 @@ void TopicNavigator::addPrologue(std::function<void()> work, EndsWork endsWork)
 
 bool TopicNavigator::wouldEndWork(int chosenLabel) const
 {
-    if (running_)
-        return true;
     for (const Prologue& prologue : prologue_)
         if (prologue.endsWork())
             return true;
@@ -47,17 +45,19 @@ bool TopicNavigator::wouldEndWork(int chosenLabel) const
     return false;
 }
 
-void TopicNavigator::run(int chosenLabel, WhileRunning whileRunning)
+TopicNavigator::Switch TopicNavigator::run(int chosenLabel, WhileRunning whileRunning)
 {
     if (running_) {
-        if (whileRunning == WhileRunning::Wait)
-            waiting_ = chosenLabel;
-        return;
+        if (whileRunning == WhileRunning::Decline)
+            return Switch::Declined;
+        waiting_ = chosenLabel;
+        return Switch::Held;
     }
     for (std::optional<int> next = chosenLabel; next; next = std::exchange(waiting_, std::nullopt)) {
         const QScopedValueRollback running(running_, true);
         switchTo(*next);
     }
+    return Switch::Made;
 }
 
 void TopicNavigator::switchTo(int chosenLabel)

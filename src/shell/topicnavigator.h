@@ -47,6 +47,12 @@ class TopicNavigator
         // nothing, and what will run in front afterwards is not known yet).
         Decline,
     };
+    // What became of the switch asked.
+    enum class Switch {
+        Made,
+        Held,     // WhileRunning::Wait: it runs after the running switch
+        Declined, // WhileRunning::Decline
+    };
 
     TopicNavigator(ShellState& state, QLabel* title, PageArea* pages);
 
@@ -58,17 +64,18 @@ class TopicNavigator
     // Runs first in every switch (stopping a running online console).
     void addPrologue(std::function<void()> work, EndsWork endsWork);
 
-    // Whether a switch to `chosenLabel` would end work that runs now: a
-    // switch that must touch nothing (a refusal showing its page) is not
-    // made. The work is that of the page in front (a check answers for its
-    // own page only while that page is in front: work that goes on behind
-    // another page is not ended by leaving it again), or a switch that runs.
+    // Whether a switch to `chosenLabel` would end work that runs now in
+    // front: a switch that must touch nothing (a refusal showing its page)
+    // is not made. A check answers for its own page only while that page is
+    // in front: work that goes on behind another page is not ended by
+    // leaving it again. (A switch asked while one runs is run()'s to
+    // decline.)
     bool wouldEndWork(int chosenLabel) const;
 
     // The switch for the chosen node, named by its identity (its label
     // number); noSelection when no node is selected. A group's identity
     // matches no topic, so every page is left.
-    void run(int chosenLabel, WhileRunning whileRunning);
+    Switch run(int chosenLabel, WhileRunning whileRunning);
 
     bool running() const { return running_; }
 
