@@ -165,7 +165,8 @@ MainWindow::MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& wor
     buildToolBar();
     buildNavigation();
     buildStatusBar();
-    navigator_ = std::make_unique<TopicNavigator>(state_, lbMain_, pages_);
+    navigator_ = std::make_unique<TopicNavigator>(
+        state_, lbMain_, pages_, [this] { return hooks_.linkIdentity ? hooks_.linkIdentity() : quint64(0); });
 
     // Leaving the terminal gives the whole-configuration commands back.
     navigator_->addLeaveWork(
@@ -389,7 +390,13 @@ void MainWindow::runSwitchForSelection()
 TopicNavigator::Switch MainWindow::runSwitch(TopicNavigator::WhileRunning whileRunning)
 {
     QTreeWidgetItem* node = tvTopic_->selectedNode();
-    return navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection, whileRunning);
+    const TopicNavigator::Switch made =
+        navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection, whileRunning);
+    // A choice dropped with its link is not on show: the tree shows the
+    // topic that is.
+    if (made == TopicNavigator::Switch::MadeHeldDropped)
+        selectTopicNodes(navigator_->front());
+    return made;
 }
 
 void MainWindow::tvTopicClick()
@@ -703,10 +710,13 @@ void MainWindow::runFirstActivation()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (terminating_ || formClose(state_, hooks_, workers_, actions_.value("mDisconnect")))
-        event->accept();
-    else
+    if (!terminating_ && !formClose(state_, hooks_, workers_, actions_.value("mDisconnect"))) {
         event->ignore();
+        return;
+    }
+    // A topic chosen while an entry step waits is not entered in a closed window.
+    navigator_->dropHeld();
+    event->accept();
 }
 
 } // namespace rz

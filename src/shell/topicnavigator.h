@@ -39,9 +39,13 @@ class TopicNavigator
     // run inside one another: one page is on show at a time, under its own
     // title.
     enum class WhileRunning {
-        // Runs once the running switch has ended; of several asked meanwhile
-        // only the last one runs, so no page the operator chose and then
-        // left is entered or left on the way.
+        // Runs once the running switch has ended, on the link that was in
+        // use when it was asked: when that link has ended meanwhile (a
+        // Disconnect, the far end, a connect) it is dropped, so that no
+        // entry connects, dials or logs in again for a choice made on
+        // another link. Of several asked meanwhile only the last one is
+        // held, so no page the operator chose and then left is entered or
+        // left on the way.
         Wait,
         // Is not made at all (a refusal showing its page: it must touch
         // nothing, and what will run in front afterwards is not known yet).
@@ -50,11 +54,16 @@ class TopicNavigator
     // What became of the switch asked.
     enum class Switch {
         Made,
+        // Made; a switch held meanwhile was dropped (its link ended), so
+        // what the operator chose last is not on show.
+        MadeHeldDropped,
         Held,     // WhileRunning::Wait: it runs after the running switch
         Declined, // WhileRunning::Decline
     };
 
-    TopicNavigator(ShellState& state, QLabel* title, PageArea* pages);
+    // `linkIdentity` tells the link in use now from every other (no link at
+    // all is one too).
+    TopicNavigator(ShellState& state, QLabel* title, PageArea* pages, std::function<quint64()> linkIdentity);
 
     // The entry work of a topic; without one its page is simply shown.
     void setEnterWork(int topicLabel, EnterWork work);
@@ -76,11 +85,22 @@ class TopicNavigator
     // number); noSelection when no node is selected. A group's identity
     // matches no topic, so every page is left.
     Switch run(int chosenLabel, WhileRunning whileRunning);
+    // A switch held for later is not made (the window closes).
+    void dropHeld()
+    {
+        if (held_)
+            held_->dropped = true;
+    }
 
     bool running() const { return running_; }
+    // The topic whose page the last switch entered; noSelection when it
+    // entered none.
+    int front() const { return front_; }
 
   private:
     void switchTo(int chosenLabel);
+    // The switch held meanwhile, when its link is still the one in use.
+    std::optional<int> takeHeld(bool& dropped);
 
     ShellState& state_;
     QLabel* title_;
@@ -96,9 +116,16 @@ class TopicNavigator
     QHash<int, EnterWork> enterWork_;
     QHash<int, QList<Leave>> leaveWork_;
     QList<Prologue> prologue_;
+    std::function<quint64()> linkIdentity_;
     bool running_ = false;
-    // The last switch asked to wait while another ran.
-    std::optional<int> waiting_;
+    // The last switch asked to wait while another ran, and the link in use
+    // when it was asked.
+    struct Held {
+        int chosenLabel;
+        quint64 link;
+        bool dropped = false;
+    };
+    std::optional<Held> held_;
     // The topic whose page the last switch entered (the page in front).
     int front_ = noSelection;
 };
