@@ -21,11 +21,14 @@ struct ShellState;
 class TopicNavigator
 {
   public:
-    // What an entry work asks of the switch after it ran.
+    // What an entry work asks of the switch after it ran. The entry is the
+    // switch's last step (every other topic was left before it), so the
+    // switch ends with it whatever it answers. Both values but ShowPage
+    // leave the page as the entry left it; they differ only in why.
     enum class Entry {
         ShowPage,   // show the topic's page
-        KeepHidden, // the page stays hidden (no link)
-        Stop,       // a failed exchange: the page stays as the entry left it
+        KeepHidden, // no link (the page stays hidden), or the page shows itself (the Terminal)
+        Stop,       // a failed exchange, which the entry has said
     };
     using EnterWork = std::function<Entry()>;
     // Returns false to end the switch before the page is hidden and before
