@@ -42,9 +42,14 @@ struct EntryStepRow {
     int chosen;
 };
 
+// Diagnostic calls, chosen meanwhile, connects, wakes and polls; Buffer
+// state connects, wakes and asks AT!Q.
 const EntryStepRow kEntrySteps[] = {
-    {"BufferState", 494, "AT!Q", 26}, {"DiagnosticCalls", 26, "at", 494}, {"ActualCalls", 27, "at", 26},
-    {"TestCalls", 548, "at", 26},     {"OnlineCommands", 685, "at", 494},
+    {"BufferState", 494, "AT!Q", 26},   // its wake, then AT!Q, answered late
+    {"DiagnosticCalls", 26, "at", 494}, // its wake, then its poll
+    {"ActualCalls", 27, "at", 26},      // its wake, then its first poll
+    {"TestCalls", 548, "at", 26},       // its wake alone
+    {"OnlineCommands", 685, "at", 494}, // its wake alone
 };
 
 struct LinkEndRow {
