@@ -122,6 +122,12 @@ bool Link::useStandardTimeouts()
     return SerialTransport::setCommTimeouts(comm);
 }
 
+void Link::setConnected(bool connected)
+{
+    comm.connected = connected;
+    ++connectedSets_;
+}
+
 void Link::forgetClosedLink()
 {
     terminalLine_ = 0;
@@ -129,7 +135,12 @@ void Link::forgetClosedLink()
         comm.logFile->close();
         comm.logFile.reset();
     }
-    comm.connected = false;
+    setConnected(false);
+}
+
+quint64 Link::identity() const
+{
+    return connectedSets_ * 2 + (hungUp() ? 1 : 0);
 }
 
 void Link::touch()

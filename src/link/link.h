@@ -169,7 +169,9 @@ class Link : public QObject, public RestReaderLink
     // Runs the link over another type for a while (a search of the serial
     // line whatever the settings name); the settings' type comes back after.
     void setLinkType(quint8 linkType) { comm.linkType = linkType; }
-    void setConnected(bool connected) { comm.connected = connected; }
+    // Every connect and every close sets it, either way: each begins
+    // another link (identity()).
+    void setConnected(bool connected);
     // An open port becomes the link's: a modem's call, the voice pages' port.
     void usePort(std::shared_ptr<SerialPort> port, qint32 baudRate);
     // What a port search found: its port name, the candidates in their new
@@ -188,6 +190,11 @@ class Link : public QObject, public RestReaderLink
     // A link that was closed is forgotten: its LOG closes and it no longer
     // counts as connected.
     void forgetClosedLink();
+    // Tells the link in use from every link before and after it: each
+    // connect and each close begins another, and so does the far end's end
+    // of it. What the operator asked for on one link (a topic chosen while
+    // an entry step talked to the gateway) is not done on another.
+    quint64 identity() const;
     std::atomic<qint64> lastActivityTime{0};
     std::atomic<bool> telnetReadBusy{false};
     void setTelnetReadBusy(bool busy) override { telnetReadBusy = busy; }
@@ -386,6 +393,9 @@ class Link : public QObject, public RestReaderLink
     qint32 heldWrite(LinkTransport& through, const QByteArray& data, bool noLog);
 
     Comm comm;
+    // How often the connected flag was set: the link's identity but for
+    // the far end's end.
+    std::atomic<quint64> connectedSets_{0};
     // A consumer's place in the queue for the link; 0 before it waits.
     using Ticket = quint64;
 

@@ -165,7 +165,8 @@ MainWindow::MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& wor
     buildToolBar();
     buildNavigation();
     buildStatusBar();
-    navigator_ = std::make_unique<TopicNavigator>(state_, lbMain_, pages_);
+    navigator_ = std::make_unique<TopicNavigator>(
+        state_, lbMain_, pages_, [this] { return hooks_.linkIdentity ? hooks_.linkIdentity() : quint64(0); });
 
     // Leaving the terminal gives the whole-configuration commands back.
     navigator_->addLeaveWork(
@@ -383,9 +384,19 @@ void MainWindow::runSwitchForSelection()
 {
     // The operator's choices and the connect routine's re-run are taken
     // after a switch that runs: the tree already shows the choice.
+    runSwitch(TopicNavigator::WhileRunning::Wait);
+}
+
+TopicNavigator::Switch MainWindow::runSwitch(TopicNavigator::WhileRunning whileRunning)
+{
     QTreeWidgetItem* node = tvTopic_->selectedNode();
-    navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection,
-                    TopicNavigator::WhileRunning::Wait);
+    const TopicNavigator::Switch made =
+        navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection, whileRunning);
+    // A choice dropped with its link is not on show: the tree shows the
+    // topic that is.
+    if (made == TopicNavigator::Switch::MadeHeldDropped)
+        selectTopicNodes(navigator_->front());
+    return made;
 }
 
 void MainWindow::tvTopicClick()
@@ -400,10 +411,17 @@ void MainWindow::selectTopicNodes(int identity)
     for (QTreeWidgetItem* node : tvTopic_->nodes())
         if (TopicTree::identity(node) == identity)
             match = node;
-    if (!match)
-        return;
+    if (match)
+        showInTree(match);
+}
+
+void MainWindow::showInTree(QTreeWidgetItem* node)
+{
     selectingByCode_ = true;
-    tvTopic_->setCurrentItem(match);
+    if (node)
+        tvTopic_->setCurrentItem(node);
+    else
+        tvTopic_->clearSelection();
     selectingByCode_ = false;
 }
 
@@ -415,14 +433,13 @@ void MainWindow::jumpToTopic(int topicLabel)
 
 bool MainWindow::jumpToTopicUnlessSwitching(int topicLabel)
 {
-    // Declined before the tree is touched: it keeps showing the page in front.
-    if (navigator_->running())
-        return false;
+    QTreeWidgetItem* shown = tvTopic_->selectedNode();
     selectTopicNodes(topicLabel);
-    QTreeWidgetItem* node = tvTopic_->selectedNode();
-    navigator_->run(node ? TopicTree::identity(node) : TopicNavigator::noSelection,
-                    TopicNavigator::WhileRunning::Decline);
-    return true;
+    if (runSwitch(TopicNavigator::WhileRunning::Decline) != TopicNavigator::Switch::Declined)
+        return true;
+    // The tree keeps showing the page in front.
+    showInTree(shown);
+    return false;
 }
 
 void MainWindow::glossaryChosen()
@@ -693,10 +710,13 @@ void MainWindow::runFirstActivation()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (terminating_ || formClose(state_, hooks_, workers_, actions_.value("mDisconnect")))
-        event->accept();
-    else
+    if (!terminating_ && !formClose(state_, hooks_, workers_, actions_.value("mDisconnect"))) {
         event->ignore();
+        return;
+    }
+    // A topic chosen while an entry step waits is not entered in a closed window.
+    navigator_->dropHeld();
+    event->accept();
 }
 
 } // namespace rz

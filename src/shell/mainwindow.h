@@ -14,6 +14,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+class QTreeWidgetItem;
 
 namespace rz
 {
@@ -48,7 +49,7 @@ class MainWindow : public QMainWindow, public MainFrame
     // toolbar jumps); asked while a switch runs, it runs after that one.
     void jumpToTopic(int topicLabel);
     // The same, but declined while a switch runs (false then, the tree
-    // untouched): for a road that must not wait.
+    // showing the page in front): for a road that must not wait.
     bool jumpToTopicUnlessSwitching(int topicLabel);
     // The switch for the node selected in the tree (tvTopicClick).
     void tvTopicClick();
@@ -99,8 +100,12 @@ class MainWindow : public QMainWindow, public MainFrame
     // gateway's and the files' texts.
     void useCodePageOf(int language);
     void runSwitchForSelection();
+    // The switch for the node selected in the tree.
+    TopicNavigator::Switch runSwitch(TopicNavigator::WhileRunning whileRunning);
     void glossaryChosen();
     void selectTopicNodes(int identity);
+    // Selects `node` (none: no node) without running the switch.
+    void showInTree(QTreeWidgetItem* node);
 
     void applyStatusTexts(const Labels& labels);
     void applyMenuTexts(const Labels& labels);

@@ -22,6 +22,9 @@ struct ShellHooks {
     std::function<void()> afterStart;
 
     std::function<LinkStatus()> linkStatus;
+    // Tells the link in use from every link before and after it (a connect,
+    // a close and the far end's end each begin another).
+    std::function<quint64()> linkIdentity;
     // The identification text of the status bar, rebuilt in the current
     // language from the two raw identification answers.
     std::function<QByteArray(const QByteArray& ati3, const QByteArray& ati4)> rebuildIdentification;

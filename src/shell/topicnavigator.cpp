@@ -11,8 +11,9 @@
 namespace rz
 {
 
-TopicNavigator::TopicNavigator(ShellState& state, QLabel* title, PageArea* pages)
-    : state_(state), title_(title), pages_(pages)
+TopicNavigator::TopicNavigator(ShellState& state, QLabel* title, PageArea* pages,
+                               std::function<quint64()> linkIdentity)
+    : state_(state), title_(title), pages_(pages), linkIdentity_(std::move(linkIdentity))
 {
 }
 
@@ -33,8 +34,6 @@ void TopicNavigator::addPrologue(std::function<void()> work, EndsWork endsWork)
 
 bool TopicNavigator::wouldEndWork(int chosenLabel) const
 {
-    if (running_)
-        return true;
     for (const Prologue& prologue : prologue_)
         if (prologue.endsWork())
             return true;
@@ -47,17 +46,29 @@ bool TopicNavigator::wouldEndWork(int chosenLabel) const
     return false;
 }
 
-void TopicNavigator::run(int chosenLabel, WhileRunning whileRunning)
+TopicNavigator::Switch TopicNavigator::run(int chosenLabel, WhileRunning whileRunning)
 {
     if (running_) {
-        if (whileRunning == WhileRunning::Wait)
-            waiting_ = chosenLabel;
-        return;
+        if (whileRunning == WhileRunning::Decline)
+            return Switch::Declined;
+        held_ = Held{chosenLabel, linkIdentity_()};
+        return Switch::Held;
     }
-    for (std::optional<int> next = chosenLabel; next; next = std::exchange(waiting_, std::nullopt)) {
+    bool dropped = false;
+    for (std::optional<int> next = chosenLabel; next; next = takeHeld(dropped)) {
         const QScopedValueRollback running(running_, true);
         switchTo(*next);
     }
+    return dropped ? Switch::MadeHeldDropped : Switch::Made;
+}
+
+std::optional<int> TopicNavigator::takeHeld(bool& dropped)
+{
+    const std::optional<Held> held = std::exchange(held_, std::nullopt);
+    if (!held)
+        return std::nullopt;
+    dropped = held->dropped || held->link != linkIdentity_();
+    return dropped ? std::nullopt : std::optional<int>(held->chosenLabel);
 }
 
 void TopicNavigator::switchTo(int chosenLabel)

@@ -1,4 +1,5 @@
 #include "shell/pagearea.h"
+#include "shell/shellhooks.h"
 #include "shell/topics.h"
 #include "shell/topictree.h"
 #include "shell_fixture.h"
@@ -266,6 +267,44 @@ TEST_F(NavigationTest, AChoiceMadeDuringAnEntryRunsAfterIt)
     EXPECT_EQ(title(), "Network list");
     EXPECT_EQ(main().topicTree()->selectedNode(), node(27));
     EXPECT_FALSE(main().navigator().running());
+}
+
+// A choice held while the link it was made on ends, or while the window
+// closes, is never entered; the tree shows the topic on show again. One
+// held on the same link still runs.
+TEST_F(NavigationTest, AChoiceHeldBeyondItsLinkIsDropped)
+{
+    quint64 link = 7;
+    shell->hooks().linkIdentity = [&link] { return link; };
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool entered;
+    } cases[] = {
+        {"the same link", [] {}, true},
+        {"the link ended", [&link] { ++link; }, false},
+        {"the window closed", [this] { EXPECT_TRUE(main().close()); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main().jumpToTopic(30);
+        int chosenEntries = 0;
+        main().navigator().setEnterWork(36, [&chosenEntries] {
+            ++chosenEntries;
+            return TopicNavigator::Entry::ShowPage;
+        });
+        main().navigator().setEnterWork(494, [&] {
+            main().jumpToTopic(36);
+            c.meanwhile();
+            return TopicNavigator::Entry::ShowPage;
+        });
+        main().jumpToTopic(494);
+        EXPECT_FALSE(main().navigator().running());
+        EXPECT_EQ(chosenEntries, c.entered ? 1 : 0);
+        EXPECT_EQ(shownPages(), QStringList{c.entered ? "pNet" : "pBuffer"});
+        EXPECT_EQ(currentTopic(), c.entered ? 36 : 494);
+        EXPECT_EQ(main().topicTree()->selectedNode(), node(c.entered ? 27 : 12));
+    }
 }
 
 // Whether leaving would end work is asked of the page in front only: work

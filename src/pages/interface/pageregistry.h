@@ -62,11 +62,14 @@ struct PageDescription {
     bool fileFailureCaptionError = false;
 };
 
-// What entering a page's topic asks of the topic switch.
+// What entering a page's topic asks of the topic switch. The entry is the
+// switch's last step (every other page was left before it): the switch ends
+// with it whatever it answers. KeepHidden and EndSwitch leave the page as
+// the entry left it and differ only in why.
 enum class PageEntry {
-    Show,       // show the page and go on
-    KeepHidden, // the page stays hidden (no link), the switch goes on
-    EndSwitch,  // a gateway exchange failed: the switch ends here
+    Show,       // show the page
+    KeepHidden, // no link: the page stays hidden
+    EndSwitch,  // a gateway exchange failed (the entry said so): the page stays as the entry left it
 };
 
 // What the topic switch does to a page whenever it shows another topic (a
