@@ -3,7 +3,6 @@
 #include "link/answercollector.h"
 #include "link/commlog.h"
 #include "link/modemtransport.h"
-#include "link/restwait.h"
 #include "link/serialtransport.h"
 #include "link/telnettransport.h"
 #include "link/uptonul.h"
@@ -518,7 +517,7 @@ bool Link::readingOff() const
     return readingOff_;
 }
 
-std::optional<Link::ReadOff> Link::readOffNow() const
+std::optional<RestWaitLink::ReadOff> Link::readOffNow() const
 {
     QMutexLocker lock(&exchangeMutex_);
     if (!readingOff_)

@@ -2,7 +2,9 @@
 
 #include "link/comm.h"
 #include "link/linkaccess.h"
+#include "link/linkui.h"
 #include "link/restreader.h"
+#include "link/restwait.h"
 #include "link/transport.h"
 #include "platform/telnetclient.h"
 
@@ -26,35 +28,6 @@ class SerialPort;
 class SerialTransport;
 class TelnetTransport;
 
-// What the link reports to the windows: the progress line of the load/save
-// progress window, and why a command waits for the link.
-class LinkUi
-{
-  public:
-    virtual ~LinkUi() = default;
-    virtual void showProgress(const QByteArray& line) = 0;
-    // The gateway still sends the rest of a stopped answer, which the link
-    // reads off: a command waits for it to end, for a while.
-    virtual void showStillSending(bool sending) { (void)sending; }
-    // The link's reader waits for the end of what the gateway was left
-    // doing (`kind`: the erase of a voice message), or no longer: every
-    // command waits for it meanwhile.
-    virtual void showRestUnderway(RestKind kind, bool underway)
-    {
-        (void)kind;
-        (void)underway;
-    }
-    // A command of the window's thread waits for the link while the link's
-    // reader reads off a rest of `kind`: the window says why and offers a
-    // Cancel that runs `cancel`, which ends the wait, until endRestWait().
-    virtual void showRestWait(RestKind kind, std::function<void()> cancel)
-    {
-        (void)kind;
-        (void)cancel;
-    }
-    virtual void endRestWait() {}
-};
-
 // The one road to the gateway: the current link record `comm` and the
 // operations that write to and read from it on every link type.
 //
@@ -69,7 +42,7 @@ class LinkUi
 // hold: it waits for no answer (sendTerminalKey). A freed link goes to the
 // window's waiting exchange first, then to the workers in the order they
 // asked, so a worker that lets the link go cannot take it straight back.
-class Link : public QObject, public RestReaderLink
+class Link : public QObject, public RestReaderLink, private RestWaitLink
 {
     Q_OBJECT
   public:
@@ -364,15 +337,10 @@ class Link : public QObject, public RestReaderLink
     // The window's Cancel ended a wait for a rest: the run does not wait
     // for it again.
     void cancelledRestWait(const QByteArray& note);
-    // A wait for the link while its reader reads off a rest.
-    friend class RestWait;
-    // What the link's reader reads off now: its kind, and whether the
-    // gateway is still within the time of the act it was left in.
-    struct ReadOff {
-        RestKind kind;
-        bool actUnderway;
-    };
-    std::optional<ReadOff> readOffNow() const;
+    // What the link's reader reads off now, and the window, for a wait
+    // for the link (RestWait).
+    std::optional<ReadOff> readOffNow() const override;
+    LinkUi* ui() const override { return ui_; }
     // Tells the window which act of the gateway the reader now waits for.
     void tellRestUnderway(std::optional<RestKind> kind);
     void beginCommandRun();
