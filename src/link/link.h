@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/answerprogress.h"
 #include "link/comm.h"
 #include "link/linkaccess.h"
 #include "link/linkui.h"
@@ -218,6 +219,13 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     bool terminalLineOpen() const { return terminalLine_ > 0; }
 
     // --- answers and commands ------------------------------------------------
+    // The whole answer to the command written last. The link's read ends at
+    // its quiet; an answer the gateway has begun there and not yet ended at
+    // its result line (AnswerProgress) is read on, in slices that a cancel
+    // or a stop ends at once, for as long as an answer is waited for
+    // (answerLimits()). Still not ended then, it is cut and its rest read
+    // off; ended by a cancel or a stop, the link's reader reads it on to its
+    // line. Either way no later command goes out into its rest.
     QByteArray readAnswer(int size);
     // Appends CR LF, writes, waits `ms` on the seconds clock, reads once.
     // Returns the answer, or an empty text after a short write (then
@@ -277,7 +285,9 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // not read (a Stop, a poll stopped before its answer): the link's reader
     // reads it off as a rest, so that it is no later command's answer. It
     // waits for the whole answer as long as the act would have: what is
-    // left of the act's own pause, `pauseLeftMs`, and a read's wait for text.
+    // left of the act's own pause, `pauseLeftMs`, and a read's wait for text;
+    // once the gateway has begun it (also in what the act read of it), as
+    // long as an answer is waited for.
     void readOffAnswer(qint64 pauseLeftMs = 0) { readOffRest(answerRest(pauseLeftMs)); }
     // How such an answer is read off.
     RestReadOff answerRest(qint64 pauseLeftMs = 0) const;
@@ -296,6 +306,18 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     void checkFarEnd();
 
   private:
+    // The answer to the command written last, as far as it was read: a
+    // write starts it, a plain read (commRead and its kind, a port read, a
+    // Terminal key) takes what came as its own, and so does a new link.
+    AnswerProgress lastAnswer() const;
+    void setLastAnswer(const AnswerProgress& answer);
+    // Reads on an answer that `progress` finds begun and not ended, past the
+    // link's quiet, until it ends or `answerTime` runs out.
+    QByteArray readOnToItsEnd(const QByteArray& head, AnswerProgress& progress, const AnswerLimits& limits,
+                              const QDeadlineTimer& answerTime);
+    // An answer's time ran out before its end: `note` goes to the LOG, the
+    // answer counts as cut, and the link reads off its rest.
+    void cutAtItsTime(const QByteArray& note);
     // Whether the far end has ended the link; the holder of the link also
     // learns it from the port, without waiting.
     bool farEndEndedForHolder();
@@ -375,6 +397,8 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     std::function<bool()> telnetRouting_;
     mutable QMutex answerLimitsMutex_;
     AnswerLimits answerLimits_;
+    mutable QMutex lastAnswerMutex_;
+    AnswerProgress lastAnswer_;
     std::atomic<quint64> answersCut_{0};
     // One transport per link type, indexed by LinkType; LinkNone has none.
     std::array<std::unique_ptr<LinkTransport>, 5> transports_;
