@@ -36,6 +36,8 @@ class SlowAnswerTest;
 struct PollCase {
     const char* name;
     void (*leave)(SlowAnswerTest&);
+    // A pass read its whole answer before the page was left.
+    bool passDone = false;
 };
 
 using CaseOnRoad = std::tuple<int, LinkRoad>;
@@ -160,7 +162,8 @@ const PollCase kPollCases[] = {
      [](SlowAnswerTest& t) {
          ASSERT_TRUE(t.queried(2, int(2 * kAnswerMs)));
          t.showTopic(kSystemTopic);
-     }},
+     },
+     true},
 };
 
 const PollCase& SlowPollTest::pollCase() const
@@ -186,7 +189,7 @@ TEST_P(SlowPollTest, ThePassReadsItsAnswerWholeAndTheNextCommandsGetTheirOwn)
     showTopic(DiagnosticsPage::description.topic);
     pollCase().leave(*this);
     ASSERT_FALSE(HasFatalFailure());
-    if (std::get<0>(GetParam()) == 2) {
+    if (pollCase().passDone) {
         EXPECT_TRUE(priPanelWhole()) << "the first pass did not show its whole answer";
     }
     terminalShowsOnlyItsOwnAnswer(own);
