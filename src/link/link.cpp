@@ -3,7 +3,6 @@
 #include "link/answercollector.h"
 #include "link/commlog.h"
 #include "link/modemtransport.h"
-#include "link/restwait.h"
 #include "link/serialtransport.h"
 #include "link/telnettransport.h"
 #include "link/uptonul.h"
@@ -85,6 +84,7 @@ void Link::usePort(std::shared_ptr<SerialPort> port, qint32 baudRate)
 {
     comm.baudRate = port ? baudRate : 0;
     comm.handle = std::move(port);
+    setLastAnswer({});
 }
 
 void Link::takeFoundPort(const Comm& found)
@@ -93,6 +93,7 @@ void Link::takeFoundPort(const Comm& found)
     comm.searchPorts = found.searchPorts;
     comm.handle = found.handle;
     comm.baudRate = found.baudRate;
+    setLastAnswer({});
 }
 
 void Link::closePort()
@@ -103,12 +104,14 @@ void Link::closePort()
         comm.handle->close();
     comm.handle.reset();
     comm.baudRate = 0;
+    setLastAnswer({});
 }
 
 std::shared_ptr<SerialPort> Link::releasePort()
 {
     stopReadingOff();
     comm.baudRate = 0;
+    setLastAnswer({});
     return std::exchange(comm.handle, nullptr);
 }
 
@@ -131,6 +134,7 @@ void Link::setConnected(bool connected)
 void Link::forgetClosedLink()
 {
     terminalLine_ = 0;
+    setLastAnswer({});
     if (comm.logFile) {
         comm.logFile->close();
         comm.logFile.reset();
@@ -160,6 +164,7 @@ void Link::attachTelnetClient(TelnetClient* client)
         comm.telnetBuffer->markClosed();
     }
     telnetClient_ = client;
+    setLastAnswer({});
     comm.telnetBuffer->setRoomListener({});
     if (!client)
         return;
@@ -520,6 +525,10 @@ RestReadOff Link::answerRest(qint64 pauseLeftMs) const
     rest.wholeAnswer = true;
     rest.firstTextMs =
         int(qBound<qint64>(rest.quietMs, pauseLeftMs + transport().firstTextWaitMs(), rest.ms));
+    // What the act read of the answer counts: an answer it had begun is
+    // read on to its line. Not knowing the command, any text is its answer.
+    const AnswerProgress last = lastAnswer();
+    rest.answer = last.unfinished() ? last : AnswerProgress(last.command());
     return rest;
 }
 
@@ -529,7 +538,7 @@ bool Link::readingOff() const
     return readingOff_;
 }
 
-std::optional<Link::ReadOff> Link::readOffNow() const
+std::optional<RestWaitLink::ReadOff> Link::readOffNow() const
 {
     QMutexLocker lock(&exchangeMutex_);
     if (!readingOff_)
@@ -757,6 +766,8 @@ qint32 Link::heldWrite(LinkTransport& through, const QByteArray& data, bool noLo
     // the gateway's finished line as well.
     if (written > 0 && data.contains('\r'))
         terminalLine_ = 0;
+    if (written > 0)
+        setLastAnswer(AnswerProgress(upToNul(data)));
     return written;
 }
 
@@ -769,9 +780,27 @@ QByteArray Link::answerRead(const AnswerCollector& answer)
     return answer.text();
 }
 
+AnswerProgress Link::lastAnswer() const
+{
+    QMutexLocker lock(&lastAnswerMutex_);
+    return lastAnswer_;
+}
+
+void Link::setLastAnswer(const AnswerProgress& answer)
+{
+    QMutexLocker lock(&lastAnswerMutex_);
+    lastAnswer_ = answer;
+}
+
 void Link::answerStillComing()
 {
-    logNote("the answer still came after " + QByteArray::number(answerLimits().seconds) + " s: cut there");
+    cutAtItsTime("the answer still came after " + QByteArray::number(answerLimits().seconds) +
+                 " s: cut there");
+}
+
+void Link::cutAtItsTime(const QByteArray& note)
+{
+    logNote(note);
     ++answersCut_;
     // The command waited its whole time for text: the rest of its exchange
     // and of its run do not wait for this text again.
@@ -801,6 +830,7 @@ QByteArray Link::portRead(int size)
     const Hold hold(*this);
     if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
+    setLastAnswer({});
     return serialTransport().read(size);
 }
 
@@ -820,8 +850,11 @@ Link::KeySent Link::sendTerminalKey(char c)
         touch();
         sent = transport().write(QByteArray(1, c), false) == 1 ? KeySent::Sent : KeySent::NotSent;
     }
-    if (sent == KeySent::Sent)
+    if (sent == KeySent::Sent) {
         keyInTerminalLine(c);
+        // What comes now is the Terminal's, no answer to the program's command.
+        setLastAnswer({});
+    }
     return sent;
 }
 
@@ -853,6 +886,9 @@ QByteArray Link::heldRead(const std::function<QByteArray()>& read)
     const Hold hold(*this);
     if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
+    // A plain read takes what comes as it is: an echo it takes is no
+    // answer's to judge any more.
+    setLastAnswer({});
     return read();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "link/answerprogress.h"
 #include "link/comm.h"
 #include "link/linkaccess.h"
+#include "link/linkui.h"
 #include "link/restreader.h"
+#include "link/restwait.h"
 #include "link/transport.h"
 #include "platform/telnetclient.h"
 
@@ -26,35 +29,6 @@ class SerialPort;
 class SerialTransport;
 class TelnetTransport;
 
-// What the link reports to the windows: the progress line of the load/save
-// progress window, and why a command waits for the link.
-class LinkUi
-{
-  public:
-    virtual ~LinkUi() = default;
-    virtual void showProgress(const QByteArray& line) = 0;
-    // The gateway still sends the rest of a stopped answer, which the link
-    // reads off: a command waits for it to end, for a while.
-    virtual void showStillSending(bool sending) { (void)sending; }
-    // The link's reader waits for the end of what the gateway was left
-    // doing (`kind`: the erase of a voice message), or no longer: every
-    // command waits for it meanwhile.
-    virtual void showRestUnderway(RestKind kind, bool underway)
-    {
-        (void)kind;
-        (void)underway;
-    }
-    // A command of the window's thread waits for the link while the link's
-    // reader reads off a rest of `kind`: the window says why and offers a
-    // Cancel that runs `cancel`, which ends the wait, until endRestWait().
-    virtual void showRestWait(RestKind kind, std::function<void()> cancel)
-    {
-        (void)kind;
-        (void)cancel;
-    }
-    virtual void endRestWait() {}
-};
-
 // The one road to the gateway: the current link record `comm` and the
 // operations that write to and read from it on every link type.
 //
@@ -69,7 +43,7 @@ class LinkUi
 // hold: it waits for no answer (sendTerminalKey). A freed link goes to the
 // window's waiting exchange first, then to the workers in the order they
 // asked, so a worker that lets the link go cannot take it straight back.
-class Link : public QObject, public RestReaderLink
+class Link : public QObject, public RestReaderLink, private RestWaitLink
 {
     Q_OBJECT
   public:
@@ -252,6 +226,13 @@ class Link : public QObject, public RestReaderLink
     bool terminalLineOpen() const { return terminalLine_ > 0; }
 
     // --- answers and commands ------------------------------------------------
+    // The whole answer to the command written last. The link's read ends at
+    // its quiet; an answer the gateway has begun there and not yet ended at
+    // its result line (AnswerProgress) is read on, in slices that a cancel
+    // or a stop ends at once, for as long as an answer is waited for
+    // (answerLimits()). Still not ended then, it is cut and its rest read
+    // off; ended by a cancel or a stop, the link's reader reads it on to its
+    // line. Either way no later command goes out into its rest.
     QByteArray readAnswer(int size);
     // Appends CR LF, writes, waits `ms` on the seconds clock, reads once.
     // Returns the answer, or an empty text after a short write (then
@@ -311,7 +292,9 @@ class Link : public QObject, public RestReaderLink
     // not read (a Stop, a poll stopped before its answer): the link's reader
     // reads it off as a rest, so that it is no later command's answer. It
     // waits for the whole answer as long as the act would have: what is
-    // left of the act's own pause, `pauseLeftMs`, and a read's wait for text.
+    // left of the act's own pause, `pauseLeftMs`, and a read's wait for text;
+    // once the gateway has begun it (also in what the act read of it), as
+    // long as an answer is waited for.
     void readOffAnswer(qint64 pauseLeftMs = 0) { readOffRest(answerRest(pauseLeftMs)); }
     // How such an answer is read off.
     RestReadOff answerRest(qint64 pauseLeftMs = 0) const;
@@ -330,6 +313,18 @@ class Link : public QObject, public RestReaderLink
     void checkFarEnd();
 
   private:
+    // The answer to the command written last, as far as it was read: a
+    // write starts it, a plain read (commRead and its kind, a port read, a
+    // Terminal key) takes what came as its own, and so does a new link.
+    AnswerProgress lastAnswer() const;
+    void setLastAnswer(const AnswerProgress& answer);
+    // Reads on an answer that `progress` finds begun and not ended, past the
+    // link's quiet, until it ends or `answerTime` runs out.
+    QByteArray readOnToItsEnd(const QByteArray& head, AnswerProgress& progress, const AnswerLimits& limits,
+                              const QDeadlineTimer& answerTime);
+    // An answer's time ran out before its end: `note` goes to the LOG, the
+    // answer counts as cut, and the link reads off its rest.
+    void cutAtItsTime(const QByteArray& note);
     // Whether the far end has ended the link; the holder of the link also
     // learns it from the port, without waiting.
     bool farEndEndedForHolder();
@@ -371,15 +366,10 @@ class Link : public QObject, public RestReaderLink
     // The window's Cancel ended a wait for a rest: the run does not wait
     // for it again.
     void cancelledRestWait(const QByteArray& note);
-    // A wait for the link while its reader reads off a rest.
-    friend class RestWait;
-    // What the link's reader reads off now: its kind, and whether the
-    // gateway is still within the time of the act it was left in.
-    struct ReadOff {
-        RestKind kind;
-        bool actUnderway;
-    };
-    std::optional<ReadOff> readOffNow() const;
+    // What the link's reader reads off now, and the window, for a wait
+    // for the link (RestWait).
+    std::optional<ReadOff> readOffNow() const override;
+    LinkUi* ui() const override { return ui_; }
     // Tells the window which act of the gateway the reader now waits for.
     void tellRestUnderway(std::optional<RestKind> kind);
     void beginCommandRun();
@@ -417,6 +407,8 @@ class Link : public QObject, public RestReaderLink
     std::function<bool()> telnetRouting_;
     mutable QMutex answerLimitsMutex_;
     AnswerLimits answerLimits_;
+    mutable QMutex lastAnswerMutex_;
+    AnswerProgress lastAnswer_;
     std::atomic<quint64> answersCut_{0};
     // One transport per link type, indexed by LinkType; LinkNone has none.
     std::array<std::unique_ptr<LinkTransport>, 5> transports_;

@@ -16,6 +16,10 @@ class TelnetClient;
 struct AnswerLimits {
     qsizetype bytes = 1 << 20;
     int seconds = 15;
+    // An answer the gateway has begun and pauses in is read on to its end
+    // (Link::readAnswer); a download, which waits out such a pause by its
+    // own clock of silence and reads again, takes what came so far.
+    bool readOn = true;
 };
 
 // What a transport uses of its link: the link record, the LOG, the activity

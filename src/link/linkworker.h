@@ -25,11 +25,13 @@ class Link;
 // - stop(): requestInterruption, a wake of the link's waits, then wait() with
 //   a bound. It needs no event processing of the calling (GUI) thread, so a
 //   worker inside a link call returns within the bound.
-// - pauseRun() and resumeRun(): a reader's run leaves its read the same way
-//   and waits, its generation kept, until it goes on where it was; what the
-//   read brought is still reported. A reader holds the link for its read,
-//   up to ten seconds on a dial-up link: the window's writes go out now.
-//   For readers only, whose step does nothing but read and report.
+// - pauseRun() and resumeRun(): a pause ends the run the same way (its
+//   thread finishes; what the read brought is still reported) but keeps its
+//   generation, and resumeRun() starts the thread again in that generation
+//   with a fresh step, so nothing of a step survives a pause. A reader holds
+//   the link for its read, up to ten seconds on a dial-up link: the window's
+//   writes go out now. For readers only, whose step does nothing but read
+//   and report, and so loses nothing by starting again.
 class LinkWorker : public QThread
 {
     Q_OBJECT
@@ -44,10 +46,10 @@ class LinkWorker : public QThread
     bool startRun(Priority priority = InheritPriority);
     // True when the worker has finished (at once when it never ran).
     bool stop(int boundMs = defaultStopBoundMs);
-    // The run leaves its read and waits; false when no run waits now (none
-    // ran, or it ended by itself).
+    // The run leaves its read and ends, its generation kept; false when
+    // there is no run to resume (none ran, or it ended by itself).
     bool pauseRun(int boundMs = defaultStopBoundMs);
-    // The waiting run goes on, in the same generation.
+    // Starts the paused run's thread again, in the same generation.
     void resumeRun();
 
     quint64 generation() const { return generation_; }

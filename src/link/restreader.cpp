@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace rz
 {
@@ -19,6 +20,8 @@ constexpr int kReadSize = 4096;
 constexpr int kAnswerQuietMs = 250;
 // Enough of an answer's end to tell whether it has ended.
 constexpr qsizetype kAnswerTail = 64;
+// How long an answer the gateway has begun is read on to its result line.
+constexpr qint64 kAnswerTimeMs = qint64(LinkAccess::answerTimeLimitSeconds) * 1000;
 
 // Reads off one rest in the reader's thread, which has the link.
 class RestRead
@@ -26,7 +29,7 @@ class RestRead
   public:
     RestRead(RestReaderLink& link, const RestReadOff& rest)
         : link_(link), rest_(rest), from_(link.transport()), firstText_(rest.firstTextMs),
-          answerOver_(!rest.wholeAnswer)
+          answerTime_(kAnswerTimeMs), answer_(rest.answer), answerOver_(!rest.wholeAnswer)
     {
         running_.start();
     }
@@ -37,6 +40,7 @@ class RestRead
             const RestStep& step = rest_.steps[i];
             if (from_.write(step.write, false) < step.write.size())
                 return;
+            answer_ = AnswerProgress(step.write);
             if (step.pauseMs > 0 && !link_.pause(step.pauseMs))
                 return;
             // The last write's answer is the rest read off below.
@@ -57,6 +61,9 @@ class RestRead
         else if (rest_.stopped)
             link_.logNote(QByteArray::number(bytes_) +
                           " bytes of the stopped answer's rest read off and dropped");
+        if (unended_)
+            link_.logNote("the answer had begun and not ended after " +
+                          QByteArray::number(kAnswerTimeMs / 1000) + " s: its read-off ends there");
     }
 
   private:
@@ -89,12 +96,13 @@ class RestRead
             return text;
         bytes_ += text.size();
         link_.logRead(text);
+        answer_.add(text);
         if (!answerOver_) {
             // The result line ends the answer wherever it stands in what
             // came: an echo or a line of the gateway's own may follow it in
             // the same read.
             const QByteArray seen = answerTail_ + text;
-            answerOver_ = holdsResultWordLine(seen) || LinkAccess::isAnswerComplete(seen);
+            answerOver_ = AnswerProgress::endsIn(seen);
             endedWithOk_ = answerOver_ && isOkAnswer(seen);
             answerTail_ = seen.right(kAnswerTail);
             // Whole lines only: the piece of a line cut off is no result word.
@@ -134,11 +142,25 @@ class RestRead
 
     void readUntilQuiet()
     {
-        QDeadlineTimer quiet = quietFrom(restQuietMs());
+        QDeadlineTimer quiet = restQuiet();
         while (!over() && !quiet.hasExpired())
             if (!readWithin(quiet).isEmpty())
-                quiet = quietFrom(restQuietMs());
+                quiet = restQuiet();
+        unended_ = quiet.hasExpired() && readingOnAnswer();
     }
+
+    // An answer the gateway has begun is read on to its result line for as
+    // long as an answer is waited for (or the rest's own wait, when longer),
+    // however long the gateway pauses inside it; otherwise the rest ends at
+    // its quiet.
+    QDeadlineTimer restQuiet() const
+    {
+        if (readingOnAnswer())
+            return std::max(firstText_, answerTime_);
+        return quietFrom(restQuietMs());
+    }
+
+    bool readingOnAnswer() const { return rest_.wholeAnswer && !answerOver_ && answer_.begun(); }
 
     // An answer that has ended at its result line is over once the link is
     // quiet as after any answer: only a line the gateway prints right after
@@ -152,8 +174,11 @@ class RestRead
     const RestReadOff& rest_;
     LinkTransport& from_;
     const QDeadlineTimer firstText_;
+    const QDeadlineTimer answerTime_;
     QElapsedTimer running_;
     QElapsedTimer firstTextAt_;
+    // The answer to the last command written, beyond its echo.
+    AnswerProgress answer_;
     // The end of an answer read so far, and whether it has ended.
     QByteArray answerTail_;
     bool answerOver_;
@@ -161,6 +186,8 @@ class RestRead
     qint64 bytes_ = 0;
     bool bound_ = false;
     bool told_ = false;
+    // The answer's time ran out before its end.
+    bool unended_ = false;
 };
 
 void readOff(RestReaderLink& link, const RestReadOff& rest)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/answerprogress.h"
 #include "link/linkaccess.h"
 
 #include <QByteArray>
@@ -58,6 +59,11 @@ struct RestReadOff {
     // link's own quiet after an answer (LinkTransport::answerEndQuietMs),
     // not at `quietMs`.
     bool wholeAnswer = false;
+    // How far the act read that answer, and the command it answers (the
+    // last write of `steps` when there are any): once the gateway has begun
+    // it, it is read on to its result line for as long as an answer is
+    // waited for, however long the gateway pauses inside it.
+    AnswerProgress answer{};
     // Written first, in order, each answered before the next goes out.
     QList<RestStep> steps{};
     // Told, in the reader's thread, whether the whole answer ended with

@@ -1,5 +1,6 @@
 #include "link/restwait.h"
 
+#include "link/linkui.h"
 #include "platform/waits.h"
 
 namespace rz
@@ -12,26 +13,27 @@ namespace
 constexpr qint64 kTellAfterMs = 1000;
 } // namespace
 
-RestWait::RestWait(Link& link) : link_(link) {}
+RestWait::RestWait(const RestWaitLink& link) : link_(link) {}
 
 RestWait::~RestWait()
 {
-    if (shown_ && link_.ui_)
-        link_.ui_->endRestWait();
+    if (LinkUi* ui = link_.ui(); shown_ && ui)
+        ui->endRestWait();
 }
 
 bool RestWait::look(qint64 stepMs)
 {
-    const std::optional<Link::ReadOff> now = link_.readOffNow();
+    const std::optional<RestWaitLink::ReadOff> now = link_.readOffNow();
     if (!now)
         return false;
     waitedMs_ += stepMs;
     if (!now->actUnderway)
         countedMs_ += stepMs;
     const bool tell = now->actUnderway || waitedMs_ >= kTellAfterMs;
-    if (tell && shown_ != now->kind && inGuiThread() && link_.ui_) {
+    LinkUi* ui = link_.ui();
+    if (tell && shown_ != now->kind && inGuiThread() && ui) {
         shown_ = now->kind;
-        link_.ui_->showRestWait(now->kind, [cancelled = cancelled_] { *cancelled = true; });
+        ui->showRestWait(now->kind, [cancelled = cancelled_] { *cancelled = true; });
     }
     return true;
 }

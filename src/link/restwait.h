@@ -1,11 +1,34 @@
 #pragma once
 
-#include "link/link.h"
+#include "link/restreader.h"
 
+#include <QtGlobal>
 #include <memory>
+#include <optional>
 
 namespace rz
 {
+
+class LinkUi;
+
+// What a wait for the link sees of it: the rest its reader reads off now,
+// and the window to tell why the wait lasts.
+class RestWaitLink
+{
+  public:
+    // The rest read off now: its kind, and whether the gateway is still
+    // within the time of the act it was left in.
+    struct ReadOff {
+        RestKind kind;
+        bool actUnderway;
+    };
+
+    virtual ~RestWaitLink() = default;
+    // Nothing while the link's reader reads off no rest.
+    virtual std::optional<ReadOff> readOffNow() const = 0;
+    // The window as it is now; none when the link has none.
+    virtual LinkUi* ui() const = 0;
+};
 
 // A wait for the link while its reader reads off a rest. The time a rest
 // holds the link counts against the wait of an answer, except while the
@@ -16,7 +39,7 @@ namespace rz
 class RestWait
 {
   public:
-    explicit RestWait(Link& link);
+    explicit RestWait(const RestWaitLink& link);
     // The window's notice goes with the wait.
     ~RestWait();
     RestWait(const RestWait&) = delete;
@@ -31,7 +54,7 @@ class RestWait
     bool cancelled() const { return *cancelled_; }
 
   private:
-    Link& link_;
+    const RestWaitLink& link_;
     qint64 waitedMs_ = 0;
     qint64 countedMs_ = 0;
     std::optional<RestKind> shown_;

@@ -36,6 +36,8 @@ class EmulatorState
     FaultRules& faults() { return faults_; }
     ReceivedLog& received() { return received_; }
     ArrivalLog& arrivals() { return arrivals_; }
+    // What came while an answer the gateway had begun was not yet over.
+    ArrivalLog& intoAnswers() { return intoAnswers_; }
     VoiceStore& voice() { return voice_; }
     FlashImage& flash() { return flash_; }
     BootFaults& bootFaults() { return bootFaults_; }
@@ -69,6 +71,7 @@ class EmulatorState
     FaultRules faults_;
     ReceivedLog received_;
     ArrivalLog arrivals_;
+    ArrivalLog intoAnswers_;
     VoiceStore voice_;
     FlashImage flash_;
     BootFaults bootFaults_;

@@ -7,7 +7,8 @@ namespace rz::emu
 
 enum class FaultKind {
     Silent,        // no answer at all (the echo still comes)
-    Slow,          // the first half of the answer, a pause of pauseMs, then the rest
+    Slow,          // the first half of the answer, a pause of pauseMs, then the rest; input waits meanwhile
+    Unended,       // the first half of the answer and nothing more; the next command is taken as usual
     Drop,          // the first half of the answer, then the connection is dropped
     Error,         // "\r\nERROR\r\n" instead of the answer
     OkInsideWord,  // "\r\nBOOK\r\nERROR\r\n": "OK" only inside a word

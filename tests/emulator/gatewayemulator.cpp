@@ -305,6 +305,11 @@ QList<qint64> GatewayEmulator::receivedByteTimes() const
     return state_->arrivals().times();
 }
 
+QByteArray GatewayEmulator::bytesIntoBegunAnswers() const
+{
+    return state_->intoAnswers().bytes();
+}
+
 std::optional<qint64> GatewayEmulator::arrivalOf(char byte) const
 {
     return state_->arrivals().firstArrival(byte);
@@ -319,6 +324,7 @@ void GatewayEmulator::clearReceived()
 {
     state_->received().clear();
     state_->arrivals().clear();
+    state_->intoAnswers().clear();
 }
 
 bool GatewayEmulator::waitForCommand(const QByteArray& line, int timeoutMs) const

@@ -188,6 +188,9 @@ class GatewayEmulator
     // When each byte of receivedBytes() came.
     QList<qint64> receivedByteTimes() const;
     std::optional<qint64> arrivalOf(char byte) const;
+    // The bytes that came while an answer the gateway had begun was still
+    // unfinished (a Slow answer's pause): what the tool wrote into it.
+    QByteArray bytesIntoBegunAnswers() const;
     bool waitForBytes(const QByteArray& bytes, int timeoutMs = 5000) const;
     // Forgets the lines and the bytes received so far.
     void clearReceived();

@@ -104,6 +104,7 @@ void Session::reboot(bool showPrompt)
     dropTakeover();
     booting_ = false;
     busy_ = false;
+    answerBegun_ = false;
     input_.clear();
     begin();
     if (showPrompt && stage_ != Stage::Commands)
@@ -117,6 +118,7 @@ void Session::setBooting(bool booting)
         ++generation_;
         dropTakeover();
         busy_ = false;
+        answerBegun_ = false;
         input_.clear();
         laterPages_.clear();
         endlessPage_.reset();
@@ -140,6 +142,8 @@ void Session::feed(const QByteArray& bytes)
     if (gone_)
         return;
     state_.arrivals().append(bytes);
+    if (answerBegun_)
+        state_.intoAnswers().append(bytes);
     take(bytes);
 }
 
@@ -335,15 +339,20 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         send(reply.text.left(half));
         reply.text = reply.text.mid(half);
         busy_ = true;
+        answerBegun_ = true;
         QTimer::singleShot(fault->pauseMs, this, [this, reply, generation = generation_] {
             if (generation != generation_)
                 return;
             busy_ = false;
+            answerBegun_ = false;
             finish(reply);
             processInput();
         });
         return;
     }
+    case FaultKind::Unended:
+        send(reply.text.left(half));
+        return;
     case FaultKind::Drop:
         send(reply.text.left(half));
         gone_ = link_.hangUp();

@@ -106,6 +106,8 @@ class Session : public QObject
     QByteArray user_;
     bool haveUser_ = false;
     bool busy_ = false; // a slow answer is still going out; input waits
+    // A slow answer has begun and pauses: what comes now is written into it.
+    bool answerBegun_ = false;
     bool booting_ = false;
     bool gone_ = false;  // the connection was dropped
     int generation_ = 0; // a restart makes a slow answer still under way void

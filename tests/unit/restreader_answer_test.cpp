@@ -158,3 +158,40 @@ TEST_F(RestReaderAnswer, ADroppedAnswerIsToldNotOk)
     EXPECT_FALSE(ok);
     EXPECT_EQ(toldLater, 1);
 }
+
+// An answer the act has begun, or the reader finds begun, is read on to its
+// result line however long the gateway pauses inside it, past the rest's
+// own wait for text; an echo alone is no answer begun, and the read-off
+// ends at its wait as before.
+TEST_F(RestReaderAnswer, AnAnswerBegunIsReadOnToItsResultLinePastItsWait)
+{
+    struct Begun {
+        const char* name;
+        QByteArray head;
+        bool readOn;
+    };
+    const Begun cases[] = {
+        {"the echo and half the answer", "AT!RX\r\n\r\nTRACE L2 stopped\r\n", true},
+        {"half the answer, no echo", "\r\nTRACE L2 stopped\r\n", true},
+        {"the echo alone", "AT!RX\r\n", false},
+    };
+    const QByteArray rest = "TRACE L3 stopped\r\n\r\nOK\r\n";
+    for (const Begun& c : cases) {
+        SCOPED_TRACE(c.name);
+        told = false;
+        ok = false;
+        ASSERT_EQ(link.commWrite("AT!RX\r"), 6);
+        ASSERT_EQ(pty.read(300), "AT!RX\r");
+        rz::RestReadOff answer = answerReadOff();
+        answer.firstTextMs = 500;
+        link.readOffRest(answer);
+        pty.write(c.head);
+        // Far past the rest's wait and its quiet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        pty.write(rest);
+        ASSERT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, 20000));
+        EXPECT_TRUE(told);
+        EXPECT_EQ(ok, c.readOn);
+        EXPECT_EQ(link.transport().readFor(4096, 500).toStdString(), c.readOn ? "" : rest.toStdString());
+    }
+}

@@ -34,9 +34,11 @@ DownloadBound::DownloadBound(Link& link, const DownloadLimits& limits, std::func
     link_.setCancelCheck(
         [this] { return (previousCheck_ && previousCheck_()) || (cancelled_ && cancelled_()) || timeUp(); });
     // A listing sent as one page is one answer: it loads whole up to the
-    // download's bounds, which the cancel check above holds in time.
-    link_.setAnswerLimits(
-        {qsizetype(limits_.bytes), int(qMin<qint64>(limits_.seconds, std::numeric_limits<int>::max()))});
+    // download's bounds, which the cancel check above holds in time. A pause
+    // inside an answer is the download's to wait out, by its own clock of
+    // silence, reading again.
+    link_.setAnswerLimits({qsizetype(limits_.bytes),
+                           int(qMin<qint64>(limits_.seconds, std::numeric_limits<int>::max())), false});
     QMutexLocker lock(&runningMutex);
     ++runningBounds[&link_];
 }
