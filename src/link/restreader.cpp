@@ -41,7 +41,7 @@ class RestRead
                 return;
             // The last write's answer is the rest read off below.
             if (i + 1 < rest_.steps.size())
-                readAnswer();
+                readAnswer(step);
         }
         readUntilQuiet();
     }
@@ -116,8 +116,10 @@ class RestRead
 
     // The answer to a write of the handshake, until it is complete or the
     // line is quiet after it.
-    void readAnswer()
+    void readAnswer(const RestStep& step)
     {
+        if (step.resultWithinMs > 0)
+            return readToResultLine(QDeadlineTimer(step.resultWithinMs));
         QByteArray answer;
         QDeadlineTimer quiet = quietFrom(kAnswerQuietMs);
         const QDeadlineTimer answerTime(qint64(LinkAccess::answerTimeLimitSeconds) * 1000);
@@ -129,6 +131,17 @@ class RestRead
             if (LinkAccess::isAnswerComplete(answer))
                 return;
             quiet = QDeadlineTimer(kAnswerQuietMs);
+        }
+    }
+
+    // An echo or a pause before the result line does not end the answer.
+    void readToResultLine(const QDeadlineTimer& bound)
+    {
+        QByteArray answer;
+        while (!over() && !bound.hasExpired()) {
+            answer += readWithin(bound);
+            if (holdsResultWordLine(answer) || LinkAccess::isAnswerComplete(answer))
+                return;
         }
     }
 

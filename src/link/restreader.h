@@ -21,6 +21,10 @@ class LinkTransport;
 struct RestStep {
     QByteArray write;
     int pauseMs = 0;
+    // Above 0: the answer ends only at its result line (an OK, BUSY or ERROR
+    // line), waited for this long at most however long the gateway pauses
+    // before it; otherwise it ends once the line is briefly quiet after it.
+    int resultWithinMs = 0;
 };
 
 // What the gateway is still at while a rest is read off: what a command

@@ -70,7 +70,8 @@ class EmulatorWorker;
 //   (XmodemSenderPeer); "AT!M<n>=WRITE" -> an XMODEM-CRC receiver whose
 //   blocks become the message (XmodemReceiverPeer); "AT!M<n>=ERASE" -> the
 //   slot emptied, OK; "AT!M<n>=RECORD" -> a recording (RecordingPeer) ended
-//   by its time or a CR, then OK. A busy gateway (VoiceStore::setBusy)
+//   by its time or a CR, then OK (a CR's OK VoiceStore::setStopAnswerTime
+//   after it). A busy gateway (VoiceStore::setBusy)
 //   answers the last four with "\r\nBUSY\r\n". Transfer faults (NAK storm,
 //   corrupt frames, a lost ACK, silence, a refused end) come from
 //   VoiceStore::setTransferFault; lastTransferEnd() tells how the gateway

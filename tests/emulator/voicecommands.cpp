@@ -111,7 +111,7 @@ Reply record(Session& session, const QByteArray& line)
 {
     return withSlot(session, line, [&](int slot) {
         VoiceStore& voice = session.state().voice();
-        session.takeOver(new RecordingPeer(session, voice.recordTime(slot), storeInto(voice, slot)));
+        session.takeOver(new RecordingPeer(session, voice, voice.recordTime(slot), storeInto(voice, slot)));
         return Reply::none();
     });
 }
