@@ -33,7 +33,9 @@ QByteArray Link::readAnswer(int size)
     const Hold hold(*this);
     if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
-    return transport().readAnswer(size);
+    const QByteArray text = transport().readAnswer(size);
+    portTextRead(text);
+    return text;
 }
 
 QByteArray Link::sendAndWait(QByteArray command, QByteArray& answer, int size, int ms, bool noLog)

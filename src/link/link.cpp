@@ -199,6 +199,7 @@ qsizetype Link::telnetReadAllowance()
 void Link::telnetDataAvailable(const QByteArray& text)
 {
     touch();
+    handedOn_.see(text);
     if (telnetRouter_ && telnetRouter_(text)) {
         if (!text.isEmpty())
             telnetDataSeen = true;
@@ -529,6 +530,7 @@ std::optional<Link::ReadOff> Link::readOffNow() const
 void Link::stopReadingOff()
 {
     restReader_->stop();
+    handedOn_.drop();
 }
 
 std::optional<RestReadOff> Link::nextRest(bool stopping)
@@ -799,8 +801,13 @@ Link::KeySent Link::sendTerminalKey(char c)
     // on is the Terminal's to show, the echo of this key included.
     if (readingOff()) {
         logNote("a key typed in the Terminal ends the read-off of the rest");
-        stopReadingOff();
+        keyTookLine_ = true;
+        restReader_->stop();
+        keyTookLine_ = false;
     }
+    // A command line ended meanwhile has a result line of its own.
+    if (c == '\r' && terminalLine_ > 0)
+        handedOn_.commandSent();
     KeySent sent;
     if (comm.linkType == LinkLan) {
         sent = telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
@@ -842,7 +849,34 @@ QByteArray Link::heldRead(const std::function<QByteArray()>& read)
     const Hold hold(*this);
     if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
-    return read();
+    const QByteArray text = read();
+    portTextRead(text);
+    return text;
+}
+
+void Link::portTextRead(const QByteArray& text)
+{
+    if (comm.linkType != LinkLan)
+        handedOn_.see(text);
+}
+
+void Link::textReadOff(const QByteArray& text)
+{
+    logRead(text);
+    portTextRead(text);
+}
+
+void Link::answerGoesOn(std::function<void(bool ok)> answered, const QByteArray& seen, QDeadlineTimer until)
+{
+    if (!keyTookLine_) {
+        answered(false);
+        return;
+    }
+    handedOn_.begin(std::move(answered), seen, until);
+    // Telnet text that came after the read-off's last read is still in the
+    // buffer; the window's thread, which adds to it, waits for this reader.
+    if (comm.linkType == LinkLan)
+        handedOn_.see(comm.telnetBuffer->peek());
 }
 
 QByteArray Link::commRead(int size)

@@ -43,11 +43,16 @@ class RestRead
             if (i + 1 < rest_.steps.size())
                 readAnswer(step);
         }
+        written_ = !over();
         readUntilQuiet();
     }
 
     // The whole answer came, and ended with "OK".
     bool endedWithOk() const { return rest_.wholeAnswer && answerOver_ && endedWithOk_; }
+    // Stopped after every write went out, before the answer ended.
+    bool cutShort() const { return rest_.wholeAnswer && written_ && !answerOver_ && link_.waitCancelled(); }
+    const QByteArray& answerSeen() const { return answerTail_; }
+    QDeadlineTimer answerTime() const { return firstText_; }
 
     void note() const
     {
@@ -88,7 +93,7 @@ class RestRead
         if (text.isEmpty())
             return text;
         bytes_ += text.size();
-        link_.logRead(text);
+        link_.textReadOff(text);
         if (!answerOver_) {
             // The result line ends the answer wherever it stands in what
             // came: an echo or a line of the gateway's own may follow it in
@@ -171,6 +176,7 @@ class RestRead
     QByteArray answerTail_;
     bool answerOver_;
     bool endedWithOk_ = false;
+    bool written_ = false;
     qint64 bytes_ = 0;
     bool bound_ = false;
     bool told_ = false;
@@ -181,7 +187,11 @@ void readOff(RestReaderLink& link, const RestReadOff& rest)
     RestRead read(link, rest);
     read.run();
     read.note();
-    if (rest.answered)
+    if (!rest.answered)
+        return;
+    if (read.cutShort())
+        link.answerGoesOn(rest.answered, read.answerSeen(), read.answerTime());
+    else
         rest.answered(read.endedWithOk());
 }
 

@@ -72,6 +72,18 @@ int VoiceStore::eraseProgress() const
     return eraseProgressMs_;
 }
 
+void VoiceStore::setEraseFails(bool fails)
+{
+    QMutexLocker lock(&mutex_);
+    eraseFails_ = fails;
+}
+
+bool VoiceStore::eraseFails() const
+{
+    QMutexLocker lock(&mutex_);
+    return eraseFails_;
+}
+
 void VoiceStore::setStopAnswerTime(int ms)
 {
     QMutexLocker lock(&mutex_);

@@ -57,6 +57,11 @@ class VoiceStore
     // as a flash that reports its progress.
     void setEraseProgress(int ms);
     int eraseProgress() const;
+    // The flash fails: after its time the erase ends with "ERROR" instead
+    // of "OK", and the slot keeps its message.
+    void setEraseFails(bool fails);
+    bool eraseFails() const;
+
     // A recording stopped by a CR ends this long after it (0: at once): the
     // CR is echoed at once (when echo is on), the "OK" comes then.
     void setStopAnswerTime(int ms);
@@ -79,6 +84,7 @@ class VoiceStore
     int recordMs_ = -1;
     int eraseMs_ = 0;
     int eraseProgressMs_ = 0;
+    bool eraseFails_ = false;
     int stopAnswerMs_ = 0;
     std::optional<qint64> lastRecordingEnd_;
     TransferFaultRule fault_;
