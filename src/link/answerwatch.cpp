@@ -59,10 +59,18 @@ std::optional<bool> AnswerWatch::endOfLine()
 void HandedOnAnswer::begin(std::function<void(bool ok)> answered, const QByteArray& seen,
                            QDeadlineTimer until)
 {
-    drop();
-    QMutexLocker lock(&mutex_);
-    watch_.emplace(seen, until);
-    answered_ = std::move(answered);
+    std::function<void(bool)> never;
+    {
+        QMutexLocker lock(&mutex_);
+        if (watch_ && !watch_->expired()) {
+            never = std::move(answered);
+        } else {
+            never = std::exchange(answered_, std::move(answered));
+            watch_.emplace(seen, until);
+        }
+    }
+    if (never)
+        never(false);
 }
 
 void HandedOnAnswer::see(const QByteArray& text)

@@ -29,6 +29,8 @@ class AnswerWatch
     std::optional<bool> see(const QByteArray& text);
     // The operator ended a command line.
     void commandSent() { ++owed_; }
+    // The answer's time is over.
+    bool expired() const { return until_.hasExpired(); }
 
   private:
     std::optional<bool> endOfLine();
@@ -48,7 +50,8 @@ class AnswerWatch
 class HandedOnAnswer
 {
   public:
-    // An answer handed on before is dropped.
+    // While an answer handed on before still waits for its end, which comes
+    // first, the new one is told at once that it never comes.
     void begin(std::function<void(bool ok)> answered, const QByteArray& seen, QDeadlineTimer until);
     void see(const QByteArray& text);
     void commandSent();

@@ -558,10 +558,16 @@ std::optional<RestReadOff> Link::nextRest(bool stopping)
         exchangeFreed_.wakeAll();
     }
     tellRestUnderway(std::nullopt);
-    // Whoever waits to hear how a dropped answer ended hears it never came.
-    for (const RestReadOff& rest : dropped)
-        if (rest.answered)
+    // Whoever waits to hear how a dropped answer ended hears it never came,
+    // unless its command is out and a key in the Terminal hands it on.
+    for (const RestReadOff& rest : dropped) {
+        if (!rest.answered)
+            continue;
+        if (rest.wholeAnswer && rest.steps.isEmpty())
+            answerGoesOn(rest.answered, {}, QDeadlineTimer(rest.firstTextMs));
+        else
             rest.answered(false);
+    }
     endStillSending();
     if (windowWaits)
         QMetaObject::invokeMethod(

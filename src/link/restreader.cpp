@@ -26,7 +26,7 @@ class RestRead
   public:
     RestRead(RestReaderLink& link, const RestReadOff& rest)
         : link_(link), rest_(rest), from_(link.transport()), firstText_(rest.firstTextMs),
-          answerOver_(!rest.wholeAnswer)
+          answerOver_(!rest.wholeAnswer), written_(rest.steps.isEmpty())
     {
         running_.start();
     }
@@ -37,13 +37,13 @@ class RestRead
             const RestStep& step = rest_.steps[i];
             if (from_.write(step.write, false) < step.write.size())
                 return;
+            written_ = i + 1 == rest_.steps.size();
             if (step.pauseMs > 0 && !link_.pause(step.pauseMs))
                 return;
             // The last write's answer is the rest read off below.
             if (i + 1 < rest_.steps.size())
                 readAnswer(step);
         }
-        written_ = !over();
         readUntilQuiet();
     }
 
@@ -176,7 +176,8 @@ class RestRead
     QByteArray answerTail_;
     bool answerOver_;
     bool endedWithOk_ = false;
-    bool written_ = false;
+    // Every write of the rest went out.
+    bool written_;
     qint64 bytes_ = 0;
     bool bound_ = false;
     bool told_ = false;

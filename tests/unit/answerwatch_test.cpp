@@ -89,11 +89,19 @@ TEST(HandedOnAnswer, TellsItsActOnceAndADropSaysNotOk)
     handedOn.drop();
     EXPECT_EQ(told, QList<bool>{true});
 
-    // A second answer handed on drops the first; the link's end drops it.
+    // While the first still waits, a second is told at once that its answer
+    // never comes; the link's end drops the first.
     handedOn.begin([&](bool ok) { told << ok; }, "", QDeadlineTimer(60000));
     handedOn.begin([&](bool ok) { told << !ok; }, "", QDeadlineTimer(60000));
+    EXPECT_EQ(told, (QList<bool>{true, true}));
     handedOn.drop();
-    EXPECT_EQ(told, (QList<bool>{true, false, true}));
+    EXPECT_EQ(told, (QList<bool>{true, true, false}));
+
+    // One whose time is over gives way to the next.
+    handedOn.begin([&](bool ok) { told << ok; }, "", QDeadlineTimer(0));
+    handedOn.begin([&](bool ok) { told << ok; }, "", QDeadlineTimer(60000));
+    handedOn.see("\r\nOK\r\n");
+    EXPECT_EQ(told, (QList<bool>{true, true, false, false, true}));
 }
 
 } // namespace
