@@ -46,6 +46,7 @@ QByteArray Link::readAnswer(int size)
     const quint64 cutBefore = answersCut_;
     AnswerProgress progress = lastAnswer();
     QByteArray answer = transport().readAnswer(size);
+    portTextRead(answer);
     progress.add(answer);
     // An answer cut at its bytes (one cut at its time has its rest read off
     // already) goes on as its rest: read on to its line by the link's reader.
@@ -84,6 +85,7 @@ QByteArray Link::readOnToItsEnd(const QByteArray& head, AnswerProgress& progress
         if (part.isEmpty())
             continue;
         logRead(part);
+        portTextRead(part);
         answer.add(part);
         progress.add(part);
         if (!quiet.isForever())

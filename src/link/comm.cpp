@@ -52,6 +52,12 @@ void TelnetReceiveBuffer::roomMade(bool wasWanted)
         listener();
 }
 
+QByteArray TelnetReceiveBuffer::peek() const
+{
+    QMutexLocker lock(&mutex_);
+    return text_;
+}
+
 QByteArray TelnetReceiveBuffer::take()
 {
     QByteArray text;

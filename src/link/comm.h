@@ -47,6 +47,8 @@ class TelnetReceiveBuffer
     // Counts text that was dropped before it reached the buffer.
     void countDropped(qsizetype bytes);
     QByteArray take();
+    // What take() would give, left in the buffer.
+    QByteArray peek() const;
     bool dataReceived() const;
     // Empties the buffer for a new connection (which is open again).
     void clear();

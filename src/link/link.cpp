@@ -215,6 +215,7 @@ qsizetype Link::telnetReadAllowance()
 void Link::telnetDataAvailable(const QByteArray& text)
 {
     touch();
+    handedOn_.see(text);
     if (telnetRouter_ && telnetRouter_(text)) {
         if (!text.isEmpty())
             telnetDataSeen = true;
@@ -549,6 +550,7 @@ std::optional<RestWaitLink::ReadOff> Link::readOffNow() const
 void Link::stopReadingOff()
 {
     restReader_->stop();
+    handedOn_.drop();
 }
 
 std::optional<RestReadOff> Link::nextRest(bool stopping)
@@ -576,10 +578,16 @@ std::optional<RestReadOff> Link::nextRest(bool stopping)
         exchangeFreed_.wakeAll();
     }
     tellRestUnderway(std::nullopt);
-    // Whoever waits to hear how a dropped answer ended hears it never came.
-    for (const RestReadOff& rest : dropped)
-        if (rest.answered)
+    // Whoever waits to hear how a dropped answer ended hears it never came,
+    // unless its command is out and a key in the Terminal hands it on.
+    for (const RestReadOff& rest : dropped) {
+        if (!rest.answered)
+            continue;
+        if (rest.wholeAnswer && rest.steps.isEmpty())
+            answerGoesOn(rest.answered, {}, QDeadlineTimer(rest.firstTextMs));
+        else
             rest.answered(false);
+    }
     endStillSending();
     if (windowWaits)
         QMetaObject::invokeMethod(
@@ -840,8 +848,13 @@ Link::KeySent Link::sendTerminalKey(char c)
     // on is the Terminal's to show, the echo of this key included.
     if (readingOff()) {
         logNote("a key typed in the Terminal ends the read-off of the rest");
-        stopReadingOff();
+        keyTookLine_ = true;
+        restReader_->stop();
+        keyTookLine_ = false;
     }
+    // A command line ended meanwhile has a result line of its own.
+    if (c == '\r' && terminalLine_ > 0)
+        handedOn_.commandSent();
     KeySent sent;
     if (comm.linkType == LinkLan) {
         sent = telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
@@ -889,7 +902,34 @@ QByteArray Link::heldRead(const std::function<QByteArray()>& read)
     // A plain read takes what comes as it is: an echo it takes is no
     // answer's to judge any more.
     setLastAnswer({});
-    return read();
+    const QByteArray text = read();
+    portTextRead(text);
+    return text;
+}
+
+void Link::portTextRead(const QByteArray& text)
+{
+    if (comm.linkType != LinkLan)
+        handedOn_.see(text);
+}
+
+void Link::textReadOff(const QByteArray& text)
+{
+    logRead(text);
+    portTextRead(text);
+}
+
+void Link::answerGoesOn(std::function<void(bool ok)> answered, const QByteArray& seen, QDeadlineTimer until)
+{
+    if (!keyTookLine_) {
+        answered(false);
+        return;
+    }
+    handedOn_.begin(std::move(answered), seen, until);
+    // Telnet text that came after the read-off's last read is still in the
+    // buffer; the window's thread, which adds to it, waits for this reader.
+    if (comm.linkType == LinkLan)
+        handedOn_.see(comm.telnetBuffer->peek());
 }
 
 QByteArray Link::commRead(int size)

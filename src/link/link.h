@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/answerprogress.h"
+#include "link/answerwatch.h"
 #include "link/comm.h"
 #include "link/linkaccess.h"
 #include "link/linkui.h"
@@ -216,8 +217,10 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // leave in the order typed. It never lands inside another write: a
     // port writes whole, and a worker's Telnet text is sent whole in this
     // thread. Over Telnet it is not logged. A read-off of a rest ends with
-    // it, so that the Terminal shows what comes. ConnectionGone: the Telnet
-    // client is no longer connected; NotSent: the port took nothing.
+    // it, so that the Terminal shows what comes; an act that waits to hear
+    // how the answer read off ends hears it from that text instead
+    // (RestReadOff::answered). ConnectionGone: the Telnet client is no
+    // longer connected; NotSent: the port took nothing.
     enum class KeySent { Sent, NotSent, ConnectionGone };
     KeySent sendTerminalKey(char c);
     // True while the keys sent since the last CR (Return, a pasted line end
@@ -330,6 +333,12 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     bool farEndEndedForHolder();
     std::optional<RestReadOff> nextRest(bool stopping) override;
     void restKeepsComing() override;
+    void textReadOff(const QByteArray& text) override;
+    void answerGoesOn(std::function<void(bool ok)> answered, const QByteArray& seen,
+                      QDeadlineTimer until) override;
+    // Text a port brought, whoever read it: an answer handed on may end in it.
+    // Telnet text is seen as it arrives.
+    void portTextRead(const QByteArray& text);
     // Before the holder writes or reads again, the rests it owes go over to
     // the link's reader and the holder waits for them; true once they are
     // over. They hold the holder as any rest holds a command (RestWait):
@@ -400,6 +409,10 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     LinkUi* ui_ = nullptr;
     // The characters of the operator's unfinished line at the gateway.
     std::atomic<int> terminalLine_{0};
+    // A key in the Terminal is ending the read-off: an answer an act waits
+    // to hear of goes on to the text the Terminal shows.
+    std::atomic<bool> keyTookLine_{false};
+    HandedOnAnswer handedOn_;
     QPointer<TelnetClient> telnetClient_;
     QList<QMetaObject::Connection> telnetConnections_;
     std::function<bool()> cancelCheck_;

@@ -29,7 +29,8 @@ class RestRead
   public:
     RestRead(RestReaderLink& link, const RestReadOff& rest)
         : link_(link), rest_(rest), from_(link.transport()), firstText_(rest.firstTextMs),
-          answerTime_(kAnswerTimeMs), answer_(rest.answer), answerOver_(!rest.wholeAnswer)
+          answerTime_(kAnswerTimeMs), answer_(rest.answer), answerOver_(!rest.wholeAnswer),
+          written_(rest.steps.isEmpty())
     {
         running_.start();
     }
@@ -40,18 +41,23 @@ class RestRead
             const RestStep& step = rest_.steps[i];
             if (from_.write(step.write, false) < step.write.size())
                 return;
+            written_ = i + 1 == rest_.steps.size();
             answer_ = AnswerProgress(step.write);
             if (step.pauseMs > 0 && !link_.pause(step.pauseMs))
                 return;
             // The last write's answer is the rest read off below.
             if (i + 1 < rest_.steps.size())
-                readAnswer();
+                readAnswer(step);
         }
         readUntilQuiet();
     }
 
     // The whole answer came, and ended with "OK".
     bool endedWithOk() const { return rest_.wholeAnswer && answerOver_ && endedWithOk_; }
+    // Stopped after every write went out, before the answer ended.
+    bool cutShort() const { return rest_.wholeAnswer && written_ && !answerOver_ && link_.waitCancelled(); }
+    const QByteArray& answerSeen() const { return answerTail_; }
+    QDeadlineTimer answerTime() const { return firstText_; }
 
     void note() const
     {
@@ -95,7 +101,7 @@ class RestRead
         if (text.isEmpty())
             return text;
         bytes_ += text.size();
-        link_.logRead(text);
+        link_.textReadOff(text);
         answer_.add(text);
         if (!answerOver_) {
             // The result line ends the answer wherever it stands in what
@@ -124,8 +130,10 @@ class RestRead
 
     // The answer to a write of the handshake, until it is complete or the
     // line is quiet after it.
-    void readAnswer()
+    void readAnswer(const RestStep& step)
     {
+        if (step.resultWithinMs > 0)
+            return readToResultLine(QDeadlineTimer(step.resultWithinMs));
         QByteArray answer;
         QDeadlineTimer quiet = quietFrom(kAnswerQuietMs);
         const QDeadlineTimer answerTime(qint64(LinkAccess::answerTimeLimitSeconds) * 1000);
@@ -137,6 +145,17 @@ class RestRead
             if (LinkAccess::isAnswerComplete(answer))
                 return;
             quiet = QDeadlineTimer(kAnswerQuietMs);
+        }
+    }
+
+    // An echo or a pause before the result line does not end the answer.
+    void readToResultLine(const QDeadlineTimer& bound)
+    {
+        QByteArray answer;
+        while (!over() && !bound.hasExpired()) {
+            answer += readWithin(bound);
+            if (holdsResultWordLine(answer) || LinkAccess::isAnswerComplete(answer))
+                return;
         }
     }
 
@@ -183,6 +202,8 @@ class RestRead
     QByteArray answerTail_;
     bool answerOver_;
     bool endedWithOk_ = false;
+    // Every write of the rest went out.
+    bool written_;
     qint64 bytes_ = 0;
     bool bound_ = false;
     bool told_ = false;
@@ -195,7 +216,11 @@ void readOff(RestReaderLink& link, const RestReadOff& rest)
     RestRead read(link, rest);
     read.run();
     read.note();
-    if (rest.answered)
+    if (!rest.answered)
+        return;
+    if (read.cutShort())
+        link.answerGoesOn(rest.answered, read.answerSeen(), read.answerTime());
+    else
         rest.answered(read.endedWithOk());
 }
 

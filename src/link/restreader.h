@@ -4,6 +4,7 @@
 #include "link/linkaccess.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QThread>
 #include <QtGlobal>
@@ -22,6 +23,10 @@ class LinkTransport;
 struct RestStep {
     QByteArray write;
     int pauseMs = 0;
+    // Above 0: the answer ends only at its result line (an OK, BUSY or ERROR
+    // line), waited for this long at most however long the gateway pauses
+    // before it; otherwise it ends once the line is briefly quiet after it.
+    int resultWithinMs = 0;
 };
 
 // What the gateway is still at while a rest is read off: what a command
@@ -69,6 +74,9 @@ struct RestReadOff {
     // Told, in the reader's thread, whether the whole answer ended with
     // "OK": for an act that leaves its answer to the reader but still says
     // what the gateway answered. Told false when the rest is dropped unread.
+    // A key in the Terminal that ends the read-off hands the answer on: it
+    // is told once its end comes, in the thread that read it
+    // (RestReaderLink::answerGoesOn).
     std::function<void(bool ok)> answered{};
 };
 
@@ -85,6 +93,13 @@ class RestReaderLink : public LinkAccess
     virtual std::optional<RestReadOff> nextRest(bool stopping) = 0;
     // Text of the rest keeps coming: the operator is told.
     virtual void restKeepsComing() = 0;
+    // Text the read-off took from the gateway and drops.
+    virtual void textReadOff(const QByteArray& text) = 0;
+    // The read-off of a whole answer was stopped before the answer ended:
+    // `answered` learns its end from the text that comes from now on, within
+    // `until`, where the operator took the line; otherwise it is told false.
+    virtual void answerGoesOn(std::function<void(bool ok)> answered, const QByteArray& seen,
+                              QDeadlineTimer until) = 0;
 };
 
 // The link's own reader of a rest, on a thread of its own: while it reads,

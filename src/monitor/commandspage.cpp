@@ -181,7 +181,7 @@ void CommandsPage::stopActivity()
     setStopCaption(false);
 }
 
-void CommandsPage::enter()
+void CommandsPage::enterTopic()
 {
     show();
     repaint();

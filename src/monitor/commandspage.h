@@ -34,7 +34,6 @@ class CommandsPage : public StreamPage
     bool running() const override { return onlineCommandsThread.isSet() || onlineCommandsOverTelnet; }
     // Its leave presses Stop while the caption shows it.
     bool leaveEndsWork() const override { return commandRunning() || running(); }
-    void enter() override;
     // Disconnect: the command ends with the link (reader, Telnet routing and
     // the Stop caption), so the next click starts a command and the next
     // login's text reaches the link.
@@ -45,6 +44,7 @@ class CommandsPage : public StreamPage
 
   protected:
     WorkerSlotBase& reader() override { return onlineCommandsThread; }
+    void enterTopic() override;
     bool leaveTopic() override;
 
   private:

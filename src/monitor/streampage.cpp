@@ -32,6 +32,12 @@ QByteArray StreamPage::labelOrDefault(int n, const QByteArray& builtIn) const
     return rz::labelOrDefault(label(n), builtIn);
 }
 
+void StreamPage::enter()
+{
+    const ReadPause pause(reader());
+    enterTopic();
+}
+
 bool StreamPage::leave()
 {
     const ReadPause pause(reader());

@@ -34,8 +34,9 @@ class StreamPage : public QWidget
     // Leaving the topic would end something running now.
     virtual bool leaveEndsWork() const { return running(); }
     // Entering and leaving the page's topic; false from leave() keeps the
-    // page on show (a write failed).
-    virtual void enter() = 0;
+    // page on show (a write failed). Both pause the page's reader first: a
+    // topic chosen again while its work runs talks to the gateway too.
+    void enter();
     bool leave();
     virtual void applyLabels(const Labels& labels) = 0;
 
@@ -44,7 +45,8 @@ class StreamPage : public QWidget
     // write of the page, and its whole leave step, pauses the reader's read
     // first (ReadPause).
     virtual WorkerSlotBase& reader() = 0;
-    // The page's own leave step.
+    // The page's own entry and leave steps.
+    virtual void enterTopic() = 0;
     virtual bool leaveTopic() = 0;
     // A child control under its own name, with its built-in text.
     template <typename T>

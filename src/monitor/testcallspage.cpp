@@ -288,7 +288,7 @@ void TestCallsPage::sbStopClick()
     sbStop_->setEnabled(false);
 }
 
-void TestCallsPage::enter()
+void TestCallsPage::enterTopic()
 {
     if (testPageFirstShow_) {
         rbRotating_->setChecked(true);
@@ -299,8 +299,14 @@ void TestCallsPage::enter()
     show();
     repaint();
     if (link().record().connected) {
-        QByteArray answer;
-        link().sendCommand("at\r\n", answer, 4096);
+        // A call's output routed over Telnet takes the wake's answer along
+        // to the memo: no read would ever get it.
+        if (testCallOverTelnet) {
+            written("at\r\n");
+        } else {
+            QByteArray answer;
+            link().sendCommand("at\r\n", answer, 4096);
+        }
         link().pause(100);
     }
 }

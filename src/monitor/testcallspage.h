@@ -38,7 +38,6 @@ class TestCallsPage : public SavedStreamPage
     void applyLabels(const Labels& labels) override;
 
     bool running() const override { return testCallThread.isSet() || testCallOverTelnet; }
-    void enter() override;
     // Disconnect: the call's output ends with the link (reader and Telnet
     // routing); file and sbStop stay, as after a call the gateway ended.
     void stopActivity()
@@ -56,6 +55,7 @@ class TestCallsPage : public SavedStreamPage
 
   protected:
     WorkerSlotBase& reader() override { return testCallThread; }
+    void enterTopic() override;
     bool leaveTopic() override;
 
   private:

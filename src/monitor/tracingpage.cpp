@@ -251,7 +251,7 @@ void TracingPage::sbTracFileClick()
         fileEdit_->setText(chosen);
 }
 
-void TracingPage::enter()
+void TracingPage::enterTopic()
 {
     cbTracTypeChange();
 }

@@ -32,7 +32,6 @@ class TracingPage : public SavedStreamPage
     void applyLabels(const Labels& labels) override;
 
     bool running() const override { return tracingThread.isSet() || tracingMode; }
-    void enter() override;
 
     // Text routed to another page while the start exchange waits for the
     // gateway's answers (a test call over Telnet keeps its routing): the
@@ -45,6 +44,7 @@ class TracingPage : public SavedStreamPage
 
   protected:
     WorkerSlotBase& reader() override { return tracingThread; }
+    void enterTopic() override;
     bool leaveTopic() override;
 
   private:

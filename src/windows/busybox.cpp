@@ -19,6 +19,8 @@ struct KindTexts {
     const char* text;
 };
 
+constexpr int kTextWidth = 313;
+
 constexpr KindTexts kKindTexts[] = {
     {112, "Saving parametres", 113, "Saving parametres ... please wait"},
     {114, "Loading parametres", 115, "Loading parametres ... please wait"},
@@ -34,7 +36,9 @@ BusyBox::BusyBox(ShellState& state, QWidget* owner) : state_(state), owner_(owne
     setWindowTitle("Parametres");
     textLabel_ = new QLabel(this);
     textLabel_->setObjectName("lb1");
-    textLabel_->setFixedWidth(313);
+    textLabel_->setFixedWidth(kTextWidth);
+    // A wait's reason is a sentence or two: it wraps and the box grows down.
+    textLabel_->setWordWrap(true);
     cancelButton_ = new QPushButton("Cancel", this);
     cancelButton_->setObjectName("Button1");
     auto* layout = new QVBoxLayout(this);
@@ -67,7 +71,7 @@ void BusyBox::showBusy(int kind, QWidget* caller)
             callers_->text = text;
         } else {
             setWindowTitle(title);
-            textLabel_->setText(text);
+            showText(text);
         }
     }
     if (callers_)
@@ -83,6 +87,13 @@ void BusyBox::showBusy(int kind, QWidget* caller)
     if (caller)
         caller->setEnabled(false);
     cancelButton_->setVisible(bool(waitCancel_));
+}
+
+void BusyBox::showText(const QString& text)
+{
+    textLabel_->setText(text);
+    textLabel_->setFixedHeight(textLabel_->heightForWidth(kTextWidth));
+    adjustSize();
 }
 
 void BusyBox::centre()
@@ -105,7 +116,7 @@ void BusyBox::showWaitReason(const QString& why, std::function<void()> cancel)
             setWindowTitle(owner_->window()->windowTitle());
     }
     waitCancel_ = std::move(cancel);
-    textLabel_->setText(why);
+    showText(why);
     if (!isVisible()) {
         centre();
         show();
@@ -120,7 +131,7 @@ void BusyBox::endWaitReason()
     if (!callers_)
         return;
     waitCancel_ = {};
-    textLabel_->setText(callers_->text);
+    showText(callers_->text);
     setWindowTitle(callers_->title);
     if (!callers_->shown)
         hide();

@@ -54,6 +54,8 @@ class BusyBox : public QDialog
         bool shown = false;
     };
 
+    // The whole text shows, however many lines it takes.
+    void showText(const QString& text);
     void centre();
 
     ShellState& state_;

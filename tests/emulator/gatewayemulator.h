@@ -69,8 +69,11 @@ class EmulatorWorker;
 //   "AT!M<n>=READ" -> an XMODEM-CRC sender of the message
 //   (XmodemSenderPeer); "AT!M<n>=WRITE" -> an XMODEM-CRC receiver whose
 //   blocks become the message (XmodemReceiverPeer); "AT!M<n>=ERASE" -> the
-//   slot emptied, OK; "AT!M<n>=RECORD" -> a recording (RecordingPeer) ended
-//   by its time or a CR, then OK. A busy gateway (VoiceStore::setBusy)
+//   slot emptied, OK (after VoiceStore::setEraseTime; ERROR and the slot
+//   kept with setEraseFails); "AT!M<n>=RECORD" -> a recording
+//   (RecordingPeer) ended by its time or a CR, then OK (a CR's OK
+//   VoiceStore::setStopAnswerTime after it). A busy gateway
+//   (VoiceStore::setBusy)
 //   answers the last four with "\r\nBUSY\r\n". Transfer faults (NAK storm,
 //   corrupt frames, a lost ACK, silence, a refused end) come from
 //   VoiceStore::setTransferFault; lastTransferEnd() tells how the gateway

@@ -1,24 +1,42 @@
 #include "emulator/recordingpeer.h"
 
+#include <QDeadlineTimer>
 #include <QtEndian>
 
 namespace rz::emu
 {
 
-RecordingPeer::RecordingPeer(Session& session, int ms, std::function<void(const QByteArray&)> store)
-    : session_(session), store_(std::move(store))
+RecordingPeer::RecordingPeer(Session& session, VoiceStore& voice, int ms,
+                             std::function<void(const QByteArray&)> store)
+    : session_(session), voice_(voice), store_(std::move(store))
 {
     running_.start();
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { finish({}); });
+    connect(&timer_, &QTimer::timeout, this, [this] { finish(afterStop_); });
     timer_.start(ms);
 }
 
 void RecordingPeer::take(const QByteArray& bytes)
 {
+    if (finished_)
+        return;
+    if (stopping_) {
+        afterStop_ += bytes;
+        return;
+    }
     const qsizetype cr = bytes.indexOf('\r');
-    if (cr >= 0 && !finished_)
+    if (cr < 0)
+        return;
+    const int answerMs = voice_.stopAnswerTime();
+    if (answerMs <= 0) {
         finish(bytes.mid(cr + 1));
+        return;
+    }
+    stopping_ = true;
+    afterStop_ = bytes.mid(cr + 1);
+    if (session_.echoOn())
+        session_.push("\r\n");
+    timer_.start(answerMs);
 }
 
 void RecordingPeer::finish(const QByteArray& rest)
@@ -26,6 +44,7 @@ void RecordingPeer::finish(const QByteArray& rest)
     finished_ = true;
     timer_.stop();
     store_(recording(running_.elapsed()));
+    voice_.noteRecordingEnd(QDeadlineTimer::current().deadline());
     session_.push("\r\nOK\r\n");
     session_.giveBack(rest);
 }

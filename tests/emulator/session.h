@@ -60,6 +60,8 @@ class Session : public QObject
     EmulatorState& state() { return state_; }
     Channel channel() const { return channel_; }
     bool isSerial() const { return channel_ == Channel::Serial; }
+    // The gateway echoes what it gets on this session's channel.
+    bool echoOn() const;
     bool loggedIn() const { return stage_ == Stage::Commands; }
 
   private:
@@ -84,7 +86,6 @@ class Session : public QObject
     void send(const QByteArray& bytes);
     void dropTakeover();
     bool loginWanted() const;
-    bool echoOn() const;
     QByteArray prompt() const;
 
     EmulatorState& state_;

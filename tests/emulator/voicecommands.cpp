@@ -88,10 +88,12 @@ Reply erase(Session& session, const QByteArray& line)
 {
     return withSlot(session, line, [&](int slot) {
         VoiceStore& voice = session.state().voice();
-        voice.erase(slot);
+        const bool fails = voice.eraseFails();
+        if (!fails)
+            voice.erase(slot);
         const int ms = voice.eraseTime();
         if (ms <= 0)
-            return Reply::ok();
+            return fails ? Reply::error() : Reply::ok();
         const int progressMs = voice.eraseProgress();
         QTimer* progress = nullptr;
         if (progressMs > 0) {
@@ -99,9 +101,9 @@ Reply erase(Session& session, const QByteArray& line)
             QObject::connect(progress, &QTimer::timeout, &session, [&session] { session.push("."); });
             progress->start(progressMs);
         }
-        QTimer::singleShot(ms, &session, [&session, progress] {
+        QTimer::singleShot(ms, &session, [&session, progress, fails] {
             delete progress;
-            session.push("\r\nOK\r\n");
+            session.push(fails ? "\r\nERROR\r\n" : "\r\nOK\r\n");
         });
         return Reply::none();
     });
@@ -111,7 +113,7 @@ Reply record(Session& session, const QByteArray& line)
 {
     return withSlot(session, line, [&](int slot) {
         VoiceStore& voice = session.state().voice();
-        session.takeOver(new RecordingPeer(session, voice.recordTime(slot), storeInto(voice, slot)));
+        session.takeOver(new RecordingPeer(session, voice, voice.recordTime(slot), storeInto(voice, slot)));
         return Reply::none();
     });
 }

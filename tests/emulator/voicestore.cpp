@@ -72,6 +72,42 @@ int VoiceStore::eraseProgress() const
     return eraseProgressMs_;
 }
 
+void VoiceStore::setEraseFails(bool fails)
+{
+    QMutexLocker lock(&mutex_);
+    eraseFails_ = fails;
+}
+
+bool VoiceStore::eraseFails() const
+{
+    QMutexLocker lock(&mutex_);
+    return eraseFails_;
+}
+
+void VoiceStore::setStopAnswerTime(int ms)
+{
+    QMutexLocker lock(&mutex_);
+    stopAnswerMs_ = ms;
+}
+
+int VoiceStore::stopAnswerTime() const
+{
+    QMutexLocker lock(&mutex_);
+    return stopAnswerMs_;
+}
+
+void VoiceStore::noteRecordingEnd(qint64 at)
+{
+    QMutexLocker lock(&mutex_);
+    lastRecordingEnd_ = at;
+}
+
+std::optional<qint64> VoiceStore::lastRecordingEnd() const
+{
+    QMutexLocker lock(&mutex_);
+    return lastRecordingEnd_;
+}
+
 void VoiceStore::setTransferFault(const TransferFaultRule& rule)
 {
     QMutexLocker lock(&mutex_);

@@ -57,6 +57,19 @@ class VoiceStore
     // as a flash that reports its progress.
     void setEraseProgress(int ms);
     int eraseProgress() const;
+    // The flash fails: after its time the erase ends with "ERROR" instead
+    // of "OK", and the slot keeps its message.
+    void setEraseFails(bool fails);
+    bool eraseFails() const;
+
+    // A recording stopped by a CR ends this long after it (0: at once): the
+    // CR is echoed at once (when echo is on), the "OK" comes then.
+    void setStopAnswerTime(int ms);
+    int stopAnswerTime() const;
+    // When the last recording ended and its "OK" went out (milliseconds of
+    // the steady clock, QDeadlineTimer::current()); none since the start.
+    void noteRecordingEnd(qint64 at);
+    std::optional<qint64> lastRecordingEnd() const;
 
     void setTransferFault(const TransferFaultRule& rule);
     TransferFaultRule transferFault() const;
@@ -71,6 +84,9 @@ class VoiceStore
     int recordMs_ = -1;
     int eraseMs_ = 0;
     int eraseProgressMs_ = 0;
+    bool eraseFails_ = false;
+    int stopAnswerMs_ = 0;
+    std::optional<qint64> lastRecordingEnd_;
     TransferFaultRule fault_;
     TransferEnd lastEnd_ = TransferEnd::None;
 };

@@ -392,6 +392,146 @@ TEST_F(IsdnModemDialogs, TextsAreStoredInTheCodePagesBytesOrRefused)
     }
 }
 
+// The dialogs' checks and messages are label texts, as their other texts:
+// after a switch to Czech they show in Czech, in English in English, and
+// with a language file that lacks them in their built-in English.
+namespace
+{
+class IsdnModemDialogTexts : public IsdnModemDialogs
+{
+  public:
+    void newModemNamed(const QString& name)
+    {
+        config.editedName = "ISDN Modem 1";
+        config.modemFile = file;
+        config.editExisting = false;
+        config.formActivate();
+        child<QLineEdit>(config, "edName")->setText(name);
+    }
+    void damage()
+    {
+        QFile list(file);
+        ASSERT_TRUE(list.open(QIODevice::Append));
+        list.write("xyz");
+    }
+    using IsdnModemDialogs::config;
+    using IsdnModemDialogs::file;
+    using IsdnModemDialogs::list;
+    using IsdnModemDialogs::select;
+    using IsdnModemDialogs::writeList;
+};
+
+struct MessageRoad {
+    const char* name;
+    // Brings the message up; returns what its "%s" stands for, if anything.
+    QString (*run)(IsdnModemDialogTexts&);
+    const char* czech;
+    const char* english;
+};
+
+const MessageRoad kMessageRoads[] = {
+    {"EmptyName",
+     [](IsdnModemDialogTexts& t) {
+         t.newModemNamed("");
+         t.config.sbOkClick();
+         return QString();
+     },
+     "Zadejte název modemu.", "Enter the name of the modem."},
+    {"TakenName",
+     [](IsdnModemDialogTexts& t) {
+         t.writeList({"A"});
+         t.newModemNamed("A");
+         t.config.sbOkClick();
+         return QString();
+     },
+     "Modem s tímto názvem už v seznamu je.", "A modem of this name is in the list already."},
+    {"NoPort",
+     [](IsdnModemDialogTexts& t) {
+         t.config.setPortLister([] { return QStringList(); });
+         t.newModemNamed("B");
+         t.config.sbOkClick();
+         return QString();
+     },
+     "Zvolte COM port modemu.", "Choose the COM port of the modem."},
+    {"ListNotWrittenOnOk",
+     [](IsdnModemDialogTexts& t) {
+         t.newModemNamed("C");
+         t.config.modemFile = t.file + "/missing/ISDNModems.dat";
+         t.config.sbOkClick();
+         return QString();
+     },
+     "Seznam ISDN modemů nelze zapsat.", "The list of ISDN modems could not be written."},
+    {"ListNotWrittenOnRemove",
+     [](IsdnModemDialogTexts& t) {
+         t.writeList({"A"});
+         t.list.formActivate();
+         t.select(0);
+         t.damage();
+         t.list.sbRemoveClick();
+         return QString();
+     },
+     "Seznam ISDN modemů nelze zapsat.", "The list of ISDN modems could not be written."},
+    {"DamagedListKeptAside",
+     [](IsdnModemDialogTexts& t) {
+         t.writeList({"A"});
+         t.damage();
+         t.list.formActivate();
+         return t.file + ".damaged";
+     },
+     "Seznam ISDN modemů byl poškozený. Byl uschován jako %s; začíná se nový seznam.",
+     "The list of ISDN modems was damaged. It has been kept as %s; a new list is started."},
+    {"DamagedListNotKept",
+     [](IsdnModemDialogTexts& t) {
+         t.writeList({"A"});
+         t.damage();
+         // Every name the list could be kept under is taken.
+         for (int n = 1; n < 1000; ++n) {
+             QFile taken(t.file + ".damaged" + (n == 1 ? QString() : "-" + QString::number(n)));
+             EXPECT_TRUE(taken.open(QIODevice::WriteOnly));
+         }
+         t.list.formActivate();
+         return t.file;
+     },
+     "Seznam ISDN modemů %s je poškozený a nelze jej použít.",
+     "The list of ISDN modems %s is damaged and cannot be used."},
+};
+} // namespace
+
+TEST_F(IsdnModemDialogTexts, MessagesShowInTheChosenLanguage)
+{
+    const auto english = qScopeGuard([] { setUiCodePage(CodePage::Windows1252); });
+    const QString shipped = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../languages.ini");
+    const struct {
+        const char* name;
+        Labels table;
+        int language;
+        bool czech;
+    } languages[] = {
+        {"Czech", loadLabels(shipped, 0), 0, true},
+        {"English", loadLabels(shipped, 1), 1, false},
+        {"NoSuchLabels", Labels(), 1, false},
+    };
+    for (const auto& language : languages) {
+        for (const MessageRoad& road : kMessageRoads) {
+            SCOPED_TRACE(std::string(language.name) + " " + road.name);
+            for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+                QFile::remove(dir.filePath(name));
+            config.setPortLister([] { return QStringList{"/dev/ttyS0"}; });
+            // The switch replaces the table the dialogs read.
+            labels = language.table;
+            setUiCodePage(codePageOfLanguage(language.language));
+            const qsizetype before = prompts->prompts().size();
+
+            const QString value = road.run(*this);
+
+            ASSERT_GT(prompts->prompts().size(), before);
+            QString expected = QString::fromUtf8(language.czech ? road.czech : road.english);
+            expected.replace("%s", value);
+            EXPECT_EQ(prompts->prompts()[before].text.toStdString(), expected.toStdString());
+        }
+    }
+}
+
 TEST(PortSetupDialog, GivesTheChoicesBackInTheSettingsBlock)
 {
     PortDcb dcb = PortDcb::defaults();

@@ -3,8 +3,9 @@
 // holds the link meanwhile. The Stop ends that read before it writes, as
 // every write of the page does (a test call's hang-up, a second Dial), so
 // the window is free at once on every link, and the gateway gets the
-// Stop's bytes as it always did, in their order. The diagnostics poll and
-// the actual-calls poll are left as promptly.
+// Stop's bytes as it always did, in their order; so does the wake of the
+// Test calls topic chosen again. The diagnostics poll and the actual-calls
+// poll are left as promptly.
 
 #include "emulator/reply.h"
 #include "emulator/session.h"
@@ -131,6 +132,8 @@ const StopCase kCases[] = {
          t.click("sbDial");
      },
      "\r\nAT!SP32=555\r"},
+    // The topic chosen again: the entry's wake goes out as promptly.
+    {"TestCallChosenAgain", testCallWaits, [](StopAtOnceTest& t) { t.show(TestCallsPage::topic); }, "at\r\n"},
     {"TracingStop", traceRuns, [](StopAtOnceTest& t) { t.click("sbTracStart"); }, "AT!RX\r"},
     {"TracingLeft", traceRuns, [](StopAtOnceTest& t) { t.show(kQuietTopic); }, "AT!RX\r"},
     {"OnlineCommandStop", onlineCommandRuns, [](StopAtOnceTest& t) { t.click("sbCommandsStart"); }, "\r\n"},

@@ -345,6 +345,36 @@ TEST_F(IsdnPageTest, SaveToGateSetsEveryRegister)
     EXPECT_EQ(host.reg("I03"), "81,97");
 }
 
+// A setting the gateway refuses three times writes its own line, the one
+// the save names it by (which is not always the load's).
+TEST_F(IsdnPageTest, EveryRefusedSettingWritesItsSaveLine)
+{
+    const struct {
+        const char* command;
+        QByteArray line;
+    } cases[] = {
+        {"AT%I04=", "ISDN settings - Channel number select, preffered channel\n"},
+        {"AT%I01=", "ISDN settings - TEI address, CRC\n"},
+        {"AT%S90=", "ISDN settings - Assignment of GSM-channel\n"},
+        {"AT%I06=", "ISDN settings - Progress elements number\n"},
+        {"AT%I05=", "ISDN settings - Error ISDN causes\n"},
+        {"AT%G101=", "ISDN settings - Cause transfer\n"},
+        {"AT%I09=", "ISDN settings - PRI function\n"},
+        {"AT%I08=", "ISDN settings - Signalling tone\n"},
+        {"AT%I03=", "ISDN settings - Numbering plan settings\n"},
+    };
+    ASSERT_TRUE(host.connectTelnet());
+    for (const auto& c : cases) {
+        host.gateway.emulator.clearFaults();
+        host.gateway.emulator.addFault(FaultKind::Error, CommandPattern::prefix(c.command));
+        host.state.sectionErrors.clear();
+
+        page.isdnSave();
+
+        EXPECT_EQ(host.state.sectionErrors.toStdString(), c.line.toStdString()) << c.command;
+    }
+}
+
 TEST_F(IsdnPageTest, DeletionSwitchedOffAndEmptyListAreSentAsSuch)
 {
     host.gateway.emulator.setRegister("G101", "1/2");

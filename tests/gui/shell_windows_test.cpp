@@ -10,6 +10,7 @@
 #include "windows/shellstate.h"
 #include "windows/transferprogress.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -131,6 +132,49 @@ TEST_F(BusyBoxTest, CancelCallsTheMethodAndLeavesTheBox)
     box.offerCancel({});
     EXPECT_TRUE(box.cancelButton()->isHidden());
     box.hideBusy(&caller);
+}
+
+// The box shows its whole text, also a wait's reason of two sentences in
+// either language: the lines the label needs at its width fit in it, and
+// the label fits in the box.
+TEST_F(BusyBoxTest, TheWholeTextShows)
+{
+    const auto showsWhole = [this](const QString& text) {
+        auto* label = box.findChild<QLabel*>("lb1");
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->width(), 313);
+        const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, label->contentsRect().width(), 10000), flags, text);
+        EXPECT_LE(needed.width(), label->contentsRect().width()) << text.toStdString();
+        EXPECT_LE(needed.height(), label->contentsRect().height()) << text.toStdString();
+        EXPECT_TRUE(box.rect().contains(label->geometry())) << text.toStdString();
+    };
+    const QString reasons[] = {
+        "The gateway is still erasing a voice message, which takes up to a minute: a command waits until "
+        "the erase is over, or until its wait is cancelled.",
+        QString::fromUtf8("Brána ještě maže hlasovou zprávu, což trvá až minutu: příkaz čeká, než mazání "
+                          "skončí, nebo dokud jeho čekání nezrušíte."),
+    };
+    for (const QString& reason : reasons) {
+        box.showBusy(BusyBox::ReadingInformation, &caller);
+        QCoreApplication::processEvents();
+        showsWhole("Reading information about gateway ... please wait");
+        box.showWaitReason(reason, [] {});
+        QCoreApplication::processEvents();
+        showsWhole(reason);
+        EXPECT_TRUE(box.findChild<QPushButton*>("Button1")->isVisible());
+        box.endWaitReason();
+        QCoreApplication::processEvents();
+        showsWhole("Reading information about gateway ... please wait");
+        box.hideBusy(&caller);
+        // Alone, where the caller has no box of its own.
+        box.showWaitReason(reason, [] {});
+        QCoreApplication::processEvents();
+        showsWhole(reason);
+        box.endWaitReason();
+    }
+    EXPECT_EQ(box.objectName(), "fParam");
 }
 
 TEST(LoadProgress, LineShowsTheCommand)

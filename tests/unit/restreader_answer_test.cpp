@@ -195,3 +195,60 @@ TEST_F(RestReaderAnswer, AnAnswerBegunIsReadOnToItsResultLinePastItsWait)
         EXPECT_EQ(link.transport().readFor(4096, 500).toStdString(), c.readOn ? "" : rest.toStdString());
     }
 }
+
+// A step that waits for its answer's result line: an echo and a pause past
+// the line's quiet do not end that answer, so the next step goes out only
+// after the result line, or once the step's own bound has passed.
+TEST_F(RestReaderAnswer, AStepWaitingForItsResultLineWritesTheNextOnlyAfterIt)
+{
+    const QByteArray stop = "\r\n\r\n";
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "never confirmed");
+        told = false;
+        rz::RestReadOff rest = answerReadOff();
+        // As a recording's end is waited for: no longer than its time.
+        rest.firstTextMs = confirmed ? kFirstTextMs : 1500;
+        rest.steps = {{stop, 0, rest.firstTextMs}, {stop, 0}};
+        link.readOffRest(rest);
+        EXPECT_EQ(pty.read(300).toStdString(), stop.toStdString());
+        pty.write(stop);
+        EXPECT_EQ(pty.read(1000).toStdString(), "") << "the next step went out after the echo";
+        if (confirmed)
+            pty.write("\r\nOK\r\n");
+        EXPECT_EQ(pty.read(1500).toStdString(), stop.toStdString());
+        pty.write(stop);
+        ASSERT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, 10000));
+        EXPECT_TRUE(told);
+        EXPECT_EQ(ok, confirmed);
+    }
+}
+
+// A key typed in the Terminal ends the read-off at once; whoever waits to
+// hear how the answer ends hears it from the text read after the key,
+// whoever reads it. Closing the link ends that wait: never confirmed.
+TEST_F(RestReaderAnswer, AKeyHandsTheAnswerOnToTheTextReadAfterIt)
+{
+    for (const QByteArray& result : {QByteArray("\r\nOK\r\n"), QByteArray("\r\nERROR\r\n")}) {
+        SCOPED_TRACE(result.trimmed().toStdString());
+        told = false;
+        link.readOffRest(answerReadOff());
+        pty.write("AT!M3=ERASE\r\n");
+        EXPECT_EQ(pty.read(300).toStdString(), "");
+        EXPECT_EQ(link.sendTerminalKey('A'), rz::Link::KeySent::Sent);
+        EXPECT_FALSE(link.readingOff());
+        EXPECT_EQ(pty.read(300).toStdString(), "A");
+        pty.write("A");
+        EXPECT_EQ(link.commRead(4096).toStdString(), "A");
+        EXPECT_FALSE(told) << "told before the gateway's answer came";
+        pty.write(result);
+        ASSERT_TRUE(rz::waitFor([&] { return !link.commRead(4096).isEmpty() || told; }, 3000));
+        EXPECT_TRUE(told);
+        EXPECT_EQ(ok, result.contains("OK"));
+    }
+    told = false;
+    link.readOffRest(answerReadOff());
+    ASSERT_EQ(link.sendTerminalKey('A'), rz::Link::KeySent::Sent);
+    link.stopReadingOff();
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(ok);
+}

@@ -242,17 +242,17 @@ void IsdnConfigDialog::sbOkClick()
     // never be told apart when the modem is chosen.
     const QByteArray name = fromUi(edName_->text());
     if (name.isEmpty()) {
-        refuse("Enter the name of the modem.");
+        refuse(uiLabel(labels_, msgNoModemName.label, msgNoModemName.builtIn));
         return;
     }
     QList<QByteArray> names;
     isdnModemNames(modemFile, names);
     if (names.contains(name) && !(editExisting && name == editedName)) {
-        refuse("A modem of this name is in the list already.");
+        refuse(uiLabel(labels_, msgModemNameTaken.label, msgModemNameTaken.builtIn));
         return;
     }
     if (selectedComPort() < 0) {
-        refuse("Choose the COM port of the modem.");
+        refuse(uiLabel(labels_, msgNoModemPort.label, msgNoModemPort.builtIn));
         return;
     }
     // Every text is stored in the code page's bytes; one it has no byte for
@@ -275,7 +275,7 @@ void IsdnConfigDialog::sbOkClick()
     const bool written =
         editExisting ? isdnModemReplace(modemFile, editedName, record) : isdnModemAppend(modemFile, record);
     if (!written) {
-        refuse("The list of ISDN modems could not be written.");
+        refuse(uiLabel(labels_, msgModemListNotWritten.label, msgModemListNotWritten.builtIn));
         return;
     }
     editedName = record.name();

@@ -3,6 +3,7 @@
 #include "link/isdnmodems.h"
 #include "link/ui/damagedmodemlist.h"
 #include "link/ui/isdnconfigdialog.h"
+#include "link/ui/linkmessages.h"
 #include "platform/textcodec.h"
 #include "texts/labels.h"
 #include "widgets/eightbittext.h"
@@ -140,8 +141,8 @@ void IsdnModemsDialog::sbRemoveClick()
         return;
     const int at = lstISDNModems_->row(item);
     if (!isdnModemDelete(isdnModemFile, item->data(Qt::UserRole).toByteArray()))
-        msgBox(QString("The list of ISDN modems could not be written."), uiLabel(labels_, 47, "Error"),
-               mb::IconError);
+        msgBox(uiLabel(labels_, msgModemListNotWritten.label, msgModemListNotWritten.builtIn),
+               uiLabel(labels_, 47, "Error"), mb::IconError);
     refreshList();
     const int count = lstISDNModems_->count();
     if (count == 0)

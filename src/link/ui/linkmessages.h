@@ -30,5 +30,15 @@ inline constexpr LinkMessage msgBeyondCodePage{
     "saved to a file nor sent to the gateway."};
 inline constexpr LinkMessage msgNoGatewayFolder{
     965, "The folder of the parameter file cannot be created. Choose another parameter file."};
+inline constexpr LinkMessage msgNoModemName{1181, "Enter the name of the modem."};
+inline constexpr LinkMessage msgModemNameTaken{1182, "A modem of this name is in the list already."};
+inline constexpr LinkMessage msgNoModemPort{1183, "Choose the COM port of the modem."};
+inline constexpr LinkMessage msgModemListNotWritten{1184, "The list of ISDN modems could not be written."};
+// "%s" is the list's file.
+inline constexpr LinkMessage msgModemListDamaged{1185,
+                                                 "The list of ISDN modems %s is damaged and cannot be used."};
+// "%s" is where the damaged list was kept.
+inline constexpr LinkMessage msgModemListSetAside{
+    1186, "The list of ISDN modems was damaged. It has been kept as %s; a new list is started."};
 
 } // namespace rz

@@ -46,6 +46,7 @@ const QByteArray kTones = "ISDN settings - Dialtone to NT interface on empty SET
                           "disconnect tone to PRI1/2\n";
 const QByteArray kTonesSave = "ISDN settings - Signalling tone\n";
 const QByteArray kPlans = "ISDN settings - CDN, CGN\n";
+const QByteArray kPlansSave = "ISDN settings - Numbering plan settings\n";
 const QByteArray kAssignment = "ISDN settings - Assignment of GSM-channel\n";
 const QByteArray kCauseTransfer = "ISDN settings - Cause transfer\n";
 const QByteArray kCauses = "ISDN settings - Error ISDN causes\n";
@@ -806,7 +807,7 @@ bool IsdnPage::sendSettings(PageExchange& exchange)
 
     send("AT%I09=" + numberList({deleteDay(), optionBits(), seIsdnDigits_->value()}) + "\r\n", kFunctions);
     send(f.settingCommand("I08"), kTonesSave);
-    return send(f.settingCommand("I03"), kPlans);
+    return send(f.settingCommand("I03"), kPlansSave);
 }
 
 // --- check -----------------------------------------------------------------------------
