@@ -2,9 +2,11 @@
 // gateways that end the listing in each way they can and that answer each
 // "#" with or without its echo, the next record coming a while after it:
 // every record is shown as it came and deleted once shown, and label 61 is
-// said once all of them are, never before.
+// said once all of them are, never before. A wait for the next record
+// after an echo ends at once at a Cancel or when the far end ends the link.
 
 #include "linkroads_fixture.h"
+#include "monitor/core/listingendmessages.h"
 
 using namespace rz;
 
@@ -29,6 +31,8 @@ struct GatewayEnd {
     emu::RecordStore::CallRecordAck ack; // how the gateway answers each "#"
     emu::RecordStore::CallListingEnd end;
     int records;
+    // The gateway echoes nothing, not even the load's command.
+    bool echoOff = false;
 };
 
 const GatewayEnd kGatewayEnds[] = {
@@ -43,6 +47,16 @@ const GatewayEnd kGatewayEnds[] = {
     {"echo, the next record 60 ms later, bare hash", {true, 60}, {"#", {}, 0}, 30},
     {"echo, the next record 90 ms later, bare hash", {true, 90}, {"#", {}, 0}, 30},
     {"echo, the next record 150 ms later, bare hash", {true, 150}, {"#", {}, 0}, 30},
+    // Once the gateway has shown its echo, its next record is an answer
+    // still to come however late it is.
+    {"echo, the next record 700 ms later, bare hash", {true, 700}, {"#", {}, 0}, 3},
+    {"echo, the next record 2 s later, bare hash", {true, 2000}, {"#", {}, 0}, 3},
+    {"echo, the next record 2 s later, OK line", {true, 2000}, {"\r\nOK\r\n", {}, 0}, 3},
+    // One that echoes nothing ends at its "#", whenever its line end follows.
+    {"no echo, hash, its line end 50 ms later", {}, {"#", "\r\n", 50}, 3, true},
+    {"no echo, hash, its line end 200 ms later", {}, {"#", "\r\n", 200}, 3, true},
+    {"no echo, hash, its line end 350 ms later", {}, {"#", "\r\n", 350}, 3, true},
+    {"no echo, one record, hash, its line end 50 ms later", {}, {"#", "\r\n", 50}, 1, true},
 };
 
 struct LoadDeleteCase {
@@ -74,10 +88,19 @@ std::string oneALine(const QList<QByteArray>& lines)
     return lines.join('\n').toStdString();
 }
 
-class LoadDeleteRoadTest : public LinkRoadFixture, public ::testing::WithParamInterface<LoadDeleteCase>
+// The tool's two header lines, then each record as it came.
+QList<QByteArray> shownAbove(const QList<QByteArray>& calls)
+{
+    return QList<QByteArray>{"   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid",
+                             QByteArray(78, '-')} +
+           calls;
+}
+
+template <typename Case>
+class LoadDeleteTest : public LinkRoadFixture, public ::testing::WithParamInterface<Case>
 {
   protected:
-    LinkRoad road() const override { return GetParam().road; }
+    LinkRoad road() const override { return this->GetParam().road; }
 
     // The messages shown since `from`, one a line.
     std::string messagesSince(qsizetype from)
@@ -89,6 +112,59 @@ class LoadDeleteRoadTest : public LinkRoadFixture, public ::testing::WithParamIn
         return texts.join('\n').toStdString();
     }
 };
+
+class LoadDeleteRoadTest : public LoadDeleteTest<LoadDeleteCase>
+{
+};
+
+class LoadDeleteWaitTest;
+
+// What ends a load while it waits for the record after an echo, and what
+// it says then (0: nothing).
+struct WaitEnd {
+    const char* name;
+    void (*act)(LoadDeleteWaitTest&);
+    int says;
+};
+
+struct WaitEndCase {
+    LinkRoad road;
+    const WaitEnd* waitEnd;
+};
+
+class LoadDeleteWaitTest : public LoadDeleteTest<WaitEndCase>
+{
+  public:
+    void cancel() { cancelButton()->click(); }
+    void hangUp() { farEndEnds(); }
+};
+
+const WaitEnd kWaitEnds[] = {
+    {"Cancel", [](LoadDeleteWaitTest& t) { t.cancel(); }, 0},
+    {"far end ends the link", [](LoadDeleteWaitTest& t) { t.hangUp(); }, listinglabel::hungUp},
+};
+
+void PrintTo(const WaitEndCase& c, std::ostream* os)
+{
+    *os << linkRoadText(c.road) << " " << c.waitEnd->name;
+}
+
+std::vector<WaitEndCase> everyWaitEndCase()
+{
+    std::vector<WaitEndCase> cases;
+    for (const LinkRoad road : {LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn})
+        for (const WaitEnd& waitEnd : kWaitEnds)
+            cases.push_back({road, &waitEnd});
+    return cases;
+}
+
+std::string waitEndCaseName(const ::testing::TestParamInfo<WaitEndCase>& info)
+{
+    return linkRoadCaseName(info.param.road, info.param.waitEnd->name);
+}
+
+// From the act to the load's end, with room for a loaded machine.
+constexpr qint64 kAtOnceMs = 2500;
 
 } // namespace
 
@@ -102,18 +178,53 @@ TEST_P(LoadDeleteRoadTest, EveryRecordIsShownAndDeletedAndTheLoadEndsOnlyAtTheGa
     records().setCallRecords(calls);
     records().setCallListingEnd(gateway.end);
     records().setCallRecordAck(gateway.ack);
+    if (gateway.echoOff)
+        emulator.setEcho(false, false);
     const qsizetype before = prompts->prompts().size();
     press("sbCallLoadDelete");
     EXPECT_EQ(messagesSince(before), label(61));
-    // The tool's two header lines, then each record as it came.
-    const QList<QByteArray> expected =
-        QList<QByteArray>{"   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid",
-                          QByteArray(78, '-')} +
-        calls;
-    EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(expected));
+    EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(shownAbove(calls)));
     EXPECT_EQ(oneALine(records().callRecords()), "") << "left on the gateway";
     EXPECT_EQ(emulator.receivedCommands().count("#"), calls.size());
     EXPECT_TRUE(windowFree());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteRoadTest, ::testing::ValuesIn(everyCase()), caseName);
+
+TEST_P(LoadDeleteWaitTest, TheWaitForTheRecordAfterAnEchoEndsAtOnceAndDeletesNothingMore)
+{
+    const WaitEnd& waitEnd = *GetParam().waitEnd;
+    connectByRoad();
+    ASSERT_FALSE(HasFatalFailure());
+    jump(23);
+    const QList<QByteArray> calls = thirtyRecords().mid(0, 3);
+    records().setCallRecords(calls);
+    records().setCallListingEnd({"#", {}, 0});
+    // The record after the first echo would come long after the act.
+    records().setCallRecordAck({true, 20000});
+    const qsizetype before = prompts->prompts().size();
+    // The act comes a second after the gateway took the first "#".
+    QElapsedTimer sinceHash;
+    QElapsedTimer sinceAct;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceHash.isValid() && emulator.receivedCommands().contains("#"))
+            sinceHash.start();
+        if (sinceHash.isValid() && !sinceAct.isValid() && sinceHash.elapsed() >= 1000) {
+            sinceAct.start();
+            waitEnd.act(*this);
+        }
+    });
+    watch.start(5);
+    press("sbCallLoadDelete");
+    watch.stop();
+    ASSERT_TRUE(sinceAct.isValid()) << "the load ended before the act: " << messagesSince(before);
+    EXPECT_LT(sinceAct.elapsed(), kAtOnceMs);
+    EXPECT_EQ(messagesSince(before), waitEnd.says ? label(waitEnd.says) : "");
+    EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(shownAbove(calls.mid(0, 1))));
+    EXPECT_EQ(oneALine(records().callRecords()), oneALine(calls.mid(1))) << "left on the gateway";
+    EXPECT_EQ(emulator.receivedCommands().count("#"), 1);
+    EXPECT_TRUE(windowFree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteWaitTest, ::testing::ValuesIn(everyWaitEndCase()), waitEndCaseName);
