@@ -16,6 +16,10 @@ namespace rz
 namespace
 {
 constexpr int kReset = 860;
+// The reset clears every block on the gateway: it waits for a download of all
+// of them.
+constexpr int kNotResetUnticked = 1175;
+constexpr int kCaptionWarning = 45;
 constexpr int kPauseBeforeResetMs = 50;
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
@@ -58,29 +62,30 @@ void StatisticsPage::applyLabels(const Labels& labels)
     applyListingLabels(labels);
 }
 
-StatisticsOutcome StatisticsPage::loadStats()
+StatisticsSelection StatisticsPage::chosenBlocks() const
+{
+    return {cbStatGlobal_->isChecked(), cbStatMain_->isChecked(), cbStatTarifs_->isChecked()};
+}
+
+StatisticsOutcome StatisticsPage::loadStats(const StatisticsSelection& selection)
 {
     if (!host_.connectLink(0))
         return {ListingEnd::NotConnected};
     beginLoad();
     showCancellableBusy([this] { cancelStatsLoad(); });
     beginStatsLoad();
-    const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
-                                        cbStatTarifs_->isChecked()};
     StatisticsHooks hooks;
     hooks.download = memoHooks(&statsLoadRunning);
     hooks.headerText = [this](const StatisticsBlock& block) {
         const QByteArray text = host_.labels()[block.headerLabel];
         return text.isEmpty() ? block.headerDefault : text;
     };
-    StatisticsOutcome outcome = runStatisticsDownload(host_.link(), selection, hooks);
-    outcome.everyBlockWhole = outcome.everyBlockWhole && selection.all();
-    return outcome;
+    return runStatisticsDownload(host_.link(), selection, hooks);
 }
 
 void StatisticsPage::sbStatLoadClick()
 {
-    const StatisticsOutcome outcome = loadStats();
+    const StatisticsOutcome outcome = loadStats(chosenBlocks());
     // A block cut short by its time: the download did not load whole.
     const bool cut = outcome.end == ListingEnd::Loaded && !outcome.success;
     endLoad(cut ? ListingEnd::Silent : outcome.end);
@@ -88,7 +93,8 @@ void StatisticsPage::sbStatLoadClick()
 
 void StatisticsPage::sbStatLoadDeleteClick()
 {
-    const StatisticsOutcome outcome = loadStats();
+    const StatisticsSelection selection = chosenBlocks();
+    const StatisticsOutcome outcome = loadStats(selection);
     // Without a link there is nothing to say, nor to reset.
     if (outcome.end == ListingEnd::NotConnected)
         return;
@@ -101,6 +107,11 @@ void StatisticsPage::sbStatLoadDeleteClick()
     }
     if (endLoad(outcome.end, false) != ListingEnd::Loaded)
         return;
+    // The chosen blocks loaded whole; the others were not read at all.
+    if (!selection.all()) {
+        message(kNotResetUnticked, kCaptionWarning, mb::IconWarning);
+        return;
+    }
     host_.link().pause(kPauseBeforeResetMs);
     host_.showBusy(listinglabel::busyLoading);
     QWidget* main = host_.mainWindow();
