@@ -2,8 +2,10 @@
 // gateways that end the listing in each way they can and that answer each
 // "#" with or without its echo, the next record coming a while after it:
 // every record is shown as it came and deleted once shown, and label 61 is
-// said once all of them are, never before. A wait for the next record
-// after an echo ends at once at a Cancel or when the far end ends the link.
+// said once all of them are, never before. A gateway whose first "#"
+// cannot be told from what it showed before loses no record it did not
+// show. A wait for the next record after an echo ends at once at a Cancel
+// or when the far end ends the link.
 
 #include "linkroads_fixture.h"
 #include "monitor/core/listingendmessages.h"
@@ -33,6 +35,10 @@ struct GatewayEnd {
     int records;
     // The gateway echoes nothing, not even the load's command.
     bool echoOff = false;
+    // What the load says, and how many records it shows (each of them
+    // deleted, and no other); -1: all of them.
+    int says = 61;
+    int shown = -1;
 };
 
 const GatewayEnd kGatewayEnds[] = {
@@ -59,28 +65,54 @@ const GatewayEnd kGatewayEnds[] = {
     {"no echo, one record, hash, its line end 50 ms later", {}, {"#", "\r\n", 50}, 1, true},
 };
 
-struct LoadDeleteCase {
-    LinkRoad road;
-    const GatewayEnd* gateway;
+// Gateways whose first "#" cannot be told from what they showed before it:
+// the load may say less than it could, but deletes only what it showed.
+const GatewayEnd kUntoldGateways[] = {
+    // Taken to echo the "#" as it echoed the command: its end is waited past.
+    {"echoes the command but not the hash, one record", {}, {"#", {}, 0}, 1, false, 62, 1},
+    // Taken to echo nothing: its echo of the first "#" is the end.
+    {"echoes the hash but not the command, the next record 700 ms later",
+     {true, 700},
+     {"#", {}, 0},
+     3,
+     true,
+     61,
+     1},
 };
 
-void PrintTo(const LoadDeleteCase& c, std::ostream* os)
+class LoadDeleteWaitTest;
+
+// What ends a load while it waits for the record after an echo, and what
+// it says then (0: nothing).
+struct WaitEnd {
+    const char* name;
+    void (*act)(LoadDeleteWaitTest&);
+    int says;
+};
+
+// One row of a table on one link.
+template <typename Row> struct OnRoad {
+    LinkRoad road;
+    const Row* row;
+};
+
+template <typename Row> void PrintTo(const OnRoad<Row>& c, std::ostream* os)
 {
-    *os << linkRoadText(c.road) << " " << c.gateway->name;
+    *os << linkRoadText(c.road) << " " << c.row->name;
 }
 
-std::vector<LoadDeleteCase> everyCase()
+template <typename Row, size_t N> std::vector<OnRoad<Row>> onEveryRoad(const Row (&rows)[N])
 {
-    std::vector<LoadDeleteCase> cases;
+    std::vector<OnRoad<Row>> cases;
     for (const LinkRoad road : {LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn})
-        for (const GatewayEnd& gateway : kGatewayEnds)
-            cases.push_back({road, &gateway});
+        for (const Row& row : rows)
+            cases.push_back({road, &row});
     return cases;
 }
 
-std::string caseName(const ::testing::TestParamInfo<LoadDeleteCase>& info)
+template <typename Row> std::string caseName(const ::testing::TestParamInfo<OnRoad<Row>>& info)
 {
-    return linkRoadCaseName(info.param.road, info.param.gateway->name);
+    return linkRoadCaseName(info.param.road, info.param.row->name);
 }
 
 std::string oneALine(const QList<QByteArray>& lines)
@@ -96,11 +128,12 @@ QList<QByteArray> shownAbove(const QList<QByteArray>& calls)
            calls;
 }
 
-template <typename Case>
-class LoadDeleteTest : public LinkRoadFixture, public ::testing::WithParamInterface<Case>
+template <typename Row>
+class LoadDeleteTest : public LinkRoadFixture, public ::testing::WithParamInterface<OnRoad<Row>>
 {
   protected:
     LinkRoad road() const override { return this->GetParam().road; }
+    const Row& row() const { return *this->GetParam().row; }
 
     // The messages shown since `from`, one a line.
     std::string messagesSince(qsizetype from)
@@ -113,26 +146,38 @@ class LoadDeleteTest : public LinkRoadFixture, public ::testing::WithParamInterf
     }
 };
 
-class LoadDeleteRoadTest : public LoadDeleteTest<LoadDeleteCase>
+class LoadDeleteRoadTest : public LoadDeleteTest<GatewayEnd>
+{
+  protected:
+    // One Load & delete against `gateway`: what it says, shows, deletes
+    // and acknowledges.
+    void loadAndDeleteFrom(const GatewayEnd& gateway)
+    {
+        connectByRoad();
+        ASSERT_FALSE(HasFatalFailure());
+        jump(23);
+        const QList<QByteArray> calls = thirtyRecords().mid(0, gateway.records);
+        const qsizetype shown = gateway.shown < 0 ? calls.size() : gateway.shown;
+        records().setCallRecords(calls);
+        records().setCallListingEnd(gateway.end);
+        records().setCallRecordAck(gateway.ack);
+        if (gateway.echoOff)
+            emulator.setEcho(false, false);
+        const qsizetype before = prompts->prompts().size();
+        press("sbCallLoadDelete");
+        EXPECT_EQ(messagesSince(before), label(gateway.says));
+        EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(shownAbove(calls.mid(0, shown))));
+        EXPECT_EQ(oneALine(records().callRecords()), oneALine(calls.mid(shown))) << "left on the gateway";
+        EXPECT_EQ(emulator.receivedCommands().count("#"), shown);
+        EXPECT_TRUE(windowFree());
+    }
+};
+
+class LoadDeleteUntoldTest : public LoadDeleteRoadTest
 {
 };
 
-class LoadDeleteWaitTest;
-
-// What ends a load while it waits for the record after an echo, and what
-// it says then (0: nothing).
-struct WaitEnd {
-    const char* name;
-    void (*act)(LoadDeleteWaitTest&);
-    int says;
-};
-
-struct WaitEndCase {
-    LinkRoad road;
-    const WaitEnd* waitEnd;
-};
-
-class LoadDeleteWaitTest : public LoadDeleteTest<WaitEndCase>
+class LoadDeleteWaitTest : public LoadDeleteTest<WaitEnd>
 {
   public:
     void cancel() { cancelButton()->click(); }
@@ -144,25 +189,6 @@ const WaitEnd kWaitEnds[] = {
     {"far end ends the link", [](LoadDeleteWaitTest& t) { t.hangUp(); }, listinglabel::hungUp},
 };
 
-void PrintTo(const WaitEndCase& c, std::ostream* os)
-{
-    *os << linkRoadText(c.road) << " " << c.waitEnd->name;
-}
-
-std::vector<WaitEndCase> everyWaitEndCase()
-{
-    std::vector<WaitEndCase> cases;
-    for (const LinkRoad road : {LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn})
-        for (const WaitEnd& waitEnd : kWaitEnds)
-            cases.push_back({road, &waitEnd});
-    return cases;
-}
-
-std::string waitEndCaseName(const ::testing::TestParamInfo<WaitEndCase>& info)
-{
-    return linkRoadCaseName(info.param.road, info.param.waitEnd->name);
-}
-
 // From the act to the load's end, with room for a loaded machine.
 constexpr qint64 kAtOnceMs = 2500;
 
@@ -170,30 +196,23 @@ constexpr qint64 kAtOnceMs = 2500;
 
 TEST_P(LoadDeleteRoadTest, EveryRecordIsShownAndDeletedAndTheLoadEndsOnlyAtTheGatewaysEnd)
 {
-    const GatewayEnd& gateway = *GetParam().gateway;
-    connectByRoad();
-    ASSERT_FALSE(HasFatalFailure());
-    jump(23);
-    const QList<QByteArray> calls = thirtyRecords().mid(0, gateway.records);
-    records().setCallRecords(calls);
-    records().setCallListingEnd(gateway.end);
-    records().setCallRecordAck(gateway.ack);
-    if (gateway.echoOff)
-        emulator.setEcho(false, false);
-    const qsizetype before = prompts->prompts().size();
-    press("sbCallLoadDelete");
-    EXPECT_EQ(messagesSince(before), label(61));
-    EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(shownAbove(calls)));
-    EXPECT_EQ(oneALine(records().callRecords()), "") << "left on the gateway";
-    EXPECT_EQ(emulator.receivedCommands().count("#"), calls.size());
-    EXPECT_TRUE(windowFree());
+    loadAndDeleteFrom(row());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteRoadTest, ::testing::ValuesIn(everyCase()), caseName);
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteRoadTest, ::testing::ValuesIn(onEveryRoad(kGatewayEnds)),
+                         caseName<GatewayEnd>);
+
+TEST_P(LoadDeleteUntoldTest, NoRecordIsDeletedThatWasNotShown)
+{
+    loadAndDeleteFrom(row());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteUntoldTest, ::testing::ValuesIn(onEveryRoad(kUntoldGateways)),
+                         caseName<GatewayEnd>);
 
 TEST_P(LoadDeleteWaitTest, TheWaitForTheRecordAfterAnEchoEndsAtOnceAndDeletesNothingMore)
 {
-    const WaitEnd& waitEnd = *GetParam().waitEnd;
+    const WaitEnd& waitEnd = row();
     connectByRoad();
     ASSERT_FALSE(HasFatalFailure());
     jump(23);
@@ -227,4 +246,5 @@ TEST_P(LoadDeleteWaitTest, TheWaitForTheRecordAfterAnEchoEndsAtOnceAndDeletesNot
     EXPECT_TRUE(windowFree());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteWaitTest, ::testing::ValuesIn(everyWaitEndCase()), waitEndCaseName);
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteWaitTest, ::testing::ValuesIn(onEveryRoad(kWaitEnds)),
+                         caseName<WaitEnd>);
