@@ -16,8 +16,7 @@ namespace rz
 namespace
 {
 constexpr int kReset = 860;
-// The reset clears every block on the gateway: it waits for a download of all
-// of them.
+// Nothing was reset, as not every kind of block was chosen.
 constexpr int kNotResetUnticked = 1175;
 constexpr int kCaptionWarning = 45;
 constexpr int kPauseBeforeResetMs = 50;
@@ -99,7 +98,8 @@ void StatisticsPage::sbStatLoadDeleteClick()
     if (outcome.end == ListingEnd::NotConnected)
         return;
     // Only what was read whole may be cleared on the gateway: every block
-    // there is, each to its end.
+    // there is, each to its end. A chosen block cut short is a download
+    // not completed, whatever was chosen.
     const bool whole = outcome.success && outcome.everyBlockWhole;
     if (outcome.end == ListingEnd::Loaded && !whole) {
         endLoad(ListingEnd::Silent);
@@ -107,7 +107,8 @@ void StatisticsPage::sbStatLoadDeleteClick()
     }
     if (endLoad(outcome.end, false) != ListingEnd::Loaded)
         return;
-    // The chosen blocks loaded whole; the others were not read at all.
+    // The chosen blocks loaded whole, the others were not read at all: the
+    // reset, which clears them too, waits for a download of every one.
     if (!selection.all()) {
         message(kNotResetUnticked, kCaptionWarning, mb::IconWarning);
         return;
