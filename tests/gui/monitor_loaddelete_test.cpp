@@ -39,6 +39,8 @@ struct GatewayEnd {
     // deleted, and no other); -1: all of them.
     int says = 61;
     int shown = -1;
+    // The gateway's text, its echo too, comes no faster than this (0: at once).
+    int bytesPerSecond = 0;
 };
 
 const GatewayEnd kGatewayEnds[] = {
@@ -58,6 +60,12 @@ const GatewayEnd kGatewayEnds[] = {
     {"echo, the next record 700 ms later, bare hash", {true, 700}, {"#", {}, 0}, 3},
     {"echo, the next record 2 s later, bare hash", {true, 2000}, {"#", {}, 0}, 3},
     {"echo, the next record 2 s later, OK line", {true, 2000}, {"\r\nOK\r\n", {}, 0}, 3},
+    // The command's echo then comes in pieces, read one by one.
+    {.name = "echo a byte at a time, the next record 700 ms later, bare hash",
+     .ack = {true, 700},
+     .end = {"#", {}, 0},
+     .records = 3,
+     .bytesPerSecond = 40},
     // One that echoes nothing ends at its "#", whenever its line end follows.
     {"no echo, hash, its line end 50 ms later", {}, {"#", "\r\n", 50}, 3, true},
     {"no echo, hash, its line end 200 ms later", {}, {"#", "\r\n", 200}, 3, true},
@@ -163,6 +171,8 @@ class LoadDeleteRoadTest : public LoadDeleteTest<GatewayEnd>
         records().setCallRecordAck(gateway.ack);
         if (gateway.echoOff)
             emulator.setEcho(false, false);
+        if (gateway.bytesPerSecond > 0)
+            pace(gateway.bytesPerSecond);
         const qsizetype before = prompts->prompts().size();
         press("sbCallLoadDelete");
         EXPECT_EQ(messagesSince(before), label(gateway.says));
