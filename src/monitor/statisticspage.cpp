@@ -16,6 +16,9 @@ namespace rz
 namespace
 {
 constexpr int kReset = 860;
+// Nothing was reset, as not every kind of block was chosen.
+constexpr int kNotResetUnticked = 1175;
+constexpr int kCaptionWarning = 45;
 constexpr int kPauseBeforeResetMs = 50;
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
@@ -58,29 +61,30 @@ void StatisticsPage::applyLabels(const Labels& labels)
     applyListingLabels(labels);
 }
 
-StatisticsOutcome StatisticsPage::loadStats()
+StatisticsSelection StatisticsPage::chosenBlocks() const
+{
+    return {cbStatGlobal_->isChecked(), cbStatMain_->isChecked(), cbStatTarifs_->isChecked()};
+}
+
+StatisticsOutcome StatisticsPage::loadStats(const StatisticsSelection& selection)
 {
     if (!host_.connectLink(0))
         return {ListingEnd::NotConnected};
     beginLoad();
     showCancellableBusy([this] { cancelStatsLoad(); });
     beginStatsLoad();
-    const StatisticsSelection selection{cbStatGlobal_->isChecked(), cbStatMain_->isChecked(),
-                                        cbStatTarifs_->isChecked()};
     StatisticsHooks hooks;
     hooks.download = memoHooks(&statsLoadRunning);
     hooks.headerText = [this](const StatisticsBlock& block) {
         const QByteArray text = host_.labels()[block.headerLabel];
         return text.isEmpty() ? block.headerDefault : text;
     };
-    StatisticsOutcome outcome = runStatisticsDownload(host_.link(), selection, hooks);
-    outcome.everyBlockWhole = outcome.everyBlockWhole && selection.all();
-    return outcome;
+    return runStatisticsDownload(host_.link(), selection, hooks);
 }
 
 void StatisticsPage::sbStatLoadClick()
 {
-    const StatisticsOutcome outcome = loadStats();
+    const StatisticsOutcome outcome = loadStats(chosenBlocks());
     // A block cut short by its time: the download did not load whole.
     const bool cut = outcome.end == ListingEnd::Loaded && !outcome.success;
     endLoad(cut ? ListingEnd::Silent : outcome.end);
@@ -88,12 +92,14 @@ void StatisticsPage::sbStatLoadClick()
 
 void StatisticsPage::sbStatLoadDeleteClick()
 {
-    const StatisticsOutcome outcome = loadStats();
+    const StatisticsSelection selection = chosenBlocks();
+    const StatisticsOutcome outcome = loadStats(selection);
     // Without a link there is nothing to say, nor to reset.
     if (outcome.end == ListingEnd::NotConnected)
         return;
     // Only what was read whole may be cleared on the gateway: every block
-    // there is, each to its end.
+    // there is, each to its end. A chosen block cut short is a download
+    // not completed, whatever was chosen.
     const bool whole = outcome.success && outcome.everyBlockWhole;
     if (outcome.end == ListingEnd::Loaded && !whole) {
         endLoad(ListingEnd::Silent);
@@ -101,6 +107,12 @@ void StatisticsPage::sbStatLoadDeleteClick()
     }
     if (endLoad(outcome.end, false) != ListingEnd::Loaded)
         return;
+    // The chosen blocks loaded whole, the others were not read at all: the
+    // reset, which clears them too, waits for a download of every one.
+    if (!selection.all()) {
+        message(kNotResetUnticked, kCaptionWarning, mb::IconWarning);
+        return;
+    }
     host_.link().pause(kPauseBeforeResetMs);
     host_.showBusy(listinglabel::busyLoading);
     QWidget* main = host_.mainWindow();

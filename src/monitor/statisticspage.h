@@ -18,8 +18,10 @@ class StatisticsPage : public ListingPage
     explicit StatisticsPage(PageHost& host, QWidget* parent = nullptr);
     static const PageDescription description;
 
-    // The download, with the busy box up until its end is said.
-    StatisticsOutcome loadStats();
+    // The blocks the three boxes choose.
+    StatisticsSelection chosenBlocks() const;
+    // The download of `selection`, with the busy box up until its end is said.
+    StatisticsOutcome loadStats(const StatisticsSelection& selection);
     void sbStatLoadClick();
     void sbStatLoadDeleteClick();
     void beginStatsLoad() { statsLoadRunning = true; }

@@ -85,7 +85,8 @@ class EmulatorWorker;
 //   set by setCallListingEnd, such as a bare "#") when none is left; any
 //   other byte ends the listing and keeps the unacknowledged record.
 //   setCallRecordAck makes each "#" echoed and the next record come a
-//   while after it. Each "#" shows in receivedCommands() as "#".
+//   while after it, whether or not the session echoes the command
+//   (setEcho). Each "#" shows in receivedCommands() as "#".
 // - Statistics, calls in progress, port states, GSM module information and
 //   the dynamic CLIP routing table, kept in state().liveState(): see
 //   livestatecommands.h for the commands.

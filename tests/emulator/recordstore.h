@@ -49,7 +49,9 @@ class RecordStore
     CallListingEnd callListingEnd() const;
     // How the record-by-record listing answers each "#": with its echo
     // first when `echo` (a gateway whose echo is on), and the next record,
-    // or the listing's end, `nextAfterMs` milliseconds later.
+    // or the listing's end, `nextAfterMs` milliseconds later. The echo of
+    // the command itself is the session's (GatewayEmulator::setEcho): a
+    // gateway may echo both, either one or neither.
     struct CallRecordAck {
         bool echo = false;
         int nextAfterMs = 0;

@@ -2,9 +2,13 @@
 // gateways that end the listing in each way they can and that answer each
 // "#" with or without its echo, the next record coming a while after it:
 // every record is shown as it came and deleted once shown, and label 61 is
-// said once all of them are, never before.
+// said once all of them are, never before. A gateway whose first "#"
+// cannot be told from what it showed before loses no record it did not
+// show. A wait for the next record after an echo ends at once at a Cancel
+// or when the far end ends the link.
 
 #include "linkroads_fixture.h"
+#include "monitor/core/listingendmessages.h"
 
 using namespace rz;
 
@@ -29,6 +33,14 @@ struct GatewayEnd {
     emu::RecordStore::CallRecordAck ack; // how the gateway answers each "#"
     emu::RecordStore::CallListingEnd end;
     int records;
+    // The gateway echoes nothing, not even the load's command.
+    bool echoOff = false;
+    // What the load says, and how many records it shows (each of them
+    // deleted, and no other); -1: all of them.
+    int says = 61;
+    int shown = -1;
+    // The gateway's text, its echo too, comes no faster than this (0: at once).
+    int bytesPerSecond = 0;
 };
 
 const GatewayEnd kGatewayEnds[] = {
@@ -43,30 +55,72 @@ const GatewayEnd kGatewayEnds[] = {
     {"echo, the next record 60 ms later, bare hash", {true, 60}, {"#", {}, 0}, 30},
     {"echo, the next record 90 ms later, bare hash", {true, 90}, {"#", {}, 0}, 30},
     {"echo, the next record 150 ms later, bare hash", {true, 150}, {"#", {}, 0}, 30},
+    // Once the gateway has shown its echo, its next record is an answer
+    // still to come however late it is.
+    {"echo, the next record 700 ms later, bare hash", {true, 700}, {"#", {}, 0}, 3},
+    {"echo, the next record 2 s later, bare hash", {true, 2000}, {"#", {}, 0}, 3},
+    {"echo, the next record 2 s later, OK line", {true, 2000}, {"\r\nOK\r\n", {}, 0}, 3},
+    // The command's echo then comes in pieces, read one by one.
+    {.name = "echo a byte at a time, the next record 700 ms later, bare hash",
+     .ack = {true, 700},
+     .end = {"#", {}, 0},
+     .records = 3,
+     .bytesPerSecond = 40},
+    // One that echoes nothing ends at its "#", whenever its line end follows.
+    {"no echo, hash, its line end 50 ms later", {}, {"#", "\r\n", 50}, 3, true},
+    {"no echo, hash, its line end 200 ms later", {}, {"#", "\r\n", 200}, 3, true},
+    {"no echo, hash, its line end 350 ms later", {}, {"#", "\r\n", 350}, 3, true},
+    {"no echo, one record, hash, its line end 50 ms later", {}, {"#", "\r\n", 50}, 1, true},
 };
 
-struct LoadDeleteCase {
+// Gateways whose first "#" cannot be told from what they showed before it:
+// the load may say less than it could, but deletes only what it showed.
+const GatewayEnd kUntoldGateways[] = {
+    // Taken to echo the "#" as it echoed the command: its end is waited past.
+    {"echoes the command but not the hash, one record", {}, {"#", {}, 0}, 1, false, 62, 1},
+    // Taken to echo nothing: its echo of the first "#" is the end.
+    {"echoes the hash but not the command, the next record 700 ms later",
+     {true, 700},
+     {"#", {}, 0},
+     3,
+     true,
+     61,
+     1},
+};
+
+class LoadDeleteWaitTest;
+
+// What ends a load while it waits for the record after an echo, and what
+// it says then (0: nothing).
+struct WaitEnd {
+    const char* name;
+    void (*act)(LoadDeleteWaitTest&);
+    int says;
+};
+
+// One row of a table on one link.
+template <typename Row> struct OnRoad {
     LinkRoad road;
-    const GatewayEnd* gateway;
+    const Row* row;
 };
 
-void PrintTo(const LoadDeleteCase& c, std::ostream* os)
+template <typename Row> void PrintTo(const OnRoad<Row>& c, std::ostream* os)
 {
-    *os << linkRoadText(c.road) << " " << c.gateway->name;
+    *os << linkRoadText(c.road) << " " << c.row->name;
 }
 
-std::vector<LoadDeleteCase> everyCase()
+template <typename Row, size_t N> std::vector<OnRoad<Row>> onEveryRoad(const Row (&rows)[N])
 {
-    std::vector<LoadDeleteCase> cases;
+    std::vector<OnRoad<Row>> cases;
     for (const LinkRoad road : {LinkRoad::Serial, LinkRoad::Telnet, LinkRoad::DialUp, LinkRoad::Isdn})
-        for (const GatewayEnd& gateway : kGatewayEnds)
-            cases.push_back({road, &gateway});
+        for (const Row& row : rows)
+            cases.push_back({road, &row});
     return cases;
 }
 
-std::string caseName(const ::testing::TestParamInfo<LoadDeleteCase>& info)
+template <typename Row> std::string caseName(const ::testing::TestParamInfo<OnRoad<Row>>& info)
 {
-    return linkRoadCaseName(info.param.road, info.param.gateway->name);
+    return linkRoadCaseName(info.param.road, info.param.row->name);
 }
 
 std::string oneALine(const QList<QByteArray>& lines)
@@ -74,10 +128,20 @@ std::string oneALine(const QList<QByteArray>& lines)
     return lines.join('\n').toStdString();
 }
 
-class LoadDeleteRoadTest : public LinkRoadFixture, public ::testing::WithParamInterface<LoadDeleteCase>
+// The tool's two header lines, then each record as it came.
+QList<QByteArray> shownAbove(const QList<QByteArray>& calls)
+{
+    return QList<QByteArray>{"   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid",
+                             QByteArray(78, '-')} +
+           calls;
+}
+
+template <typename Row>
+class LoadDeleteTest : public LinkRoadFixture, public ::testing::WithParamInterface<OnRoad<Row>>
 {
   protected:
-    LinkRoad road() const override { return GetParam().road; }
+    LinkRoad road() const override { return this->GetParam().road; }
+    const Row& row() const { return *this->GetParam().row; }
 
     // The messages shown since `from`, one a line.
     std::string messagesSince(qsizetype from)
@@ -90,30 +154,107 @@ class LoadDeleteRoadTest : public LinkRoadFixture, public ::testing::WithParamIn
     }
 };
 
+class LoadDeleteRoadTest : public LoadDeleteTest<GatewayEnd>
+{
+  protected:
+    // One Load & delete against `gateway`: what it says, shows, deletes
+    // and acknowledges.
+    void loadAndDeleteFrom(const GatewayEnd& gateway)
+    {
+        connectByRoad();
+        ASSERT_FALSE(HasFatalFailure());
+        jump(23);
+        const QList<QByteArray> calls = thirtyRecords().mid(0, gateway.records);
+        const qsizetype shown = gateway.shown < 0 ? calls.size() : gateway.shown;
+        records().setCallRecords(calls);
+        records().setCallListingEnd(gateway.end);
+        records().setCallRecordAck(gateway.ack);
+        if (gateway.echoOff)
+            emulator.setEcho(false, false);
+        if (gateway.bytesPerSecond > 0)
+            pace(gateway.bytesPerSecond);
+        const qsizetype before = prompts->prompts().size();
+        press("sbCallLoadDelete");
+        EXPECT_EQ(messagesSince(before), label(gateway.says));
+        EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(shownAbove(calls.mid(0, shown))));
+        EXPECT_EQ(oneALine(records().callRecords()), oneALine(calls.mid(shown))) << "left on the gateway";
+        EXPECT_EQ(emulator.receivedCommands().count("#"), shown);
+        EXPECT_TRUE(windowFree());
+    }
+};
+
+class LoadDeleteUntoldTest : public LoadDeleteRoadTest
+{
+};
+
+class LoadDeleteWaitTest : public LoadDeleteTest<WaitEnd>
+{
+  public:
+    void cancel() { cancelButton()->click(); }
+    void hangUp() { farEndEnds(); }
+};
+
+const WaitEnd kWaitEnds[] = {
+    {"Cancel", [](LoadDeleteWaitTest& t) { t.cancel(); }, 0},
+    {"far end ends the link", [](LoadDeleteWaitTest& t) { t.hangUp(); }, listinglabel::hungUp},
+};
+
+// From the act to the load's end, with room for a loaded machine.
+constexpr qint64 kAtOnceMs = 2500;
+
 } // namespace
 
 TEST_P(LoadDeleteRoadTest, EveryRecordIsShownAndDeletedAndTheLoadEndsOnlyAtTheGatewaysEnd)
 {
-    const GatewayEnd& gateway = *GetParam().gateway;
+    loadAndDeleteFrom(row());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteRoadTest, ::testing::ValuesIn(onEveryRoad(kGatewayEnds)),
+                         caseName<GatewayEnd>);
+
+TEST_P(LoadDeleteUntoldTest, NoRecordIsDeletedThatWasNotShown)
+{
+    loadAndDeleteFrom(row());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteUntoldTest, ::testing::ValuesIn(onEveryRoad(kUntoldGateways)),
+                         caseName<GatewayEnd>);
+
+TEST_P(LoadDeleteWaitTest, TheWaitForTheRecordAfterAnEchoEndsAtOnceAndDeletesNothingMore)
+{
+    const WaitEnd& waitEnd = row();
     connectByRoad();
     ASSERT_FALSE(HasFatalFailure());
     jump(23);
-    const QList<QByteArray> calls = thirtyRecords().mid(0, gateway.records);
+    const QList<QByteArray> calls = thirtyRecords().mid(0, 3);
     records().setCallRecords(calls);
-    records().setCallListingEnd(gateway.end);
-    records().setCallRecordAck(gateway.ack);
+    records().setCallListingEnd({"#", {}, 0});
+    // The record after the first echo would come long after the act.
+    records().setCallRecordAck({true, 20000});
     const qsizetype before = prompts->prompts().size();
+    // The act comes a second after the gateway took the first "#".
+    QElapsedTimer sinceHash;
+    QElapsedTimer sinceAct;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceHash.isValid() && emulator.receivedCommands().contains("#"))
+            sinceHash.start();
+        if (sinceHash.isValid() && !sinceAct.isValid() && sinceHash.elapsed() >= 1000) {
+            sinceAct.start();
+            waitEnd.act(*this);
+        }
+    });
+    watch.start(5);
     press("sbCallLoadDelete");
-    EXPECT_EQ(messagesSince(before), label(61));
-    // The tool's two header lines, then each record as it came.
-    const QList<QByteArray> expected =
-        QList<QByteArray>{"   date     time     type  cause   from/to groups  conn. durat.  aoc-info  gid",
-                          QByteArray(78, '-')} +
-        calls;
-    EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(expected));
-    EXPECT_EQ(oneALine(records().callRecords()), "") << "left on the gateway";
-    EXPECT_EQ(emulator.receivedCommands().count("#"), calls.size());
+    watch.stop();
+    ASSERT_TRUE(sinceAct.isValid()) << "the load ended before the act: " << messagesSince(before);
+    EXPECT_LT(sinceAct.elapsed(), kAtOnceMs);
+    EXPECT_EQ(messagesSince(before), waitEnd.says ? label(waitEnd.says) : "");
+    EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(shownAbove(calls.mid(0, 1))));
+    EXPECT_EQ(oneALine(records().callRecords()), oneALine(calls.mid(1))) << "left on the gateway";
+    EXPECT_EQ(emulator.receivedCommands().count("#"), 1);
     EXPECT_TRUE(windowFree());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteRoadTest, ::testing::ValuesIn(everyCase()), caseName);
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteWaitTest, ::testing::ValuesIn(onEveryRoad(kWaitEnds)),
+                         caseName<WaitEnd>);

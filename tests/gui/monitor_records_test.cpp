@@ -185,12 +185,12 @@ TEST_F(RecordPagesInProgram, StatisticsCancelAndResetsOnlyAfterAWholeDownload)
     // The window is free at once; the link reads off block 2's answer.
     ASSERT_TRUE(rz::waitFor([&] { return !program->link.readingOff(); }, 10000));
 
-    // A download of only some blocks resets nothing.
+    // A download of only some blocks resets nothing, and says why.
     child<QCheckBox>("cbStatMain")->setChecked(false);
     child<QCheckBox>("cbStatTarifs")->setChecked(false);
     before = sentCount();
     press("sbStatLoadDelete");
-    EXPECT_EQ(lastMessage(), label(62));
+    EXPECT_EQ(lastMessage(), label(1175));
     EXPECT_TRUE(live().resets().isEmpty());
     const QList<QByteArray> sent = sentSince(before);
     EXPECT_EQ(std::count_if(sent.cbegin(), sent.cend(),
@@ -223,6 +223,48 @@ TEST_F(RecordPagesInProgram, StatisticsResetNothingWhenABlockWasNotReadToItsEnd)
     // Every block was still asked for.
     EXPECT_TRUE(sent.contains("AT&T31F"));
     EXPECT_TRUE(program->mainWindow().isEnabled());
+}
+
+TEST_F(RecordPagesInProgram, StatisticsLoadAndDeleteWithABoxUntickedSaysWhyNothingWasReset)
+{
+    program->mainWindow().jumpToTopic(24);
+    live().setStatistics("T", "group  calls\r\n1  17\r\n");
+    const struct {
+        const char* name;
+        const char* unticked;
+        const char* unasked; // a command of the unticked blocks
+        const char* asked;   // one of a ticked block
+        // A block of the ticked ones comes without its closing OK line.
+        const char* cut;
+        int says;
+    } cases[] = {
+        {"global unticked", "cbStatGlobal", "AT&TPR", "AT&T7F", nullptr, 1175},
+        {"main unticked", "cbStatMain", "AT&T7", "AT&TOUT", nullptr, 1175},
+        {"tarifs unticked", "cbStatTarifs", "AT&T7F", "AT&T31", nullptr, 1175},
+        // A download that was not whole says so, whatever was ticked.
+        {"tarifs unticked, a block cut", "cbStatTarifs", "AT&T7F", "AT&T31", "AT&T5", 62},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* box : {"cbStatGlobal", "cbStatMain", "cbStatTarifs"})
+            child<QCheckBox>(box)->setChecked(qstrcmp(box, c.unticked) != 0);
+        if (c.cut)
+            setReply(c.cut, emu::Reply::raw("sim  BOOKED  3\r\n"));
+        const qsizetype before = sentCount();
+        const qsizetype messages = prompts->prompts().size();
+        press("sbStatLoadDelete");
+        ASSERT_EQ(prompts->prompts().size(), messages + 1);
+        EXPECT_EQ(lastMessage(), label(c.says));
+        EXPECT_EQ(prompts->prompts().last().caption, label(c.says == 62 ? 47 : 45));
+        EXPECT_TRUE(live().resets().isEmpty());
+        const QList<QByteArray> sent = sentSince(before);
+        EXPECT_FALSE(std::any_of(sent.cbegin(), sent.cend(),
+                                 [](const QByteArray& line) { return line.startsWith("at%t"); }));
+        EXPECT_FALSE(sent.contains(c.unasked));
+        EXPECT_TRUE(sent.contains(c.asked));
+        EXPECT_TRUE(program->mainWindow().isEnabled());
+        ASSERT_TRUE(rz::waitFor([&] { return !program->link.readingOff(); }, 10000));
+    }
 }
 
 TEST_F(RecordPagesInProgram, StatisticsLoadedWholeStayWholeWhenALaterLoadFindsNoLink)

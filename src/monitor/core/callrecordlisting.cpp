@@ -3,8 +3,11 @@
 #include "link/link.h"
 #include "link/okanswer.h"
 #include "link/parsers.h"
+#include "monitor/core/acknowledgementecho.h"
 #include "monitor/core/cutbeforekey.h"
 #include "monitor/core/listinghooks.h"
+
+#include <QDeadlineTimer>
 
 #include <utility>
 
@@ -24,10 +27,9 @@ constexpr int kDeletionHandshakePauseMs = 200;
 constexpr qsizetype kCompactFrom = 21;
 // A record cut short is read on this many times before it counts as lost.
 constexpr int kRecordPieceReads = 20;
-// A gateway whose echo is on sends each "#" of the program back before the
-// next record, glued to it or alone with the record a while later: text
-// within this long after a lone "#" shows that it was the echo.
-constexpr int kAfterEchoMs = 500;
+// After the echo of a "#" the gateway's answer is waited for as long as any
+// answer is, on every link alike.
+constexpr int kAnswerAfterEchoMs = LinkAccess::answerTimeLimitSeconds * 1000;
 
 const QByteArray kHeaderKey = "   date";
 const QByteArray kSpaceWord = "<SPACE>";
@@ -161,22 +163,28 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
     return ListingEnd::Loaded;
 }
 
-// The answer to the program's "#" less that "#"'s echo. A "#" that comes
-// alone is the listing's end only when nothing follows it; when text does,
-// that text is the answer.
-QByteArray lessAcknowledgementEcho(Link& link, DownloadBound& bound, const QByteArray& answer)
+// The answer to the program's "#", less that "#"'s echo. Once the gateway
+// has shown that it echoes, its answer after the echo may come late: it is
+// waited for as long as any answer is, and only silence over that whole
+// wait is the gateway falling silent. A gateway that has shown no echo
+// answers with what one read brings, its lone "#" the listing's end.
+QByteArray answerToAcknowledgement(Link& link, DownloadBound& bound, AcknowledgementEcho& echo)
 {
-    if (!answer.startsWith('#'))
-        return answer;
-    if (answer.size() > 1)
-        return answer.mid(1);
-    QByteArray next = link.commReadFor(kReadSize, kAfterEchoMs);
-    bound.take(next);
-    // A link gone or a bound reached meanwhile ends the load as such, not
-    // as loaded.
-    if (next.isEmpty() && !link.transport().lost() && !bound.blockReached())
-        return answer;
-    return next;
+    const QDeadlineTimer deadline(kAnswerAfterEchoMs);
+    bool echoLookedFor = false;
+    for (;;) {
+        QByteArray answer = echo.echoes() ? link.commReadFor(kReadSize, int(deadline.remainingTime()))
+                                          : link.commRead(kReadSize);
+        bound.take(answer);
+        if (!answer.isEmpty() && !std::exchange(echoLookedFor, true))
+            answer = echo.lessEcho(answer);
+        // The echo alone, or with a line end, is no answer yet.
+        if (!echo.echoes() || !onlyLineEnds(answer))
+            return answer;
+        // A link gone, a bound reached or a Cancel end the wait as such.
+        if (deadline.hasExpired() || link.transport().lost() || bound.blockReached() || link.waitCancelled())
+            return {};
+    }
 }
 
 // "AT&CR" once it is written: each record shown, then acknowledged.
@@ -190,17 +198,25 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
         return end;
     };
     ListingEnd end = ListingEnd::Loaded;
-    // A "#" was written: its echo may come first.
-    bool echoDue = false;
+    AcknowledgementEcho echo;
+    // Until the first "#" an answer may hold the command's echo.
+    bool beforeFirstHash = true;
+    // A "#" was written: what comes next is its answer.
+    bool answerDue = false;
     for (;;) {
         hooks.pump();
         bound.beginBlock();
-        QByteArray answer = link.commRead(kReadSize);
-        bound.take(answer);
-        if (std::exchange(echoDue, false))
-            answer = lessAcknowledgementEcho(link, bound, answer);
-        // The listing's end answers: "#" comes without a line end.
-        auto listingEnd = [&answer] { return endsWithOkLine(answer) || answer == "#"; };
+        QByteArray answer;
+        if (std::exchange(answerDue, false)) {
+            answer = answerToAcknowledgement(link, bound, echo);
+        } else {
+            answer = link.commRead(kReadSize);
+            bound.take(answer);
+            if (beforeFirstHash)
+                echo.takeCommandAnswer(answer);
+        }
+        // The listing's end answers: "OK", or a "#" and at most its line end.
+        auto listingEnd = [&answer] { return endsWithOkLine(answer) || isListingEndHash(answer); };
         // A record arrives whole before it may be acknowledged.
         for (int i = 0; i < kRecordPieceReads && !answer.isEmpty() && !answer.endsWith('\n') &&
                         !listingEnd() && !bound.blockReached();
@@ -252,7 +268,8 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
             return stop(ListingEnd::TextLost);
         if (link.commWrite("#") < 1)
             return ListingEnd::WriteFailed;
-        echoDue = true;
+        beforeFirstHash = false;
+        answerDue = true;
         hooks.pump();
         link.pause(40);
     }
