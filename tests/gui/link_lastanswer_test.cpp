@@ -16,6 +16,7 @@
 #include "monitor/tracingpage.h"
 #include "pages/voice/voicepage.h"
 #include "shell/topics.h"
+#include "support/memolines.h"
 #include "widgets/spinedit.h"
 
 #include <QComboBox>
@@ -102,17 +103,6 @@ class LastAnswerTest : public LinkRoadActsFixture, public ::testing::WithParamIn
         if (!act().last.isEmpty()) {
             ASSERT_TRUE(received(act().last)) << "the act never sent " << act().last.data();
         }
-    }
-    // The lines a memo shows, empty ones left out, without their CR.
-    static QList<QByteArray> shownLines(const QByteArray& text)
-    {
-        QList<QByteArray> lines;
-        for (QByteArray line : text.split('\n')) {
-            line.replace('\r', "");
-            if (!line.isEmpty())
-                lines << line;
-        }
-        return lines;
     }
 };
 
@@ -325,14 +315,14 @@ TEST_P(LastAnswerTerminalTest, TheTerminalGetsOnlyItsOwnAnswer)
     ASSERT_FALSE(terminal().isHidden());
     QTest::keyClicks(&terminal(), QStringLiteral("ATI3"));
     QTest::keyClick(&terminal(), Qt::Key_Return);
-    const QList<QByteArray> expected = shownLines(own);
+    const QList<QByteArray> expected = memoLines(own);
     until([&] {
-        const QList<QByteArray> shown = shownLines(terminal().text());
+        const QList<QByteArray> shown = memoLines(terminal().text());
         return shown.size() >= expected.size() && shown.last() == "OK";
     });
     // Only the echo of what was typed and its answer, from the first line on.
     const std::string shown = terminal().toPlainText().toStdString();
-    EXPECT_EQ(shownLines(terminal().text()).join('|').toStdString(), expected.join('|').toStdString())
+    EXPECT_EQ(memoLines(terminal().text()).join('|').toStdString(), expected.join('|').toStdString())
         << shown;
     EXPECT_TRUE(terminal().toPlainText().startsWith("ATI3")) << shown;
 }

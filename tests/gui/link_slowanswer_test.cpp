@@ -15,6 +15,7 @@
 #include "monitor/terminalpage.h"
 #include "monitor/tracingpage.h"
 #include "shell/topics.h"
+#include "support/memolines.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -84,17 +85,6 @@ class SlowAnswerTest : public LinkRoadFixture
     {
         emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact(command), pauseMs);
     }
-    // The lines a memo shows, empty ones left out, without their CR.
-    static QList<QByteArray> shownLines(const QByteArray& text)
-    {
-        QList<QByteArray> lines;
-        for (QByteArray line : text.split('\n')) {
-            line.replace('\r', "");
-            if (!line.isEmpty())
-                lines << line;
-        }
-        return lines;
-    }
     // Typed in the Terminal once the link reads nothing off any more, ATI3
     // shows only its own echo and answer.
     void terminalShowsOnlyItsOwnAnswer(const QByteArray& own)
@@ -104,15 +94,15 @@ class SlowAnswerTest : public LinkRoadFixture
         ASSERT_FALSE(terminal().isHidden());
         QTest::keyClicks(&terminal(), QStringLiteral("ATI3"));
         QTest::keyClick(&terminal(), Qt::Key_Return);
-        const QList<QByteArray> expected = shownLines(own);
+        const QList<QByteArray> expected = memoLines(own);
         until(
             [&] {
-                const QList<QByteArray> shown = shownLines(terminal().text());
+                const QList<QByteArray> shown = memoLines(terminal().text());
                 return shown.size() >= expected.size() && shown.last() == "OK";
             },
             10000);
         const std::string shown = terminal().toPlainText().toStdString();
-        EXPECT_EQ(shownLines(terminal().text()).join('|').toStdString(), expected.join('|').toStdString())
+        EXPECT_EQ(memoLines(terminal().text()).join('|').toStdString(), expected.join('|').toStdString())
             << shown;
         EXPECT_TRUE(terminal().toPlainText().startsWith("ATI3")) << shown;
     }
