@@ -153,7 +153,7 @@ const SaveRow kSaves[] = {
      }},
 };
 constexpr int kCloseSave = 2;
-const auto everySave = ::testing::Range(0, int(std::size(kSaves)));
+const auto kEverySave = ::testing::Range(0, int(std::size(kSaves)));
 
 // --- work that runs on the page in front ----------------------------------------------------------------
 
@@ -529,8 +529,13 @@ const PageWorkRow kPageWork[] = {
     {"VoiceWrite", kTopicVoice, true, [](RefusalDuringPageWork& t) { prepareTransfer(t, 2, true); },
      "sbVoiceReadWrite", [](RefusalDuringPageWork& t) { return t.received("AT!M2=ERASE"); }, true,
      [](RefusalDuringPageWork& t) {
-         EXPECT_EQ(t.gateway().voice().message(2).value_or("<empty>").left(t.ours.size()), t.ours);
          EXPECT_EQ(t.script().lastText(), t.text(72));
+         // The gateway keeps the message once it has lingered after the end.
+         const auto kept = [&] {
+             return t.gateway().voice().message(2).value_or("<empty>").left(t.ours.size());
+         };
+         waitUntil([&] { return kept() == t.ours; });
+         EXPECT_EQ(kept(), t.ours);
      }},
 };
 
@@ -1002,7 +1007,7 @@ std::string refusalBesideWorkBehindAnotherPageName(const ::testing::TestParamInf
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RefusalBesideWorkBehindAnotherPage,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kHiddenWork))), everySave,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kHiddenWork))), kEverySave,
                                             ::testing::Values(Road::Telnet, Road::Serial)),
                          refusalBesideWorkBehindAnotherPageName);
 
