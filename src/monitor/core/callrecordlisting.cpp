@@ -25,8 +25,6 @@ constexpr qint64 kPageWaitMs = (kSilenceLimitSeconds + 1) * 1000;
 constexpr int kDeletionHandshakePauseMs = 200;
 // Runs of blanks are compacted only in answers longer than this.
 constexpr qsizetype kCompactFrom = 21;
-// A record cut short is read on this many times before it counts as lost.
-constexpr int kRecordPieceReads = 20;
 // After the echo of a "#" the gateway's answer is waited for as long as any
 // answer is, on every link alike.
 constexpr int kAnswerAfterEchoMs = LinkAccess::answerTimeLimitSeconds * 1000;
@@ -212,19 +210,23 @@ ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, 
         } else {
             answer = link.commRead(kReadSize);
             bound.take(answer);
-            if (beforeFirstHash)
-                echo.takeCommandAnswer(answer);
         }
         // The listing's end answers: "OK", or a "#" and at most its line end.
         auto listingEnd = [&answer] { return endsWithOkLine(answer) || isListingEndHash(answer); };
-        // A record arrives whole before it may be acknowledged.
-        for (int i = 0; i < kRecordPieceReads && !answer.isEmpty() && !answer.endsWith('\n') &&
-                        !listingEnd() && !bound.blockReached();
-             ++i) {
+        // A record arrives whole before it may be acknowledged, in as many
+        // pieces as the link brings it: only the gateway falling silent or
+        // the block's bound ends it short.
+        while (!answer.isEmpty() && !answer.endsWith('\n') && !listingEnd() && !bound.blockReached() &&
+               !hooks.cancelled()) {
             QByteArray piece = link.commRead(kReadSize);
             bound.take(piece);
+            if (piece.isEmpty())
+                break;
             answer += piece;
         }
+        // The command's echo may have come in pieces too.
+        if (beforeFirstHash)
+            echo.takeCommandAnswer(answer);
         hooks.pump();
         // A Cancel ends the load at once, whatever the read brought: nothing
         // more is acknowledged.
