@@ -151,6 +151,10 @@ const PollCase kPollCases[] = {
     {"LeftAfterTheNextQuery",
      [](SlowAnswerTest& t) {
          ASSERT_TRUE(t.queried(2, int(2 * kAnswerMs)));
+         // The first pass's panel comes through the window's queue, posted
+         // before the next query went out; the next pass reads nothing
+         // before its own 2 s wait.
+         t.until([&] { return t.priPanelWhole(); }, 1000);
          t.showTopic(kSystemTopic);
      },
      true},

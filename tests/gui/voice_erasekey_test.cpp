@@ -130,9 +130,11 @@ TEST_P(EraseKeyTest, TheVoicePageSaysHowTheGatewayEndedTheErase)
     EXPECT_LT(times.first() - typedAt, kKeyOutWithinMs);
     const QByteArray end = keyCase().eraseFails ? "ERROR" : "OK";
     EXPECT_TRUE(waitUntil([&] { return shownLines().contains(end); }, 5000)) << terminal().text().constData();
-    // The erase's echo comes first where the key was quicker than the reader.
+    // What of the erase's echo the reader had not read yet when the key took
+    // the line comes first (a modem may bring the echo in pieces).
     QByteArray shown = terminal().text();
-    if (shown.startsWith("AT!M3=ERASE"))
+    const QByteArray firstLine = shown.left(shown.indexOf('\n')).replace('\r', "");
+    if (!firstLine.isEmpty() && QByteArray("AT!M3=ERASE").endsWith(firstLine))
         shown.remove(0, shown.indexOf('\n') + 1);
     EXPECT_TRUE(shown.startsWith(keys.left(4))) << terminal().text().constData();
     EXPECT_EQ(prompts->prompts().size(), messages) << prompts->lastText().toStdString();
