@@ -429,7 +429,8 @@ class RefusalDuringPageWork : public RefusedSaveTest, public ::testing::WithPara
     }
     QByteArray sentSinceTheSave() { return emulator.receivedBytes().mid(atSave.size()); }
 
-    const QString wavFile = folderFile("message.wav");
+    // In the test's own folder, known once the fixture is set up.
+    QString wavFile() const { return folderFile("message.wav"); }
     const QByteArray message = distinctBytes(5 * 128, 31);
     const QByteArray ours = distinctBytes(700, 32);
     // What the gateway had when the save came.
@@ -480,12 +481,12 @@ void prepareTransfer(RefusalDuringPageWork& t, int item, bool writing)
 {
     t.gateway().voice().setMessage(item, t.message);
     t.gateway().voice().setEraseTime(2000);
-    QFile::remove(t.wavFile);
+    QFile::remove(t.wavFile());
     if (writing)
-        writeFile(t.wavFile, t.ours);
+        writeFile(t.wavFile(), t.ours);
     t.named<QComboBox>("cbVoiceType")->setCurrentIndex(item);
     t.named<QRadioButton>(writing ? "rbVoiceWrite" : "rbVoiceRead")->setChecked(true);
-    t.named<QLineEdit>("edVoiceFile")->setText(t.wavFile);
+    t.named<QLineEdit>("edVoiceFile")->setText(t.wavFile());
 }
 
 const PageWorkRow kPageWork[] = {
@@ -514,7 +515,7 @@ const PageWorkRow kPageWork[] = {
     {"VoiceRead", kTopicVoice, true, [](RefusalDuringPageWork& t) { prepareTransfer(t, 2, false); },
      "sbVoiceReadWrite", [](RefusalDuringPageWork& t) { return t.received("AT!M2=view"); }, true,
      [](RefusalDuringPageWork& t) {
-         EXPECT_EQ(bytesOf(t.wavFile), t.message);
+         EXPECT_EQ(bytesOf(t.wavFile()), t.message);
          EXPECT_EQ(t.script().lastText(), t.text(70));
      }},
     {"VoiceDelete", kTopicVoice, true, [](RefusalDuringPageWork& t) { prepareTransfer(t, 3, false); },
