@@ -7,7 +7,10 @@ namespace rz
 
 void leaveListing(Link& link, RestReadOff rest, int pauseMs)
 {
-    rest.steps = {{"\r\n\r\n", pauseMs}, {"\r\n", 0}};
+    // An answer the listing still owes is the one read; the handshake asks
+    // for nothing of its own then.
+    const bool asks = !rest.wholeAnswer;
+    rest.steps = {{"\r\n\r\n", pauseMs, 0, asks}, {"\r\n", 0, 0, asks}};
     link.readOffRest(rest);
 }
 
