@@ -8,7 +8,7 @@
 // record it did not show, and what it still sends never reaches a later
 // command. A record is read whole through a pause inside it. A wait for the
 // next record after an echo ends at once at a Cancel or when the far end
-// ends the link.
+// ends the link; a record due at a Cancel is read off by the link.
 
 #include "linkroads_fixture.h"
 #include "monitor/core/listingendmessages.h"
@@ -198,6 +198,50 @@ struct WaitEnd {
     int says;
 };
 
+// A wait of the load that a Cancel ends while the gateway still owes a
+// record, which it sends all the same once the load has left its listing.
+struct CancelledWait {
+    const char* name;
+    // The gateway on a link that waits `firstTextMs` for an answer to begin.
+    void (*gateway)(emu::RecordStore& records, int firstTextMs);
+    // The "#" the gateway has taken when the Cancel comes (0: the command
+    // alone), each for a record shown, and how long after the last of them.
+    int hashes;
+    int (*cancelAfterMs)(int firstTextMs);
+};
+
+// A time well inside a first-text wait of `ms`: 200 ms of the serial
+// line's and the ISDN adapter's, 3 s of the longer ones.
+int insideTheWait(int ms)
+{
+    return qMin(3000, ms - 30);
+}
+
+const CancelledWait kCancelledWaits[] = {
+    {"the wait for the first record",
+     [](emu::RecordStore& r, int firstTextMs) {
+         r.setCallRecordSending({.firstAfterMs = insideTheWait(firstTextMs), .dueSentWhenLeft = true});
+     },
+     0, [](int firstTextMs) { return insideTheWait(firstTextMs) / 4; }},
+    {"the wait for the record after a known echo",
+     [](emu::RecordStore& r, int) {
+         r.setCallRecordAck({.echo = true, .nextAfterMs = 0, .lateFrom = 2, .lateMs = 12000});
+         r.setCallRecordSending({.dueSentWhenLeft = true});
+     },
+     2, [](int) { return 1000; }},
+    {"the wait after a lone hash that may be the echo",
+     [](emu::RecordStore& r, int firstTextMs) {
+         r.setCallRecordAck({.echo = true, .nextAfterMs = insideTheWait(firstTextMs)});
+         r.setCallRecordSending({.dueSentWhenLeft = true});
+     },
+     1, [](int firstTextMs) { return insideTheWait(firstTextMs) / 4; }},
+    {"the pause inside a record",
+     [](emu::RecordStore& r, int) {
+         r.setCallRecordSending({.pauseInsideMs = 2000, .dueSentWhenLeft = true});
+     },
+     1, [](int) { return 1000; }},
+};
+
 // One row of a table on one link.
 template <typename Row> struct OnRoad {
     LinkRoad road;
@@ -373,6 +417,26 @@ const WaitEnd kWaitEnds[] = {
     {"far end ends the link", [](LoadDeleteWaitTest& t) { t.hangUp(); }, listinglabel::hungUp},
 };
 
+class LoadDeleteCancelTest : public LoadDeleteTest<CancelledWait>
+{
+  protected:
+    // When the gateway took the command and the given "#" (steady clock, ms).
+    std::optional<qint64> taken(int hashes) const
+    {
+        const QByteArray bytes = emulator.receivedBytes();
+        const QList<qint64> times = emulator.receivedByteTimes();
+        qsizetype at = bytes.indexOf("AT&CR\r");
+        if (at < 0)
+            return std::nullopt;
+        at += 5;
+        for (int i = 0; i < hashes && at >= 0; ++i)
+            at = bytes.indexOf('#', at + 1);
+        if (at < 0 || at >= times.size())
+            return std::nullopt;
+        return times[at];
+    }
+};
+
 } // namespace
 
 TEST_P(LoadDeleteRoadTest, EveryRecordIsShownAndDeletedAndTheLoadEndsOnlyAtTheGatewaysEnd)
@@ -438,3 +502,43 @@ TEST_P(LoadDeleteWaitTest, TheWaitForTheRecordAfterAnEchoEndsAtOnceAndDeletesNot
 
 INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteWaitTest, ::testing::ValuesIn(onEveryRoad(kWaitEnds)),
                          caseName<WaitEnd>);
+
+// The record due at the Cancel comes after it: the link reads it off, so
+// no later command gets it, and it stays on the gateway.
+TEST_P(LoadDeleteCancelTest, ARecordDueAtTheCancelIsReadOffAndStaysOnTheGateway)
+{
+    const CancelledWait& wait = row();
+    connectByRoad();
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray own = ownAti3();
+    jump(23);
+    const QList<QByteArray> calls = thirtyRecords().mid(0, 3);
+    records().setCallRecords(calls);
+    records().setCallListingEnd({"#", {}, 0});
+    const int firstTextMs = firstTextWaitMs();
+    wait.gateway(records(), firstTextMs);
+    const int cancelAfterMs = wait.cancelAfterMs(firstTextMs);
+    emulator.clearReceived();
+    const qsizetype before = prompts->prompts().size();
+    bool dueAtTheCancel = false;
+    const qint64 freeAfterMs = loadAndCancel("sbCallLoadDelete", [&] {
+        const std::optional<qint64> asked = taken(wait.hashes);
+        dueAtTheCancel = records().callTextDue();
+        return asked && now() - *asked >= cancelAfterMs;
+    });
+    ASSERT_GE(freeAfterMs, 0) << "the load ended before the Cancel: " << messagesSince(before);
+    ASSERT_TRUE(dueAtTheCancel) << "the gateway owed nothing at the Cancel";
+    EXPECT_LT(freeAfterMs, kAtOnceMs);
+    EXPECT_EQ(messagesSince(before), "");
+    EXPECT_EQ(oneALine(listing("mCall")->lines()), oneALine(shownAbove(calls.mid(0, wait.hashes))));
+    EXPECT_EQ(emulator.receivedCommands().count("#"), wait.hashes);
+    EXPECT_TRUE(windowFree());
+
+    laterCommandsGetOnlyTheirOwnAnswers(own);
+    EXPECT_EQ(messagesSince(before), label(61)) << "only the System page's Load said something";
+    EXPECT_EQ(oneALine(records().callRecords()), oneALine(calls.mid(wait.hashes))) << "left on the gateway";
+    EXPECT_EQ(emulator.receivedCommands().count("#"), wait.hashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoadDeleteCancelTest, ::testing::ValuesIn(onEveryRoad(kCancelledWaits)),
+                         caseName<CancelledWait>);
