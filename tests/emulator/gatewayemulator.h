@@ -86,7 +86,10 @@ class EmulatorWorker;
 //   other byte ends the listing and keeps the unacknowledged record.
 //   setCallRecordAck makes each "#" echoed and the next record come a
 //   while after it, whether or not the session echoes the command
-//   (setEcho). Each "#" shows in receivedCommands() as "#".
+//   (setEcho); from a given "#" on it may come later. setCallRecordSending
+//   delays the first record, sends each in two halves with a pause between
+//   them, and lets a record still due when the listing is left go out all
+//   the same. Each "#" shows in receivedCommands() as "#".
 // - Statistics, calls in progress, port states, GSM module information and
 //   the dynamic CLIP routing table, kept in state().liveState(): see
 //   livestatecommands.h for the commands.

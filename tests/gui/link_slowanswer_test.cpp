@@ -85,37 +85,6 @@ class SlowAnswerTest : public LinkRoadFixture
     {
         emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact(command), pauseMs);
     }
-    // Typed in the Terminal once the link reads nothing off any more, ATI3
-    // shows only its own echo and answer.
-    void terminalShowsOnlyItsOwnAnswer(const QByteArray& own)
-    {
-        ASSERT_TRUE(until([&] { return !program->link.readingOff(); }, int(2 * kAnswerMs)));
-        showTopic(topicTerminal);
-        ASSERT_FALSE(terminal().isHidden());
-        QTest::keyClicks(&terminal(), QStringLiteral("ATI3"));
-        QTest::keyClick(&terminal(), Qt::Key_Return);
-        const QList<QByteArray> expected = memoLines(own);
-        until(
-            [&] {
-                const QList<QByteArray> shown = memoLines(terminal().text());
-                return shown.size() >= expected.size() && shown.last() == "OK";
-            },
-            10000);
-        const std::string shown = terminal().toPlainText().toStdString();
-        EXPECT_EQ(memoLines(terminal().text()).join('|').toStdString(), expected.join('|').toStdString())
-            << shown;
-        EXPECT_TRUE(terminal().toPlainText().startsWith("ATI3")) << shown;
-    }
-    // The System page's own Load reads whole answers: it says it loaded.
-    void systemPageLoads()
-    {
-        showTopic(kSystemTopic);
-        const qsizetype messages = prompts->prompts().size();
-        press("sbSystemLoad");
-        ASSERT_EQ(prompts->prompts().size(), messages + 1);
-        EXPECT_TRUE(prompts->lastText().startsWith(QString::fromStdString(label(61))))
-            << prompts->lastText().toStdString();
-    }
     // Nothing the program wrote went into an answer the gateway had begun.
     void nothingWrittenIntoABegunAnswer() { EXPECT_EQ(emulator.bytesIntoBegunAnswers().toStdString(), ""); }
     // The PRI panel shows the last B-channel of the first interface, from

@@ -3,6 +3,7 @@
 #include "emulator/recordstore.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpSocket>
 
@@ -454,6 +455,64 @@ TEST_F(EmulatorTest, CallRecordsAcknowledgedWithAnEchoComeAWhileAfterIt)
     EXPECT_EQ(serial.readUntil("##"), "##");
     EXPECT_EQ(records.callRecords(), QList<QByteArray>{});
     EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"AT&CR", "#", "#", "#", "#"}));
+}
+
+// The first record a while after the command, each in two halves with a
+// pause between them, and from the second "#" on the next one later: none
+// comes before its time.
+TEST_F(EmulatorTest, CallRecordsComeLateAndInHalvesAsTheStoreSays)
+{
+    RecordStore& records = emulator.state().records();
+    records.setCallRecords({"07.06.26 one", "07.06.26 two", "07.06.26 three"});
+    records.setCallListingEnd({"#", {}, 0});
+    records.setCallRecordAck({.lateFrom = 2, .lateMs = 1000});
+    records.setCallRecordSending({.firstAfterMs = 1000, .pauseInsideMs = 500});
+    PtyPeer serial(emulator.serialPath());
+    QElapsedTimer clock;
+    clock.start();
+    serial.send("AT&CR\r");
+    EXPECT_EQ(serial.readUntil("07.06."), "AT&CR\r\n07.06.");
+    EXPECT_GE(clock.elapsed(), 1000);
+    clock.start();
+    EXPECT_EQ(serial.readUntil("one\r\n"), "26 one\r\n");
+    EXPECT_GE(clock.elapsed(), 500) << "the record came whole";
+    // A "#" while a record's second half is due acknowledges nothing.
+    clock.start();
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("07.06."), "07.06.");
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("two\r\n"), "26 two\r\n");
+    EXPECT_GE(clock.elapsed(), 500);
+    clock.start();
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("three\r\n"), "07.06.26 three\r\n");
+    EXPECT_GE(clock.elapsed(), 1500) << "the second record acknowledged brings the next one late";
+    EXPECT_EQ(records.callRecords(), QList<QByteArray>{"07.06.26 three"});
+}
+
+// Left while a record is due, a gateway either keeps it unsent or, when it
+// finishes what it was sending, sends it after the echo of the key that
+// left the listing; the record stays kept either way.
+TEST_F(EmulatorTest, ARecordDueWhenTheListingIsLeftGoesOutOnlyFromAGatewayThatFinishesIt)
+{
+    RecordStore& records = emulator.state().records();
+    PtyPeer serial(emulator.serialPath());
+    for (const bool finishes : {false, true}) {
+        SCOPED_TRACE(finishes);
+        records.setCallRecords({"07.06.26 one", "07.06.26 two"});
+        records.setCallRecordSending({.pauseInsideMs = 300, .dueSentWhenLeft = finishes});
+        records.setCallRecordAck({.echo = true, .nextAfterMs = 500});
+        serial.send("AT&CR\r");
+        EXPECT_EQ(serial.readUntil("one\r\n"), "AT&CR\r\n07.06.26 one\r\n");
+        serial.send("#");
+        EXPECT_EQ(serial.readUntil("#"), "#");
+        serial.send("\r");
+        EXPECT_EQ(serial.readUntil({}, 1500), finishes ? "\r\n07.06.26 two\r\n" : "\r\n");
+        EXPECT_EQ(records.callRecords(), QList<QByteArray>{"07.06.26 two"});
+        EXPECT_FALSE(records.callTextDue());
+        serial.send("AT\r");
+        EXPECT_EQ(serial.readUntil("OK\r\n"), "AT\r\n\r\nOK\r\n");
+    }
 }
 
 TEST_F(EmulatorTest, SilentFaultGivesOnlyTheEcho)
