@@ -101,7 +101,8 @@ const GatewayEnd kGatewayEnds[] = {
      .bytesPerSecond = 40,
      .oneOnShortWaits = true},
     // A record the gateway was sending when the load ended is read off
-    // with the listing's end.
+    // with the listing's end. One it sends only after that read-off's wait
+    // cannot be told from the next command's answer (the README says so).
     {.name = "echo, the next record 90 ms later, sent also after the load",
      .ack = {true, 90},
      .end = {"#", {}, 0},
@@ -109,12 +110,6 @@ const GatewayEnd kGatewayEnds[] = {
      .sending = {.dueSentWhenLeft = true}},
     {.name = "echo, the next record 700 ms later, sent also after the load",
      .ack = {true, 700},
-     .end = {"#", {}, 0},
-     .records = 3,
-     .sending = {.dueSentWhenLeft = true},
-     .oneOnShortWaits = true},
-    {.name = "echo, the next record 2 s later, sent also after the load",
-     .ack = {true, 2000},
      .end = {"#", {}, 0},
      .records = 3,
      .sending = {.dueSentWhenLeft = true},
