@@ -22,6 +22,12 @@ class AnswerRoadFixture : public LinkRoadActsFixture
     // An answer's 15 s, the time a read waits for a begun answer to end.
     static constexpr qint64 answerMs = rz::LinkAccess::answerTimeLimitSeconds * 1000;
 
+    // Lets the window run until `done` holds, resting between looks: a long
+    // wait leaves the machine to the gateway and the link's threads.
+    static bool awaitFor(const std::function<bool()>& done, int boundMs)
+    {
+        return QTest::qWaitFor(done, boundMs);
+    }
     rz::TerminalPage& terminal() { return *program->monitor.terminal; }
     // The program has sent `count` PRI queries (a worker's Telnet text goes
     // out through the window's thread, which runs meanwhile).

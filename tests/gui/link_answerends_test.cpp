@@ -42,7 +42,7 @@ const AnswerKind kAnswerKinds[] = {
 };
 
 // How much later than its due time a command may go out on a loaded machine.
-constexpr qint64 kMarginMs = 1500;
+constexpr qint64 kMarginMs = 2000;
 // The command after an act that leaves its answer to the reader is given
 // this long after the act's command at the earliest: inside any pause of
 // the answer, and with room before its own wait of 15 s runs out.
@@ -195,7 +195,8 @@ TEST_P(AnswerEndsTest, EndsAndTheNextCommandGetsItsOwnAnswer)
     ASSERT_FALSE(HasFatalFailure());
     const qint64 actEnded = now();
     // A worker may write the act's last command after the window went on.
-    ASSERT_TRUE(until([&] { return hitAt() >= 0; }, 5000)) << "the act never sent " << act().hit.constData();
+    ASSERT_TRUE(awaitFor([&] { return hitAt() >= 0; }, 5000))
+        << "the act never sent " << act().hit.constData();
     const qint64 hit = hitTime();
     const bool reports = act().okLabel != 0;
 
@@ -212,7 +213,7 @@ TEST_P(AnswerEndsTest, EndsAndTheNextCommandGetsItsOwnAnswer)
             }
         } else {
             // Given while the reader still waits for the answer's end.
-            ASSERT_TRUE(until([&] { return now() >= hit + kNextCommandAfterMs; }, 5000));
+            ASSERT_TRUE(awaitFor([&] { return now() >= hit + kNextCommandAfterMs; }, 5000));
             systemPageLoads();
         }
         break;
@@ -224,8 +225,8 @@ TEST_P(AnswerEndsTest, EndsAndTheNextCommandGetsItsOwnAnswer)
             EXPECT_LT(actEnded - hit, kFlowMs - kMarginMs);
         }
         // The link's reader reads the rest off to the gateway's quiet.
-        EXPECT_TRUE(until([&] { return program->link.readingOff(); }, 2000)) << "nobody read the flow off";
-        EXPECT_TRUE(until([&] { return !program->link.readingOff(); }, int(kFlowMs + answerMs)));
+        EXPECT_TRUE(awaitFor([&] { return program->link.readingOff(); }, 2000)) << "nobody read the flow off";
+        EXPECT_TRUE(awaitFor([&] { return !program->link.readingOff(); }, int(kFlowMs + answerMs)));
         break;
     case Answer::Paused:
         if (reports) {
