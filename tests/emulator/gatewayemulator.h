@@ -155,8 +155,8 @@ class GatewayEmulator
     void addHandler(const CommandPattern& pattern, CommandHandler handler);
 
     // Faults; the first matching rule hits a command. Silent, Error,
-    // OkInsideWord and Endless leave the command undone; the others carry it
-    // out. clearFaults() also silences an Endless peer.
+    // OkInsideWord, Endless and Garbled leave the command undone; the others
+    // carry it out. clearFaults() also silences an Endless peer.
     void addFault(const FaultRule& rule);
     void addFault(FaultKind kind, const CommandPattern& pattern = CommandPattern::any(), int pauseMs = 0,
                   int times = -1);

@@ -4,7 +4,10 @@
 #include "emulator/gatewaycontrol.h"
 #include "emulator/sessionlink.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <memory>
 
 #include <utility>
 
@@ -15,6 +18,10 @@ namespace
 {
 constexpr qsizetype kMaxLineLength = 4096;
 const QByteArray kPasswordMark = "<password>";
+// A garbled answer: no line end, no result word, no byte the Telnet
+// protocol or the line's end of text would take for its own.
+const QByteArray kLineNoise = "~%q\xa4^j@!\xd7z$\xb1&|w]";
+constexpr int kFlowLineMs = 100;
 } // namespace
 
 Session::Session(EmulatorState& state, SessionLink& link, GatewayControl& control, Channel channel,
@@ -311,7 +318,8 @@ void Session::runCommand(const QByteArray& line)
     const std::optional<FaultRule> fault = state_.faults().take(line);
     // A command that is lost or refused is not carried out.
     if (fault && (fault->kind == FaultKind::Silent || fault->kind == FaultKind::Error ||
-                  fault->kind == FaultKind::OkInsideWord || fault->kind == FaultKind::Endless)) {
+                  fault->kind == FaultKind::OkInsideWord || fault->kind == FaultKind::Endless ||
+                  fault->kind == FaultKind::Garbled)) {
         deliver(Reply::none(), fault);
         return;
     }
@@ -381,6 +389,12 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         reply.takesMs = fault->pauseMs;
         finish(reply);
         return;
+    case FaultKind::Garbled:
+        send(kLineNoise);
+        return;
+    case FaultKind::Flowing:
+        flow(reply, *fault);
+        return;
     case FaultKind::LineAfter:
         // The gateway goes on taking commands meanwhile.
         finish(reply);
@@ -405,6 +419,39 @@ void Session::flood(const FaultRule& fault)
                     send(text);
             });
     timer->start(qMax(1, fault.pauseMs));
+}
+
+void Session::flow(const Reply& reply, const FaultRule& fault)
+{
+    // The answer has begun with its first line: what comes until its end
+    // waits, and is written into it.
+    busy_ = true;
+    answerBegun_ = true;
+    QElapsedTimer flowing;
+    flowing.start();
+    auto* timer = new QTimer(this);
+    auto lines = std::make_shared<int>(0);
+    const auto next = [this, timer, lines, flowing, reply, text = fault.text, flowMs = fault.pauseMs,
+                       generation = generation_] {
+        if (generation != generation_ || gone_) {
+            timer->deleteLater();
+            return;
+        }
+        if (flowing.elapsed() < flowMs) {
+            send(text.isEmpty()
+                     ? "flowing line " + QByteArray::number(++*lines).rightJustified(5, '0') + "\r\n"
+                     : text);
+            return;
+        }
+        timer->deleteLater();
+        busy_ = false;
+        answerBegun_ = false;
+        finish(reply);
+        processInput();
+    };
+    connect(timer, &QTimer::timeout, this, next);
+    next();
+    timer->start(kFlowLineMs);
 }
 
 void Session::finish(const Reply& reply)

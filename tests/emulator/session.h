@@ -82,6 +82,8 @@ class Session : public QObject
     // Sends `fault.text` every fault.pauseMs until a restart, the end of the
     // session or a clear of the faults.
     void flood(const FaultRule& fault);
+    // A Flowing answer: its lines for fault.pauseMs, then `reply`.
+    void flow(const Reply& reply, const FaultRule& fault);
     void finishLater(const Reply& reply);
     void send(const QByteArray& bytes);
     void dropTakeover();

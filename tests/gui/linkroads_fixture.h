@@ -276,8 +276,7 @@ class LinkRoadFixture : public ProgramTest
         const qsizetype messages = prompts->prompts().size();
         press("sbSystemLoad");
         ASSERT_EQ(prompts->prompts().size(), messages + 1);
-        EXPECT_TRUE(prompts->lastText().startsWith(QString::fromStdString(label(61))))
-            << prompts->lastText().toStdString();
+        EXPECT_EQ(prompts->lastText().toStdString(), label(61)) << "the Load had no answers of its own";
     }
 
     rz::emu::HayesModemEmulator modem{emulator};

@@ -525,6 +525,57 @@ TEST_F(EmulatorTest, SilentFaultGivesOnlyTheEcho)
     EXPECT_TRUE(serial.readUntil("OK\r\n").contains("SNumber:")) << "the rule was used up";
 }
 
+// Line noise instead of the answer, then silence: no line end, no result
+// word, the command not carried out; the next command is taken as usual.
+TEST_F(EmulatorTest, GarbledFaultGivesLineNoiseThenSilence)
+{
+    emulator.setRegister("S71", "0.0.0.0");
+    emulator.addFault(FaultKind::Garbled, CommandPattern::prefix("AT%S71="), 0, 1);
+    PtyPeer serial(emulator.serialPath());
+    serial.send("AT%S71=1.1.1.1\r");
+    const QByteArray echo = "AT%S71=1.1.1.1\r\n";
+    const QByteArray got = serial.readUntil({}, 500);
+    ASSERT_TRUE(got.startsWith(echo)) << got.constData();
+    const QByteArray noise = got.mid(echo.size());
+    EXPECT_EQ(noise.size(), 16);
+    for (const char* word : {"\r", "\n", "OK", "ERROR", "BUSY"})
+        EXPECT_FALSE(noise.contains(word)) << word;
+    EXPECT_EQ(emulator.registerValue("S71"), QByteArray("0.0.0.0"));
+    serial.send("ATI4\r");
+    EXPECT_TRUE(serial.readUntil("OK\r\n").contains("SNumber:"));
+    EXPECT_EQ(emulator.bytesIntoBegunAnswers(), QByteArray());
+}
+
+// Lines of the answer keep coming for the flow's time, then the answer with
+// its OK; what is written meanwhile waits and counts as written into it.
+TEST_F(EmulatorTest, FlowingFaultSendsLinesForItsTimeThenTheAnswer)
+{
+    emulator.addFault(FaultKind::Flowing, CommandPattern::exact("ATI4"), 1000, 1);
+    PtyPeer serial(emulator.serialPath());
+    QElapsedTimer since;
+    since.start();
+    serial.send("ATI4\r");
+    const QByteArray head = serial.readUntil("flowing line 00003\r\n");
+    EXPECT_TRUE(head.startsWith("ATI4\r\nflowing line 00001\r\n")) << head.constData();
+    serial.send("ATI3\r");
+    // Up to the answer of the command that waited.
+    QByteArray rest;
+    const auto waitedAnswered = [&rest] {
+        const qsizetype echo = rest.indexOf("ATI3\r\n");
+        return echo >= 0 && rest.indexOf("OK\r\n", echo) >= 0;
+    };
+    for (QDeadlineTimer bound(kWaitMs); !waitedAnswered() && !bound.hasExpired();)
+        rest += serial.readUntil({}, 50);
+    EXPECT_GE(since.elapsed(), 900);
+    EXPECT_TRUE(rest.contains("flowing line 00008\r\n")) << rest.constData();
+    const qsizetype answered = rest.indexOf("SNumber:");
+    ASSERT_GE(answered, 0) << rest.constData();
+    EXPECT_LT(rest.indexOf("OK\r\n", answered), rest.indexOf("ATI3\r\n"))
+        << "the next command was taken before the answer's end";
+    EXPECT_EQ(emulator.bytesIntoBegunAnswers(), QByteArray("ATI3\r"));
+    EXPECT_TRUE(rest.endsWith("OK\r\n")) << "the command that waited was answered";
+}
+
 TEST_F(EmulatorTest, DropMidAnswerClosesTheTelnetSession)
 {
     RawTelnet telnet;
