@@ -199,8 +199,9 @@ TEST_P(SlowAnswerRoadTest, AGatewayThatOnlyEchoesKeepsThePollsPace)
     EXPECT_EQ(ati3(), own);
 }
 
-// An answer that begins and never ends is read for an answer's 15 s, then
-// cut; the next pass follows, and the commands after it get their own.
+// An answer that begins and falls silent without its end is read for an
+// answer's 15 s from its query, then taken as it came with nothing read off;
+// the next pass follows, and the commands after it get their own.
 TEST_P(SlowAnswerRoadTest, AnAnswerThatBeginsAndNeverEndsCostsAnAnswersTime)
 {
     connectByRoad();
@@ -211,9 +212,9 @@ TEST_P(SlowAnswerRoadTest, AnAnswerThatBeginsAndNeverEndsCostsAnAnswersTime)
     ASSERT_TRUE(queried(2, int(kPriWaitMs + 2 * kAnswerMs)));
     const QList<qint64> times = queryTimes();
     ASSERT_GE(times.size(), 2);
-    // The pass's wait, an answer's time and the second of quiet after it.
-    EXPECT_GE(times[1] - times[0], kPriWaitMs + kAnswerMs - 500);
-    EXPECT_LT(times[1] - times[0], kPriWaitMs + kAnswerMs + 1000 + 3000);
+    // An answer's time from the query, which holds the pass's wait.
+    EXPECT_GE(times[1] - times[0], kAnswerMs - 500);
+    EXPECT_LT(times[1] - times[0], kAnswerMs + 3000);
     show(kSystemTopic);
     terminalShowsOnlyItsOwnAnswer(own);
     nothingWrittenIntoABegunAnswer();
