@@ -24,7 +24,9 @@ int runProgram(Radozir& radozir)
     // The start-up runs on the first activation; a window manager that does
     // not activate the window must not keep it from running.
     QTimer::singleShot(0, &main, &MainWindow::formActivate);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    radozir.endRun();
+    return code;
 }
 
 } // namespace rz
