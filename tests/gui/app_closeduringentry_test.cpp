@@ -42,6 +42,17 @@ struct CloseRow {
     LinkRoad road;
 };
 
+std::string closeRowText(const CloseRow& row)
+{
+    return std::string(entrySteps[row.step].name) +
+           (row.answer == id::Cancel ? "_Cancelled_" : "_AnsweredNo_") + linkRoadText(row.road);
+}
+
+void PrintTo(const CloseRow& row, std::ostream* os)
+{
+    *os << closeRowText(row);
+}
+
 // How many descriptors of this process hold `device` open.
 int descriptorsOn(const QString& device)
 {
@@ -181,9 +192,7 @@ std::vector<CloseRow> closeRows()
 
 std::string closeRowName(const ::testing::TestParamInfo<CloseRow>& info)
 {
-    const CloseRow& row = info.param;
-    return std::string(entrySteps[row.step].name) +
-           (row.answer == id::Cancel ? "_Cancelled_" : "_AnsweredNo_") + linkRoadText(row.road);
+    return closeRowText(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CloseDuringEntryTest, ::testing::ValuesIn(closeRows()), closeRowName);
