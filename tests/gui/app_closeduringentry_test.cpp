@@ -3,7 +3,8 @@
 // message boxes the operator sees and answers. Answered No, the close ends
 // the entry and the program: the event loop returns, the link is closed,
 // no worker runs on and the port is free for the next start. Answered
-// Cancel, the window stays and the entry ends as it would have; a later
+// Cancel, the window stays and the entry ends with its page on show (the
+// close's Disconnect came before its question, as it always has); a later
 // close still ends the program.
 
 #include "emulator/faultrule.h"
