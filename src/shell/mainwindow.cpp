@@ -717,6 +717,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // A topic chosen while an entry step waits is not entered in a closed window.
     navigator_->dropHeld();
     event->accept();
+    emit closed();
 }
 
 } // namespace rz
