@@ -90,6 +90,8 @@ void AnswerProgress::take(char c)
     line_ += c;
     if (c == ':')
         lookForPrompt();
+    if (!endMark_.isEmpty() && line_ == endMark_)
+        ended_ = true;
 }
 
 void AnswerProgress::lookForPrompt()

@@ -35,6 +35,12 @@ class AnswerProgress
     explicit AnswerProgress(const QByteArray& command, EndsAt endsAt = EndsAt::ResultLine);
 
     void add(const QByteArray& text);
+    // Whoever reads the answer has taken the command's echo off what it
+    // adds from now on.
+    void echoTakenOff() { echoAt_ = -1; }
+    // A line that is `mark` alone ends the answer at once, also before its
+    // line end: a listing's own end (the call data listing's "#").
+    void endsAlsoAt(const QByteArray& mark) { endMark_ = mark; }
     bool known() const { return known_; }
     const QByteArray& command() const { return command_; }
     bool begun() const { return begun_; }
@@ -81,6 +87,7 @@ class AnswerProgress
     // Result lines still owed, and the echoes of typed lines still to come.
     int owed_ = 1;
     QList<QByteArray> typedEchoes_;
+    QByteArray endMark_;
     QElapsedTimer sinceCommand_;
     qint64 lastTextMs_ = -1;
 };

@@ -34,6 +34,27 @@ class RestRead final : private AnswerSource
 
     void run()
     {
+        if (rest_.wholeAnswer && rest_.answerFirst) {
+            readWholeAnswer();
+            if (!over())
+                writeSteps();
+            if (!over())
+                readUntilQuiet(QDeadlineTimer(rest_.quietMs));
+            return;
+        }
+        writeSteps();
+        if (over())
+            return;
+        if (rest_.wholeAnswer)
+            readWholeAnswer();
+        else
+            readUntilQuiet(firstTextAt_.isValid() ? QDeadlineTimer(rest_.quietMs) : firstText_);
+    }
+
+    // The writes of the rest, each answered before the next; the last one's
+    // answer is read by the caller.
+    void writeSteps()
+    {
         for (qsizetype i = 0; i < rest_.steps.size() && !over(); ++i) {
             const RestStep& step = rest_.steps[i];
             if (from_.write(step.write, false) < step.write.size())
@@ -49,12 +70,6 @@ class RestRead final : private AnswerSource
             if (i + 1 < rest_.steps.size())
                 readStepAnswer(step);
         }
-        if (over())
-            return;
-        if (rest_.wholeAnswer)
-            readWholeAnswer();
-        else
-            readUntilQuiet(firstTextAt_.isValid() ? QDeadlineTimer(rest_.quietMs) : firstText_);
     }
 
     // The answer asked for, its command out, was stopped before its end by

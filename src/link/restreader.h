@@ -72,6 +72,9 @@ struct RestReadOff {
     // the link's own quiet after an answer (LinkTransport::answerEndQuietMs),
     // not at `quietMs`.
     bool wholeAnswer = false;
+    // The whole answer is read before `steps` are written: a listing's
+    // record still coming, which its end handshake would only cut into.
+    bool answerFirst = false;
     // How far the act read that answer, with the command it answers and
     // its clock; the last write of `steps` that asks for an answer begins
     // another.

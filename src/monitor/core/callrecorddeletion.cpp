@@ -70,11 +70,27 @@ class ListingReads final : public AnswerSource
     QByteArray got_;
 };
 
+// The answer a write asks for: one record, or the listing's end.
+AnswerProgress owedAnswer(const QByteArray& asked)
+{
+    AnswerProgress answer(asked, AnswerProgress::EndsAt::LineEnd);
+    answer.endsAlsoAt("#");
+    return answer;
+}
+
 // A proper beginning of the command's echo: the rest of it is still coming.
 bool echoUnderway(const QByteArray& text)
 {
     const QByteArray echo = kCommandEcho + "\r\n";
     return !text.isEmpty() && text.size() < echo.size() && echo.startsWith(text);
+}
+
+QByteArray lessLeadingLineEnds(const QByteArray& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    return text.mid(i);
 }
 
 // The command's echo and its line end, taken off the first answer.
@@ -93,7 +109,7 @@ class CallRecordDeletion
   public:
     CallRecordDeletion(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
         : link_(link), hooks_(hooks), bound_(bound), reads_(link, hooks, bound),
-          owed_(kCommand, AnswerProgress::EndsAt::LineEnd), firstTextMs_(link.transport().firstTextWaitMs())
+          owed_(owedAnswer(kCommand)), firstTextMs_(link.transport().firstTextWaitMs())
     {
     }
 
@@ -180,7 +196,10 @@ ListingEnd CallRecordDeletion::run()
             return stop(ListingEnd::TextLost, false);
         if (link_.commWrite("#") < 1)
             return ListingEnd::WriteFailed;
-        owed_ = AnswerProgress("#", AnswerProgress::EndsAt::LineEnd);
+        owed_ = owedAnswer("#");
+        // A gateway that has shown no echo of "#" sends none.
+        if (echo_.loneHash() == AcknowledgementEcho::LoneHash::End)
+            owed_.echoTakenOff();
         hashWritten_ = true;
         hooks_.pump();
         link_.pause(40);
@@ -222,6 +241,7 @@ bool CallRecordDeletion::takeCommandEcho(QByteArray& text)
     if (!text.startsWith(kCommandEcho))
         return true;
     echo_.commandEchoed();
+    owed_.echoTakenOff();
     text = lessCommandEcho(text);
     // The echo alone: the first answer is still to come.
     if (text.isEmpty() || onlyLineEnds(text)) {
@@ -242,6 +262,7 @@ std::optional<CallRecordDeletion::Answer> CallRecordDeletion::takeHashEcho(QByte
     }
     const QByteArray after = text.mid(1);
     // Glued to a record or to the end: it was the echo.
+    owed_.echoTakenOff();
     if (!onlyLineEnds(after)) {
         echo_.hashAnswered(true);
         text = after;
@@ -272,21 +293,26 @@ std::optional<CallRecordDeletion::Answer> CallRecordDeletion::takeHashEcho(QByte
 
 CallRecordDeletion::Answer CallRecordDeletion::readToLineEnd(QByteArray& text)
 {
-    if (isListingEndHash(text))
+    // Its first text beyond line ends, within the wait for it.
+    while (onlyLineEnds(text)) {
+        if (!reads_.more(wait_))
+            return reads_.stopped() ? Answer::Stopped : Answer::Silent;
+        text += reads_.take();
+    }
+    if (isListingEndHash(lessLeadingLineEnds(text)))
         return Answer::End;
+    owed_.echoTakenOff();
     owed_.add(text);
     if (!owed_.ended()) {
         AnswerTimes times = link_.transport().answerTimes(kAnswerMs);
         // Nothing is sent after a record before the program's "#".
         times.lineQuietMs = 0;
-        times.firstText = wait_;
         const AnswerEnd how = readAnswerToItsEnd(reads_, owed_, times);
         text += reads_.take();
         switch (how) {
         case AnswerEnd::Line:
-            break;
         case AnswerEnd::NeverBegan:
-            return Answer::Silent;
+            break;
         case AnswerEnd::Quiet:
         case AnswerEnd::StillComing:
             return Answer::Cut;
@@ -294,7 +320,7 @@ CallRecordDeletion::Answer CallRecordDeletion::readToLineEnd(QByteArray& text)
             return Answer::Stopped;
         }
     }
-    if (endsWithOkLine(text) || text.trimmed() == "OK" || isListingEndHash(text.trimmed()))
+    if (endsWithOkLine(text) || text.trimmed() == "OK")
         return Answer::End;
     return Answer::Record;
 }

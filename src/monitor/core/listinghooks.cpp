@@ -7,10 +7,10 @@ namespace rz
 
 void leaveListing(Link& link, RestReadOff rest, int pauseMs)
 {
-    // An answer the listing still owes is the one read; the handshake asks
-    // for nothing of its own then.
-    const bool asks = !rest.wholeAnswer;
-    rest.steps = {{"\r\n\r\n", pauseMs, 0, asks}, {"\r\n", 0, 0, asks}};
+    // An answer the listing still owes is read first: the handshake would
+    // cut into a record the gateway is still sending.
+    rest.answerFirst = rest.wholeAnswer;
+    rest.steps = {{"\r\n\r\n", pauseMs}, {"\r\n", 0}};
     link.readOffRest(rest);
 }
 

@@ -20,7 +20,7 @@ using PagedListingHooks = DownloadHooks;
 // what follows within `rest`, as any rest, while the window goes on: the
 // listing ends at once, and the next command gets only its own answer. A
 // whole answer the listing still owes (`rest.wholeAnswer`) is read off to
-// its end after the handshake.
+// its end first.
 void leaveListing(Link& link, RestReadOff rest, int pauseMs = 0);
 
 } // namespace rz
