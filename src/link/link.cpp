@@ -143,7 +143,7 @@ void Link::forgetClosedLink()
     setConnected(false);
 }
 
-quint64 Link::identity() const
+quint64 Link::generation() const
 {
     return connectedSets_ * 2 + (hungUp() ? 1 : 0);
 }

@@ -145,7 +145,7 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // line whatever the settings name); the settings' type comes back after.
     void setLinkType(quint8 linkType) { comm.linkType = linkType; }
     // Every connect and every close sets it, either way: each begins
-    // another link (identity()).
+    // another link (generation()).
     void setConnected(bool connected);
     // An open port becomes the link's: a modem's call, the voice pages' port.
     void usePort(std::shared_ptr<SerialPort> port, qint32 baudRate);
@@ -169,7 +169,7 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // connect and each close begins another, and so does the far end's end
     // of it. What the operator asked for on one link (a topic chosen while
     // an entry step talked to the gateway) is not done on another.
-    quint64 identity() const;
+    quint64 generation() const;
     std::atomic<qint64> lastActivityTime{0};
     std::atomic<bool> telnetReadBusy{false};
     void setTelnetReadBusy(bool busy) override { telnetReadBusy = busy; }
@@ -402,7 +402,7 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     qint32 heldWrite(LinkTransport& through, const QByteArray& data, bool noLog);
 
     Comm comm;
-    // How often the connected flag was set: the link's identity but for
+    // How often the connected flag was set: the link's generation but for
     // the far end's end.
     std::atomic<quint64> connectedSets_{0};
     // A consumer's place in the queue for the link; 0 before it waits.
