@@ -87,8 +87,21 @@ void Session::takeOver(LineTakeover* peer)
 void Session::giveBack(const QByteArray& rest)
 {
     dropTakeover();
+    runHeldLines();
     if (!rest.isEmpty())
         take(rest);
+}
+
+void Session::holdCommands(bool held)
+{
+    commandsHeld_ = held;
+    runHeldLines();
+}
+
+void Session::runHeldLines()
+{
+    while (!heldLines_.isEmpty() && !commandsHeld_ && !busy_ && !takeover_ && !gone_ && !booting_)
+        runCommand(heldLines_.takeFirst());
 }
 
 void Session::dropTakeover()
@@ -106,6 +119,8 @@ void Session::reboot(bool showPrompt)
     busy_ = false;
     answerBegun_ = false;
     input_.clear();
+    commandsHeld_ = false;
+    heldLines_.clear();
     begin();
     if (showPrompt && stage_ != Stage::Commands)
         send(stage_ == Stage::User ? prompt() : QByteArray("Password: "));
@@ -120,6 +135,8 @@ void Session::setBooting(bool booting)
         busy_ = false;
         answerBegun_ = false;
         input_.clear();
+        commandsHeld_ = false;
+        heldLines_.clear();
         laterPages_.clear();
         endlessPage_.reset();
         latePagesMs_ = 0;
@@ -165,6 +182,7 @@ void Session::take(const QByteArray& bytes)
 
 void Session::processInput()
 {
+    runHeldLines();
     qsizetype used = 0;
     while (used < input_.size() && !busy_ && !gone_ && !booting_ && !takeover_)
         takeByte(input_[used++]);
@@ -263,7 +281,11 @@ void Session::endLine()
         return;
     case Stage::Commands:
         state_.received().append(line);
-        if (!line.isEmpty())
+        if (line.isEmpty())
+            return;
+        if (commandsHeld_)
+            heldLines_ << line;
+        else
             runCommand(line);
         return;
     }
