@@ -124,8 +124,10 @@ TEST_P(RecordStopLateTest, TheEndsOwnStopFollowsTheRecordingsOk)
     }
 
     jump(VoicePage::description.topic);
-    EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text().toStdString(),
-              label(answered ? kRecorded : kNotConfirmed));
+    // The reader's word reaches the page through the window's queue.
+    const std::string said = label(answered ? kRecorded : kNotConfirmed);
+    waitUntil([&] { return child<QLabel>("lbVoiceStatus")->text().toStdString() == said; }, 5000);
+    EXPECT_EQ(child<QLabel>("lbVoiceStatus")->text().toStdString(), said);
     EXPECT_TRUE(child<QPushButton>("sbVoiceDial")->isEnabled());
     if (answered) {
         EXPECT_TRUE(emulator.voice().message(3)) << "nothing was recorded";
