@@ -70,9 +70,11 @@ class EmulatorWorker;
 //   (XmodemSenderPeer); "AT!M<n>=WRITE" -> an XMODEM-CRC receiver whose
 //   blocks become the message (XmodemReceiverPeer); "AT!M<n>=ERASE" -> the
 //   slot emptied, OK (after VoiceStore::setEraseTime; ERROR and the slot
-//   kept with setEraseFails); "AT!M<n>=RECORD" -> a recording
-//   (RecordingPeer) ended by its time or a CR, then OK (a CR's OK
-//   VoiceStore::setStopAnswerTime after it). A busy gateway
+//   kept with setEraseFails; lines typed meanwhile run at once, or after
+//   the erase's answer with setEraseHoldsCommands); "AT!M<n>=RECORD" -> a
+//   recording (RecordingPeer) ended by its time or a CR, then OK (a CR's OK
+//   VoiceStore::setStopAnswerTime after it; none with setStopLost, the
+//   recording runs its time). A busy gateway
 //   (VoiceStore::setBusy)
 //   answers the last four with "\r\nBUSY\r\n". Transfer faults (NAK storm,
 //   corrupt frames, a lost ACK, silence, a refused end) come from

@@ -94,8 +94,21 @@ void Session::takeOver(LineTakeover* peer)
 void Session::giveBack(const QByteArray& rest)
 {
     dropTakeover();
+    runHeldLines();
     if (!rest.isEmpty())
         take(rest);
+}
+
+void Session::holdCommands(bool held)
+{
+    commandsHeld_ = held;
+    runHeldLines();
+}
+
+void Session::runHeldLines()
+{
+    while (!heldLines_.isEmpty() && !commandsHeld_ && !busy_ && !takeover_ && !gone_ && !booting_)
+        runCommand(heldLines_.takeFirst());
 }
 
 void Session::dropTakeover()
@@ -113,6 +126,8 @@ void Session::reboot(bool showPrompt)
     busy_ = false;
     answerBegun_ = false;
     input_.clear();
+    commandsHeld_ = false;
+    heldLines_.clear();
     begin();
     if (showPrompt && stage_ != Stage::Commands)
         send(stage_ == Stage::User ? prompt() : QByteArray("Password: "));
@@ -127,6 +142,8 @@ void Session::setBooting(bool booting)
         busy_ = false;
         answerBegun_ = false;
         input_.clear();
+        commandsHeld_ = false;
+        heldLines_.clear();
         laterPages_.clear();
         endlessPage_.reset();
         latePagesMs_ = 0;
@@ -172,6 +189,7 @@ void Session::take(const QByteArray& bytes)
 
 void Session::processInput()
 {
+    runHeldLines();
     qsizetype used = 0;
     while (used < input_.size() && !busy_ && !gone_ && !booting_ && !takeover_)
         takeByte(input_[used++]);
@@ -270,7 +288,11 @@ void Session::endLine()
         return;
     case Stage::Commands:
         state_.received().append(line);
-        if (!line.isEmpty())
+        if (line.isEmpty())
+            return;
+        if (commandsHeld_)
+            heldLines_ << line;
+        else
             runCommand(line);
         return;
     }
