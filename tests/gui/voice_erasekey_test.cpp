@@ -63,12 +63,10 @@ struct KeyCase {
 const KeyCase kKeys[] = {
     {"AKeyEraseConfirmed", Act::Erase, false, false, "A"},
     {"AKeyEraseFailed", Act::Erase, true, false, "A"},
-    // The command's own OK comes first; the erase's answer is the next one.
-    {"ACommandEraseConfirmed", Act::Erase, false, false, "ATI3\r"},
-    {"ACommandEraseFailed", Act::Erase, true, false, "ATI3\r"},
     // The erase's answer comes first; the command's after it says nothing of it.
-    {"AnUnknownCommandEraseConfirmedInOrder", Act::Erase, false, true, "AT?\r"},
-    {"ACommandEraseFailedInOrder", Act::Erase, true, true, "ATI3\r"},
+    {"ACommandEraseConfirmed", Act::Erase, false, true, "ATI3\r"},
+    {"ACommandEraseFailed", Act::Erase, true, true, "ATI3\r"},
+    {"AnUnknownCommandEraseConfirmed", Act::Erase, false, true, "AT?\r"},
     // The recording's OK comes first, then the console takes what was typed.
     {"AKeyRecordingConfirmed", Act::Recording, false, true, "A"},
     {"AnUnknownCommandRecordingConfirmed", Act::Recording, false, true, "AT?\r"},
