@@ -108,8 +108,8 @@ class CallRecordDeletion
 {
   public:
     CallRecordDeletion(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
-        : link_(link), hooks_(hooks), bound_(bound), reads_(link, hooks, bound),
-          owed_(owedAnswer(kCommand)), firstTextMs_(link.transport().firstTextWaitMs())
+        : link_(link), hooks_(hooks), bound_(bound), reads_(link, hooks, bound), owed_(owedAnswer(kCommand)),
+          firstTextMs_(link.transport().firstTextWaitMs())
     {
     }
 
