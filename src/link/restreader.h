@@ -31,8 +31,9 @@ struct RestStep {
     int resultWithinMs = 0;
     // The write asks for the answer the rest reads (a command): what comes
     // from now on is its answer. A line end that only finishes a line, or
-    // a second Stop whose echo is all that follows, leaves the answer the
-    // rest reads as it was.
+    // a recording's Stop, whose echo is all that follows it and whose OK
+    // answers the recording's command, leaves the answer the rest reads as
+    // it was.
     bool asks = true;
 };
 
