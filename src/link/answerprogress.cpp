@@ -2,79 +2,129 @@
 
 #include "link/okanswer.h"
 
-#include <QList>
-
 namespace rz
 {
 
 namespace
 {
-// Enough of an answer's end to tell whether it has ended.
-constexpr qsizetype kTail = 64;
+// A line longer than this is no result line, blanks around the word and all.
+constexpr qsizetype kLineKept = 256;
+// What is kept of a longer line: enough for a prompt.
+constexpr qsizetype kPromptKept = 16;
 
 bool isBlank(char c)
 {
     return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\0';
 }
-
-// The lines that end an answer: the result words of the command
-// interpreter, also those a GSM module's call gives, and the page prompt of
-// a paged listing.
-bool holdsEndingLine(const QByteArray& text)
-{
-    static const QList<QByteArray> kResults = {"OK",        "ERROR",       "BUSY",   "NO CARRIER",
-                                               "NO ANSWER", "NO DIALTONE", "<SPACE>"};
-    for (const QByteArray& line : text.split('\n'))
-        if (kResults.contains(line.trimmed()))
-            return true;
-    return false;
-}
 } // namespace
 
-AnswerProgress::AnswerProgress(const QByteArray& command) : known_(true), command_(command)
+AnswerProgress::AnswerProgress()
 {
+    sinceCommand_.start();
+}
+
+AnswerProgress::AnswerProgress(const QByteArray& command, EndsAt endsAt)
+    : known_(true), command_(command), endsAt_(endsAt)
+{
+    sinceCommand_.start();
     for (const char c : command)
         if (!isBlank(c))
             echo_ += c;
 }
 
-bool AnswerProgress::endsIn(const QByteArray& text)
+void AnswerProgress::lineTyped(const QByteArray& line, bool owed)
 {
-    // A word of the gateway's state that happens to end a line ("IDLE BUSY")
-    // ends nothing: a result stands on a line of its own.
-    return holdsEndingLine(text) || holdsLoginPrompt(text) || text.contains("Password:");
+    if (!line.trimmed().isEmpty())
+        typedEchoes_.append(line.trimmed());
+    if (owed)
+        ++owed_;
+}
+
+QDeadlineTimer AnswerProgress::timeUp(qint64 limitMs) const
+{
+    return QDeadlineTimer(qMax<qint64>(0, limitMs - sinceCommand_.elapsed()));
+}
+
+bool AnswerProgress::stillComing(qint64 quietMs) const
+{
+    return lastTextMs_ >= 0 && sinceCommand_.elapsed() - lastTextMs_ < quietMs;
 }
 
 void AnswerProgress::add(const QByteArray& text)
 {
-    if (!known_ || ended_ || text.isEmpty())
+    if (text.isEmpty())
         return;
-    qsizetype i = 0;
-    // The echo first, as far as it came.
-    for (; i < text.size() && echoAt_ >= 0 && echoAt_ < echo_.size(); ++i) {
-        if (isBlank(text[i]))
-            continue;
-        if (text[i] != echo_[echoAt_]) {
+    lastTextMs_ = sinceCommand_.elapsed();
+    if (!known_)
+        return;
+    // The end may stand anywhere in what came: a line printed after it is
+    // left as it is.
+    for (qsizetype i = 0; i < text.size() && !ended_; ++i) {
+        const char c = text[i];
+        // The echo first, as far as it came; blanks, which an echo gives in
+        // more than one way, count only for the line they stand in.
+        if (echoAt_ >= 0 && echoAt_ < echo_.size() && !isBlank(c)) {
+            if (c == echo_[echoAt_]) {
+                ++echoAt_;
+                continue;
+            }
             // No echo after all: what came is the answer's text.
             echoAt_ = -1;
-            break;
         }
-        ++echoAt_;
+        take(c);
     }
-    const QByteArray beyond = text.mid(i);
-    for (qsizetype k = 0; k < beyond.size() && !begun_; ++k)
-        begun_ = !isBlank(beyond[k]);
-    if (beyond.isEmpty())
+}
+
+void AnswerProgress::take(char c)
+{
+    if (c == '\n') {
+        endOfLine();
         return;
-    // The end may stand anywhere in what came, a line printed after it
-    // included; a line cut off by the tail is no result word.
-    const QByteArray seen = tail_ + beyond;
-    ended_ = endsIn(seen);
-    tail_ = seen.right(kTail);
-    if (seen.size() > kTail) {
-        const qsizetype lineStart = tail_.indexOf('\n');
-        tail_ = lineStart < 0 ? QByteArray() : tail_.mid(lineStart + 1);
     }
+    if (!isBlank(c))
+        begun_ = lineBegun_ = true;
+    if (line_.size() >= kLineKept) {
+        line_.remove(0, line_.size() - kPromptKept);
+        longLine_ = true;
+    }
+    line_ += c;
+    if (c == ':')
+        lookForPrompt();
+    if (!endMark_.isEmpty() && line_ == endMark_)
+        ended_ = true;
+}
+
+void AnswerProgress::lookForPrompt()
+{
+    // Where the gateway waits for the operator: a login or password prompt.
+    if (holdsLoginPrompt(line_) || line_.contains("Password:")) {
+        result_.clear();
+        ended_ = true;
+    }
+}
+
+void AnswerProgress::endOfLine()
+{
+    const QByteArray line = longLine_ ? QByteArray() : line_.trimmed();
+    const bool begunLine = lineBegun_;
+    line_.clear();
+    longLine_ = false;
+    lineBegun_ = false;
+    if (!typedEchoes_.isEmpty() && line == typedEchoes_.first()) {
+        typedEchoes_.removeFirst();
+        return;
+    }
+    if (endsAt_ == EndsAt::LineEnd) {
+        ended_ = begunLine;
+        return;
+    }
+    if (!isResultLine(line))
+        return;
+    // The first result line is the command's own; those of lines typed
+    // after it come later.
+    if (result_.isEmpty())
+        result_ = line;
+    ended_ = --owed_ <= 0;
 }
 
 } // namespace rz

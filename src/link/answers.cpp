@@ -2,6 +2,7 @@
 #include "link/link.h"
 
 #include "link/answercollector.h"
+#include "link/answerend.h"
 #include "link/commlog.h"
 #include "link/errorlines.h"
 #include "link/okanswer.h"
@@ -17,23 +18,13 @@ namespace rz
 namespace
 {
 // An answer read on past the link's quiet comes in reads of at most this
-// much, each waiting at most a slice, so that a cancel or a stop ends it at
-// once.
+// much.
 constexpr int kReadOnSize = 4096;
-constexpr int kReadOnSliceMs = 200;
-
-bool wordBeforeLastTwo(const QByteArray& text, const char* word)
-{
-    const qsizetype len = qstrlen(word);
-    return text.size() >= len + 2 && text.mid(text.size() - 2 - len, len) == word;
-}
 } // namespace
 
 bool LinkAccess::isAnswerComplete(const QByteArray& answer)
 {
-    return wordBeforeLastTwo(answer, "OK") || wordBeforeLastTwo(answer, "BUSY") ||
-           wordBeforeLastTwo(answer, "ERROR") || wordBeforeLastTwo(answer, "<SPACE>") ||
-           answer.contains("ZQ login:") || answer.contains("ZW login:") || answer.contains("ZX login:");
+    return isCompleteAnswer(answer);
 }
 
 QByteArray Link::readAnswer(int size)
@@ -42,66 +33,88 @@ QByteArray Link::readAnswer(int size)
     if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
         return {};
     const AnswerLimits limits = answerLimits();
-    const QDeadlineTimer answerTime(qint64(limits.seconds) * 1000);
-    const quint64 cutBefore = answersCut_;
     AnswerProgress progress = lastAnswer();
-    QByteArray answer = transport().readAnswer(size);
+    // The answer's time runs from its command; a download reads each answer
+    // by a clock of its own.
+    const qint64 limitMs = qint64(limits.seconds) * 1000;
+    const QDeadlineTimer answerTime = limits.readOn ? progress.timeUp(limitMs) : QDeadlineTimer(limitMs);
+    const quint64 cutBefore = answersCut_;
+    QByteArray answer = transport().readAnswer(size, answerTime);
     portTextRead(answer);
     progress.add(answer);
     // An answer cut at its bytes (one cut at its time has its rest read off
     // already) goes on as its rest: read on to its line by the link's reader.
     const bool cut = answersCut_ != cutBefore;
     if (progress.unfinished() && !cut && limits.readOn)
-        answer = readOnToItsEnd(answer, progress, limits, answerTime);
+        answer = readOnToItsEnd(answer, progress, limits);
     setLastAnswer(progress);
     if (progress.unfinished() && cut && limits.readOn && !answerTime.hasExpired())
         readOffAnswer();
     return answer;
 }
 
-QByteArray Link::readOnToItsEnd(const QByteArray& head, AnswerProgress& progress, const AnswerLimits& limits,
-                                const QDeadlineTimer& answerTime)
+namespace
+{
+// The holder's read of an answer past the link's quiet: what it reads is
+// the answer's, logged as any read.
+class HeldAnswerSource final : public AnswerSource
+{
+  public:
+    HeldAnswerSource(Link& link, LinkTransport& from, AnswerCollector& answer,
+                     std::function<void(const QByteArray&)> seen)
+        : link_(link), from_(from), answer_(answer), seen_(std::move(seen))
+    {
+    }
+    QByteArray readFor(int ms) override
+    {
+        const QByteArray part = from_.readFor(kReadOnSize, ms);
+        if (!part.isEmpty()) {
+            link_.logRead(part);
+            seen_(part);
+            answer_.add(part);
+        }
+        return part;
+    }
+    bool stopped() override { return link_.waitCancelled() || from_.lost(); }
+
+  private:
+    Link& link_;
+    LinkTransport& from_;
+    AnswerCollector& answer_;
+    std::function<void(const QByteArray&)> seen_;
+};
+} // namespace
+
+QByteArray Link::readOnToItsEnd(const QByteArray& head, AnswerProgress& progress, const AnswerLimits& limits)
 {
     AnswerCollector answer(limits.bytes);
     answer.add(head);
     LinkTransport& from = transport();
-    bool stopped = false;
-    // Once it has ended, a line the gateway prints right after the result
-    // line still comes within the link's own quiet after an answer.
-    QDeadlineTimer quiet(QDeadlineTimer::Forever);
-    while (!answerTime.hasExpired()) {
-        if (waitCancelled() || from.lost()) {
-            stopped = true;
-            break;
-        }
-        if (!progress.unfinished() && quiet.isForever())
-            quiet.setRemainingTime(from.answerEndQuietMs());
-        if (quiet.hasExpired())
-            break;
-        qint64 wait = qMin<qint64>(kReadOnSliceMs, answerTime.remainingTime());
-        if (!quiet.isForever())
-            wait = qMin(wait, quiet.remainingTime());
-        const QByteArray part = from.readFor(kReadOnSize, int(wait));
-        if (part.isEmpty())
-            continue;
-        logRead(part);
-        portTextRead(part);
-        answer.add(part);
-        progress.add(part);
-        if (!quiet.isForever())
-            quiet.setRemainingTime(from.answerEndQuietMs());
-    }
+    HeldAnswerSource source(*this, from, answer, [this](const QByteArray& part) { portTextRead(part); });
+    const AnswerEnd end =
+        readAnswerToItsEnd(source, progress, from.answerTimes(qint64(limits.seconds) * 1000));
     const QByteArray text = answerRead(answer);
-    if (!progress.unfinished())
-        return text;
-    if (!stopped) {
-        cutAtItsTime("the answer had begun and not ended after " + QByteArray::number(limits.seconds) +
-                     " s: cut there");
-    } else if (!from.lost()) {
+    switch (end) {
+    case AnswerEnd::Line:
+    case AnswerEnd::NeverBegan:
+        break;
+    case AnswerEnd::Quiet:
+        // Nothing of it is left to come: the act judges what came.
+        logNote("the answer had begun and the gateway fell silent before its result line: " +
+                QByteArray::number(limits.seconds) + " s after its command it is taken as it came");
+        break;
+    case AnswerEnd::StillComing:
+        cutAtItsTime("the answer still came " + QByteArray::number(limits.seconds) +
+                     " s after its command: cut there");
+        break;
+    case AnswerEnd::Stopped:
         // A cancel or a stop ended the read: the link's reader reads the
-        // rest on to its line.
-        setLastAnswer(progress);
-        readOffAnswer();
+        // rest on to its line, on the answer's own clock.
+        if (!from.lost()) {
+            setLastAnswer(progress);
+            readOffAnswer();
+        }
+        break;
     }
     return text;
 }

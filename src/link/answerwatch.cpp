@@ -1,62 +1,24 @@
 #include "link/answerwatch.h"
 
-#include "link/okanswer.h"
-
 #include <QMutexLocker>
 #include <utility>
 
 namespace rz
 {
 
-namespace
-{
-// A line longer than this is no result line, blanks around the word and all.
-constexpr qsizetype kLineKept = 256;
-// What is kept of a longer line: enough for a login prompt.
-constexpr qsizetype kPromptKept = 16;
-} // namespace
-
-AnswerWatch::AnswerWatch(const QByteArray& seen, QDeadlineTimer until) : until_(until)
-{
-    // The answer had not ended: what came of it holds no result line.
-    see(seen);
-}
+AnswerWatch::AnswerWatch(const AnswerProgress& seen, QDeadlineTimer until) : answer_(seen), until_(until) {}
 
 std::optional<bool> AnswerWatch::see(const QByteArray& text)
 {
     if (until_.hasExpired())
         return false;
-    for (const char c : text) {
-        if (c == '\n') {
-            if (const std::optional<bool> end = endOfLine())
-                return end;
-            continue;
-        }
-        if (line_.size() >= kLineKept) {
-            line_.remove(0, line_.size() - kPromptKept);
-            longLine_ = true;
-        }
-        line_ += c;
-        if (c == ':' && holdsLoginPrompt(line_))
-            return false;
-    }
-    return std::nullopt;
+    answer_.add(text);
+    if (!answer_.ended())
+        return std::nullopt;
+    return answer_.endedWithOk();
 }
 
-std::optional<bool> AnswerWatch::endOfLine()
-{
-    const QByteArray word = longLine_ ? QByteArray() : line_.trimmed();
-    line_.clear();
-    longLine_ = false;
-    if (word != "OK" && word != "ERROR" && word != "BUSY")
-        return std::nullopt;
-    allOk_ = allOk_ && word == "OK";
-    if (++results_ < owed_)
-        return std::nullopt;
-    return allOk_;
-}
-
-void HandedOnAnswer::begin(std::function<void(bool ok)> answered, const QByteArray& seen,
+void HandedOnAnswer::begin(std::function<void(bool ok)> answered, const AnswerProgress& seen,
                            QDeadlineTimer until)
 {
     std::function<void(bool)> never;
@@ -90,11 +52,11 @@ void HandedOnAnswer::see(const QByteArray& text)
     told(*end);
 }
 
-void HandedOnAnswer::commandSent()
+void HandedOnAnswer::commandSent(const QByteArray& line)
 {
     QMutexLocker lock(&mutex_);
     if (watch_)
-        watch_->commandSent();
+        watch_->commandSent(line);
 }
 
 void HandedOnAnswer::drop()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/answerprogress.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -13,34 +15,27 @@ namespace rz
 // How an act's answer ends once nobody reads it for the act any more: the
 // operator's key in the Terminal took the line while the link's reader read
 // it, and the gateway's text now goes to whoever reads the link. The watch
-// sees that text as it comes and tells the answer's end from its result
-// line ("OK", "ERROR" or "BUSY" on a line of its own). Each command line
-// the operator ends meanwhile has a result line of its own, which may come
-// first: the answer counts as "OK" only when every result line up to its
-// own was "OK". A login prompt (the gateway restarted or logged the
-// operator out), or no end within the answer's time, is no "OK".
+// follows that text with the answer's own judge (AnswerProgress): its own
+// result line is the first one after the echoes of the lines the operator
+// ends meanwhile, since the gateway answers its commands in the order it
+// took them and the act's command went out first. A login prompt (the
+// gateway restarted or logged the operator out), or no end within the
+// answer's time, is no "OK".
 class AnswerWatch
 {
   public:
-    // `seen`: what of the answer came before the key.
-    AnswerWatch(const QByteArray& seen, QDeadlineTimer until);
+    // `seen`: the answer as far as it came before the key.
+    AnswerWatch(const AnswerProgress& seen, QDeadlineTimer until);
 
     // Text the gateway sent; the answer's end once it came.
     std::optional<bool> see(const QByteArray& text);
     // The operator ended a command line.
-    void commandSent() { ++owed_; }
+    void commandSent(const QByteArray& line) { answer_.lineTyped(line, false); }
     // The answer's time is over.
     bool expired() const { return until_.hasExpired(); }
 
   private:
-    std::optional<bool> endOfLine();
-
-    QByteArray line_;
-    // The line grew past what a result line can be: only its end is kept.
-    bool longLine_ = false;
-    int owed_ = 1;
-    int results_ = 0;
-    bool allOk_ = true;
+    AnswerProgress answer_;
     QDeadlineTimer until_;
 };
 
@@ -52,9 +47,9 @@ class HandedOnAnswer
   public:
     // While an answer handed on before still waits for its end, which comes
     // first, the new one is told at once that it never comes.
-    void begin(std::function<void(bool ok)> answered, const QByteArray& seen, QDeadlineTimer until);
+    void begin(std::function<void(bool ok)> answered, const AnswerProgress& seen, QDeadlineTimer until);
     void see(const QByteArray& text);
-    void commandSent();
+    void commandSent(const QByteArray& line);
     // The link goes: the answer never ends there, and its act is told so.
     void drop();
 

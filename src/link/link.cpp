@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QThread>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -142,7 +143,7 @@ void Link::forgetClosedLink()
     setConnected(false);
 }
 
-quint64 Link::identity() const
+quint64 Link::generation() const
 {
     return connectedSets_ * 2 + (hungUp() ? 1 : 0);
 }
@@ -217,8 +218,11 @@ void Link::telnetDataAvailable(const QByteArray& text)
     touch();
     handedOn_.see(text);
     if (telnetRouter_ && telnetRouter_(text)) {
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             telnetDataSeen = true;
+            // A page that streams reads the answer to the last command.
+            addToLastAnswer(text);
+        }
         return;
     }
     if (text.isEmpty())
@@ -526,10 +530,37 @@ RestReadOff Link::answerRest(qint64 pauseLeftMs) const
     rest.wholeAnswer = true;
     rest.firstTextMs =
         int(qBound<qint64>(rest.quietMs, pauseLeftMs + transport().firstTextWaitMs(), rest.ms));
-    // What the act read of the answer counts: an answer it had begun is
-    // read on to its line. Not knowing the command, any text is its answer.
+    // What the act read of the answer counts, and so does its clock: an
+    // answer it had begun is read on to its end within the time that runs
+    // from its command. Not knowing the command, any text is its answer.
     const AnswerProgress last = lastAnswer();
-    rest.answer = last.unfinished() ? last : AnswerProgress(last.command());
+    rest.answer = last.known() ? last : AnswerProgress(QByteArray());
+    return rest;
+}
+
+RestReadOff Link::terminalRest() const
+{
+    const AnswerProgress last = lastAnswer();
+    const qint64 limitMs = qint64(answerLimits().seconds) * 1000;
+    // The answer to a line the operator ended may still come, or go on.
+    const bool owed = last.known() && !last.ended() && !last.timeUp(limitMs).hasExpired();
+    QByteArray typed;
+    {
+        QMutexLocker lock(&typedMutex_);
+        typed = typedLine_;
+    }
+    const bool lineOpen = terminalLineOpen();
+    RestReadOff rest;
+    if (owed || lineOpen) {
+        rest = answerRest();
+        // The line end ends the operator's line: it is a command too, and
+        // its answer comes after the one still owed.
+        if (!owed)
+            rest.answer = AnswerProgress(typed);
+        else if (lineOpen)
+            rest.answer.lineTyped(typed, true);
+    }
+    rest.steps = {{"\r\n", 0, 0, false}};
     return rest;
 }
 
@@ -549,11 +580,11 @@ std::optional<RestWaitLink::ReadOff> Link::readOffNow() const
 
 void Link::stopReadingOff()
 {
-    restReader_->stop();
+    restReader_->stop(RestReader::Stop::Closing);
     handedOn_.drop();
 }
 
-std::optional<RestReadOff> Link::nextRest(bool stopping)
+std::optional<RestReadOff> Link::nextRest(bool stopping, bool keyTookLine)
 {
     bool windowWaits = false;
     QList<RestReadOff> dropped;
@@ -583,8 +614,12 @@ std::optional<RestReadOff> Link::nextRest(bool stopping)
     for (const RestReadOff& rest : dropped) {
         if (!rest.answered)
             continue;
-        if (rest.wholeAnswer && rest.steps.isEmpty())
-            answerGoesOn(rest.answered, {}, QDeadlineTimer(rest.firstTextMs));
+        const bool asked =
+            std::none_of(rest.steps.begin(), rest.steps.end(), [](const RestStep& s) { return s.asks; });
+        if (keyTookLine && rest.wholeAnswer && asked)
+            answerGoesOn(rest.answered, rest.answer,
+                         std::max(QDeadlineTimer(rest.firstTextMs),
+                                  rest.answer.timeUp(LinkAccess::answerTimeLimitSeconds * 1000)));
         else
             rest.answered(false);
     }
@@ -800,6 +835,12 @@ void Link::setLastAnswer(const AnswerProgress& answer)
     lastAnswer_ = answer;
 }
 
+void Link::addToLastAnswer(const QByteArray& text)
+{
+    QMutexLocker lock(&lastAnswerMutex_);
+    lastAnswer_.add(text);
+}
+
 void Link::answerStillComing()
 {
     cutAtItsTime("the answer still came after " + QByteArray::number(answerLimits().seconds) +
@@ -848,13 +889,8 @@ Link::KeySent Link::sendTerminalKey(char c)
     // on is the Terminal's to show, the echo of this key included.
     if (readingOff()) {
         logNote("a key typed in the Terminal ends the read-off of the rest");
-        keyTookLine_ = true;
-        restReader_->stop();
-        keyTookLine_ = false;
+        restReader_->stop(RestReader::Stop::KeyTookLine);
     }
-    // A command line ended meanwhile has a result line of its own.
-    if (c == '\r' && terminalLine_ > 0)
-        handedOn_.commandSent();
     KeySent sent;
     if (comm.linkType == LinkLan) {
         sent = telnetTransport().sendChar(c) ? KeySent::Sent : KeySent::ConnectionGone;
@@ -863,11 +899,8 @@ Link::KeySent Link::sendTerminalKey(char c)
         touch();
         sent = transport().write(QByteArray(1, c), false) == 1 ? KeySent::Sent : KeySent::NotSent;
     }
-    if (sent == KeySent::Sent) {
+    if (sent == KeySent::Sent)
         keyInTerminalLine(c);
-        // What comes now is the Terminal's, no answer to the program's command.
-        setLastAnswer({});
-    }
     return sent;
 }
 
@@ -876,9 +909,13 @@ Link::KeySent Link::sendTerminalKey(char c)
 // Backspace takes one back, every other key adds one.
 void Link::keyInTerminalLine(char c)
 {
+    QMutexLocker lock(&typedMutex_);
     switch (c) {
     case '\r':
+        if (terminalLine_ > 0)
+            typedLineEnded(typedLine_);
         terminalLine_ = 0;
+        typedLine_.clear();
         break;
     case '\n':
         break;
@@ -887,11 +924,29 @@ void Link::keyInTerminalLine(char c)
         int held = terminalLine_.load();
         while (held > 0 && !terminalLine_.compare_exchange_weak(held, held - 1)) {
         }
+        typedLine_.chop(1);
         break;
     }
     default:
-        ++terminalLine_;
+        if (terminalLine_++ == 0)
+            typedLine_.clear();
+        typedLine_ += c;
     }
+}
+
+void Link::typedLineEnded(const QByteArray& line)
+{
+    // An answer handed on to the Terminal's text comes before this line's.
+    handedOn_.commandSent(line);
+    // The line is a command: its answer is the one the link follows, after
+    // the answer still owed to a line before it.
+    AnswerProgress last = lastAnswer();
+    const qint64 limitMs = qint64(answerLimits().seconds) * 1000;
+    if (last.known() && !last.ended() && !last.timeUp(limitMs).hasExpired())
+        last.lineTyped(line, true);
+    else
+        last = AnswerProgress(line);
+    setLastAnswer(last);
 }
 
 QByteArray Link::heldRead(const std::function<QByteArray()>& read)
@@ -919,12 +974,9 @@ void Link::textReadOff(const QByteArray& text)
     portTextRead(text);
 }
 
-void Link::answerGoesOn(std::function<void(bool ok)> answered, const QByteArray& seen, QDeadlineTimer until)
+void Link::answerGoesOn(std::function<void(bool ok)> answered, const AnswerProgress& seen,
+                        QDeadlineTimer until)
 {
-    if (!keyTookLine_) {
-        answered(false);
-        return;
-    }
     handedOn_.begin(std::move(answered), seen, until);
     // Telnet text that came after the read-off's last read is still in the
     // buffer; the window's thread, which adds to it, waits for this reader.
@@ -935,6 +987,17 @@ void Link::answerGoesOn(std::function<void(bool ok)> answered, const QByteArray&
 QByteArray Link::commRead(int size)
 {
     return heldRead([&] { return transport().read(size); });
+}
+
+QByteArray Link::terminalRead(int size)
+{
+    const Hold hold(*this);
+    if (!hold || !handOverOwnRestsAndWait(HeldUse::Read))
+        return {};
+    const QByteArray text = transport().read(size);
+    portTextRead(text);
+    addToLastAnswer(text);
+    return text;
 }
 
 QByteArray Link::commReadTimeout(int size, double seconds)

@@ -145,7 +145,7 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // line whatever the settings name); the settings' type comes back after.
     void setLinkType(quint8 linkType) { comm.linkType = linkType; }
     // Every connect and every close sets it, either way: each begins
-    // another link (identity()).
+    // another link (generation()).
     void setConnected(bool connected);
     // An open port becomes the link's: a modem's call, the voice pages' port.
     void usePort(std::shared_ptr<SerialPort> port, qint32 baudRate);
@@ -169,7 +169,7 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // connect and each close begins another, and so does the far end's end
     // of it. What the operator asked for on one link (a topic chosen while
     // an entry step talked to the gateway) is not done on another.
-    quint64 identity() const;
+    quint64 generation() const;
     std::atomic<qint64> lastActivityTime{0};
     std::atomic<bool> telnetReadBusy{false};
     void setTelnetReadBusy(bool busy) override { telnetReadBusy = busy; }
@@ -203,6 +203,9 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // Writes to the current link through its transport.
     qint32 commWrite(const QByteArray& data, bool noLog = false);
     QByteArray commRead(int size);
+    // A read of the Terminal: what comes goes on the answer to the last
+    // line the operator ended, which a leave then knows how far it came.
+    QByteArray terminalRead(int size);
     QByteArray commReadTimeout(int size, double seconds);
     // What comes within `ms` real milliseconds, the same wait on every link
     // type: the first text, as soon as there is any.
@@ -301,6 +304,11 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     void readOffAnswer(qint64 pauseLeftMs = 0) { readOffRest(answerRest(pauseLeftMs)); }
     // How such an answer is read off.
     RestReadOff answerRest(qint64 pauseLeftMs = 0) const;
+    // What the Terminal leaves to the link's reader when it is left: its
+    // line ended with CR LF, and the answers still owed to the lines the
+    // operator ended and to the line that CR LF ends, each read to its end
+    // on its own clock; otherwise what still comes, to its quiet.
+    RestReadOff terminalRest() const;
     // The link's own reader is reading off a rest now.
     bool readingOff() const;
     // Ends the reading off (the link is about to close); bounded.
@@ -321,20 +329,22 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     // Terminal key) takes what came as its own, and so does a new link.
     AnswerProgress lastAnswer() const;
     void setLastAnswer(const AnswerProgress& answer);
+    void addToLastAnswer(const QByteArray& text);
+    // The operator ended a typed line with Return.
+    void typedLineEnded(const QByteArray& line);
     // Reads on an answer that `progress` finds begun and not ended, past the
-    // link's quiet, until it ends or `answerTime` runs out.
-    QByteArray readOnToItsEnd(const QByteArray& head, AnswerProgress& progress, const AnswerLimits& limits,
-                              const QDeadlineTimer& answerTime);
+    // link's quiet, to where it ends (readAnswerToItsEnd).
+    QByteArray readOnToItsEnd(const QByteArray& head, AnswerProgress& progress, const AnswerLimits& limits);
     // An answer's time ran out before its end: `note` goes to the LOG, the
     // answer counts as cut, and the link reads off its rest.
     void cutAtItsTime(const QByteArray& note);
     // Whether the far end has ended the link; the holder of the link also
     // learns it from the port, without waiting.
     bool farEndEndedForHolder();
-    std::optional<RestReadOff> nextRest(bool stopping) override;
+    std::optional<RestReadOff> nextRest(bool stopping, bool keyTookLine) override;
     void restKeepsComing() override;
     void textReadOff(const QByteArray& text) override;
-    void answerGoesOn(std::function<void(bool ok)> answered, const QByteArray& seen,
+    void answerGoesOn(std::function<void(bool ok)> answered, const AnswerProgress& seen,
                       QDeadlineTimer until) override;
     // Text a port brought, whoever read it: an answer handed on may end in it.
     // Telnet text is seen as it arrives.
@@ -392,7 +402,7 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     qint32 heldWrite(LinkTransport& through, const QByteArray& data, bool noLog);
 
     Comm comm;
-    // How often the connected flag was set: the link's identity but for
+    // How often the connected flag was set: the link's generation but for
     // the far end's end.
     std::atomic<quint64> connectedSets_{0};
     // A consumer's place in the queue for the link; 0 before it waits.
@@ -409,9 +419,9 @@ class Link : public QObject, public RestReaderLink, private RestWaitLink
     LinkUi* ui_ = nullptr;
     // The characters of the operator's unfinished line at the gateway.
     std::atomic<int> terminalLine_{0};
-    // A key in the Terminal is ending the read-off: an answer an act waits
-    // to hear of goes on to the text the Terminal shows.
-    std::atomic<bool> keyTookLine_{false};
+    // The text of that line, as far as the keys tell it.
+    mutable QMutex typedMutex_;
+    QByteArray typedLine_;
     HandedOnAnswer handedOn_;
     QPointer<TelnetClient> telnetClient_;
     QList<QMetaObject::Connection> telnetConnections_;

@@ -39,7 +39,7 @@ QByteArray ModemTransport::readTimeout(int size, double seconds)
     return readPort(port.get(), size, seconds * 10);
 }
 
-QByteArray ModemTransport::readAnswer(int size)
+QByteArray ModemTransport::readAnswer(int size, const QDeadlineTimer& answerTime)
 {
     const std::shared_ptr<SerialPort> port = link_.record().handle;
     const AnswerLimits limits = link_.answerLimits();
@@ -57,7 +57,7 @@ QByteArray ModemTransport::readAnswer(int size)
             lost())
             break;
         // Still coming at its time: cut here, the rest is read off.
-        if (secondsClock() - t0 > limits.seconds) {
+        if (answerTime.hasExpired()) {
             link_.answerStillComing();
             break;
         }
@@ -87,6 +87,12 @@ int ModemTransport::answerEndQuietMs() const
     // line: a line the gateway prints right after it gets the time a
     // Telnet read lets its text settle.
     return kAnswerEndQuietMs;
+}
+
+int ModemTransport::readQuietMs() const
+{
+    // More than a second on the seconds clock.
+    return (kAnswerSilenceSeconds + 1) * 1000;
 }
 
 bool ModemTransport::lost() const

@@ -17,10 +17,11 @@ class ModemTransport final : public LinkTransport
     qint32 write(const QByteArray& data, bool noLog) override;
     QByteArray read(int size) override;
     QByteArray readTimeout(int size, double seconds) override;
-    QByteArray readAnswer(int size) override;
+    QByteArray readAnswer(int size, const QDeadlineTimer& answerTime) override;
     QByteArray readFor(int size, int ms) override;
     int firstTextWaitMs() const override;
     int answerEndQuietMs() const override;
+    int readQuietMs() const override;
     bool lost() const override;
     bool hungUp() const override;
 

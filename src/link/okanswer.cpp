@@ -2,8 +2,41 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace rz
 {
+
+namespace
+{
+// The words by which the gateway ends an answer on a line of its own: the
+// command interpreter's results and a paged listing's page prompt first,
+// then those a GSM module's call gives.
+const QByteArray kResultWords[] = {"OK",         "BUSY",      "ERROR",      "<SPACE>",
+                                   "NO CARRIER", "NO ANSWER", "NO DIALTONE"};
+// The first of them end a complete answer as the answer collection tells it.
+constexpr int kCompletingWords = 4;
+
+bool wordBeforeLastTwo(const QByteArray& text, const QByteArray& word)
+{
+    return text.size() >= word.size() + 2 && text.mid(text.size() - 2 - word.size(), word.size()) == word;
+}
+} // namespace
+
+bool isResultLine(const QByteArray& line)
+{
+    const QByteArray word = line.trimmed();
+    return std::find(std::begin(kResultWords), std::end(kResultWords), word) != std::end(kResultWords);
+}
+
+bool isCompleteAnswer(const QByteArray& answer)
+{
+    for (int i = 0; i < kCompletingWords; ++i)
+        if (wordBeforeLastTwo(answer, kResultWords[i]))
+            return true;
+    return holdsLoginPrompt(answer);
+}
 
 bool isOkAnswer(const QByteArray& answer)
 {

@@ -8,6 +8,18 @@ namespace rz
 // The ways an answer counts as "OK". Each caller takes the rule its reading
 // needs; the rules differ on purpose.
 
+// A line by which the gateway ends an answer, blanks around it left out:
+// the result words of the command interpreter ("OK", "ERROR", "BUSY"),
+// those a GSM module's call gives ("NO CARRIER", "NO ANSWER", "NO
+// DIALTONE"), and the page prompt "<SPACE>" of a paged listing. The one
+// list every reader of an answer's end goes by.
+bool isResultLine(const QByteArray& line);
+
+// The answer collection's test of a complete answer: "OK", "BUSY", "ERROR"
+// or "<SPACE>" right before its last two characters (its line break), or a
+// login prompt anywhere in it.
+bool isCompleteAnswer(const QByteArray& answer);
+
 // The answer's result is "OK": a line that is exactly "OK", not undone by an
 // "ERROR" or "BUSY" line after it. An echoed command or a value that merely
 // contains "OK" does not count; unsolicited lines after it ("Init: OK") do

@@ -1,6 +1,5 @@
 #include "link/restreader.h"
 
-#include "link/okanswer.h"
 #include "link/transport.h"
 
 #include <QDeadlineTimer>
@@ -18,46 +17,70 @@ constexpr int kReadSize = 4096;
 // The answer to a write of the handshake has ended once the line was quiet
 // this long after its text, as a read of the serial line ends.
 constexpr int kAnswerQuietMs = 250;
-// Enough of an answer's end to tell whether it has ended.
-constexpr qsizetype kAnswerTail = 64;
-// How long an answer the gateway has begun is read on to its result line.
+// How long an answer the gateway has begun is read on to its end.
 constexpr qint64 kAnswerTimeMs = qint64(LinkAccess::answerTimeLimitSeconds) * 1000;
 
 // Reads off one rest in the reader's thread, which has the link.
-class RestRead
+class RestRead final : private AnswerSource
 {
   public:
     RestRead(RestReaderLink& link, const RestReadOff& rest)
         : link_(link), rest_(rest), from_(link.transport()), firstText_(rest.firstTextMs),
-          answerTime_(kAnswerTimeMs), answer_(rest.answer), answerOver_(!rest.wholeAnswer),
-          written_(rest.steps.isEmpty())
+          answer_(rest.answer),
+          asked_(std::none_of(rest.steps.begin(), rest.steps.end(), [](const RestStep& s) { return s.asks; }))
     {
         running_.start();
     }
 
     void run()
     {
+        if (rest_.wholeAnswer && rest_.answerFirst) {
+            readWholeAnswer();
+            if (!over())
+                writeSteps();
+            if (!over())
+                readUntilQuiet(QDeadlineTimer(rest_.quietMs));
+            return;
+        }
+        writeSteps();
+        if (over())
+            return;
+        if (rest_.wholeAnswer)
+            readWholeAnswer();
+        else
+            readUntilQuiet(firstTextAt_.isValid() ? QDeadlineTimer(rest_.quietMs) : firstText_);
+    }
+
+    // The writes of the rest, each answered before the next; the last one's
+    // answer is read by the caller.
+    void writeSteps()
+    {
         for (qsizetype i = 0; i < rest_.steps.size() && !over(); ++i) {
             const RestStep& step = rest_.steps[i];
             if (from_.write(step.write, false) < step.write.size())
                 return;
-            written_ = i + 1 == rest_.steps.size();
-            answer_ = AnswerProgress(step.write);
+            if (step.asks) {
+                answer_ = AnswerProgress(step.write);
+                asked_ = true;
+                until_ = step.resultWithinMs > 0 ? QDeadlineTimer(step.resultWithinMs) : firstText_;
+            }
             if (step.pauseMs > 0 && !link_.pause(step.pauseMs))
                 return;
             // The last write's answer is the rest read off below.
             if (i + 1 < rest_.steps.size())
-                readAnswer(step);
+                readStepAnswer(step);
         }
-        readUntilQuiet();
     }
 
-    // The whole answer came, and ended with "OK".
-    bool endedWithOk() const { return rest_.wholeAnswer && answerOver_ && endedWithOk_; }
-    // Stopped after every write went out, before the answer ended.
-    bool cutShort() const { return rest_.wholeAnswer && written_ && !answerOver_ && link_.waitCancelled(); }
-    const QByteArray& answerSeen() const { return answerTail_; }
-    QDeadlineTimer answerTime() const { return firstText_; }
+    // The answer asked for, its command out, was stopped before its end by
+    // the operator's key: it goes on in the text the Terminal reads.
+    bool handOn(bool keyTookLine) const
+    {
+        return keyTookLine && asked_ && answer_.known() && !answer_.ended() && !until_.hasExpired();
+    }
+    bool endedWithOk() const { return answer_.ended() && answer_.endedWithOk(); }
+    const AnswerProgress& answer() const { return answer_; }
+    QDeadlineTimer answerUntil() const { return until_; }
 
     void note() const
     {
@@ -67,9 +90,13 @@ class RestRead
         else if (rest_.stopped)
             link_.logNote(QByteArray::number(bytes_) +
                           " bytes of the stopped answer's rest read off and dropped");
-        if (unended_)
-            link_.logNote("the answer had begun and not ended after " +
-                          QByteArray::number(kAnswerTimeMs / 1000) + " s: its read-off ends there");
+        if (end_ == AnswerEnd::Quiet)
+            link_.logNote("the answer had begun and the gateway fell silent before its result line: " +
+                          QByteArray::number(kAnswerTimeMs / 1000) +
+                          " s after its command its read-off ends");
+        else if (end_ == AnswerEnd::StillComing)
+            link_.logNote("the answer still came " + QByteArray::number(kAnswerTimeMs / 1000) +
+                          " s after its command: read off until the gateway is quiet");
     }
 
   private:
@@ -83,40 +110,16 @@ class RestRead
         return bound_;
     }
 
-    // Until the first text (or the end of an answer) the rest's own wait
-    // holds, then `quietMs` after the last text.
-    QDeadlineTimer quietFrom(int quietMs) const
-    {
-        if ((!firstTextAt_.isValid() || !answerOver_) && firstText_.remainingTime() > quietMs)
-            return firstText_;
-        return QDeadlineTimer(quietMs);
-    }
+    bool stopped() override { return over(); }
 
-    // What one read brings within `until`.
-    QByteArray readWithin(const QDeadlineTimer& until)
+    QByteArray readFor(int ms) override
     {
         const qint64 left = rest_.ms - running_.elapsed();
-        const QByteArray text =
-            from_.readFor(kReadSize, int(qMax<qint64>(0, qMin(until.remainingTime(), left))));
+        const QByteArray text = from_.readFor(kReadSize, int(qMax<qint64>(0, qMin<qint64>(ms, left))));
         if (text.isEmpty())
             return text;
         bytes_ += text.size();
         link_.textReadOff(text);
-        answer_.add(text);
-        if (!answerOver_) {
-            // The result line ends the answer wherever it stands in what
-            // came: an echo or a line of the gateway's own may follow it in
-            // the same read.
-            const QByteArray seen = answerTail_ + text;
-            answerOver_ = AnswerProgress::endsIn(seen);
-            endedWithOk_ = answerOver_ && isOkAnswer(seen);
-            answerTail_ = seen.right(kAnswerTail);
-            // Whole lines only: the piece of a line cut off is no result word.
-            if (seen.size() > kAnswerTail) {
-                const qsizetype lineStart = answerTail_.indexOf('\n');
-                answerTail_ = lineStart < 0 ? QByteArray() : answerTail_.mid(lineStart + 1);
-            }
-        }
         // Text that still comes past a quiet time: the gateway is evidently
         // still at it, which is said.
         if (!firstTextAt_.isValid())
@@ -128,98 +131,94 @@ class RestRead
         return text;
     }
 
-    // The answer to a write of the handshake, until it is complete or the
-    // line is quiet after it.
-    void readAnswer(const RestStep& step)
+    // The answer to a write before the last: one that waits for its result
+    // line (a recording's end) by the rule of any answer; a handshake's
+    // until it is complete or the line is quiet after it.
+    void readStepAnswer(const RestStep& step)
     {
-        if (step.resultWithinMs > 0)
-            return readToResultLine(QDeadlineTimer(step.resultWithinMs));
-        QByteArray answer;
-        QDeadlineTimer quiet = quietFrom(kAnswerQuietMs);
-        const QDeadlineTimer answerTime(qint64(LinkAccess::answerTimeLimitSeconds) * 1000);
+        if (step.resultWithinMs > 0) {
+            AnswerTimes times = from_.answerTimes(kAnswerTimeMs);
+            times.firstText = QDeadlineTimer(step.resultWithinMs);
+            readAnswerToItsEnd(*this, answer_, times);
+            return;
+        }
+        QDeadlineTimer quiet = firstTextAt_.isValid() ? QDeadlineTimer(kAnswerQuietMs) : firstText_;
+        if (quiet.remainingTime() < kAnswerQuietMs)
+            quiet.setRemainingTime(kAnswerQuietMs);
+        const QDeadlineTimer answerTime = answer_.timeUp(kAnswerTimeMs);
         while (!over() && !quiet.hasExpired() && !answerTime.hasExpired()) {
-            const QByteArray text = readWithin(quiet);
+            const QByteArray text = readFor(int(qMin<qint64>(quiet.remainingTime(), 200)));
             if (text.isEmpty())
                 continue;
-            answer += text;
-            if (LinkAccess::isAnswerComplete(answer))
+            answer_.add(text);
+            if (answer_.ended())
                 return;
             quiet = QDeadlineTimer(kAnswerQuietMs);
         }
     }
 
-    // An echo or a pause before the result line does not end the answer.
-    void readToResultLine(const QDeadlineTimer& bound)
+    // The answer the act asked for, by the rule of every answer: its first
+    // text within the act's own wait, then on to its end on its own clock.
+    // What still comes at its time is read off until the gateway is quiet.
+    void readWholeAnswer()
     {
-        QByteArray answer;
-        while (!over() && !bound.hasExpired()) {
-            answer += readWithin(bound);
-            if (holdsResultWordLine(answer) || LinkAccess::isAnswerComplete(answer))
-                return;
+        AnswerTimes times = from_.answerTimes(kAnswerTimeMs);
+        times.firstText = firstText_;
+        end_ = readAnswerToItsEnd(*this, answer_, times);
+        switch (end_) {
+        case AnswerEnd::Line:
+        case AnswerEnd::Quiet:
+        case AnswerEnd::Stopped:
+            return;
+        case AnswerEnd::NeverBegan:
+            // An echo still coming is let through to its quiet.
+            if (answer_.stillComing(rest_.quietMs))
+                readUntilQuiet(QDeadlineTimer(rest_.quietMs));
+            return;
+        case AnswerEnd::StillComing:
+            readUntilQuiet(QDeadlineTimer(rest_.quietMs));
+            return;
         }
     }
 
-    void readUntilQuiet()
+    // What comes until the gateway has been quiet for `quietMs` after its
+    // last text; before the first, until `firstText` runs out.
+    void readUntilQuiet(QDeadlineTimer quiet)
     {
-        QDeadlineTimer quiet = restQuiet();
+        if (quiet.remainingTime() < rest_.quietMs && !firstTextAt_.isValid())
+            quiet.setRemainingTime(rest_.quietMs);
         while (!over() && !quiet.hasExpired())
-            if (!readWithin(quiet).isEmpty())
-                quiet = restQuiet();
-        unended_ = quiet.hasExpired() && readingOnAnswer();
-    }
-
-    // An answer the gateway has begun is read on to its result line for as
-    // long as an answer is waited for (or the rest's own wait, when longer),
-    // however long the gateway pauses inside it; otherwise the rest ends at
-    // its quiet.
-    QDeadlineTimer restQuiet() const
-    {
-        if (readingOnAnswer())
-            return std::max(firstText_, answerTime_);
-        return quietFrom(restQuietMs());
-    }
-
-    bool readingOnAnswer() const { return rest_.wholeAnswer && !answerOver_ && answer_.begun(); }
-
-    // An answer that has ended at its result line is over once the link is
-    // quiet as after any answer: only a line the gateway prints right after
-    // it is still the rest's.
-    int restQuietMs() const
-    {
-        return rest_.wholeAnswer && answerOver_ ? from_.answerEndQuietMs() : rest_.quietMs;
+            if (!readFor(int(qMin<qint64>(quiet.remainingTime(), 200))).isEmpty())
+                quiet = QDeadlineTimer(rest_.quietMs);
     }
 
     RestReaderLink& link_;
     const RestReadOff& rest_;
     LinkTransport& from_;
     const QDeadlineTimer firstText_;
-    const QDeadlineTimer answerTime_;
     QElapsedTimer running_;
     QElapsedTimer firstTextAt_;
-    // The answer to the last command written, beyond its echo.
+    // The answer the rest reads, and until when it is waited for.
     AnswerProgress answer_;
-    // The end of an answer read so far, and whether it has ended.
-    QByteArray answerTail_;
-    bool answerOver_;
-    bool endedWithOk_ = false;
-    // Every write of the rest went out.
-    bool written_;
+    QDeadlineTimer until_ = std::max(firstText_, answer_.timeUp(kAnswerTimeMs));
+    // Its command is out.
+    bool asked_;
+    AnswerEnd end_ = AnswerEnd::Line;
     qint64 bytes_ = 0;
     bool bound_ = false;
     bool told_ = false;
-    // The answer's time ran out before its end.
-    bool unended_ = false;
 };
 
-void readOff(RestReaderLink& link, const RestReadOff& rest)
+// `keyTookLine` tells, once the read is over, whether a key stopped it.
+void readOff(RestReaderLink& link, const RestReadOff& rest, const std::atomic<bool>& keyTookLine)
 {
     RestRead read(link, rest);
     read.run();
     read.note();
     if (!rest.answered)
         return;
-    if (read.cutShort())
-        link.answerGoesOn(rest.answered, read.answerSeen(), read.answerTime());
+    if (read.handOn(keyTookLine))
+        link.answerGoesOn(rest.answered, read.answer(), read.answerUntil());
     else
         rest.answered(read.endedWithOk());
 }
@@ -239,13 +238,15 @@ void RestReader::begin()
     // A run that has just handed the link back is about to return.
     if (isRunning() && !wait(QDeadlineTimer(defaultStopBoundMs)))
         wait();
+    keyTookLine_ = false;
     start();
 }
 
-bool RestReader::stop(int boundMs)
+bool RestReader::stop(Stop why, int boundMs)
 {
     if (!isRunning())
         return true;
+    keyTookLine_ = why == Stop::KeyTookLine;
     requestInterruption();
     link_.wakeWaiters();
     return wait(QDeadlineTimer(boundMs));
@@ -254,10 +255,10 @@ bool RestReader::stop(int boundMs)
 void RestReader::run()
 {
     for (;;) {
-        const std::optional<RestReadOff> rest = link_.nextRest(isInterruptionRequested());
+        const std::optional<RestReadOff> rest = link_.nextRest(isInterruptionRequested(), keyTookLine_);
         if (!rest)
             return;
-        readOff(link_, *rest);
+        readOff(link_, *rest, keyTookLine_);
     }
 }
 

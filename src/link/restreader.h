@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/answerend.h"
 #include "link/answerprogress.h"
 #include "link/linkaccess.h"
 
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -27,6 +29,12 @@ struct RestStep {
     // line), waited for this long at most however long the gateway pauses
     // before it; otherwise it ends once the line is briefly quiet after it.
     int resultWithinMs = 0;
+    // The write asks for the answer the rest reads (a command): what comes
+    // from now on is its answer. A line end that only finishes a line, or
+    // a recording's Stop, whose echo is all that follows it and whose OK
+    // answers the recording's command, leaves the answer the rest reads as
+    // it was.
+    bool asks = true;
 };
 
 // What the gateway is still at while a rest is read off: what a command
@@ -46,7 +54,7 @@ enum class RestKind {
 // What comes is dropped until the gateway has been quiet for `quietMs`.
 struct RestReadOff {
     RestKind kind = RestKind::Answer;
-    int quietMs = 1000;
+    int quietMs = restQuietMs;
     // How long, from the start of the read-off, the first text is waited for:
     // as long as whoever asked the gateway for it would have waited.
     int firstTextMs = 1000;
@@ -57,26 +65,29 @@ struct RestReadOff {
     // dropped; otherwise the closing answers of a listing, whose text the
     // LOG shows as any read's.
     bool stopped = true;
-    // The answer to a command, which comes whole: not only its first text
-    // but its end (an OK or ERROR line) is waited for as long as
-    // `firstTextMs` allows. Once it has ended there, only a line the gateway
-    // prints right after it is still awaited: the read-off ends at the
-    // link's own quiet after an answer (LinkTransport::answerEndQuietMs),
+    // The answer to a command, which comes whole: its first text is waited
+    // for as long as `firstTextMs` allows, and once begun it is read to its
+    // end by the rule every reader of an answer keeps (readAnswerToItsEnd),
+    // on the answer's own clock. Once it has ended there, only a line the
+    // gateway prints right after it is still awaited: the read-off ends at
+    // the link's own quiet after an answer (LinkTransport::answerEndQuietMs),
     // not at `quietMs`.
     bool wholeAnswer = false;
-    // How far the act read that answer, and the command it answers (the
-    // last write of `steps` when there are any): once the gateway has begun
-    // it, it is read on to its result line for as long as an answer is
-    // waited for, however long the gateway pauses inside it.
+    // The whole answer is read before `steps` are written: a listing's
+    // record still coming, which its end handshake would only cut into.
+    bool answerFirst = false;
+    // How far the act read that answer, with the command it answers and
+    // its clock; the last write of `steps` that asks for an answer begins
+    // another.
     AnswerProgress answer{};
     // Written first, in order, each answered before the next goes out.
     QList<RestStep> steps{};
     // Told, in the reader's thread, whether the whole answer ended with
-    // "OK": for an act that leaves its answer to the reader but still says
-    // what the gateway answered. Told false when the rest is dropped unread.
-    // A key in the Terminal that ends the read-off hands the answer on: it
-    // is told once its end comes, in the thread that read it
-    // (RestReaderLink::answerGoesOn).
+    // "OK" (its own result line): for an act that leaves its answer to the
+    // reader but still says what the gateway answered. Told false when the
+    // rest is dropped unread. A key in the Terminal that ends the read-off
+    // once the answer was asked for hands the answer on: it is told once
+    // its end comes, in the thread that read it (RestReaderLink::answerGoesOn).
     std::function<void(bool ok)> answered{};
 };
 
@@ -89,16 +100,17 @@ class RestReaderLink : public LinkAccess
     // Wakes every wait of the link, so that a read in progress sees a stop.
     virtual void wakeWaiters() = 0;
     // The next rest to read off; none when no rest is left (or `stopping`:
-    // the rests left are dropped), and the link is free from then on.
-    virtual std::optional<RestReadOff> nextRest(bool stopping) = 0;
+    // the rests left are dropped, and when `keyTookLine` the answers they
+    // wait for are handed on), and the link is free from then on.
+    virtual std::optional<RestReadOff> nextRest(bool stopping, bool keyTookLine) = 0;
     // Text of the rest keeps coming: the operator is told.
     virtual void restKeepsComing() = 0;
     // Text the read-off took from the gateway and drops.
     virtual void textReadOff(const QByteArray& text) = 0;
-    // The read-off of a whole answer was stopped before the answer ended:
-    // `answered` learns its end from the text that comes from now on, within
-    // `until`, where the operator took the line; otherwise it is told false.
-    virtual void answerGoesOn(std::function<void(bool ok)> answered, const QByteArray& seen,
+    // A key in the Terminal stopped the read-off of an answer asked for and
+    // not yet ended: `answered` learns its end from the text that comes from
+    // now on, within `until`.
+    virtual void answerGoesOn(std::function<void(bool ok)> answered, const AnswerProgress& seen,
                               QDeadlineTimer until) = 0;
 };
 
@@ -120,14 +132,19 @@ class RestReader : public QThread
     // Reads off the link's rests one after the other until none is left;
     // the link has marked itself held by the reader.
     void begin();
-    // Ends a read-off in progress (the link is about to close, or the
-    // operator took the line); true when the reader has finished.
-    bool stop(int boundMs = defaultStopBoundMs);
+    // Why a read-off in progress ends early.
+    enum class Stop {
+        Closing,     // the link or its port is about to close
+        KeyTookLine, // the operator typed in the Terminal: what comes is shown
+    };
+    // Ends a read-off in progress; true when the reader has finished.
+    bool stop(Stop why = Stop::Closing, int boundMs = defaultStopBoundMs);
 
   private:
     void run() override;
 
     RestReaderLink& link_;
+    std::atomic<bool> keyTookLine_{false};
 };
 
 } // namespace rz

@@ -30,7 +30,7 @@ QByteArray SerialTransport::read(int size)
     return comReadText(port.get(), size);
 }
 
-QByteArray SerialTransport::readAnswer(int)
+QByteArray SerialTransport::readAnswer(int, const QDeadlineTimer& deadline)
 {
     // Read until the line goes quiet, however long the answer: a tail left
     // in the port would be taken for the next command's answer. An answer
@@ -38,7 +38,6 @@ QByteArray SerialTransport::readAnswer(int)
     // its rest.
     const std::shared_ptr<SerialPort> port = link_.record().handle;
     const AnswerLimits limits = link_.answerLimits();
-    const QDeadlineTimer deadline(qint64(limits.seconds) * 1000);
     const int chunk = 4096;
     AnswerCollector answer(limits.bytes);
     for (;;) {
@@ -101,6 +100,11 @@ int SerialTransport::answerEndQuietMs() const
 {
     // A read ends once the line has been quiet for one byte's wait.
     return kStandardTimeouts.totalConstantMs + kStandardTimeouts.totalMultiplierMs;
+}
+
+int SerialTransport::readQuietMs() const
+{
+    return answerEndQuietMs();
 }
 
 bool SerialTransport::lost() const

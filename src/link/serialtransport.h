@@ -19,10 +19,11 @@ class SerialTransport : public LinkTransport
     using LinkTransport::LinkTransport;
     qint32 write(const QByteArray& data, bool noLog) override;
     QByteArray read(int size) override;
-    QByteArray readAnswer(int size) override;
+    QByteArray readAnswer(int size, const QDeadlineTimer& answerTime) override;
     QByteArray readFor(int size, int ms) override;
     int firstTextWaitMs() const override;
     int answerEndQuietMs() const override;
+    int readQuietMs() const override;
     bool lost() const override;
     bool hungUp() const override;
 

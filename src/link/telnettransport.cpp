@@ -95,9 +95,8 @@ QByteArray TelnetTransport::readTimeout(int, double seconds)
     return readWithin(seconds);
 }
 
-QByteArray TelnetTransport::readAnswer(int)
+QByteArray TelnetTransport::readAnswer(int, const QDeadlineTimer& answerTime)
 {
-    const qint64 t0 = secondsClock();
     const AnswerLimits limits = link_.answerLimits();
     AnswerCollector answer(limits.bytes);
     const double chunkLimit = link_.record().lanTimeout * 0.001;
@@ -117,7 +116,7 @@ QByteArray TelnetTransport::readAnswer(int)
         if (timedOut || buffer.isClosed() || link_.waitCancelled() || answer.complete())
             break;
         // Still coming at its time: cut here, the rest is read off.
-        if (secondsClock() - t0 > limits.seconds) {
+        if (answerTime.hasExpired()) {
             link_.answerStillComing();
             break;
         }
@@ -151,6 +150,12 @@ int TelnetTransport::answerEndQuietMs() const
 {
     // A read takes what came within 100 ms of its first text.
     return kSettleMs;
+}
+
+int TelnetTransport::readQuietMs() const
+{
+    // A chunk wait of the LAN time-out ends a read.
+    return firstTextWaitMs();
 }
 
 bool TelnetTransport::lost() const

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "link/answerend.h"
 #include "link/linkaccess.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 namespace rz
 {
@@ -29,8 +31,10 @@ class LinkTransport
         (void)seconds;
         return read(size);
     }
-    // The whole answer to a command, however long it is.
-    virtual QByteArray readAnswer(int size) = 0;
+    // The whole answer to a command, however long it is, until the link is
+    // quiet after it. Still coming when `answerTime` runs out, it is cut
+    // there (LinkAccess::answerStillComing).
+    virtual QByteArray readAnswer(int size, const QDeadlineTimer& answerTime) = 0;
     // What comes within `ms` real milliseconds, on every link type alike:
     // returns as soon as text is there (a port's at most `size` - 1 bytes),
     // or empty when none came, a cancel ended the wait or the link is lost.
@@ -44,6 +48,18 @@ class LinkTransport
     // came: a line the gateway prints right after an answer's result line
     // arrives within it, and a read-off of that answer waits no longer.
     virtual int answerEndQuietMs() const = 0;
+    // How long a quiet line ends one read of an answer on this link: text
+    // that follows within it belongs to the same flow.
+    virtual int readQuietMs() const = 0;
+    // This link's numbers for one answer of `limitMs` (readAnswerToItsEnd).
+    AnswerTimes answerTimes(qint64 limitMs) const
+    {
+        AnswerTimes times;
+        times.limitMs = limitMs;
+        times.flowQuietMs = qMax(readQuietMs(), restQuietMs);
+        times.lineQuietMs = answerEndQuietMs();
+        return times;
+    }
     // The gateway or the port has gone: no answer can come any more.
     virtual bool lost() const = 0;
     // The far end ended the link (the gateway or the network closed the
@@ -62,10 +78,11 @@ class NoTransport final : public LinkTransport
     using LinkTransport::LinkTransport;
     qint32 write(const QByteArray&, bool) override { return 0; }
     QByteArray read(int) override { return {}; }
-    QByteArray readAnswer(int) override { return {}; }
+    QByteArray readAnswer(int, const QDeadlineTimer&) override { return {}; }
     QByteArray readFor(int, int) override { return {}; }
     int firstTextWaitMs() const override { return 0; }
     int answerEndQuietMs() const override { return 0; }
+    int readQuietMs() const override { return 0; }
     bool lost() const override { return true; }
     bool hungUp() const override { return false; }
 };

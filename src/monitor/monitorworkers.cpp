@@ -9,7 +9,7 @@ namespace rz
 
 bool TerminalWorker::step()
 {
-    const QByteArray text = link().commRead(4096);
+    const QByteArray text = link().terminalRead(4096);
     if (text.isEmpty())
         return !linkGone();
     report(text);

@@ -96,14 +96,11 @@ void TerminalPage::leave()
     terminalThread.stop();
     if (open) {
         // The line end leaves the operator's line, and what the gateway still
-        // sends (a listing typed in, an answer) is read off by the link as
-        // any rest: no command gets it, and no topic waits for it. A line
-        // the operator typed goes to the gateway as a command with it: its
-        // answer is waited for whole.
+        // sends (a listing typed in, an answer) is read off by the link: no
+        // command gets it, and no topic waits for it. The answer to a line
+        // the operator ended, or ends with it, is read to its end.
         Link& link = host_.link();
-        RestReadOff rest = link.terminalLineOpen() ? link.answerRest() : RestReadOff{};
-        rest.steps = {{"\r\n", 0}};
-        link.readOffRest(rest);
+        link.readOffRest(link.terminalRest());
     }
     host_.setLoadSaveEnabled(true, true);
     hide();

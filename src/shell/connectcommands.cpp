@@ -99,7 +99,7 @@ void ConnectCommands::install()
     // What the window shows of the link, and what it asks at close.
     ShellHooks& hooks = shell_.hooks();
     hooks.isConnected = [this] { return link_.record().connected; };
-    hooks.linkIdentity = [this] { return link_.identity(); };
+    hooks.linkGeneration = [this] { return link_.generation(); };
     hooks.disconnectLoadsAnotherFile = [this] { return gateways_.returnLoadsAnotherFile(); };
     hooks.holdDisconnectReturn = [this](bool hold) { holdReturn(hold); };
     hooks.releaseDisconnectReturn = [this] { releaseReturnComingBack(); };

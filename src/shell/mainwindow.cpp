@@ -165,8 +165,9 @@ MainWindow::MainWindow(ShellState& state, ShellHooks& hooks, WorkerRegistry& wor
     buildToolBar();
     buildNavigation();
     buildStatusBar();
-    navigator_ = std::make_unique<TopicNavigator>(
-        state_, lbMain_, pages_, [this] { return hooks_.linkIdentity ? hooks_.linkIdentity() : quint64(0); });
+    navigator_ = std::make_unique<TopicNavigator>(state_, lbMain_, pages_, [this] {
+        return hooks_.linkGeneration ? hooks_.linkGeneration() : quint64(0);
+    });
 
     // Leaving the terminal gives the whole-configuration commands back.
     navigator_->addLeaveWork(
@@ -717,6 +718,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // A topic chosen while an entry step waits is not entered in a closed window.
     navigator_->dropHeld();
     event->accept();
+    emit closed();
 }
 
 } // namespace rz

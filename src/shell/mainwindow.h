@@ -84,6 +84,8 @@ class MainWindow : public QMainWindow, public MainFrame
   signals:
     // The program must end (languages.ini is missing).
     void terminateRequested();
+    // The close was accepted: the window goes, and with it the program.
+    void closed();
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "firmware/ui/serialupgrade.h"
 #include "link/commsettingsfile.h"
 #include "link/identification.h"
+#include "link/keepalive.h"
 #include "link/ui/mainconnectui.h"
 #include "monitor/actualcallspage.h"
 #include "monitor/core/diagpoller.h"
@@ -99,6 +100,20 @@ void Radozir::proposeFileNames(const ProposedFileNames& names)
     if (monitor.testCalls && names.testCallFile)
         monitor.testCalls->fileEdit()->setText(*names.testCallFile);
     voicePage->proposeVoiceFile(names.voiceFile);
+}
+
+void Radozir::endRun()
+{
+    // The act a close came into ran on to its end, and may have started
+    // work on the closed link meanwhile (a poll after its wake).
+    shell.workers().stopAll();
+    connect.stopActivities();
+    connect.keepAlive().stopProbe();
+    voicePage->stopWorkers();
+    if (link.record().connected || link.record().handle) {
+        connect.routine().closeLink();
+        link.forgetClosedLink();
+    }
 }
 
 Radozir::~Radozir()

@@ -51,6 +51,9 @@ class Radozir : public GatewayHost, public ParamMessages, public LinkUi
     Radozir& operator=(const Radozir&) = delete;
 
     MainWindow& mainWindow() { return shell.mainWindow(); }
+    // The program's run is over: no worker runs on (each stopped within its
+    // bound), and a link or port still open is closed.
+    void endRun();
 
     // GatewayHost
     QByteArray label(int number) const override;

@@ -24,7 +24,7 @@ struct ShellHooks {
     std::function<LinkStatus()> linkStatus;
     // Tells the link in use from every link before and after it (a connect,
     // a close and the far end's end each begin another).
-    std::function<quint64()> linkIdentity;
+    std::function<quint64()> linkGeneration;
     // The identification text of the status bar, rebuilt in the current
     // language from the two raw identification answers.
     std::function<QByteArray(const QByteArray& ati3, const QByteArray& ati4)> rebuildIdentification;

@@ -12,8 +12,8 @@ namespace rz
 {
 
 TopicNavigator::TopicNavigator(ShellState& state, QLabel* title, PageArea* pages,
-                               std::function<quint64()> linkIdentity)
-    : state_(state), title_(title), pages_(pages), linkIdentity_(std::move(linkIdentity))
+                               std::function<quint64()> linkGeneration)
+    : state_(state), title_(title), pages_(pages), linkGeneration_(std::move(linkGeneration))
 {
 }
 
@@ -51,7 +51,7 @@ TopicNavigator::Switch TopicNavigator::run(int chosenLabel, WhileRunning whileRu
     if (running_) {
         if (whileRunning == WhileRunning::Decline)
             return Switch::Declined;
-        held_ = Held{chosenLabel, linkIdentity_()};
+        held_ = Held{chosenLabel, linkGeneration_()};
         return Switch::Held;
     }
     bool dropped = false;
@@ -67,7 +67,7 @@ std::optional<int> TopicNavigator::takeHeld(bool& dropped)
     const std::optional<Held> held = std::exchange(held_, std::nullopt);
     if (!held)
         return std::nullopt;
-    dropped = held->dropped || held->link != linkIdentity_();
+    dropped = held->dropped || held->link != linkGeneration_();
     return dropped ? std::nullopt : std::optional<int>(held->chosenLabel);
 }
 

@@ -64,9 +64,10 @@ class TopicNavigator
         Declined, // WhileRunning::Decline
     };
 
-    // `linkIdentity` tells the link in use now from every other (no link at
+    // `linkGeneration` tells the link in use now from every other (no link at
     // all is one too).
-    TopicNavigator(ShellState& state, QLabel* title, PageArea* pages, std::function<quint64()> linkIdentity);
+    TopicNavigator(ShellState& state, QLabel* title, PageArea* pages,
+                   std::function<quint64()> linkGeneration);
 
     // The entry work of a topic; without one its page is simply shown.
     void setEnterWork(int topicLabel, EnterWork work);
@@ -119,7 +120,7 @@ class TopicNavigator
     QHash<int, EnterWork> enterWork_;
     QHash<int, QList<Leave>> leaveWork_;
     QList<Prologue> prologue_;
-    std::function<quint64()> linkIdentity_;
+    std::function<quint64()> linkGeneration_;
     bool running_ = false;
     // The last switch asked to wait while another ran, and the link in use
     // when it was asked.

@@ -19,6 +19,10 @@ enum class FaultKind {
     LatePages, // the answer's first page; each later page only pauseMs after its blank; input waits meanwhile
     Late,      // the whole answer only pauseMs after the command (the echo at once); input waits meanwhile
     LineAfter, // the answer, then `text` pauseMs later, sent by the gateway of its own (RING, a status line)
+    Garbled,   // 16 bytes of line noise instead of the answer (no line end, no result word), then silence;
+               // the command is not carried out and the next is taken as usual
+    Flowing,   // lines of `text` (numbered lines when empty) every 100 ms for pauseMs from the command, then
+               // the answer; input waits meanwhile and goes into the begun answer
 };
 
 // A fault that hits the commands matching `pattern` (every command by default).
@@ -27,7 +31,7 @@ struct FaultRule {
     CommandPattern pattern = CommandPattern::any();
     int pauseMs = 0;
     int times = -1;  // how many commands it hits; -1 for all of them
-    QByteArray text; // what an Endless peer keeps sending, or the line that follows the answer
+    QByteArray text; // what an Endless peer keeps sending, the line that follows the answer, a Flowing line
 };
 
 } // namespace rz::emu

@@ -70,9 +70,11 @@ class EmulatorWorker;
 //   (XmodemSenderPeer); "AT!M<n>=WRITE" -> an XMODEM-CRC receiver whose
 //   blocks become the message (XmodemReceiverPeer); "AT!M<n>=ERASE" -> the
 //   slot emptied, OK (after VoiceStore::setEraseTime; ERROR and the slot
-//   kept with setEraseFails); "AT!M<n>=RECORD" -> a recording
-//   (RecordingPeer) ended by its time or a CR, then OK (a CR's OK
-//   VoiceStore::setStopAnswerTime after it). A busy gateway
+//   kept with setEraseFails; lines typed meanwhile run at once, or after
+//   the erase's answer with setEraseHoldsCommands); "AT!M<n>=RECORD" -> a
+//   recording (RecordingPeer) ended by its time or a CR, then OK (a CR's OK
+//   VoiceStore::setStopAnswerTime after it; none with setStopLost, the
+//   recording runs its time). A busy gateway
 //   (VoiceStore::setBusy)
 //   answers the last four with "\r\nBUSY\r\n". Transfer faults (NAK storm,
 //   corrupt frames, a lost ACK, silence, a refused end) come from
@@ -86,7 +88,10 @@ class EmulatorWorker;
 //   other byte ends the listing and keeps the unacknowledged record.
 //   setCallRecordAck makes each "#" echoed and the next record come a
 //   while after it, whether or not the session echoes the command
-//   (setEcho). Each "#" shows in receivedCommands() as "#".
+//   (setEcho); from a given "#" on it may come later. setCallRecordSending
+//   delays the first record, sends each in two halves with a pause between
+//   them, and lets a record still due when the listing is left go out all
+//   the same. Each "#" shows in receivedCommands() as "#".
 // - Statistics, calls in progress, port states, GSM module information and
 //   the dynamic CLIP routing table, kept in state().liveState(): see
 //   livestatecommands.h for the commands.
@@ -152,8 +157,8 @@ class GatewayEmulator
     void addHandler(const CommandPattern& pattern, CommandHandler handler);
 
     // Faults; the first matching rule hits a command. Silent, Error,
-    // OkInsideWord and Endless leave the command undone; the others carry it
-    // out. clearFaults() also silences an Endless peer.
+    // OkInsideWord, Endless and Garbled leave the command undone; the others
+    // carry it out. clearFaults() also silences an Endless peer.
     void addFault(const FaultRule& rule);
     void addFault(FaultKind kind, const CommandPattern& pattern = CommandPattern::any(), int pauseMs = 0,
                   int times = -1);

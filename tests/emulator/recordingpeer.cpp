@@ -24,6 +24,9 @@ void RecordingPeer::take(const QByteArray& bytes)
         afterStop_ += bytes;
         return;
     }
+    // A gateway that lost the Stop records on; what comes is dropped.
+    if (voice_.stopLost())
+        return;
     const qsizetype cr = bytes.indexOf('\r');
     if (cr < 0)
         return;

@@ -17,6 +17,8 @@ namespace rz::emu
 // the gateway answers "\r\nOK\r\n". A stopped recording ends the voice
 // store's stop answer time after the CR, which is echoed at once (when echo
 // is on); what comes meanwhile is the console's once the recording is over.
+// A gateway that loses the Stop (VoiceStore::stopLost) drops every byte
+// and records its whole time.
 class RecordingPeer : public LineTakeover
 {
   public:

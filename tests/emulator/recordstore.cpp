@@ -1,5 +1,7 @@
 #include "emulator/recordstore.h"
 
+#include <QDeadlineTimer>
+
 namespace rz::emu
 {
 
@@ -92,6 +94,43 @@ RecordStore::CallRecordAck RecordStore::callRecordAck() const
 {
     QMutexLocker lock(&mutex_);
     return callRecordAck_;
+}
+
+void RecordStore::setCallRecordSending(const CallRecordSending& sending)
+{
+    QMutexLocker lock(&mutex_);
+    callRecordSending_ = sending;
+}
+
+RecordStore::CallRecordSending RecordStore::callRecordSending() const
+{
+    QMutexLocker lock(&mutex_);
+    return callRecordSending_;
+}
+
+bool RecordStore::callTextDue() const
+{
+    QMutexLocker lock(&mutex_);
+    return callTextDue_;
+}
+
+qint64 RecordStore::callTextSentAt() const
+{
+    QMutexLocker lock(&mutex_);
+    return callTextSentAt_;
+}
+
+void RecordStore::noteCallTextDue(bool due)
+{
+    QMutexLocker lock(&mutex_);
+    callTextDue_ = due;
+}
+
+void RecordStore::noteCallTextSent()
+{
+    const qint64 now = QDeadlineTimer::current().deadline();
+    QMutexLocker lock(&mutex_);
+    callTextSentAt_ = now;
 }
 
 QList<QByteArray> listingPages(const QByteArray& header, const QList<QByteArray>& lines, int linesPerPage)

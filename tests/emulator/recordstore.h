@@ -52,12 +52,38 @@ class RecordStore
     // or the listing's end, `nextAfterMs` milliseconds later. The echo of
     // the command itself is the session's (GatewayEmulator::setEcho): a
     // gateway may echo both, either one or neither.
+    // From the `lateFrom`-th "#" that acknowledges a record on (1: the
+    // first; 0: none) what comes next comes `lateMs` after it instead.
     struct CallRecordAck {
         bool echo = false;
         int nextAfterMs = 0;
+        int lateFrom = 0;
+        int lateMs = 0;
+        // How long after the `n`-th acknowledging "#" the next text comes.
+        int afterHashMs(int n) const { return lateFrom > 0 && n >= lateFrom ? lateMs : nextAfterMs; }
     };
     void setCallRecordAck(const CallRecordAck& ack);
     CallRecordAck callRecordAck() const;
+    // How the record-by-record listing sends its records: the first one
+    // `firstAfterMs` after the command; each in two halves, the second
+    // `pauseInsideMs` after the first (0: whole); and whether a record (or
+    // the end, or the half of a record) still due when the tool leaves the
+    // listing goes out all the same (`dueSentWhenLeft`), as a gateway that
+    // was already sending it may; otherwise it stays unsent.
+    struct CallRecordSending {
+        int firstAfterMs = 0;
+        int pauseInsideMs = 0;
+        bool dueSentWhenLeft = false;
+    };
+    void setCallRecordSending(const CallRecordSending& sending);
+    CallRecordSending callRecordSending() const;
+    // Whether the record-by-record listing still owes text (a record, its
+    // second half or the end) that it will send, and when it last sent
+    // some (the steady clock of QDeadlineTimer::current(), in ms).
+    bool callTextDue() const;
+    qint64 callTextSentAt() const;
+    void noteCallTextDue(bool due);
+    void noteCallTextSent();
 
   private:
     mutable QMutex mutex_;
@@ -67,6 +93,9 @@ class RecordStore
     int recordsBeforeSilence_ = -1;
     CallListingEnd callListingEnd_;
     CallRecordAck callRecordAck_;
+    CallRecordSending callRecordSending_;
+    bool callTextDue_ = false;
+    qint64 callTextSentAt_ = 0;
 };
 
 } // namespace rz::emu

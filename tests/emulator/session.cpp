@@ -4,7 +4,10 @@
 #include "emulator/gatewaycontrol.h"
 #include "emulator/sessionlink.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <memory>
 
 #include <utility>
 
@@ -15,6 +18,10 @@ namespace
 {
 constexpr qsizetype kMaxLineLength = 4096;
 const QByteArray kPasswordMark = "<password>";
+// A garbled answer: no line end, no result word, no byte the Telnet
+// protocol or the line's end of text would take for its own.
+const QByteArray kLineNoise = "~%q\xa4^j@!\xd7z$\xb1&|w]";
+constexpr int kFlowLineMs = 100;
 } // namespace
 
 Session::Session(EmulatorState& state, SessionLink& link, GatewayControl& control, Channel channel,
@@ -87,8 +94,21 @@ void Session::takeOver(LineTakeover* peer)
 void Session::giveBack(const QByteArray& rest)
 {
     dropTakeover();
+    runHeldLines();
     if (!rest.isEmpty())
         take(rest);
+}
+
+void Session::holdCommands(bool held)
+{
+    commandsHeld_ = held;
+    runHeldLines();
+}
+
+void Session::runHeldLines()
+{
+    while (!heldLines_.isEmpty() && !commandsHeld_ && !busy_ && !takeover_ && !gone_ && !booting_)
+        runCommand(heldLines_.takeFirst());
 }
 
 void Session::dropTakeover()
@@ -106,6 +126,8 @@ void Session::reboot(bool showPrompt)
     busy_ = false;
     answerBegun_ = false;
     input_.clear();
+    commandsHeld_ = false;
+    heldLines_.clear();
     begin();
     if (showPrompt && stage_ != Stage::Commands)
         send(stage_ == Stage::User ? prompt() : QByteArray("Password: "));
@@ -120,6 +142,8 @@ void Session::setBooting(bool booting)
         busy_ = false;
         answerBegun_ = false;
         input_.clear();
+        commandsHeld_ = false;
+        heldLines_.clear();
         laterPages_.clear();
         endlessPage_.reset();
         latePagesMs_ = 0;
@@ -165,6 +189,7 @@ void Session::take(const QByteArray& bytes)
 
 void Session::processInput()
 {
+    runHeldLines();
     qsizetype used = 0;
     while (used < input_.size() && !busy_ && !gone_ && !booting_ && !takeover_)
         takeByte(input_[used++]);
@@ -263,7 +288,11 @@ void Session::endLine()
         return;
     case Stage::Commands:
         state_.received().append(line);
-        if (!line.isEmpty())
+        if (line.isEmpty())
+            return;
+        if (commandsHeld_)
+            heldLines_ << line;
+        else
             runCommand(line);
         return;
     }
@@ -311,7 +340,8 @@ void Session::runCommand(const QByteArray& line)
     const std::optional<FaultRule> fault = state_.faults().take(line);
     // A command that is lost or refused is not carried out.
     if (fault && (fault->kind == FaultKind::Silent || fault->kind == FaultKind::Error ||
-                  fault->kind == FaultKind::OkInsideWord || fault->kind == FaultKind::Endless)) {
+                  fault->kind == FaultKind::OkInsideWord || fault->kind == FaultKind::Endless ||
+                  fault->kind == FaultKind::Garbled)) {
         deliver(Reply::none(), fault);
         return;
     }
@@ -381,6 +411,12 @@ void Session::deliver(Reply reply, const std::optional<FaultRule>& fault)
         reply.takesMs = fault->pauseMs;
         finish(reply);
         return;
+    case FaultKind::Garbled:
+        send(kLineNoise);
+        return;
+    case FaultKind::Flowing:
+        flow(reply, *fault);
+        return;
     case FaultKind::LineAfter:
         // The gateway goes on taking commands meanwhile.
         finish(reply);
@@ -405,6 +441,39 @@ void Session::flood(const FaultRule& fault)
                     send(text);
             });
     timer->start(qMax(1, fault.pauseMs));
+}
+
+void Session::flow(const Reply& reply, const FaultRule& fault)
+{
+    // The answer has begun with its first line: what comes until its end
+    // waits, and is written into it.
+    busy_ = true;
+    answerBegun_ = true;
+    QElapsedTimer flowing;
+    flowing.start();
+    auto* timer = new QTimer(this);
+    auto lines = std::make_shared<int>(0);
+    const auto next = [this, timer, lines, flowing, reply, text = fault.text, flowMs = fault.pauseMs,
+                       generation = generation_] {
+        if (generation != generation_ || gone_) {
+            timer->deleteLater();
+            return;
+        }
+        if (flowing.elapsed() < flowMs) {
+            send(text.isEmpty()
+                     ? "flowing line " + QByteArray::number(++*lines).rightJustified(5, '0') + "\r\n"
+                     : text);
+            return;
+        }
+        timer->deleteLater();
+        busy_ = false;
+        answerBegun_ = false;
+        finish(reply);
+        processInput();
+    };
+    connect(timer, &QTimer::timeout, this, next);
+    next();
+    timer->start(kFlowLineMs);
 }
 
 void Session::finish(const Reply& reply)

@@ -56,6 +56,10 @@ class Session : public QObject
     // The peer is done: it is deleted later, and `rest` (bytes it got that
     // belong to the next command) goes to the command parser.
     void giveBack(const QByteArray& rest = {});
+    // While held (a flash erase runs), what comes is echoed as it comes,
+    // but a command line waits; released, the lines run in the order they
+    // came, each once the console is free.
+    void holdCommands(bool held);
 
     EmulatorState& state() { return state_; }
     Channel channel() const { return channel_; }
@@ -77,11 +81,14 @@ class Session : public QObject
     void loginUser(const QByteArray& line);
     void loginPassword(const QByteArray& line);
     void runCommand(const QByteArray& line);
+    void runHeldLines();
     void deliver(Reply reply, const std::optional<FaultRule>& fault);
     void finish(const Reply& reply);
     // Sends `fault.text` every fault.pauseMs until a restart, the end of the
     // session or a clear of the faults.
     void flood(const FaultRule& fault);
+    // A Flowing answer: its lines for fault.pauseMs, then `reply`.
+    void flow(const Reply& reply, const FaultRule& fault);
     void finishLater(const Reply& reply);
     void send(const QByteArray& bytes);
     void dropTakeover();
@@ -113,6 +120,8 @@ class Session : public QObject
     bool gone_ = false;  // the connection was dropped
     int generation_ = 0; // a restart makes a slow answer still under way void
     LineTakeover* takeover_ = nullptr;
+    bool commandsHeld_ = false;
+    QList<QByteArray> heldLines_;
 };
 
 } // namespace rz::emu

@@ -94,6 +94,9 @@ Reply erase(Session& session, const QByteArray& line)
         const int ms = voice.eraseTime();
         if (ms <= 0)
             return fails ? Reply::error() : Reply::ok();
+        const bool holds = voice.eraseHoldsCommands();
+        if (holds)
+            session.holdCommands(true);
         const int progressMs = voice.eraseProgress();
         QTimer* progress = nullptr;
         if (progressMs > 0) {
@@ -101,9 +104,11 @@ Reply erase(Session& session, const QByteArray& line)
             QObject::connect(progress, &QTimer::timeout, &session, [&session] { session.push("."); });
             progress->start(progressMs);
         }
-        QTimer::singleShot(ms, &session, [&session, progress, fails] {
+        QTimer::singleShot(ms, &session, [&session, progress, fails, holds] {
             delete progress;
             session.push(fails ? "\r\nERROR\r\n" : "\r\nOK\r\n");
+            if (holds)
+                session.holdCommands(false);
         });
         return Reply::none();
     });

@@ -84,6 +84,18 @@ bool VoiceStore::eraseFails() const
     return eraseFails_;
 }
 
+void VoiceStore::setEraseHoldsCommands(bool holds)
+{
+    QMutexLocker lock(&mutex_);
+    eraseHoldsCommands_ = holds;
+}
+
+bool VoiceStore::eraseHoldsCommands() const
+{
+    QMutexLocker lock(&mutex_);
+    return eraseHoldsCommands_;
+}
+
 void VoiceStore::setStopAnswerTime(int ms)
 {
     QMutexLocker lock(&mutex_);
@@ -94,6 +106,18 @@ int VoiceStore::stopAnswerTime() const
 {
     QMutexLocker lock(&mutex_);
     return stopAnswerMs_;
+}
+
+void VoiceStore::setStopLost(bool lost)
+{
+    QMutexLocker lock(&mutex_);
+    stopLost_ = lost;
+}
+
+bool VoiceStore::stopLost() const
+{
+    QMutexLocker lock(&mutex_);
+    return stopLost_;
 }
 
 void VoiceStore::noteRecordingEnd(qint64 at)

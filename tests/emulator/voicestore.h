@@ -61,11 +61,20 @@ class VoiceStore
     // of "OK", and the slot keeps its message.
     void setEraseFails(bool fails);
     bool eraseFails() const;
+    // The console answers its commands in the order it took them: a line
+    // that comes during the erase is echoed at once, but runs only after
+    // the erase's answer. Otherwise it runs at once, its answer first.
+    void setEraseHoldsCommands(bool holds);
+    bool eraseHoldsCommands() const;
 
     // A recording stopped by a CR ends this long after it (0: at once): the
     // CR is echoed at once (when echo is on), the "OK" comes then.
     void setStopAnswerTime(int ms);
     int stopAnswerTime() const;
+    // The gateway loses a recording's Stop: a CR is neither echoed nor
+    // ends the recording, which runs its whole time before its "OK".
+    void setStopLost(bool lost);
+    bool stopLost() const;
     // When the last recording ended and its "OK" went out (milliseconds of
     // the steady clock, QDeadlineTimer::current()); none since the start.
     void noteRecordingEnd(qint64 at);
@@ -85,7 +94,9 @@ class VoiceStore
     int eraseMs_ = 0;
     int eraseProgressMs_ = 0;
     bool eraseFails_ = false;
+    bool eraseHoldsCommands_ = false;
     int stopAnswerMs_ = 0;
+    bool stopLost_ = false;
     std::optional<qint64> lastRecordingEnd_;
     TransferFaultRule fault_;
     TransferEnd lastEnd_ = TransferEnd::None;

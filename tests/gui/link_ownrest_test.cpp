@@ -241,18 +241,19 @@ struct SerialAct {
     int topic; // shown first, when any
     const char* endless;
     QByteArray flood; // what the gateway sends for good; empty: a trace line
-    int pauseMs;      // the act's own pause between the command and its answer
     int message;      // 0: none
     int notMessage;   // 0: nothing in particular
 };
 
 const SerialAct kSerialActs[] = {
-    {"VoiceRead", &OwnRestSerialTest::voiceRead, 0, "AT!M3=view", {}, 2000, 56, 70},
+    // The 15 s are counted from the command: the Read's own pause of 2 s
+    // before it reads lies within them.
+    {"VoiceRead", &OwnRestSerialTest::voiceRead, 0, "AT!M3=view", {}, 56, 70},
     // The identification's first command.
-    {"ReconnectIdentification", &OwnRestSerialTest::reconnect, 30, "AT", {}, 0, 0, 0},
+    {"ReconnectIdentification", &OwnRestSerialTest::reconnect, 30, "AT", {}, 0, 0},
     // The port search's question: the gateway is found by the kind its
     // trace names, and its text still comes at the login.
-    {"ReconnectLogin", &OwnRestSerialTest::reconnect, 30, "ATI3", "ZQ trace: GSM 3 <- CC SETUP\r\n", 0, 0, 0},
+    {"ReconnectLogin", &OwnRestSerialTest::reconnect, 30, "ATI3", "ZQ trace: GSM 3 <- CC SETUP\r\n", 0, 0},
 };
 
 std::string serialActName(const ::testing::TestParamInfo<int>& info)
@@ -274,8 +275,8 @@ TEST_P(OwnRestSerialTest, EndsWithinTheAnswersWait)
     const qsizetype messages = prompts->prompts().size();
     const qint64 tookMs = fromCommandToEnd([&] { (this->*act.act)(); });
     ASSERT_GE(tookMs, 0) << "the act never sent " << act.endless;
-    EXPECT_GT(tookMs, act.pauseMs + kWaitedAtLeastMs);
-    EXPECT_LT(tookMs, act.pauseMs + kEndsWithinMs);
+    EXPECT_GT(tookMs, kWaitedAtLeastMs);
+    EXPECT_LT(tookMs, kEndsWithinMs);
     expectOwnMessage(messages, act.message, act.notMessage);
     EXPECT_TRUE(windowFree());
     expectNothingSentIntoTheRest();

@@ -10,24 +10,18 @@
 // still frees the link at the poll's pace; one whose answer begins and
 // never ends costs an answer's 15 s.
 
-#include "linkroads_fixture.h"
-#include "monitor/diagnosticspage.h"
-#include "monitor/terminalpage.h"
-#include "monitor/tracingpage.h"
-#include "shell/topics.h"
+#include "answerroads_fixture.h"
 #include "support/memolines.h"
 
 #include <QTableWidget>
-#include <QTest>
 
 using namespace rz;
 
 namespace
 {
 
-constexpr int kSystemTopic = 30;
-// An answer's 15 s, the time a read waits for a begun answer to end.
-constexpr qint64 kAnswerMs = LinkAccess::answerTimeLimitSeconds * 1000;
+constexpr int kSystemTopic = AnswerRoadFixture::systemTopic;
+constexpr qint64 kAnswerMs = AnswerRoadFixture::answerMs;
 // The poll's wait between its PRI query and the read of its answer.
 constexpr qint64 kPriWaitMs = 2000;
 
@@ -43,19 +37,9 @@ struct PollCase {
 
 using CaseOnRoad = std::tuple<int, LinkRoad>;
 
-class SlowAnswerTest : public LinkRoadFixture
+class SlowAnswerTest : public AnswerRoadFixture
 {
   public:
-    TerminalPage& terminal() { return *program->monitor.terminal; }
-    bool until(const std::function<bool()>& done, int boundMs) { return waitUntil(done, boundMs); }
-    // The program has sent `count` PRI queries (a worker's Telnet text goes
-    // out through the window's thread, which runs meanwhile).
-    bool queried(qsizetype count, int boundMs)
-    {
-        return until([&] { return emulator.receivedCommands().count("AT&SPR") >= count; }, boundMs);
-    }
-    void showTopic(int topic) { jump(topic); }
-
     // The longest the road's read of an answer waits for its text to go
     // on: the quiet of the serial line and the adapter (230 ms), a modem's
     // silence of more than a second on the seconds clock, over Telnet a
@@ -85,39 +69,6 @@ class SlowAnswerTest : public LinkRoadFixture
     {
         emulator.addFault(emu::FaultKind::Slow, emu::CommandPattern::exact(command), pauseMs);
     }
-    // Typed in the Terminal once the link reads nothing off any more, ATI3
-    // shows only its own echo and answer.
-    void terminalShowsOnlyItsOwnAnswer(const QByteArray& own)
-    {
-        ASSERT_TRUE(until([&] { return !program->link.readingOff(); }, int(2 * kAnswerMs)));
-        showTopic(topicTerminal);
-        ASSERT_FALSE(terminal().isHidden());
-        QTest::keyClicks(&terminal(), QStringLiteral("ATI3"));
-        QTest::keyClick(&terminal(), Qt::Key_Return);
-        const QList<QByteArray> expected = memoLines(own);
-        until(
-            [&] {
-                const QList<QByteArray> shown = memoLines(terminal().text());
-                return shown.size() >= expected.size() && shown.last() == "OK";
-            },
-            10000);
-        const std::string shown = terminal().toPlainText().toStdString();
-        EXPECT_EQ(memoLines(terminal().text()).join('|').toStdString(), expected.join('|').toStdString())
-            << shown;
-        EXPECT_TRUE(terminal().toPlainText().startsWith("ATI3")) << shown;
-    }
-    // The System page's own Load reads whole answers: it says it loaded.
-    void systemPageLoads()
-    {
-        showTopic(kSystemTopic);
-        const qsizetype messages = prompts->prompts().size();
-        press("sbSystemLoad");
-        ASSERT_EQ(prompts->prompts().size(), messages + 1);
-        EXPECT_TRUE(prompts->lastText().startsWith(QString::fromStdString(label(61))))
-            << prompts->lastText().toStdString();
-    }
-    // Nothing the program wrote went into an answer the gateway had begun.
-    void nothingWrittenIntoABegunAnswer() { EXPECT_EQ(emulator.bytesIntoBegunAnswers().toStdString(), ""); }
     // The PRI panel shows the last B-channel of the first interface, from
     // the second half of the answer.
     bool priPanelWhole()
@@ -137,9 +88,7 @@ class SlowPollTest : public SlowAnswerTest, public ::testing::WithParamInterface
 // Left `ms` into the poll's first PRI query.
 template <int ms> void leaveInTheQuery(SlowAnswerTest& t)
 {
-    ASSERT_TRUE(t.queried(1, 10000));
-    QTest::qWait(ms);
-    t.showTopic(kSystemTopic);
+    t.leaveThePollInItsQuery(ms);
 }
 
 const PollCase kPollCases[] = {
@@ -155,7 +104,7 @@ const PollCase kPollCases[] = {
          // before the next query went out; the next pass reads nothing
          // before its own 2 s wait.
          t.until([&] { return t.priPanelWhole(); }, 1000);
-         t.showTopic(kSystemTopic);
+         t.show(kSystemTopic);
      },
      true},
 };
@@ -180,7 +129,7 @@ TEST_P(SlowPollTest, ThePassReadsItsAnswerWholeAndTheNextCommandsGetTheirOwn)
     ASSERT_TRUE(own.endsWith("\r\nOK\r\n")) << own.constData();
     answerSlowly("AT&SPR", pauseInsideMs(int(kPriWaitMs) + (dialUp() ? 200 : 0)));
     emulator.clearReceived();
-    showTopic(DiagnosticsPage::description.topic);
+    show(DiagnosticsPage::description.topic);
     pollCase().leave(*this);
     ASSERT_FALSE(HasFatalFailure());
     if (pollCase().passDone) {
@@ -236,7 +185,7 @@ TEST_P(SlowAnswerRoadTest, AGatewayThatOnlyEchoesKeepsThePollsPace)
     const QByteArray own = ati3();
     emulator.addFault(emu::FaultKind::Silent, emu::CommandPattern::exact("AT&SPR"));
     emulator.clearReceived();
-    showTopic(DiagnosticsPage::description.topic);
+    show(DiagnosticsPage::description.topic);
     // The poll's wait, then the road's read of an echo.
     const qint64 passMs = kPriWaitMs + (dialUp() ? 200 : 0) + readGoesOnMs();
     ASSERT_TRUE(queried(3, int(3 * passMs + 10000)));
@@ -246,26 +195,27 @@ TEST_P(SlowAnswerRoadTest, AGatewayThatOnlyEchoesKeepsThePollsPace)
         EXPECT_GE(times[i] - times[i - 1], kPriWaitMs);
         EXPECT_LT(times[i] - times[i - 1], passMs + 2500) << "pass " << i;
     }
-    showTopic(kSystemTopic);
+    show(kSystemTopic);
     EXPECT_EQ(ati3(), own);
 }
 
-// An answer that begins and never ends is read for an answer's 15 s, then
-// cut; the next pass follows, and the commands after it get their own.
+// An answer that begins and falls silent without its end is read for an
+// answer's 15 s from its query, then taken as it came with nothing read off;
+// the next pass follows, and the commands after it get their own.
 TEST_P(SlowAnswerRoadTest, AnAnswerThatBeginsAndNeverEndsCostsAnAnswersTime)
 {
     connectByRoad();
     const QByteArray own = ati3();
     emulator.addFault(emu::FaultKind::Unended, emu::CommandPattern::exact("AT&SPR"));
     emulator.clearReceived();
-    showTopic(DiagnosticsPage::description.topic);
+    show(DiagnosticsPage::description.topic);
     ASSERT_TRUE(queried(2, int(kPriWaitMs + 2 * kAnswerMs)));
     const QList<qint64> times = queryTimes();
     ASSERT_GE(times.size(), 2);
-    // The pass's wait, an answer's time and the second of quiet after it.
-    EXPECT_GE(times[1] - times[0], kPriWaitMs + kAnswerMs - 500);
-    EXPECT_LT(times[1] - times[0], kPriWaitMs + kAnswerMs + 1000 + 3000);
-    showTopic(kSystemTopic);
+    // An answer's time from the query, which holds the pass's wait.
+    EXPECT_GE(times[1] - times[0], kAnswerMs - 500);
+    EXPECT_LT(times[1] - times[0], kAnswerMs + 3000);
+    show(kSystemTopic);
     terminalShowsOnlyItsOwnAnswer(own);
     nothingWrittenIntoABegunAnswer();
 }
@@ -295,11 +245,6 @@ class SlowReadOffTest : public SlowAnswerTest, public ::testing::WithParamInterf
   public:
     LinkRoad road() const override { return std::get<1>(GetParam()); }
     const ReadOffAct& act() const;
-    void edit(const char* name, const QString& text) { child<QLineEdit>(name)->setText(text); }
-    void click(const char* name) { press(name); }
-    template <typename T> T* named(const char* name) { return child<T>(name); }
-    QString file(const char* name) const { return programFolder + QString::fromLatin1(name); }
-    rz::emu::GatewayEmulator& gateway() { return emulator; }
     // Past what a read-off waits for an answer's text to go on: the rest's
     // second of quiet, or the road's wait for an answer's text when longer.
     int pauseInsideRestMs() const
@@ -309,23 +254,14 @@ class SlowReadOffTest : public SlowAnswerTest, public ::testing::WithParamInterf
 };
 
 const ReadOffAct kReadOffActs[] = {
-    {"TracingStop", "AT!RX",
-     [](SlowReadOffTest& t) {
-         t.gateway().state().monitor().setTrace({"L1 setup\r\nL2 alerting\r\n", 7, 5});
-         t.showTopic(TracingPage::topic);
-         t.edit("edTracFile", t.file("trace.txt"));
-         t.click("sbTracStart");
-         ASSERT_TRUE(t.until([&] { return t.named<QPushButton>("sbTracStart")->text() == "Stop"; }, 10000));
-         t.click("sbTracStart");
-         t.showTopic(kSystemTopic);
-     }},
+    {"TracingStop", "AT!RX", [](SlowReadOffTest& t) { t.stopATrace(); }},
     {"TerminalLeftWithALineTyped", "ATI4",
      [](SlowReadOffTest& t) {
-         t.showTopic(topicTerminal);
+         t.show(topicTerminal);
          ASSERT_FALSE(t.terminal().isHidden());
          QTest::keyClicks(&t.terminal(), QStringLiteral("ATI4"));
          ASSERT_TRUE(t.until([&] { return t.gateway().receivedBytes().contains("ATI4"); }, 5000));
-         t.showTopic(kSystemTopic);
+         t.show(kSystemTopic);
      }},
 };
 

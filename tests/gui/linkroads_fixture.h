@@ -18,12 +18,14 @@
 #include "monitor/listingmemo.h"
 #include "monitor_fixture.h"
 #include "support/carrierline.h"
+#include "support/memolines.h"
 #include "windows/busybox.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 #include <cctype>
@@ -242,6 +244,39 @@ class LinkRoadFixture : public ProgramTest
         bool error = false;
         program->link.sendAndReadAnswer("ATI3\r", answer, 4096, error);
         return answer;
+    }
+    // Typed in the Terminal once the link reads nothing off any more, ATI3
+    // shows only its own echo and answer (`own`, as ati3() got it).
+    void terminalShowsOnlyItsOwnAnswer(const QByteArray& own)
+    {
+        constexpr int answerMs = rz::LinkAccess::answerTimeLimitSeconds * 1000;
+        ASSERT_TRUE(waitUntil([&] { return !program->link.readingOff(); }, 2 * answerMs));
+        jump(rz::topicTerminal);
+        rz::TerminalPage& terminal = *program->monitor.terminal;
+        ASSERT_FALSE(terminal.isHidden());
+        QTest::keyClicks(&terminal, QStringLiteral("ATI3"));
+        QTest::keyClick(&terminal, Qt::Key_Return);
+        const QList<QByteArray> expected = memoLines(own);
+        waitUntil(
+            [&] {
+                const QList<QByteArray> shown = memoLines(terminal.text());
+                return shown.size() >= expected.size() && shown.last() == "OK";
+            },
+            10000);
+        const std::string shown = terminal.toPlainText().toStdString();
+        EXPECT_EQ(memoLines(terminal.text()).join('|').toStdString(), expected.join('|').toStdString())
+            << shown;
+        EXPECT_TRUE(terminal.toPlainText().startsWith("ATI3")) << shown;
+    }
+    // The System page's own Load reads whole answers: it says it loaded.
+    void systemPageLoads()
+    {
+        constexpr int systemTopic = 30;
+        jump(systemTopic);
+        const qsizetype messages = prompts->prompts().size();
+        press("sbSystemLoad");
+        ASSERT_EQ(prompts->prompts().size(), messages + 1);
+        EXPECT_EQ(prompts->lastText().toStdString(), label(61)) << "the Load had no answers of its own";
     }
 
     rz::emu::HayesModemEmulator modem{emulator};

@@ -116,6 +116,10 @@ struct EndlessCase {
     // The program's own bound ended the load (1140); a statistics block cut
     // short is reported as any block the gateway did not end (62).
     int message;
+    // The gateway echoes what it gets. One that echoed "#" into its flood
+    // could bring it alone in a read, which ends a listing of records as
+    // the gateway's own "#" does: without echo only the bound ends it.
+    bool echo = true;
 };
 
 const EndlessCase kEndlessCases[] = {
@@ -133,7 +137,7 @@ const EndlessCase kEndlessCases[] = {
     {"call data trickling", 23, "sbCallLoad", "mCall", "AT&C", "   date 05.06.26 out 16\r\n", 150, false,
      1140},
     {"call records to delete", 23, "sbCallLoadDelete", "mCall", "AT&CR", "05.06.26 10:00:01 out 16 0:21\r\n",
-     2, false, 1140},
+     2, false, 1140, false},
 };
 
 } // namespace
@@ -161,6 +165,7 @@ TEST_P(ListingRoadTest, EveryDownloadEndsIncompleteAtItsBoundsWhenTheGatewayNeve
         flood.times = 1;
         flood.text = c.flood;
         emulator.addFault(flood);
+        emulator.setEcho(c.echo, c.echo);
         jump(c.topic);
         // Far past the bounds: a load still running then is stopped by hand.
         bool stoppedByHand = false;

@@ -8,6 +8,7 @@
 // the tree shows no topic that is not.
 
 #include "emulator/faultrule.h"
+#include "entry_steps.h"
 #include "linkroad_acts_fixture.h"
 #include "monitor/actualcallspage.h"
 #include "monitor/core/diagpoller.h"
@@ -33,24 +34,25 @@ constexpr int kLateAnswerMs = 6000;
 
 class HeldChoiceTest;
 
+// Of each entry step (entrySteps, in their order), a topic whose entry
+// talks to the gateway, chosen meanwhile: Diagnostic calls connects, wakes
+// and polls; Buffer state connects, wakes and asks AT!Q.
+constexpr int kChosenMeanwhile[] = {26, 494, 26, 26, 494};
+static_assert(std::size(kChosenMeanwhile) == std::size(entrySteps));
+
 struct EntryStepRow {
     const char* name;
     int topic;
     // The command whose answer comes late: the entry waits for it.
     QByteArray late;
-    // A topic whose entry talks to the gateway, chosen meanwhile.
     int chosen;
 };
 
-// Diagnostic calls, chosen meanwhile, connects, wakes and polls; Buffer
-// state connects, wakes and asks AT!Q.
-const EntryStepRow kEntrySteps[] = {
-    {"BufferState", 494, "AT!Q", 26},   // its wake, then AT!Q, answered late
-    {"DiagnosticCalls", 26, "at", 494}, // its wake, then its poll
-    {"ActualCalls", 27, "at", 26},      // its wake, then its first poll
-    {"TestCalls", 548, "at", 26},       // its wake alone
-    {"OnlineCommands", 685, "at", 494}, // its wake alone
-};
+EntryStepRow entryStepRow(int step)
+{
+    const EntryStep& entry = entrySteps[step];
+    return {entry.name, entry.topic, entry.late, kChosenMeanwhile[step]};
+}
 
 struct LinkEndRow {
     const char* name;
@@ -70,7 +72,7 @@ class HeldChoiceTest : public LinkRoadActsFixture, public ::testing::WithParamIn
 {
   public:
     LinkRoad road() const override { return std::get<2>(GetParam()); }
-    const EntryStepRow& entry() const { return kEntrySteps[std::get<0>(GetParam())]; }
+    EntryStepRow entry() const { return entryStepRow(std::get<0>(GetParam())); }
     const LinkEndRow& linkEnd() const;
 
     MainWindow& main() { return program->mainWindow(); }
@@ -177,7 +179,7 @@ const LinkEndRow& HeldChoiceTest::linkEnd() const
 
 TEST_P(HeldChoiceTest, TheChoiceDiesWithItsLink)
 {
-    const EntryStepRow& step = entry();
+    const EntryStepRow step = entry();
     const LinkEndRow& end = linkEnd();
     connectByRoad();
     ASSERT_FALSE(HasFatalFailure());
@@ -289,7 +291,7 @@ std::vector<HeldChoiceCase> heldChoiceCases()
     std::vector<HeldChoiceCase> cases;
     for (int end = 0; end < int(std::size(kLinkEnds)); ++end)
         for (LinkRoad road : kLinkEnds[end].roads)
-            for (int step = 0; step < int(std::size(kEntrySteps)); ++step)
+            for (int step = 0; step < int(std::size(entrySteps)); ++step)
                 cases.emplace_back(step, end, road);
     return cases;
 }
@@ -297,7 +299,7 @@ std::vector<HeldChoiceCase> heldChoiceCases()
 std::string heldChoiceName(const ::testing::TestParamInfo<HeldChoiceCase>& info)
 {
     const auto& [step, end, road] = info.param;
-    return std::string(kEntrySteps[step].name) + "_" + kLinkEnds[end].name + "_" + linkRoadText(road);
+    return std::string(entrySteps[step].name) + "_" + kLinkEnds[end].name + "_" + linkRoadText(road);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, HeldChoiceTest, ::testing::ValuesIn(heldChoiceCases()), heldChoiceName);

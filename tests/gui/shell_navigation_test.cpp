@@ -275,7 +275,7 @@ TEST_F(NavigationTest, AChoiceMadeDuringAnEntryRunsAfterIt)
 TEST_F(NavigationTest, AChoiceHeldBeyondItsLinkIsDropped)
 {
     quint64 link = 7;
-    shell->hooks().linkIdentity = [&link] { return link; };
+    shell->hooks().linkGeneration = [&link] { return link; };
     const struct {
         const char* name;
         std::function<void()> meanwhile;

@@ -3,6 +3,7 @@
 #include "emulator/recordstore.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpSocket>
 
@@ -456,6 +457,64 @@ TEST_F(EmulatorTest, CallRecordsAcknowledgedWithAnEchoComeAWhileAfterIt)
     EXPECT_EQ(emulator.receivedCommands(), (QList<QByteArray>{"AT&CR", "#", "#", "#", "#"}));
 }
 
+// The first record a while after the command, each in two halves with a
+// pause between them, and from the second "#" on the next one later: none
+// comes before its time.
+TEST_F(EmulatorTest, CallRecordsComeLateAndInHalvesAsTheStoreSays)
+{
+    RecordStore& records = emulator.state().records();
+    records.setCallRecords({"07.06.26 one", "07.06.26 two", "07.06.26 three"});
+    records.setCallListingEnd({"#", {}, 0});
+    records.setCallRecordAck({.lateFrom = 2, .lateMs = 1000});
+    records.setCallRecordSending({.firstAfterMs = 1000, .pauseInsideMs = 500});
+    PtyPeer serial(emulator.serialPath());
+    QElapsedTimer clock;
+    clock.start();
+    serial.send("AT&CR\r");
+    EXPECT_EQ(serial.readUntil("07.06."), "AT&CR\r\n07.06.");
+    EXPECT_GE(clock.elapsed(), 1000);
+    clock.start();
+    EXPECT_EQ(serial.readUntil("one\r\n"), "26 one\r\n");
+    EXPECT_GE(clock.elapsed(), 500) << "the record came whole";
+    // A "#" while a record's second half is due acknowledges nothing.
+    clock.start();
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("07.06."), "07.06.");
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("two\r\n"), "26 two\r\n");
+    EXPECT_GE(clock.elapsed(), 500);
+    clock.start();
+    serial.send("#");
+    EXPECT_EQ(serial.readUntil("three\r\n"), "07.06.26 three\r\n");
+    EXPECT_GE(clock.elapsed(), 1500) << "the second record acknowledged brings the next one late";
+    EXPECT_EQ(records.callRecords(), QList<QByteArray>{"07.06.26 three"});
+}
+
+// Left while a record is due, a gateway either keeps it unsent or, when it
+// finishes what it was sending, sends it after the echo of the key that
+// left the listing; the record stays kept either way.
+TEST_F(EmulatorTest, ARecordDueWhenTheListingIsLeftGoesOutOnlyFromAGatewayThatFinishesIt)
+{
+    RecordStore& records = emulator.state().records();
+    PtyPeer serial(emulator.serialPath());
+    for (const bool finishes : {false, true}) {
+        SCOPED_TRACE(finishes);
+        records.setCallRecords({"07.06.26 one", "07.06.26 two"});
+        records.setCallRecordSending({.pauseInsideMs = 300, .dueSentWhenLeft = finishes});
+        records.setCallRecordAck({.echo = true, .nextAfterMs = 500});
+        serial.send("AT&CR\r");
+        EXPECT_EQ(serial.readUntil("one\r\n"), "AT&CR\r\n07.06.26 one\r\n");
+        serial.send("#");
+        EXPECT_EQ(serial.readUntil("#"), "#");
+        serial.send("\r");
+        EXPECT_EQ(serial.readUntil({}, 1500), finishes ? "\r\n07.06.26 two\r\n" : "\r\n");
+        EXPECT_EQ(records.callRecords(), QList<QByteArray>{"07.06.26 two"});
+        EXPECT_FALSE(records.callTextDue());
+        serial.send("AT\r");
+        EXPECT_EQ(serial.readUntil("OK\r\n"), "AT\r\n\r\nOK\r\n");
+    }
+}
+
 TEST_F(EmulatorTest, SilentFaultGivesOnlyTheEcho)
 {
     emulator.addFault(FaultKind::Silent, CommandPattern::exact("ATI4"), 0, 1);
@@ -464,6 +523,57 @@ TEST_F(EmulatorTest, SilentFaultGivesOnlyTheEcho)
     EXPECT_EQ(serial.readUntil({}, 300), "ATI4\r\n");
     serial.send("ATI4\r");
     EXPECT_TRUE(serial.readUntil("OK\r\n").contains("SNumber:")) << "the rule was used up";
+}
+
+// Line noise instead of the answer, then silence: no line end, no result
+// word, the command not carried out; the next command is taken as usual.
+TEST_F(EmulatorTest, GarbledFaultGivesLineNoiseThenSilence)
+{
+    emulator.setRegister("S71", "0.0.0.0");
+    emulator.addFault(FaultKind::Garbled, CommandPattern::prefix("AT%S71="), 0, 1);
+    PtyPeer serial(emulator.serialPath());
+    serial.send("AT%S71=1.1.1.1\r");
+    const QByteArray echo = "AT%S71=1.1.1.1\r\n";
+    const QByteArray got = serial.readUntil({}, 500);
+    ASSERT_TRUE(got.startsWith(echo)) << got.constData();
+    const QByteArray noise = got.mid(echo.size());
+    EXPECT_EQ(noise.size(), 16);
+    for (const char* word : {"\r", "\n", "OK", "ERROR", "BUSY"})
+        EXPECT_FALSE(noise.contains(word)) << word;
+    EXPECT_EQ(emulator.registerValue("S71"), QByteArray("0.0.0.0"));
+    serial.send("ATI4\r");
+    EXPECT_TRUE(serial.readUntil("OK\r\n").contains("SNumber:"));
+    EXPECT_EQ(emulator.bytesIntoBegunAnswers(), QByteArray());
+}
+
+// Lines of the answer keep coming for the flow's time, then the answer with
+// its OK; what is written meanwhile waits and counts as written into it.
+TEST_F(EmulatorTest, FlowingFaultSendsLinesForItsTimeThenTheAnswer)
+{
+    emulator.addFault(FaultKind::Flowing, CommandPattern::exact("ATI4"), 1000, 1);
+    PtyPeer serial(emulator.serialPath());
+    QElapsedTimer since;
+    since.start();
+    serial.send("ATI4\r");
+    const QByteArray head = serial.readUntil("flowing line 00003\r\n");
+    EXPECT_TRUE(head.startsWith("ATI4\r\nflowing line 00001\r\n")) << head.constData();
+    serial.send("ATI3\r");
+    // Up to the answer of the command that waited.
+    QByteArray rest;
+    const auto waitedAnswered = [&rest] {
+        const qsizetype echo = rest.indexOf("ATI3\r\n");
+        return echo >= 0 && rest.indexOf("OK\r\n", echo) >= 0;
+    };
+    for (QDeadlineTimer bound(kWaitMs); !waitedAnswered() && !bound.hasExpired();)
+        rest += serial.readUntil({}, 50);
+    EXPECT_GE(since.elapsed(), 900);
+    EXPECT_TRUE(rest.contains("flowing line 00008\r\n")) << rest.constData();
+    const qsizetype answered = rest.indexOf("SNumber:");
+    ASSERT_GE(answered, 0) << rest.constData();
+    EXPECT_LT(rest.indexOf("OK\r\n", answered), rest.indexOf("ATI3\r\n"))
+        << "the next command was taken before the answer's end";
+    EXPECT_EQ(emulator.bytesIntoBegunAnswers(), QByteArray("ATI3\r"));
+    EXPECT_TRUE(rest.endsWith("OK\r\n")) << "the command that waited was answered";
 }
 
 TEST_F(EmulatorTest, DropMidAnswerClosesTheTelnetSession)

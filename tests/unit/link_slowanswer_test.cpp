@@ -121,17 +121,91 @@ TEST_F(SlowAnswer, AStopEndsTheReadAtOnceAndTheLinksReaderReadsTheRestToItsLine)
     EXPECT_EQ(left().toStdString(), "");
 }
 
-// An answer that begins and never ends costs an answer's 15 s: it is cut
-// there, counted as cut, and its rest is read off.
-TEST_F(SlowAnswer, AnAnswerThatBeginsAndNeverEndsIsCutAtItsTime)
+// An answer that begins and falls silent without its result line (a lost
+// OK, a garbled answer) has ended when its 15 s counted from its command are
+// up: it is taken as it came, nothing is cut and nothing is read off, so
+// the next command goes out at once.
+TEST_F(SlowAnswer, AnAnswerThatBeginsAndFallsSilentIsTakenAsItCameAtItsTime)
 {
+    QElapsedTimer sinceCommand;
+    sinceCommand.start();
     write(kCommand);
     pty.write(kEcho + kHead);
-    QElapsedTimer took;
-    took.start();
     EXPECT_EQ(link.readAnswer(4096).toStdString(), (kEcho + kHead).toStdString());
-    EXPECT_GE(took.elapsed(), rz::LinkAccess::answerTimeLimitSeconds * 1000 - 100);
-    EXPECT_LT(took.elapsed(), rz::LinkAccess::answerTimeLimitSeconds * 1000 + 2000);
+    EXPECT_GE(sinceCommand.elapsed(), rz::LinkAccess::answerTimeLimitSeconds * 1000 - 100);
+    EXPECT_LT(sinceCommand.elapsed(), rz::LinkAccess::answerTimeLimitSeconds * 1000 + 1000);
+    EXPECT_EQ(link.answersCutSoFar(), 0u);
+    EXPECT_FALSE(link.readingOff());
+}
+
+// An answer still flowing when its 15 s are up is cut there, counted as cut,
+// and its rest is read off until the gateway is quiet.
+TEST_F(SlowAnswer, AnAnswerStillFlowingAtItsTimeIsCutAndItsRestReadOff)
+{
+    QElapsedTimer sinceCommand;
+    sinceCommand.start();
+    write(kCommand);
+    pty.write(kEcho + kHead);
+    QTimer flow;
+    int lines = 0;
+    QObject::connect(&flow, &QTimer::timeout, [&] {
+        // Some 17 s of a line every 100 ms, then the gateway is quiet.
+        if (++lines <= 170)
+            pty.write("#00..07: IDLE BUSY\r\n");
+    });
+    flow.start(100);
+    const QByteArray answer = link.readAnswer(1 << 20);
+    EXPECT_TRUE(answer.startsWith(kEcho + kHead));
+    EXPECT_GE(sinceCommand.elapsed(), rz::LinkAccess::answerTimeLimitSeconds * 1000 - 100);
+    EXPECT_LT(sinceCommand.elapsed(), rz::LinkAccess::answerTimeLimitSeconds * 1000 + 1000);
     EXPECT_EQ(link.answersCutSoFar(), 1u);
-    EXPECT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, 5000));
+    EXPECT_TRUE(link.readingOff());
+    EXPECT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, 10000));
+    EXPECT_GE(lines, 170) << "the read-off ended while the flow went on";
+    flow.stop();
+    EXPECT_EQ(left().toStdString(), "");
+}
+
+// A worker stopped well into a begun answer hands it to the link's reader
+// on the answer's own clock: the reader ends it 15 s after its command,
+// when the gateway has fallen silent, or reads a flow still coming then
+// until the gateway is quiet; never a fresh 15 s from the stop.
+TEST_F(SlowAnswer, TheReaderTakesAStoppedAnswerOverOnItsOwnClock)
+{
+    for (const bool flowing : {false, true}) {
+        SCOPED_TRACE(flowing ? "still flowing at its time" : "fallen silent");
+        QElapsedTimer sinceCommand;
+        sinceCommand.start();
+        write(kCommand);
+        pty.write(kEcho + kHead);
+        QTimer flow;
+        QElapsedTimer flowEnded;
+        // A line every 100 ms until 18 s after the command.
+        QObject::connect(&flow, &QTimer::timeout, [&] {
+            if (sinceCommand.elapsed() < 18000)
+                pty.write("#00..07: IDLE BUSY\r\n");
+            else if (!flowEnded.isValid())
+                flowEnded.start();
+        });
+        if (flowing)
+            flow.start(100);
+        std::unique_ptr<QThread> worker(QThread::create([&] { link.readAnswer(1 << 20); }));
+        worker->start();
+        rz::sleepProcessing(5000);
+        worker->requestInterruption();
+        link.wakeWaiters();
+        ASSERT_TRUE(worker->wait(5000));
+        ASSERT_TRUE(link.readingOff());
+        ASSERT_TRUE(rz::waitFor([&] { return !link.readingOff(); }, 30000));
+        const qint64 over = sinceCommand.elapsed();
+        if (flowing) {
+            EXPECT_TRUE(flowEnded.isValid()) << "the read-off ended while the flow went on: " << over;
+        } else {
+            EXPECT_GE(over, rz::LinkAccess::answerTimeLimitSeconds * 1000 - 200);
+            EXPECT_LT(over, rz::LinkAccess::answerTimeLimitSeconds * 1000 + 1500)
+                << "a fresh 15 s from the stop";
+        }
+        flow.stop();
+        EXPECT_EQ(left().toStdString(), "");
+    }
 }

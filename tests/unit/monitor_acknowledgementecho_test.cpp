@@ -1,68 +1,49 @@
-// How a call data Load & delete tells the echo of its "#" from the gateway's
-// answer: by what the gateway has shown of its echo so far in the load.
+// What a "#" alone means in a call data Load & delete: told by what the
+// gateway has shown of "#" itself in this load; the command's echo alone
+// leaves it open.
 
 #include "monitor/core/acknowledgementecho.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <optional>
 
 namespace
 {
 
+using LoneHash = rz::AcknowledgementEcho::LoneHash;
+
 struct EchoCase {
     const char* name;
-    bool commandEchoed;        // the first answer held "AT&CR"
-    QList<QByteArray> earlier; // answers to the "#"s before
-    QByteArray answer;         // the answer to the last "#"
-    QByteArray lessEcho;       // that answer, its echo taken off
-    bool echoes;               // the gateway has shown its echo then
+    bool commandEchoed;
+    // How the answers to the "#"s before came: with the echo ahead or not.
+    QList<bool> hashesEchoed;
+    LoneHash loneHash;
 };
 
 const EchoCase kEchoCases[] = {
-    {"the command echoed, a hash alone", true, {}, "#", "", true},
-    {"the command echoed, a hash and a line end", true, {}, "#\r\n", "\r\n", true},
-    {"the command echoed, the hash glued to a record",
-     true,
-     {},
-     "#07.06.26 one\r\n",
-     "07.06.26 one\r\n",
-     true},
-    {"the command echoed, the hash glued to the end", true, {}, "##", "#", true},
-    {"the command echoed, the hash and an OK line", true, {}, "#\r\nOK\r\n", "\r\nOK\r\n", true},
-    {"the command echoed, a record without the hash",
-     true,
-     {},
-     "07.06.26 two\r\n",
-     "07.06.26 two\r\n",
-     false},
-    {"nothing echoed, a hash alone", false, {}, "#", "#", false},
-    {"nothing echoed, a hash and its line end", false, {}, "#\r\n", "#\r\n", false},
-    {"nothing echoed, the hash glued to a record", false, {}, "#07.06.26 one\r\n", "07.06.26 one\r\n", true},
-    {"nothing echoed, the hash glued to the end", false, {}, "##", "#", true},
-    {"an earlier hash echoed, a hash alone", false, {"#07.06.26 two\r\n"}, "#", "", true},
-    {"an earlier hash not echoed, a hash alone", true, {"07.06.26 two\r\n"}, "#", "#", false},
-    {"an earlier hash not echoed, the hash glued to a record",
-     true,
-     {"07.06.26 two\r\n"},
-     "#07.06.26 three\r\n",
-     "07.06.26 three\r\n",
-     true},
-    {"an empty read shows nothing", true, {}, "", "", true},
+    {"nothing echoed yet", false, {}, LoneHash::End},
+    {"only the command echoed", true, {}, LoneHash::Either},
+    {"a hash came back ahead of a record", true, {true}, LoneHash::Echo},
+    {"a hash came back ahead of a record, the command not echoed", false, {true}, LoneHash::Echo},
+    {"a record came without the hash", true, {false}, LoneHash::End},
+    {"the last answer decides", true, {true, false}, LoneHash::End},
 };
 
 } // namespace
 
-TEST(AcknowledgementEcho, TheEchoOfAHashIsToldByWhatTheGatewayHasShown)
+TEST(AcknowledgementEcho, ALoneHashIsToldByWhatTheGatewayShowedOfTheHash)
 {
     for (const EchoCase& c : kEchoCases) {
         SCOPED_TRACE(c.name);
         rz::AcknowledgementEcho echo;
-        echo.takeCommandAnswer(c.commandEchoed ? "AT&CR\r\n07.06.26 one\r\n" : "07.06.26 one\r\n");
-        for (const QByteArray& earlier : c.earlier)
-            echo.lessEcho(earlier);
-        EXPECT_EQ(echo.lessEcho(c.answer), c.lessEcho);
-        EXPECT_EQ(echo.echoes(), c.echoes);
+        if (c.commandEchoed)
+            echo.commandEchoed();
+        for (const bool echoed : c.hashesEchoed)
+            echo.hashAnswered(echoed);
+        EXPECT_EQ(echo.loneHash(), c.loneHash);
+        EXPECT_EQ(echo.echoes(), c.loneHash == LoneHash::Echo);
     }
 }
 

@@ -72,7 +72,9 @@ const AnswerCase kAnswers[] = {
     {"OkAfterALongLine", {QByteArray(300, 'v') + "\r\n", "\r\nOK\r\n\r\n"}, 100, true},
     {"OkSplitAcrossReads", {"\r\nO", "K\r\n\r\n"}, 300, true},
     {"Error", {"\r\nERROR\r\n\r\n"}, 0, false},
-    {"OkUndoneByAnError", {"\r\nOK\r\n\r\nERROR\r\n"}, 0, false},
+    // The first result line is the answer's own: a line after it is not.
+    {"OkThenAnotherResultLine", {"\r\nOK\r\n\r\nERROR\r\n"}, 0, true},
+    {"ErrorThenAnotherResultLine", {"\r\nERROR\r\n\r\nOK\r\n"}, 0, false},
     {"OkOnlyInsideALine", {"AT!OK=1\r\n", "\r\nERROR\r\n"}, 100, false},
 };
 
@@ -208,7 +210,8 @@ TEST_F(RestReaderAnswer, AStepWaitingForItsResultLineWritesTheNextOnlyAfterIt)
         rz::RestReadOff rest = answerReadOff();
         // As a recording's end is waited for: no longer than its time.
         rest.firstTextMs = confirmed ? kFirstTextMs : 1500;
-        rest.steps = {{stop, 0, rest.firstTextMs}, {stop, 0}};
+        // The second Stop brings only its echo: the answer read is the first's.
+        rest.steps = {{stop, 0, rest.firstTextMs}, {stop, 0, 0, false}};
         link.readOffRest(rest);
         EXPECT_EQ(pty.read(300).toStdString(), stop.toStdString());
         pty.write(stop);

@@ -3,11 +3,6 @@
 namespace rz
 {
 
-namespace
-{
-const QByteArray kCommandEcho = "AT&CR";
-} // namespace
-
 bool onlyLineEnds(const QByteArray& text)
 {
     for (const char c : text)
@@ -21,25 +16,12 @@ bool isListingEndHash(const QByteArray& answer)
     return answer.startsWith('#') && onlyLineEnds(answer.mid(1));
 }
 
-void AcknowledgementEcho::takeCommandAnswer(const QByteArray& answer)
+AcknowledgementEcho::LoneHash AcknowledgementEcho::loneHash() const
 {
-    if (answer.contains(kCommandEcho))
-        echoes_ = true;
-}
-
-QByteArray AcknowledgementEcho::lessEcho(const QByteArray& answer)
-{
-    if (answer.isEmpty())
-        return answer;
-    if (!answer.startsWith('#')) {
-        echoes_ = false;
-        return answer;
-    }
-    const QByteArray rest = answer.mid(1);
-    if (!echoes_ && onlyLineEnds(rest))
-        return answer;
-    echoes_ = true;
-    return rest;
+    if (hashEcho_)
+        return *hashEcho_ ? LoneHash::Echo : LoneHash::End;
+    // A gateway that echoed nothing in this load ends with its "#".
+    return commandEcho_ ? LoneHash::Either : LoneHash::End;
 }
 
 } // namespace rz

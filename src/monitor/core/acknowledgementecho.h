@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 namespace rz
 {
 
@@ -12,28 +14,36 @@ bool onlyLineEnds(const QByteArray& text);
 // with its line end.
 bool isListingEndHash(const QByteArray& answer);
 
-// What the gateway has shown of its echo during one call data Load & delete.
-// A gateway whose echo is on sends back the load's command and each "#" of
-// the program before its answer, glued to it or alone; the answer to a "#"
-// that begins with a "#" is told by what the gateway has shown so far, never
-// by how soon more text follows it.
+// What the gateway has shown of its echo during one call data Load & delete,
+// and so what a "#" alone means when it answers the program's "#". A
+// gateway whose echo is on sends back the load's command and each "#"
+// before its answer, glued to it or alone; one whose echo is off ends the
+// listing with a "#" of its own. Only what this load has shown of "#"
+// itself tells them apart: a command's echo proves nothing of it.
 class AcknowledgementEcho
 {
   public:
-    // An answer read before the first "#": the command's echo is in it or not.
-    void takeCommandAnswer(const QByteArray& answer);
-    // The answer to the program's "#", less that "#"'s echo. A "#" glued to
-    // more than a line end is an echo (a record or the listing's end comes
-    // after it); a "#" alone, or with a line end, is the echo of a gateway
-    // that has shown its echo and the end of one that has not. An answer
-    // that comes without the "#" shows that the gateway does not echo it.
-    QByteArray lessEcho(const QByteArray& answer);
-    // The gateway has shown that it echoes: after the echo of a "#" its
-    // answer is still to come.
-    bool echoes() const { return echoes_; }
+    // What a "#" alone (at most its line end after it) answering the
+    // program's "#" is.
+    enum class LoneHash {
+        End,    // the listing's end: the gateway has shown no echo of "#"
+        Echo,   // the echo: an earlier "#" came back ahead of a record
+        Either, // the command was echoed and nothing is known of "#" yet
+    };
+
+    // The load's first answer came with the command's echo ahead of it.
+    void commandEchoed() { commandEcho_ = true; }
+    // An answer to the program's "#" showed whether the gateway echoes it:
+    // a "#" ahead of a record, or a record without one.
+    void hashAnswered(bool echoed) { hashEcho_ = echoed; }
+    // The gateway has shown that it echoes "#": the answer after the echo
+    // is still to come.
+    bool echoes() const { return hashEcho_ == true; }
+    LoneHash loneHash() const;
 
   private:
-    bool echoes_ = false;
+    bool commandEcho_ = false;
+    std::optional<bool> hashEcho_;
 };
 
 } // namespace rz

@@ -3,7 +3,7 @@
 #include "link/link.h"
 #include "link/okanswer.h"
 #include "link/parsers.h"
-#include "monitor/core/acknowledgementecho.h"
+#include "monitor/core/callrecorddeletion.h"
 #include "monitor/core/cutbeforekey.h"
 #include "monitor/core/listinghooks.h"
 
@@ -21,13 +21,8 @@ constexpr int kReadSize = 4096;
 constexpr qint64 kSilenceLimitSeconds = 5;
 // A page asked for is waited for as long as the clock of silence runs.
 constexpr qint64 kPageWaitMs = (kSilenceLimitSeconds + 1) * 1000;
-// The load and delete's end handshake pauses before it reads.
-constexpr int kDeletionHandshakePauseMs = 200;
 // Runs of blanks are compacted only in answers longer than this.
 constexpr qsizetype kCompactFrom = 21;
-// After the echo of a "#" the gateway's answer is waited for as long as any
-// answer is, on every link alike.
-constexpr int kAnswerAfterEchoMs = LinkAccess::answerTimeLimitSeconds * 1000;
 
 const QByteArray kHeaderKey = "   date";
 const QByteArray kSpaceWord = "<SPACE>";
@@ -159,126 +154,6 @@ ListingEnd readCallRecordAnswerPages(Link& link, const PagedListingHooks& hooks,
             leaveListing(link, bound.restBounds(false));
     }
     return ListingEnd::Loaded;
-}
-
-// The answer to the program's "#", less that "#"'s echo. Once the gateway
-// has shown that it echoes, its answer after the echo may come late: it is
-// waited for as long as any answer is, and only silence over that whole
-// wait is the gateway falling silent. A gateway that has shown no echo
-// answers with what one read brings, its lone "#" the listing's end.
-QByteArray answerToAcknowledgement(Link& link, DownloadBound& bound, AcknowledgementEcho& echo)
-{
-    const QDeadlineTimer deadline(kAnswerAfterEchoMs);
-    bool echoLookedFor = false;
-    for (;;) {
-        QByteArray answer = echo.echoes() ? link.commReadFor(kReadSize, int(deadline.remainingTime()))
-                                          : link.commRead(kReadSize);
-        bound.take(answer);
-        if (!answer.isEmpty() && !std::exchange(echoLookedFor, true))
-            answer = echo.lessEcho(answer);
-        // The echo alone, or with a line end, is no answer yet.
-        if (!echo.echoes() || !onlyLineEnds(answer))
-            return answer;
-        // A link gone, a bound reached or a Cancel end the wait as such.
-        if (deadline.hasExpired() || link.transport().lost() || bound.blockReached() || link.waitCancelled())
-            return {};
-    }
-}
-
-// "AT&CR" once it is written: each record shown, then acknowledged.
-ListingEnd readAndDeleteCallRecords(Link& link, const PagedListingHooks& hooks, DownloadBound& bound)
-{
-    hooks.show(callRecordHeaderLines());
-
-    // Every end but the listing's own leaves it with the handshake.
-    auto stop = [&](ListingEnd end) {
-        leaveListing(link, bound.restBounds(true), kDeletionHandshakePauseMs);
-        return end;
-    };
-    ListingEnd end = ListingEnd::Loaded;
-    AcknowledgementEcho echo;
-    // Until the first "#" an answer may hold the command's echo.
-    bool beforeFirstHash = true;
-    // A "#" was written: what comes next is its answer.
-    bool answerDue = false;
-    for (;;) {
-        hooks.pump();
-        bound.beginBlock();
-        QByteArray answer;
-        if (std::exchange(answerDue, false)) {
-            answer = answerToAcknowledgement(link, bound, echo);
-        } else {
-            answer = link.commRead(kReadSize);
-            bound.take(answer);
-        }
-        // The listing's end answers: "OK", or a "#" and at most its line end.
-        auto listingEnd = [&answer] { return endsWithOkLine(answer) || isListingEndHash(answer); };
-        // A record arrives whole before it may be acknowledged, in as many
-        // pieces as the link brings it: only the gateway falling silent or
-        // the block's bound ends it short.
-        while (!answer.isEmpty() && !answer.endsWith('\n') && !listingEnd() && !bound.blockReached() &&
-               !hooks.cancelled()) {
-            QByteArray piece = link.commRead(kReadSize);
-            bound.take(piece);
-            if (piece.isEmpty())
-                break;
-            answer += piece;
-        }
-        // The command's echo may have come in pieces too.
-        if (beforeFirstHash)
-            echo.takeCommandAnswer(answer);
-        hooks.pump();
-        // A Cancel ends the load at once, whatever the read brought: nothing
-        // more is acknowledged.
-        if (hooks.cancelled())
-            return stop(ListingEnd::Cancelled);
-        // Past its bounds the load ends as for a record cut short: what was
-        // not acknowledged stays on the gateway.
-        if (answer.isEmpty() && bound.blockReached())
-            return stop(ListingEnd::Incomplete);
-        // A read that brings nothing is the gateway falling silent, not the
-        // listing's end: records may still be waiting there. One that hung
-        // up is asked nothing more.
-        if (answer.isEmpty() && link.transport().lost())
-            return linkGoneEnd(link);
-        if (answer.isEmpty())
-            end = ListingEnd::Silent;
-        if (answer.isEmpty() || listingEnd())
-            break;
-
-        QByteArray record = answer.size() > 2 ? answer.chopped(2) : answer;
-        if (record.contains("AT&CR\r\n"))
-            record.remove(0, 7);
-        if (record.contains("AT&CR"))
-            record.remove(0, 5);
-        if (record.contains("ERROR"))
-            return stop(ListingEnd::ErrorAnswer);
-        const bool shown = !record.isEmpty() && record != "\r\n";
-        if (shown)
-            hooks.show(record);
-        if (bound.blockReached())
-            return stop(ListingEnd::Incomplete);
-        if (!answer.endsWith('\n'))
-            return stop(ListingEnd::Silent);
-        if (hooks.cancelled())
-            return stop(ListingEnd::Cancelled);
-        // The echo alone, or an empty line, acknowledges nothing.
-        if (!shown)
-            continue;
-        // A record read past dropped text may be cut: it stays on the gateway.
-        if (bound.textLost())
-            return stop(ListingEnd::TextLost);
-        if (link.commWrite("#") < 1)
-            return ListingEnd::WriteFailed;
-        beforeFirstHash = false;
-        answerDue = true;
-        hooks.pump();
-        link.pause(40);
-    }
-    // The last word, its answer let through by the link.
-    link.commWrite("\r\n");
-    link.readOffRest(bound.restBounds(end != ListingEnd::Loaded));
-    return end;
 }
 
 // What both loads open with: the link is held for the whole load, then the

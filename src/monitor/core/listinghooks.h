@@ -18,7 +18,9 @@ using PagedListingHooks = DownloadHooks;
 // paging: "\r\n\r\n", its answer read (after `pauseMs`, the 200 ms of the
 // load and delete), then "\r\n". The link's reader writes it and reads off
 // what follows within `rest`, as any rest, while the window goes on: the
-// listing ends at once, and the next command gets only its own answer.
+// listing ends at once, and the next command gets only its own answer. A
+// whole answer the listing still owes (`rest.wholeAnswer`) is read off to
+// its end first.
 void leaveListing(Link& link, RestReadOff rest, int pauseMs = 0);
 
 } // namespace rz

@@ -359,9 +359,13 @@ void VoicePage::leaveRecording()
     // One rest: the Stop, the end it brings, then the end's own Stop and its
     // echo, the gateway quiet once after both. The end's Stop goes out after
     // the recording's OK, as the countdown sends it, however late the OK
-    // comes after the Stop's echo: at the latest when the time is up.
-    RestReadOff end = link.answerRest(qMax<qint64>(0, recordSecondsLeft()) * 1000);
-    end.steps = {{kVoiceStop, 0, end.firstTextMs}, {kVoiceStop, 0}};
+    // comes after the Stop's echo: at the latest when the time is up, as the
+    // countdown would have sent it then. A late OK is still read after it.
+    // The OK answers the recording's own command, whose echo may still be
+    // unread: a Stop asks for nothing new.
+    const qint64 timeLeftMs = qMax<qint64>(0, recordSecondsLeft()) * 1000;
+    RestReadOff end = link.answerRest(timeLeftMs);
+    end.steps = {{kVoiceStop, 0, int(timeLeftMs), false}, {kVoiceStop, 0, 0, false}};
     end.answered =
         toPage(this, [run = recordingRun_](VoicePage& page, bool ok) { page.recordingEndRead(run, ok); });
     link.readOffRest(end);
