@@ -42,6 +42,9 @@ class AnswerProgress
     // line end: a listing's own end (the call data listing's "#").
     void endsAlsoAt(const QByteArray& mark) { endMark_ = mark; }
     bool known() const { return known_; }
+    // Its command asked for something: line ends alone (a console's end, a
+    // listing's close) ask for nothing, and no answer is owed for them.
+    bool asked() const { return known_ && !echo_.isEmpty(); }
     const QByteArray& command() const { return command_; }
     bool begun() const { return begun_; }
     bool ended() const { return ended_; }

@@ -543,7 +543,7 @@ RestReadOff Link::terminalRest() const
     const AnswerProgress last = lastAnswer();
     const qint64 limitMs = qint64(answerLimits().seconds) * 1000;
     // The answer to a line the operator ended may still come, or go on.
-    const bool owed = last.known() && !last.ended() && !last.timeUp(limitMs).hasExpired();
+    const bool owed = last.asked() && !last.ended() && !last.timeUp(limitMs).hasExpired();
     QByteArray typed;
     {
         QMutexLocker lock(&typedMutex_);
@@ -942,7 +942,7 @@ void Link::typedLineEnded(const QByteArray& line)
     // the answer still owed to a line before it.
     AnswerProgress last = lastAnswer();
     const qint64 limitMs = qint64(answerLimits().seconds) * 1000;
-    if (last.known() && !last.ended() && !last.timeUp(limitMs).hasExpired())
+    if (last.asked() && !last.ended() && !last.timeUp(limitMs).hasExpired())
         last.lineTyped(line, true);
     else
         last = AnswerProgress(line);
